@@ -1,0 +1,71 @@
+// Cloning a large document must share every cel: the copy costs the layer,
+// frame and cel-handle lists, never the cells.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "vorlatine_core/document.hpp"
+
+namespace {
+std::atomic<std::size_t> allocated_bytes{0};
+}
+
+void* operator new(std::size_t size) {
+    allocated_bytes.fetch_add(size, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace vorlatine;
+
+Document big_document() {
+    auto font = *Font::create(8, 8);
+    (void)Font::insert_glyph(font, 0, U'a', Bitmap(64, 1));
+    Document doc = *Document::create(1024, 1024, font);
+    doc.layers.resize(4, Layer{"Layer"});
+    doc.frames.resize(10, Frame{100});
+    doc.cels.clear();
+    for (int i = 0; i < 40; ++i) {
+        Grid g = Grid::create(1024, 1024);
+        g.set(i, i, Cell{CellGlyph{0, 1}, 2});
+        doc.cels.push_back(g);
+    }
+    return doc;
+}
+
+void BM_CloneDocument(benchmark::State& state) {
+    const Document doc = big_document();
+    std::size_t bytes = 0;
+    std::size_t clones = 0;
+    for (auto _ : state) {
+        const std::size_t before = allocated_bytes.load();
+        Document copy = doc.clone();
+        bytes += allocated_bytes.load() - before;
+        ++clones;
+        benchmark::DoNotOptimize(copy);
+    }
+    state.counters["bytes_copied_per_clone"] = static_cast<double>(bytes) / static_cast<double>(clones);
+    state.counters["cell_bytes_in_document"] =
+        static_cast<double>(doc.cels.size() * doc.cels[0].cells->size() * sizeof(Cell));
+}
+BENCHMARK(BM_CloneDocument);
+
+// Baseline: copying one cel's cells outright, what a deep copy would pay 40 times.
+void BM_CopyOneCelDeep(benchmark::State& state) {
+    const Document doc = big_document();
+    for (auto _ : state) {
+        std::vector<Cell> cells = *doc.cels[0].cells;
+        benchmark::DoNotOptimize(cells.data());
+    }
+}
+BENCHMARK(BM_CopyOneCelDeep);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,135 @@
+// Cost of recording and undoing large cell edits, of pricing a full font, and
+// the memory the history holds after a full-canvas edit.
+#include <benchmark/benchmark.h>
+
+#include <numeric>
+
+#include "vorlatine_core/history.hpp"
+#include "vorlatine_core/session.hpp"
+
+namespace vorlatine {
+namespace {
+
+constexpr std::uint32_t side = 1024;  // 1024 x 1024 = 1,048,576 cells
+
+Document canvas() {
+    Shared<Font> font = *Font::create(8, 8);
+    (void)Font::insert_glyph(font, 0, U'#', Bitmap(64, 1));
+    return *Document::create(side, side, font);
+}
+
+// Every cell of the canvas gets a glyph.
+SetCells full_canvas_edit() {
+    SetCells op;
+    op.changes.reserve(std::size_t{side} * side);
+    for (std::int32_t y = 0; y < static_cast<std::int32_t>(side); ++y)
+        for (std::int32_t x = 0; x < static_cast<std::int32_t>(side); ++x)
+            op.changes.push_back({Cell{CellGlyph{0, static_cast<ColorId>((x + y) % 64)}, std::nullopt}, x, y});
+    return op;
+}
+
+// Baseline: writing the same cells twice with plain vector copies, the least
+// any apply-and-undo of a full canvas can cost.
+void BM_BaselineCopyCellsTwice(benchmark::State& state) {
+    const SetCells op = full_canvas_edit();
+    std::vector<Cell> source;
+    source.reserve(op.changes.size());
+    for (const CellChange& c : op.changes) source.push_back(c.cell);
+    std::vector<Cell> cel(source.size());
+    std::vector<Cell> saved(source.size());
+    for (auto _ : state) {
+        saved = cel;
+        cel = source;
+        benchmark::DoNotOptimize(cel.data());
+        cel = saved;
+        benchmark::ClobberMemory();
+    }
+    state.counters["cells"] = static_cast<double>(source.size());
+}
+BENCHMARK(BM_BaselineCopyCellsTwice)->Unit(benchmark::kMillisecond);
+
+// apply_op of the edit, then of its inverse; the op circulates, nothing is rebuilt.
+void BM_SetCellsApplyAndUndo(benchmark::State& state) {
+    Document doc = canvas();
+    Op op = full_canvas_edit();
+    for (auto _ : state) {
+        auto applied = apply_op(doc, std::move(op));
+        auto undone = apply_op(doc, std::move(applied->inverse));
+        op = std::move(undone->inverse);
+        benchmark::DoNotOptimize(doc.cels[0].cells->data());
+    }
+    state.counters["cells"] = static_cast<double>(std::get<SetCells>(op).changes.size());
+}
+BENCHMARK(BM_SetCellsApplyAndUndo)->Unit(benchmark::kMillisecond);
+
+// The same through the session: one undo and one redo of the recorded step.
+void BM_SessionUndoRedoFullCanvas(benchmark::State& state) {
+    Session s = Session::create(canvas());
+    s.apply_edit(full_canvas_edit());
+    for (auto _ : state) {
+        s.undo();
+        s.redo();
+        benchmark::DoNotOptimize(s.document.cels[0].cells->data());
+    }
+    state.counters["history_bytes"] = static_cast<double>(s.history.total_bytes);
+}
+BENCHMARK(BM_SessionUndoRedoFullCanvas)->Unit(benchmark::kMillisecond);
+
+HistoryStep font_step() {
+    Shared<Font> font = *Font::create(8, 16);
+    for (GlyphId id = 0; id < max_font_glyphs; ++id)
+        (void)Font::insert_glyph(font, id, id < 0xD800 ? std::optional<char32_t>(U'\x20' + id) : std::nullopt,
+                                 Bitmap(8 * 16, 0));
+    HistoryStep step;
+    step.ops.push_back(SetFont{font});
+    return step;
+}
+
+// Baseline: one pass summing a size per glyph, the walk step_cost cannot avoid.
+void BM_BaselineSumGlyphSizes(benchmark::State& state) {
+    const HistoryStep step = font_step();
+    const Font& font = *std::get<SetFont>(step.ops[0]).font;
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        for (const Glyph& g : font.glyphs) sum += g.bitmap->capacity();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_BaselineSumGlyphSizes)->Unit(benchmark::kMicrosecond);
+
+void BM_StepCostSetFont65536(benchmark::State& state) {
+    const HistoryStep step = font_step();
+    std::uint64_t cost = 0;
+    for (auto _ : state) {
+        cost = History::step_cost(step);
+        benchmark::DoNotOptimize(cost);
+    }
+    state.counters["cost_bytes"] = static_cast<double>(cost);
+}
+BENCHMARK(BM_StepCostSetFont65536)->Unit(benchmark::kMicrosecond);
+
+// What the history holds after one edit of every cell: the counted cost and
+// the heap bytes of its op storage (the cel copy made by the write belongs to
+// the document, the old cells live on in the step's changes).
+void BM_HistoryMemoryAfterFullCanvasEdit(benchmark::State& state) {
+    std::uint64_t counted = 0;
+    std::uint64_t heap = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Session s = Session::create(canvas());
+        SetCells op = full_canvas_edit();
+        state.ResumeTiming();
+        s.apply_edit(std::move(op));
+        state.PauseTiming();
+        const HistoryStep& step = s.history.undo_steps.back();
+        counted = s.history.total_bytes;
+        heap = step.ops.capacity() * sizeof(Op) + std::get<SetCells>(step.ops[0]).changes.capacity() * sizeof(CellChange);
+        state.ResumeTiming();
+    }
+    state.counters["history_bytes"] = static_cast<double>(counted);
+    state.counters["heap_bytes"] = static_cast<double>(heap);
+}
+BENCHMARK(BM_HistoryMemoryAfterFullCanvasEdit)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace vorlatine

@@ -1,0 +1,171 @@
+// Long random sequences of valid ops of every kind, undone to the start and
+// redone to the end.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "edit_fixture.hpp"
+#include "vorlatine_core/session.hpp"
+
+namespace vorlatine {
+namespace {
+
+using namespace testing_support;
+
+class RandomOps {
+public:
+    explicit RandomOps(unsigned seed) : rng_(seed) {}
+
+    Op next(const Document& doc) {
+        switch (below(12)) {
+            case 0: return frame_change(doc);
+            case 1: return layer_change(doc);
+            case 2: return ReorderFrame{below(doc.frames.size()), below(doc.frames.size()), tags(doc.frames.size())};
+            case 3: return ReorderLayer{below(doc.layers.size()), below(doc.layers.size())};
+            case 4: return SetFrameDuration{below(doc.frames.size()), static_cast<std::uint32_t>(below(4) * 50)};
+            case 5:
+                return SetLayer{below(doc.layers.size()), below(2) ? "x" : "a longer layer name than fits inline",
+                                below(2) == 0, below(2) == 0};
+            case 6: return set_cells(doc);
+            case 7: return SetPaletteEntry{static_cast<std::uint32_t>(below(doc.palette.size())), rgb()};
+            case 8: return glyph_pixels(doc);
+            case 9: return set_font(doc);
+            case 10: return resize(doc);
+            default: return SetCellShape{below(2) ? CellShape::Square : CellShape::Native};
+        }
+    }
+
+private:
+    std::size_t below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
+    Rgb rgb() { return Rgb{static_cast<std::uint8_t>(below(256)), static_cast<std::uint8_t>(below(256)), 0}; }
+
+    Cell cell(const Document& doc) {
+        Cell c;
+        if (below(3) != 0) {
+            const Glyph& g = doc.font->glyphs[below(doc.font->glyphs.size())];
+            c.glyph = CellGlyph{g.id, static_cast<ColorId>(below(doc.palette.size()))};
+        }
+        if (below(2) == 0) c.background = static_cast<ColorId>(below(doc.palette.size()));
+        return c;
+    }
+
+    Grid grid(const Document& doc) {
+        Grid g = Grid::create(doc.width, doc.height);
+        for (std::size_t i = below(4); i > 0; --i)
+            g.set(static_cast<std::int32_t>(below(doc.width)), static_cast<std::int32_t>(below(doc.height)), cell(doc));
+        return g;
+    }
+
+    // A cel of the document shared, or a fresh one.
+    Grid some_cel(const Document& doc) { return below(2) ? doc.cels[below(doc.cels.size())] : grid(doc); }
+
+    std::vector<Tag> tags(std::size_t frames) {
+        std::vector<Tag> out;
+        for (std::size_t i = below(3); i > 0; --i) {
+            const std::size_t a = below(frames), b = below(frames);
+            out.push_back(Tag{i == 1 ? "t" : "a tag name long enough to be stored apart", std::min(a, b),
+                              std::max(a, b)});
+        }
+        return out;
+    }
+
+    Op frame_change(const Document& doc) {
+        const std::size_t n = doc.frames.size();
+        if (n > 1 && (n >= 6 || below(2) == 0)) return FrameChange{below(n), false, 0, {}, tags(n - 1)};
+        std::vector<Grid> cels;
+        for (std::size_t l = 0; l < doc.layers.size(); ++l) cels.push_back(some_cel(doc));
+        return FrameChange{below(n + 1), true, static_cast<std::uint32_t>(below(300)), std::move(cels), tags(n + 1)};
+    }
+
+    Op layer_change(const Document& doc) {
+        const std::size_t count = doc.layers.size();
+        if (count > 1 && (count >= 4 || below(2) == 0)) return LayerChange{below(count), std::nullopt, {}};
+        std::vector<Grid> cels;
+        for (std::size_t f = 0; f < doc.frames.size(); ++f) cels.push_back(some_cel(doc));
+        return LayerChange{below(count + 1), Layer{"new", below(2) == 0, below(2) == 0}, std::move(cels)};
+    }
+
+    Op set_cells(const Document& doc) {
+        SetCells op{{}, below(doc.layers.size()), below(doc.frames.size())};
+        for (std::size_t i = below(12); i > 0; --i)
+            op.changes.push_back(
+                {cell(doc), static_cast<std::int32_t>(below(doc.width)), static_cast<std::int32_t>(below(doc.height))});
+        return op;
+    }
+
+    Op glyph_pixels(const Document& doc) {
+        const Font& font = *doc.font;
+        SetGlyphPixels op{font.glyphs[below(font.glyphs.size())].id, {}};
+        for (std::size_t i = below(6); i > 0; --i)
+            op.pixels.push_back({static_cast<std::uint32_t>(below(font.pixel_count())), static_cast<std::uint8_t>(below(2))});
+        return op;
+    }
+
+    // Another font that keeps every identifier: rescaled, with a glyph more, or an equal copy.
+    Op set_font(const Document& doc) {
+        const Font& old = *doc.font;
+        const std::uint32_t w = below(2) ? old.cell_width : static_cast<std::uint32_t>(1 + below(4));
+        const std::uint32_t h = below(2) ? old.cell_height : static_cast<std::uint32_t>(1 + below(4));
+        Shared<Font> font = *Font::create(w, h);
+        for (const Glyph& g : old.glyphs) (void)Font::insert_glyph(font, g.id, g.character, old.scaled_bitmap(g.id, w, h));
+        if (below(2) && font->glyphs.size() < 12)
+            (void)Font::insert_glyph_fresh_id(font, std::nullopt, Bitmap(std::size_t{w} * h, 1));
+        return SetFont{font};
+    }
+
+    Op resize(const Document& doc) {
+        const auto w = static_cast<std::uint32_t>(1 + below(10));
+        const auto h = static_cast<std::uint32_t>(1 + below(10));
+        const auto dx = static_cast<std::int32_t>(below(5)) - 2;
+        const auto dy = static_cast<std::int32_t>(below(5)) - 2;
+        std::vector<Grid> cels;
+        for (const Grid& g : doc.cels) cels.push_back(g.resized(w, h, dx, dy));
+        return ResizeCanvas{w, h, std::move(cels)};
+    }
+
+    std::mt19937 rng_;
+};
+
+TEST(HistoryRandom, UndoWalksBackThroughEveryStateAndRedoForward) {
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        SCOPED_TRACE(seed);
+        Session s = Session::create(sample_document(6, 4, 2, 3));
+        // states[k]: the document after k steps (clones share cells, so this is cheap).
+        std::vector<Document> states = {s.document.clone()};
+        std::vector<std::uint64_t> revisions = {0};
+        RandomOps ops(seed);
+        for (int i = 0; i < 400; ++i) {
+            Op op = ops.next(s.document);
+            const std::size_t kind = op.index();
+            Document probe = s.document.clone();
+            ASSERT_TRUE(apply_op(probe, op).has_value()) << "the generator made a refused op of kind " << kind;
+            s.apply_edit(std::move(op));
+            ASSERT_TRUE(s.document.validate().has_value()) << "after an op of kind " << kind;
+            if (s.history.undo_steps.size() == states.size()) {
+                states.push_back(s.document.clone());
+                revisions.push_back(s.history.revision);
+            }
+            // The generator picks among the document's layers and frames; keep
+            // the session's position valid as the timeline panel would.
+            s.clamp_current_position();
+        }
+        ASSERT_EQ(s.history.undo_steps.size() + 1, states.size());
+        ASSERT_GT(states.size(), 200u);
+
+        for (std::size_t k = states.size() - 1; k-- > 0;) {
+            s.undo();
+            ASSERT_TRUE(documents_equal(s.document, states[k])) << "after undoing to state " << k;
+            ASSERT_EQ(s.history.revision, revisions[k]);
+        }
+        EXPECT_TRUE(s.history.undo_steps.empty());
+        for (std::size_t k = 1; k < states.size(); ++k) {
+            s.redo();
+            ASSERT_TRUE(documents_equal(s.document, states[k])) << "after redoing to state " << k;
+            ASSERT_EQ(s.history.revision, revisions[k]);
+        }
+        EXPECT_TRUE(s.history.redo_steps.empty());
+    }
+}
+
+}  // namespace
+}  // namespace vorlatine

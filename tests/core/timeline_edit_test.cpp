@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "edit_fixture.hpp"
+#include "vorlatine_core/document/frame_tags.hpp"
+#include "vorlatine_core/session.hpp"
+
+namespace vorlatine {
+namespace {
+
+using namespace testing_support;
+
+using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
+
+std::vector<Tag> tags_of(const Ranges& ranges) {
+    std::vector<Tag> tags;
+    for (const auto& [from, to] : ranges) tags.push_back(Tag{"t" + std::to_string(tags.size()), from, to});
+    return tags;
+}
+
+Ranges ranges_of(const std::vector<Tag>& tags) {
+    Ranges out;
+    for (const Tag& tag : tags) out.emplace_back(tag.from, tag.to);
+    return out;
+}
+
+// ---- Tags carried along ----
+
+enum class FrameEdit { Insert, Move, Delete };
+
+struct TagCase {
+    const char* name;
+    FrameEdit edit;
+    std::size_t current;  // the current frame
+    std::size_t to;       // the move's target
+    Ranges before;
+    Ranges after;
+};
+
+const TagCase tag_cases[] = {
+    {"insert after frame 1", FrameEdit::Insert, 1, 0, {{0, 1}, {2, 4}}, {{0, 1}, {3, 5}}},
+    {"insert after frame 2", FrameEdit::Insert, 2, 0, {{0, 1}, {2, 4}}, {{0, 1}, {2, 5}}},
+    {"insert after the last frame", FrameEdit::Insert, 4, 0, {{0, 4}}, {{0, 4}}},
+    {"delete a tag's only frame", FrameEdit::Delete, 2, 0, {{2, 2}, {2, 4}, {0, 2}}, {{2, 3}, {0, 1}}},
+    {"delete before a tag", FrameEdit::Delete, 0, 0, {{2, 4}}, {{1, 3}}},
+    {"delete after a tag", FrameEdit::Delete, 4, 0, {{0, 2}}, {{0, 2}}},
+    {"move frame 3 to 0", FrameEdit::Move, 3, 0, {{2, 4}}, {{0, 4}}},
+    {"move a tagged frame far right", FrameEdit::Move, 0, 4, {{0, 1}}, {{0, 4}}},
+    {"move a frame out of a tag's middle", FrameEdit::Move, 2, 4, {{1, 3}, {0, 0}}, {{1, 4}, {0, 0}}},
+    {"move across a tag", FrameEdit::Move, 0, 4, {{2, 3}}, {{1, 2}}},
+    {"move inside a tag", FrameEdit::Move, 1, 3, {{1, 3}}, {{1, 3}}},
+    {"move a one-frame tag with its frame", FrameEdit::Move, 1, 3, {{1, 1}}, {{3, 3}}},
+};
+
+TEST(FrameTags, FollowTheFramesTheyName) {
+    for (const TagCase& c : tag_cases) {
+        const std::vector<Tag> tags = tags_of(c.before);
+        std::vector<Tag> after;
+        switch (c.edit) {
+            case FrameEdit::Insert: after = tags_after_frame_insert(tags, c.current + 1); break;
+            case FrameEdit::Move: after = tags_after_frame_move(tags, c.current, c.to); break;
+            case FrameEdit::Delete: after = tags_after_frame_delete(tags, c.current); break;
+        }
+        EXPECT_EQ(ranges_of(after), c.after) << c.name;
+    }
+}
+
+TEST(FrameTags, EveryFrameLandsWhereTheMoveSays) {
+    // Frames A B C D E, C moved to the front and to the back.
+    const std::size_t to_front[] = {1, 2, 0, 3, 4};
+    const std::size_t to_back[] = {0, 1, 4, 2, 3};
+    for (std::size_t j = 0; j < 5; ++j) {
+        EXPECT_EQ(frame_after_move(j, 2, 0), to_front[j]) << j;
+        EXPECT_EQ(frame_after_move(j, 2, 4), to_back[j]) << j;
+    }
+}
+
+// ---- Session edits ----
+
+class TimelineEditTest : public ::testing::Test {
+protected:
+    // Two layers, five frames with distinct drawings, tags on 0..1 and 2..4.
+    void SetUp() override {
+        Document doc = sample_document(8, 6, 2, 5);
+        doc.tags = tags_of({{0, 1}, {2, 4}});
+        s = Session::create(std::move(doc));
+    }
+    std::size_t steps() const { return s.history.undo_steps.size(); }
+    Ranges tag_ranges() const { return ranges_of(s.document.tags); }
+
+    Session s;
+};
+
+TEST_F(TimelineEditTest, EachEditIsOneStepThatUndoReversesExactly) {
+    struct Edit {
+        const char* name;
+        std::function<void(Session&)> run;
+    };
+    const Edit edits[] = {
+        {"add frame", [](Session& s) { s.insert_frame(false); }},
+        {"duplicate frame", [](Session& s) { s.insert_frame(true); }},
+        {"move frame left", [](Session& s) { s.move_frame(s.current_frame - 1); }},
+        {"move frame right", [](Session& s) { s.move_frame(s.current_frame + 1); }},
+        {"delete frame", [](Session& s) { s.delete_frame(); }},
+        {"add layer", [](Session& s) { s.add_layer(); }},
+        {"delete layer", [](Session& s) { s.delete_layer(); }},
+        {"rename and hide layer", [](Session& s) { s.set_layer_properties(Layer{"Ink", false, true}); }},
+    };
+    for (const Edit& edit : edits) {
+        SetUp();
+        s.current_frame = 2;
+        s.current_layer = 1;
+        s.selection = CellRect{0, 0, 2, 2};
+        s.text_cursor = TextCursor{1, 1, 1};
+        const Document before = s.document.clone();
+        edit.run(s);
+        EXPECT_EQ(steps(), 1u) << edit.name;
+        EXPECT_FALSE(documents_equal(s.document, before)) << edit.name;
+        EXPECT_FALSE(s.selection) << edit.name;
+        EXPECT_FALSE(s.text_cursor) << edit.name;
+        s.undo();
+        EXPECT_TRUE(documents_equal(s.document, before)) << edit.name;
+        s.redo();
+        s.undo();
+        EXPECT_TRUE(documents_equal(s.document, before)) << edit.name << " after redo and undo";
+    }
+}
+
+TEST_F(TimelineEditTest, InsertingAFrameFollowsTheCurrentFrameAndItsDuration) {
+    s.current_frame = 1;
+    s.insert_frame(false);
+    EXPECT_EQ(s.current_frame, 2u);
+    ASSERT_EQ(s.document.frames.size(), 6u);
+    EXPECT_EQ(s.document.frames[2].duration_ms, s.document.frames[1].duration_ms);
+    EXPECT_EQ(tag_ranges(), (Ranges{{0, 1}, {3, 5}}));
+    for (std::size_t layer = 0; layer < 2; ++layer) {
+        const Grid& cel = *s.document.cel(layer, 2);
+        EXPECT_EQ(cel.width, 8u);
+        EXPECT_TRUE(std::all_of(cel.cells->begin(), cel.cells->end(), [](const Cell& c) { return c.is_empty(); }));
+    }
+
+    s.current_frame = 4;
+    s.insert_frame(false);
+    EXPECT_EQ(s.current_frame, 5u);
+    s.undo();
+    EXPECT_EQ(s.document.frames.size(), 6u);
+    EXPECT_EQ(s.current_frame, 5u);
+    s.undo();
+    EXPECT_EQ(s.document.frames.size(), 5u);
+    EXPECT_EQ(s.current_frame, 4u);  // clamped once the frame went
+}
+
+TEST_F(TimelineEditTest, ADuplicatedFrameSharesItsCelsUntilOneIsWritten) {
+    s.current_frame = 3;
+    s.insert_frame(true);
+    ASSERT_EQ(s.current_frame, 4u);
+    for (std::size_t layer = 0; layer < 2; ++layer)
+        EXPECT_TRUE(s.document.cel(layer, 4)->cells.same(s.document.cel(layer, 3)->cells)) << layer;
+
+    const Grid original = *s.document.cel(0, 3);
+    const Document snapshot = s.document.clone();
+    s.apply_edit(SetCells{{{glyph_cell(1, 1), 7, 5}}, 0, 4});
+    EXPECT_FALSE(s.document.cel(0, 4)->cells.same(s.document.cel(0, 3)->cells));
+    EXPECT_TRUE(s.document.cel(0, 3)->cells.same(original.cells));  // the original was not copied
+    EXPECT_EQ(*s.document.cel(0, 3)->get(7, 5), Cell{});
+    EXPECT_TRUE(s.document.cel(1, 4)->cells.same(s.document.cel(1, 3)->cells));
+    EXPECT_EQ(*snapshot.cel(0, 4)->get(7, 5), Cell{});
+}
+
+TEST_F(TimelineEditTest, InsertingWithoutACurrentFrameDoesNothing) {
+    s.current_frame = 9;
+    s.selection = CellRect{0, 0, 1, 1};
+    const Document before = s.document.clone();
+    s.insert_frame(true);
+    s.insert_frame(false);
+    EXPECT_TRUE(untouched(s.document, before));
+    EXPECT_EQ(steps(), 0u);
+    EXPECT_EQ(s.current_frame, 9u);
+    EXPECT_TRUE(s.selection);
+}
+
+TEST_F(TimelineEditTest, MovingAFrameCarriesItsCelsAndTags) {
+    const Grid moved = *s.document.cel(0, 3);
+    s.current_frame = 3;
+    s.move_frame(0);
+    EXPECT_EQ(s.current_frame, 0u);
+    EXPECT_TRUE(s.document.cel(0, 0)->cells.same(moved.cells));
+    EXPECT_EQ(s.document.frames[0].duration_ms, 130u);
+    EXPECT_EQ(tag_ranges(), (Ranges{{1, 2}, {0, 4}}));
+
+    s.move_frame(0);  // already there
+    s.move_frame(5);  // past the end
+    EXPECT_EQ(steps(), 1u);
+}
+
+TEST_F(TimelineEditTest, DeletingTheLastFrameMakesTheOneBeforeCurrentAndRedrawsAll) {
+    s.current_frame = 4;
+    s.region_slots = {ChangedRegion::empty(), ChangedRegion::empty()};
+    s.delete_frame();
+    EXPECT_EQ(s.document.frames.size(), 4u);
+    EXPECT_EQ(s.current_frame, 3u);
+    for (const ChangedRegion& slot : s.region_slots) EXPECT_EQ(slot, ChangedRegion::all());
+    EXPECT_EQ(tag_ranges(), (Ranges{{0, 1}, {2, 3}}));
+}
+
+TEST_F(TimelineEditTest, TheOnlyFrameOrLayerAndALockedLayerStay) {
+    Session one = Session::create(sample_document(4, 4, 1, 1));
+    const Document before = one.document.clone();
+    one.delete_frame();
+    one.delete_layer();
+    EXPECT_TRUE(untouched(one.document, before));
+
+    s.current_layer = 1;
+    s.document.layers[1].locked = true;
+    s.delete_layer();
+    EXPECT_EQ(s.document.layers.size(), 2u);
+    EXPECT_EQ(steps(), 0u);
+}
+
+TEST_F(TimelineEditTest, AddedLayersAreNamedByCountAndGoAboveTheCurrentOne) {
+    Session fresh = Session::create(*Document::create(4, 4, small_font()));
+    fresh.set_layer_properties(Layer{"Sky", true, false});
+    fresh.add_layer();
+    EXPECT_EQ(fresh.document.layers[1].name, "Layer 2");
+    EXPECT_EQ(fresh.current_layer, 1u);
+    fresh.current_layer = 0;
+    fresh.add_layer();
+    ASSERT_EQ(fresh.document.layers.size(), 3u);
+    EXPECT_EQ(fresh.document.layers[1].name, "Layer 3");
+    EXPECT_EQ(fresh.document.layers[2].name, "Layer 2");
+    fresh.add_layer();
+    EXPECT_EQ(fresh.document.layers[2].name, "Layer 4");
+    EXPECT_TRUE(fresh.document.layers[2].visible);
+    EXPECT_FALSE(fresh.document.layers[2].locked);
+}
+
+TEST_F(TimelineEditTest, DeletingALayerBringsItsCelsBackOnUndo) {
+    s.current_layer = 1;
+    const Grid cel = *s.document.cel(1, 2);
+    s.delete_layer();
+    EXPECT_EQ(s.document.layers.size(), 1u);
+    EXPECT_EQ(s.current_layer, 0u);
+    s.undo();
+    ASSERT_EQ(s.document.layers.size(), 2u);
+    EXPECT_TRUE(s.document.cel(1, 2)->cells.same(cel.cells));
+}
+
+TEST_F(TimelineEditTest, UnchangedLayerPropertiesRecordNothingAndKeepTheSelection) {
+    s.selection = CellRect{1, 1, 1, 1};
+    s.text_cursor = TextCursor{2, 2, 2};
+    s.set_layer_properties(s.document.layers[0]);
+    EXPECT_EQ(steps(), 0u);
+    EXPECT_TRUE(s.selection);
+    EXPECT_TRUE(s.text_cursor);
+
+    s.set_layer_properties(Layer{"Layer 1", true, true});
+    EXPECT_EQ(steps(), 1u);
+    EXPECT_TRUE(s.document.layers[0].locked);
+}
+
+TEST_F(TimelineEditTest, AnEditFirstDropsTheFloatingBlockAndCommitsTheColour) {
+    s.selection = CellRect{0, 0, 3, 3};
+    s.lift_selection(0, 0);
+    ASSERT_TRUE(s.floating);
+    s.begin_palette_edit(2);
+    s.document.palette[2] = Rgb{9, 9, 9};
+    s.insert_frame(false);
+    EXPECT_FALSE(s.floating);
+    EXPECT_FALSE(s.palette_edit);
+    EXPECT_EQ(steps(), 2u);  // the colour, then the frame
+    s.undo();
+    EXPECT_EQ(s.document.frames.size(), 5u);
+    EXPECT_EQ(s.document.palette[2], (Rgb{9, 9, 9}));
+}
+
+}  // namespace
+}  // namespace vorlatine

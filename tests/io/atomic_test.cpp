@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "temp_folder.hpp"
+#include "vorlatine_io/atomic.hpp"
+
+namespace vorlatine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::folder_names;
+using testing_support::read_file;
+using testing_support::TempFolder;
+using testing_support::write_file;
+
+std::span<const std::uint8_t> bytes_of(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+bool is_temp_name(const std::string& name) { return name.starts_with(".vorlatine-") && name.ends_with(".tmp"); }
+
+// Sets a file's modification time to the given number of seconds ago.
+void age_file(const fs::path& path, std::int64_t seconds) {
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    timespec times[2] = {now, now};
+    times[1].tv_sec -= seconds;
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Runs the body in a forked child and returns its wait status.
+template <class Body>
+int in_child(Body body, int wait_flags = 0, pid_t* child = nullptr) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        body();
+        ::_exit(0);
+    }
+    if (child) *child = pid;
+    int status = 0;
+    ::waitpid(pid, &status, wait_flags);
+    return status;
+}
+
+TEST(TempFileName, HoldsEightHexDigitsAndTheAttempt) {
+    EXPECT_EQ(temp_file_name(0x00ab12cd, 0), ".vorlatine-00ab12cd-0.tmp");
+    EXPECT_EQ(temp_file_name(0xffffffff, 12), ".vorlatine-ffffffff-12.tmp");
+}
+
+TEST(TempFileName, ValueMixesClockAndProcess) {
+    using namespace std::chrono;
+    const system_clock::time_point at(duration_cast<system_clock::duration>(nanoseconds(0x1234'0000'0001'0002)));
+    EXPECT_EQ(temp_name_value(at, 0x0000'0003), 0x0001'0002u ^ 0x0003'0000u);
+    EXPECT_EQ(temp_name_value(at, 0xABCD'1234), 0x0001'0002u ^ 0x1234'ABCDu);
+    const system_clock::time_point before_1970(-seconds(5));
+    EXPECT_EQ(temp_name_value(before_1970, 0x0001'0000), 0x0000'0001u);
+}
+
+TEST(WriteFileAtomic, CreatesAndReplacesLeavingNoTemporaryFile) {
+    TempFolder folder;
+    const fs::path target = folder / "picture.vorlatine";
+    ASSERT_TRUE(write_file_atomic(target, std::string_view("first")));
+    EXPECT_EQ(read_file(target), "first");
+    ASSERT_TRUE(write_file_atomic(target, std::string_view("second, longer")));
+    EXPECT_EQ(read_file(target), "second, longer");
+    EXPECT_EQ(folder_names(folder.path()), std::vector<std::string>{"picture.vorlatine"});
+}
+
+TEST(WriteFileAtomic, BareFileNameWritesIntoTheCurrentFolder) {
+    TempFolder folder;
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder.path());
+    const auto written = write_file_atomic("bare.txt", std::string_view("text"));
+    fs::current_path(previous);
+    ASSERT_TRUE(written) << written.error().message();
+    EXPECT_EQ(read_file(folder / "bare.txt"), "text");
+    EXPECT_EQ(folder_names(folder.path()), std::vector<std::string>{"bare.txt"});
+}
+
+TEST(CreateTempFile, TakenNameMovesToTheNextAttempt) {
+    TempFolder folder;
+    const fs::path taken = folder / temp_file_name(0x1234abcd, 0);
+    write_file(taken, "someone else's");
+    auto pending = create_temp_file(folder / "target", bytes_of("mine"), 0x1234abcd);
+    ASSERT_TRUE(pending) << pending.error().message();
+    EXPECT_EQ(pending->temp_path().filename(), temp_file_name(0x1234abcd, 1));
+    EXPECT_EQ(read_file(pending->temp_path()), "mine");
+    EXPECT_EQ(read_file(taken), "someone else's");
+}
+
+TEST(CreateTempFile, GivesUpAfterTheAttemptLimit) {
+    TempFolder folder;
+    for (std::uint32_t attempt = 0; attempt < max_temp_attempts; ++attempt)
+        write_file(folder / temp_file_name(7, attempt), "");
+    auto pending = create_temp_file(folder / "target", bytes_of("x"), 7);
+    ASSERT_FALSE(pending);
+    EXPECT_EQ(pending.error().kind, IoError::AlreadyExists);
+    EXPECT_EQ(folder_names(folder.path()).size(), max_temp_attempts);
+}
+
+TEST(PendingTempFile, DroppingDeletesTheTemporaryFile) {
+    TempFolder folder;
+    fs::path temp;
+    {
+        auto pending = create_temp_file(folder / "target", bytes_of("abc"));
+        ASSERT_TRUE(pending);
+        temp = pending->temp_path();
+        EXPECT_EQ(temp.parent_path(), folder.path());
+        EXPECT_TRUE(is_temp_name(temp.filename()));
+        EXPECT_EQ(read_file(temp), "abc");
+    }
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_TRUE(folder_names(folder.path()).empty());
+}
+
+TEST(WriteFileAtomic, ThroughASymbolicLinkReplacesItsDestinationAndKeepsTheLink) {
+    TempFolder folder;
+    fs::create_directory(folder / "real");
+    write_file(folder / "real" / "file.txt", "old");
+    fs::create_symlink(folder / "real" / "file.txt", folder / "link.txt");
+    ASSERT_TRUE(write_file_atomic(folder / "link.txt", std::string_view("new")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "link.txt")));
+    EXPECT_EQ(read_file(folder / "real" / "file.txt"), "new");
+    EXPECT_EQ(folder_names(folder / "real"), std::vector<std::string>{"file.txt"});
+}
+
+TEST(WriteFileAtomic, AWriteThatFailsPartWayLeavesTheOldFileAndNoTemporaryFile) {
+    TempFolder folder;
+    const fs::path target = folder / "keep.txt";
+    const std::string old_content(3000, 'o');
+    write_file(target, old_content);
+    const int status = in_child([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        auto written = write_file_atomic(target, std::string(5000, 'n'));
+        ::_exit(!written && written.error().code == std::errc::file_too_large ? 42 : 1);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 42) << "the child's write should fail with EFBIG";
+    EXPECT_EQ(read_file(target), old_content);
+    EXPECT_EQ(folder_names(folder.path()), std::vector<std::string>{"keep.txt"});
+}
+
+TEST(WriteFileAtomic, AProcessKilledBetweenFlushAndRenameLeavesTheOldFile) {
+    TempFolder folder;
+    const fs::path target = folder / "keep.txt";
+    write_file(target, "old content");
+    pid_t child = 0;
+    // The child does what write_file_atomic does up to the rename, then stops
+    // itself; the parent kills it there.
+    const int stopped = in_child(
+        [&] {
+            auto pending = create_temp_file(target, bytes_of("new content"));
+            if (!pending) ::_exit(1);
+            ::raise(SIGSTOP);
+            (void)pending->replace_target();
+        },
+        WUNTRACED, &child);
+    ASSERT_TRUE(WIFSTOPPED(stopped));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    EXPECT_EQ(read_file(target), "old content");
+    const auto names = folder_names(folder.path());
+    ASSERT_EQ(names.size(), 2u);
+    const std::string leftover = names[0] == "keep.txt" ? names[1] : names[0];
+    EXPECT_TRUE(is_temp_name(leftover));
+    EXPECT_EQ(read_file(folder / leftover), "new content") << "flushed before the rename";
+
+    // The leftover goes once it is an hour old and the folder is written again.
+    age_file(folder / leftover, 3601);
+    ASSERT_TRUE(write_file_atomic(target, std::string_view("again")));
+    EXPECT_EQ(folder_names(folder.path()), std::vector<std::string>{"keep.txt"});
+}
+
+TEST(WriteFileAtomic, AFailedRenameLeavesTheTargetAsItWas) {
+    TempFolder folder;
+    const fs::path target = folder / "a folder";
+    fs::create_directory(target);
+    write_file(target / "inside.txt", "inside");
+    auto written = write_file_atomic(target, std::string_view("bytes"));
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.error().message().empty());
+    EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_EQ(folder_names(target), std::vector<std::string>{"inside.txt"});
+    EXPECT_EQ(read_file(target / "inside.txt"), "inside");
+    EXPECT_EQ(folder_names(folder.path()), std::vector<std::string>{"a folder"});
+}
+
+TEST(RemoveStaleTempFiles, RemovesOnlyTemporaryFilesOlderThanAnHour) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        std::int64_t age;
+        bool kept;
+    };
+    const Case cases[] = {
+        {".vorlatine-00000001-0.tmp", 3601, false},
+        {".vorlatine-00000002-0.tmp", 3599, true},
+        {".vorlatine-00000003-0.tmp", -600, true},  // modified in the future
+        {".vorlatine-00000004-0.tmp.bak", 7200, true},
+        {"vorlatine-00000005-0.tmp", 7200, true},
+        {".vorlatine-\xff-0.tmp", 7200, true},  // not UTF-8
+        {"old.txt", 7200, true},
+    };
+    for (const Case& c : cases) {
+        write_file(folder / c.name, "x");
+        age_file(folder / c.name, c.age);
+    }
+    // The next successful write to the folder sweeps it.
+    ASSERT_TRUE(write_file_atomic(folder / "saved.txt", std::string_view("s")));
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(folder / c.name), c.kept) << c.name;
+    EXPECT_TRUE(fs::exists(folder / "saved.txt"));
+}
+
+TEST(RemoveStaleTempFiles, IgnoresAMissingFolder) {
+    TempFolder folder;
+    remove_stale_temp_files(folder / "missing");
+}
+
+}  // namespace
+}  // namespace vorlatine

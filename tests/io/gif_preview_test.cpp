@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <vector>
+
+#include "io/gif_support.hpp"
+#include "vorlatine_io/gif_export.hpp"
+#include "vorlatine_io/gif_export/decode.hpp"
+
+namespace vorlatine {
+namespace {
+
+using testing::build_gif;
+using testing::distinct_palette;
+using testing::pixel_document;
+using testing::preview_frames;
+using testing::run_export;
+using testing::TestImage;
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Red, green, blue, white.
+const Bytes four_colors = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+constexpr std::uint8_t R[4] = {255, 0, 0, 255}, G[4] = {0, 255, 0, 255}, B[4] = {0, 0, 255, 255},
+                       NONE[4] = {0, 0, 0, 0};
+
+GifPreview open(Bytes bytes) {
+    auto preview = GifPreview::create(Shared<Bytes>(std::move(bytes)));
+    EXPECT_TRUE(preview) << preview.error().message();
+    return std::move(*preview);
+}
+
+// The canvas as rows of pixels, each pixel one of R, G, B or NONE.
+Bytes canvas_of(std::initializer_list<const std::uint8_t*> pixels) {
+    Bytes out;
+    for (const std::uint8_t* p : pixels) out.insert(out.end(), p, p + 4);
+    return out;
+}
+
+Bytes shown(const GifPreview& preview) {
+    const PreviewFrame frame = preview.frame();
+    return Bytes(frame.canvas.begin(), frame.canvas.end());
+}
+
+TEST(GifPreview, DelayIsCentisecondsTimesTenAndAtLeastTenMs) {
+    GifPreview preview = open(build_gif(1, 1, four_colors, false,
+                                        {{.indices = {0}, .delay_cs = 0}, {.indices = {1}, .delay_cs = 7}}));
+    ASSERT_TRUE(*preview.next_frame());
+    EXPECT_EQ(preview.frame().delay_ms, 10u);
+    ASSERT_TRUE(*preview.next_frame());
+    EXPECT_EQ(preview.frame().delay_ms, 70u);
+}
+
+TEST(GifPreview, RestoreToBackgroundClearsTheImageBeforeTheNextOneIsDrawn) {
+    GifPreview preview = open(build_gif(
+        3, 2, four_colors, false,
+        {{.width = 3, .height = 2, .indices = {0, 0, 0, 0, 0, 0}},
+         {.left = 0, .top = 0, .width = 2, .height = 1, .indices = {1, 1}, .disposal = 2},
+         {.left = 2, .top = 1, .width = 1, .height = 1, .indices = {2}}}));
+    ASSERT_TRUE(*preview.next_frame());
+    ASSERT_TRUE(*preview.next_frame());
+    EXPECT_EQ(shown(preview), canvas_of({G, G, R, R, R, R}));
+    ASSERT_TRUE(*preview.next_frame());
+    EXPECT_EQ(shown(preview), canvas_of({NONE, NONE, R, R, R, B}));
+}
+
+TEST(GifPreview, TransparentPixelsLetEarlierImagesShowThrough) {
+    GifPreview preview = open(build_gif(3, 1, four_colors, false,
+                                        {{.width = 3, .indices = {0, 1, 2}},
+                                         {.width = 3, .indices = {3, 2, 3}, .transparent = 3}}));
+    ASSERT_TRUE(*preview.next_frame());
+    ASSERT_TRUE(*preview.next_frame());
+    EXPECT_EQ(shown(preview), canvas_of({R, B, B}));
+}
+
+TEST(GifPreview, LoopingFileStartsOverOnAClearedCanvas) {
+    GifPreview preview = open(build_gif(3, 1, four_colors, true,
+                                        {{.left = 0, .indices = {0}}, {.left = 1, .indices = {1}}, {.left = 2, .indices = {2}}}));
+    EXPECT_TRUE(preview.loops());
+    std::vector<Bytes> canvases;
+    for (int i = 0; i < 7; ++i) {
+        auto next = preview.next_frame();
+        ASSERT_TRUE(next && *next) << i;
+        canvases.push_back(shown(preview));
+    }
+    EXPECT_EQ(canvases[2], canvas_of({R, G, B}));
+    EXPECT_EQ(canvases[3], canvas_of({R, NONE, NONE}));
+    EXPECT_EQ(canvases[4], canvases[1]);
+    EXPECT_EQ(canvases[6], canvases[3]);
+}
+
+TEST(GifPreview, PlayOnceFileEndsAfterItsLastImageForGood) {
+    GifPreview preview = open(build_gif(1, 1, four_colors, false, {{.indices = {0}}, {.indices = {1}}}));
+    EXPECT_FALSE(preview.loops());
+    EXPECT_TRUE(*preview.next_frame());
+    EXPECT_TRUE(*preview.next_frame());
+    for (int i = 0; i < 3; ++i) {
+        auto next = preview.next_frame();
+        ASSERT_TRUE(next);
+        EXPECT_FALSE(*next);
+    }
+    EXPECT_EQ(shown(preview), canvas_of({G}));
+}
+
+// Little-endian u16 at a byte offset.
+void patch_u16(Bytes& bytes, std::size_t at, std::uint16_t v) {
+    bytes[at] = static_cast<std::uint8_t>(v);
+    bytes[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+TEST(GifPreview, ScreenSizeOutsideTheLimitsIsRefusedBeforeTheCanvasIsMade) {
+    const Bytes file = build_gif(4, 4, four_colors, false, {{.indices = {0}}});
+    const std::pair<std::uint16_t, std::uint16_t> sizes[] = {{0, 4}, {4, 0}, {4097, 4096}, {65535, 65535}};
+    for (auto [w, h] : sizes) {
+        Bytes patched = file;
+        patch_u16(patched, 6, w);
+        patch_u16(patched, 8, h);
+        auto preview = GifPreview::create(Shared<Bytes>(patched));
+        ASSERT_FALSE(preview) << w << " x " << h;
+        EXPECT_EQ(preview.error().message(), "GIF: image too large or empty");
+    }
+    Bytes largest = file;
+    patch_u16(largest, 6, 4096);
+    patch_u16(largest, 8, 4096);
+    EXPECT_TRUE(GifPreview::create(Shared<Bytes>(largest)));
+}
+
+TEST(GifPreview, FileLargerThan256MiBIsRefusedUnread) {
+    auto preview = GifPreview::create(Shared<Bytes>(Bytes(max_preview_bytes + 1)));
+    ASSERT_FALSE(preview);
+    EXPECT_EQ(preview.error().message(), "GIF: file too large");
+}
+
+TEST(GifPreview, HeaderAndTrailerOnlyHasNoImages) {
+    GifPreview preview = open(build_gif(2, 2, four_colors, true, {}));
+    auto next = preview.next_frame();
+    ASSERT_FALSE(next);
+    EXPECT_EQ(next.error().message(), "GIF: animation has no images");
+}
+
+TEST(GifPreview, ImagesThePlayerCannotShowAreRefused) {
+    // Drawn on a screen of 3 x 2, then the screen is narrowed to 2.
+    Bytes outside = build_gif(3, 2, four_colors, false, {{.left = 1, .width = 2, .indices = {0, 1}}});
+    patch_u16(outside, 6, 2);
+    GifPreview preview = open(outside);
+    auto next = preview.next_frame();
+    ASSERT_FALSE(next);
+    EXPECT_EQ(next.error().message(), "GIF: frame outside canvas");
+
+    preview = open(build_gif(1, 1, four_colors, false, {{.indices = {0}, .disposal = 3}}));
+    next = preview.next_frame();
+    ASSERT_FALSE(next);
+    EXPECT_EQ(next.error().message(), "GIF: unsupported disposal in prepared animation");
+}
+
+TEST(GifPreview, ImageWithoutAnyColourTableGivesTheDecodersError) {
+    Bytes file = build_gif(1, 1, four_colors, false, {{.indices = {0}}});
+    // Drop the global table: flag bit and its 4 entries (12 bytes after the 13-byte screen).
+    file[10] = 0;
+    file.erase(file.begin() + 13, file.begin() + 25);
+    GifPreview preview = open(file);
+    auto next = preview.next_frame();
+    ASSERT_FALSE(next);
+    EXPECT_EQ(next.error().kind, GifExportError::Other);
+    EXPECT_EQ(next.error().text, GifErrorString(D_GIF_ERR_NO_COLOR_MAP));
+}
+
+TEST(GifPreview, TruncatedFileAlwaysEndsInTheDecodersError) {
+    const Document doc = pixel_document(30, 20, distinct_palette(40), {testing::PixelFrame(600, 3),
+                                                                       testing::PixelFrame(600, 7)});
+    const Bytes file = run_export(doc, 2, true)->bytes;
+    for (std::size_t cut = 1; cut < file.size(); ++cut) {
+        const Bytes truncated(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
+        auto preview = GifPreview::create(Shared<Bytes>(truncated));
+        std::optional<GifExportError> error;
+        if (!preview) {
+            error = preview.error();
+        } else {
+            for (int i = 0; i < 4 && !error; ++i)
+                if (auto next = preview->next_frame(); !next) error = next.error();
+        }
+        ASSERT_TRUE(error) << "cut at " << cut;
+        EXPECT_EQ(error->kind, GifExportError::Other) << "cut at " << cut;
+        EXPECT_FALSE(error->text.empty());
+    }
+}
+
+TEST(GifPreview, MemoryStaysFlatOverTenThousandImages) {
+    std::vector<TestImage> images(10000, TestImage{.indices = {1}, .local_rgb = four_colors});
+    GifPreview preview = open(build_gif(1, 1, four_colors, false, images));
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(*preview.next_frame());
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 100; i < 10000; ++i) ASSERT_TRUE(*preview.next_frame());
+    const std::size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 4096) << "grew by " << after - before << " bytes";
+    EXPECT_FALSE(*preview.next_frame());
+}
+
+}  // namespace
+}  // namespace vorlatine

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "import_runner.hpp"
+#include "truetype_builder.hpp"
+#include "vorlatine_io/import_font.hpp"
+
+namespace vorlatine {
+namespace {
+
+using testing_support::Bytes;
+using testing_support::composite_glyph;
+using testing_support::rectangle;
+using testing_support::run_import;
+using testing_support::simple_glyph;
+using testing_support::TrueTypeFont;
+using testing_support::TtComponent;
+using testing_support::TtContour;
+
+// One contour of n points inside a 50 x 50 unit square.
+TtContour polygon(int points) {
+    TtContour contour;
+    for (int i = 0; i < points; ++i)
+        contour.push_back({static_cast<std::int16_t>(i % 50), static_cast<std::int16_t>(i / 50 % 50)});
+    return contour;
+}
+
+// Maps n characters from U+4E00 on (no controls among them) to the glyph.
+void map_many(TrueTypeFont& font, std::uint16_t glyph, std::uint32_t n) {
+    std::map<std::uint32_t, std::uint16_t> mapping;
+    for (std::uint32_t i = 0; i < n; ++i) mapping[0x4E00 + i] = glyph;
+    font.map(mapping);
+}
+
+std::optional<FontImportError::Kind> failure(const TrueTypeFont& font, FontImportSettings settings = {}) {
+    auto run = run_import(font.build(), settings);
+    if (run.result) return std::nullopt;
+    return run.result.error().kind;
+}
+
+TEST(FontImportLimits, ARasterSideOfMoreThan1024PixelsIsRefused) {
+    // 256 pixels per em over 1000 units: 3990 units are 1021.5 pixels, 4010 are 1026.6.
+    const FontImportSettings large{8, 16, 256.0f, 128};
+    for (auto [width, refused] : {std::pair{3990, false}, std::pair{4010, true}}) {
+        TrueTypeFont wide;
+        wide.map({{'w', wide.add_glyph(simple_glyph({rectangle(0, 0, static_cast<std::int16_t>(width), 100)}))}});
+        TrueTypeFont tall;
+        tall.map({{'t', tall.add_glyph(simple_glyph({rectangle(0, 0, 100, static_cast<std::int16_t>(width))}))}});
+        for (const TrueTypeFont& font : {wide, tall}) {
+            if (refused)
+                EXPECT_EQ(failure(font, large), FontImportError::ResourceLimit) << width;
+            else
+                EXPECT_EQ(failure(font, large), std::nullopt) << width;
+        }
+    }
+}
+
+TEST(FontImportLimits, RasterPixelsAreBudgetedOverTheWholeImport) {
+    // Each glyph takes a raster of 1000 x 1000 pixels: 67 fit in 64 Mi, the 68th does not.
+    for (auto [glyphs, refused] : {std::pair{67u, false}, std::pair{68u, true}}) {
+        TrueTypeFont font;
+        map_many(font, font.add_glyph(simple_glyph({rectangle(0, 0, 3906, 3906)})), glyphs);
+        EXPECT_EQ(failure(font, {8, 16, 256.0f, 128}),
+                  refused ? std::optional{FontImportError::ResourceLimit} : std::nullopt)
+            << glyphs;
+    }
+}
+
+TEST(FontImportLimits, AGlyphOfMoreThan8192CommandsIsRefused) {
+    // A contour of n points gives a move, n lines (the last back to the start) and a close.
+    for (auto [points, refused] : {std::pair{8190, false}, std::pair{8191, true}}) {
+        TrueTypeFont font;
+        font.map({{'x', font.add_glyph(simple_glyph({polygon(points)}))}});
+        EXPECT_EQ(failure(font), refused ? std::optional{FontImportError::ResourceLimit} : std::nullopt) << points;
+    }
+}
+
+TEST(FontImportLimits, CommandsAreBudgetedOverTheWholeImport) {
+    // Every character is a composite of one 8000-point glyph: 8002 commands
+    // each, so 524 fit in 4 Mi commands and the 525th does not.
+    for (auto [glyphs, refused] : {std::pair{524u, false}, std::pair{525u, true}}) {
+        TrueTypeFont font;
+        const std::uint16_t big = font.add_glyph(simple_glyph({polygon(8000)}));
+        map_many(font, font.add_glyph(composite_glyph({{big}})), glyphs);
+        EXPECT_EQ(failure(font), refused ? std::optional{FontImportError::ResourceLimit} : std::nullopt) << glyphs;
+    }
+}
+
+TEST(FontImportLimits, ACompositeFanningOutIsRefusedBeforeItIsOutlined) {
+    // One 1000-point component used 40 times: about 40,000 parts.
+    TrueTypeFont font;
+    const std::uint16_t component = font.add_glyph(simple_glyph({polygon(1000)}));
+    font.map({{'f', font.add_glyph(composite_glyph(std::vector<TtComponent>(40, {component})))}});
+    EXPECT_EQ(failure(font), FontImportError::ResourceLimit);
+
+    // Eight uses (8017 parts, 8016 commands) convert.
+    TrueTypeFont fewer;
+    const std::uint16_t part = fewer.add_glyph(simple_glyph({polygon(1000)}));
+    fewer.map({{'f', fewer.add_glyph(composite_glyph(std::vector<TtComponent>(8, {part})))}});
+    EXPECT_EQ(failure(fewer), std::nullopt);
+}
+
+TEST(FontImportLimits, PartsAreBudgetedOverTheWholeImport) {
+    // 32 uses of a 1000-point glyph walk 32,065 parts; a point-matched first
+    // component makes the parser refuse the outline, so only the walk spends:
+    // 523 glyphs fit in 16 Mi parts, the 524th does not.
+    for (auto [glyphs, refused] : {std::pair{523u, false}, std::pair{524u, true}}) {
+        TrueTypeFont font;
+        const std::uint16_t part = font.add_glyph(simple_glyph({polygon(1000)}));
+        std::vector<TtComponent> components(32, {part});
+        components[0].point_matched = true;
+        map_many(font, font.add_glyph(composite_glyph(components)), glyphs);
+        EXPECT_EQ(failure(font), refused ? std::optional{FontImportError::ResourceLimit} : std::nullopt) << glyphs;
+    }
+}
+
+TEST(FontImportLimits, DeeplyNestedCompositesStopCountingAndStillConvert) {
+    TrueTypeFont font;
+    std::uint16_t glyph = font.add_glyph(simple_glyph({rectangle(0, 0, 400, 400)}));
+    for (int depth = 0; depth < 40; ++depth) glyph = font.add_glyph(composite_glyph({{glyph}}));
+    font.map({{'n', glyph}});
+    auto run = run_import(font.build());
+    ASSERT_TRUE(run.result) << run.result.error().debug();
+    EXPECT_NE((*run.result)->glyph('n'), nullptr);
+}
+
+TEST(FontImportLimits, AZeroUnitsPerEmEndsInAnErrorNotInUndefinedConversions) {
+    TrueTypeFont font;
+    font.units_per_em = 0;
+    font.map({{'z', font.add_glyph(simple_glyph({rectangle(0, 0, 400, 400)}))}, {' ', font.add_glyph({})}});
+    const auto kind = failure(font);
+    ASSERT_TRUE(kind);
+    EXPECT_TRUE(*kind == FontImportError::ResourceLimit || *kind == FontImportError::NotAFont) << int{*kind};
+}
+
+}  // namespace
+}  // namespace vorlatine

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "temp_folder.hpp"
+#include "vorlatine_io/recovery.hpp"
+
+namespace vorlatine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::folder_names;
+using testing_support::read_file;
+using testing_support::TempFolder;
+using testing_support::write_file;
+
+std::span<const std::uint8_t> bytes_of(std::string_view s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+TEST(RecoverySlotPath, AcceptsLettersDigitsDashAndUnderscore) {
+    auto path = recovery_slot_path("/r", "run-2024_01-Z9");
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, fs::path("/r/run-2024_01-Z9.vorlatine"));
+}
+
+TEST(RecoverySlotPath, BadNamesAreRefusedBeforeAnyFileIsTouched) {
+    TempFolder root;
+    const fs::path folder = root / "recovery";
+    for (std::string_view name : {"", "a.b", "a/b", "a b", "caf\xc3\xa9", "..", "a\\b"}) {
+        const std::string message = "recovery names use letters, digits, `-` and `_`";
+        auto path = recovery_slot_path(folder, name);
+        ASSERT_FALSE(path) << name;
+        EXPECT_EQ(path.error().kind, IoError::InvalidInput);
+        EXPECT_EQ(path.error().message(), message);
+        EXPECT_EQ(lock_recovery_slot(folder, name).error().message(), message);
+        EXPECT_EQ(write_recovery_slot(folder, name, bytes_of("x")).error().message(), message);
+        EXPECT_EQ(create_recovery_temp(folder, name, bytes_of("x")).error().message(), message);
+        EXPECT_EQ(remove_recovery_slot(folder, name).error().message(), message);
+        EXPECT_EQ(remove_recovery_lock(folder, name).error().message(), message);
+    }
+    EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST(LockRecoverySlot, ASecondHandleInTheSameProcessWouldBlockUntilTheFirstIsDropped) {
+    TempFolder root;
+    const fs::path folder = root / "nested" / "recovery";
+    std::optional<RecoverySlotLock> first;
+    {
+        auto lock = lock_recovery_slot(folder, "slot");
+        ASSERT_TRUE(lock) << lock.error().message();
+        first.emplace(std::move(*lock));
+    }
+    EXPECT_TRUE(fs::exists(folder / "slot.lock")) << "the folder and the lock file are created";
+    auto second = lock_recovery_slot(folder, "slot");
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error().kind, IoError::WouldBlock);
+    first.reset();
+    EXPECT_TRUE(lock_recovery_slot(folder, "slot"));
+}
+
+TEST(LockRecoverySlot, ASlotHeldByAnotherProcessIsFreedWhenThatProcessDies) {
+    TempFolder root;
+    const fs::path folder = root.path();
+    int locked[2], never[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(never), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        auto lock = lock_recovery_slot(folder, "held");
+        const char answer = lock ? 'y' : 'n';
+        (void)::write(locked[1], &answer, 1);
+        char ignored;
+        (void)::read(never[0], &ignored, 1);  // blocks until the parent kills it
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(locked[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+
+    auto while_held = lock_recovery_slot(folder, "held");
+    ASSERT_FALSE(while_held);
+    EXPECT_EQ(while_held.error().kind, IoError::WouldBlock);
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(lock_recovery_slot(folder, "held"));
+    for (int fd : {locked[0], locked[1], never[0], never[1]}) ::close(fd);
+}
+
+TEST(WriteRecoverySlot, CreatesTheFolderAndReplacesTheSlot) {
+    TempFolder root;
+    const fs::path folder = root / "a" / "recovery";
+    ASSERT_TRUE(write_recovery_slot(folder, "run1", bytes_of("one")));
+    ASSERT_TRUE(write_recovery_slot(folder, "run1", bytes_of("two")));
+    EXPECT_EQ(read_file(folder / "run1.vorlatine"), "two");
+    EXPECT_EQ(folder_names(folder), std::vector<std::string>{"run1.vorlatine"});
+}
+
+TEST(CreateRecoveryTemp, TargetsTheSlotFileAndLeavesTheRenameToTheCaller) {
+    TempFolder root;
+    const fs::path folder = root / "recovery";
+    auto pending = create_recovery_temp(folder, "run2", bytes_of("backup"));
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->target_path(), folder / "run2.vorlatine");
+    EXPECT_FALSE(fs::exists(folder / "run2.vorlatine"));
+    ASSERT_TRUE(pending->replace_target());
+    EXPECT_EQ(read_file(folder / "run2.vorlatine"), "backup");
+}
+
+TEST(RemoveRecovery, SlotThenLockAndMissingFilesAreNoError) {
+    TempFolder root;
+    const fs::path folder = root.path();
+    ASSERT_TRUE(write_recovery_slot(folder, "s", bytes_of("x")));
+    { ASSERT_TRUE(lock_recovery_slot(folder, "s")); }
+
+    ASSERT_TRUE(remove_recovery_lock(folder, "s"));
+    EXPECT_TRUE(fs::exists(folder / "s.lock")) << "kept while the backup exists";
+
+    ASSERT_TRUE(remove_recovery_slot(folder, "s"));
+    EXPECT_FALSE(fs::exists(folder / "s.vorlatine"));
+    ASSERT_TRUE(remove_recovery_lock(folder, "s"));
+    EXPECT_FALSE(fs::exists(folder / "s.lock"));
+
+    EXPECT_TRUE(remove_recovery_slot(folder, "s"));
+    EXPECT_TRUE(remove_recovery_lock(folder, "s"));
+}
+
+TEST(RemoveRecoveryLock, MayDeleteTheLockFileOfAHeldLock) {
+    TempFolder root;
+    auto lock = lock_recovery_slot(root.path(), "held");
+    ASSERT_TRUE(lock);
+    ASSERT_TRUE(remove_recovery_lock(root.path(), "held"));
+    EXPECT_FALSE(fs::exists(root / "held.lock"));
+}
+
+TEST(ListRecoveryFiles, KeepsOnlyRegularSlotFilesInPathOrder) {
+    TempFolder root;
+    const fs::path folder = root.path();
+    for (const char* name : {"b-2.vorlatine", "a-1.vorlatine", "a-10.vorlatine", "c.VORLATINE", "d.vorlatine.bak",
+                             "e.lock", ".vorlatine", ".vorlatine-00000000-0.tmp"})
+        write_file(folder / name, "x");
+    fs::create_directory(folder / "folder.vorlatine");
+    fs::create_symlink(folder / "b-2.vorlatine", folder / "link.vorlatine");
+    fs::create_symlink(folder / "missing", folder / "dangling.vorlatine");
+    const std::vector<fs::path> expected = {folder / "a-1.vorlatine", folder / "a-10.vorlatine",
+                                            folder / "b-2.vorlatine", folder / "link.vorlatine"};
+    EXPECT_EQ(list_recovery_files(folder), expected);
+    EXPECT_TRUE(list_recovery_files(folder / "missing").empty());
+}
+
+}  // namespace
+}  // namespace vorlatine

@@ -1,0 +1,125 @@
+#pragma once
+// The document: canvas, palette, shared font, layers, frames, tags and one cel
+// per layer and frame.
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vorlatine_core/font.hpp"
+#include "vorlatine_core/grid.hpp"
+#include "vorlatine_core/region.hpp"
+#include "vorlatine_core/shared.hpp"
+
+namespace vorlatine {
+
+inline constexpr std::uint32_t max_canvas_size = 1024;
+
+struct Rgb {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+using Palette = std::vector<Rgb>;
+
+// The 64 colours of a new document, as 0x00RRGGBB words.
+extern const std::uint32_t default_palette_words[64];
+Palette default_palette();
+
+struct Layer {
+    std::string name;
+    bool visible = true;
+    bool locked = false;
+    bool operator==(const Layer&) const = default;
+};
+
+struct Frame {
+    std::uint32_t duration_ms = 100;
+    bool operator==(const Frame&) const = default;
+};
+
+// A named, inclusive range of frames.
+struct Tag {
+    std::string name;
+    std::size_t from = 0;
+    std::size_t to = 0;
+    bool fits(std::size_t frame_count) const { return from <= to && to < frame_count; }
+};
+
+enum class CellShape : std::uint8_t { Native = 0, Square = 1 };
+
+struct OpError;  // vorlatine_core/op.hpp
+
+struct DocumentError {
+    enum Kind { BadCanvasSize, NoLayer, NoFrame, CelCount, CelSize, UnknownGlyph, UnknownColor, BadTag };
+    Kind kind;
+    std::uint64_t value = 0;  // the glyph, the colour or the tag position
+
+    std::string message() const;
+    std::string debug() const;
+    bool operator==(const DocumentError&) const = default;
+};
+
+// A layer index and the cell that stands in for that layer's cell while
+// compositing one position (the floating selection's preview).
+using CellSubstitute = std::pair<std::size_t, Cell>;
+
+struct Document {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    CellShape cell_shape = CellShape::Native;
+    Palette palette;
+    Shared<Font> font;
+    std::vector<Layer> layers;
+    std::vector<Frame> frames;
+    std::vector<Tag> tags;
+    std::vector<Grid> cels;  // cel of layer l in frame f at f * layers.size() + l
+
+    // One layer "Layer 1", one frame of 100 ms, the default palette, native cells.
+    static std::expected<Document, DocumentError> create(std::uint32_t width, std::uint32_t height,
+                                                         Shared<Font> font);
+    static std::expected<Document, DocumentError> from_parts(std::uint32_t width, std::uint32_t height,
+                                                             CellShape cell_shape, Palette palette,
+                                                             Shared<Font> font, std::vector<Layer> layers,
+                                                             std::vector<Frame> frames, std::vector<Tag> tags,
+                                                             std::vector<Grid> cels);
+
+    // The first broken rule, checked in a fixed order.
+    std::expected<void, DocumentError> validate() const;
+
+    // A copy that shares the font and every cel's cells.
+    Document clone() const { return *this; }
+
+    std::size_t cel_index(std::size_t layer, std::size_t frame) const { return frame * layers.size() + layer; }
+    const Grid* cel(std::size_t layer, std::size_t frame) const;
+    Grid* cel_mut(std::size_t layer, std::size_t frame);
+
+    // What the visible layers of a frame show at (x, y): topmost glyph, topmost
+    // background, and a background hides the glyphs below it.
+    std::optional<Cell> composite_cell(std::size_t frame, std::int32_t x, std::int32_t y,
+                                       const std::optional<CellSubstitute>& substitute = std::nullopt) const;
+
+    // The composite of a rectangle of a frame as a new grid.
+    std::optional<Grid> flatten_region(std::size_t frame, std::uint32_t x, std::uint32_t y, std::uint32_t width,
+                                       std::uint32_t height) const;
+
+    // Whether cels to insert fit: the expected count, the canvas size, known
+    // glyphs and colours. Defined with the ops (op.cpp).
+    std::expected<void, OpError> check_cels(const std::vector<Grid>& new_cels, std::size_t expected_count) const;
+    // Every canvas position where any cel (hidden layers included) uses the glyph.
+    ChangedRegion glyph_region(GlyphId glyph) const;
+};
+
+// "RRGGBB" with exactly six hexadecimal digits, nothing around them.
+std::optional<Rgb> parse_hex_color(std::string_view text);
+
+bool cels_equal(const std::vector<Grid>& a, const std::vector<Grid>& b);
+bool tags_equal(const std::vector<Tag>& a, const std::vector<Tag>& b);
+
+}  // namespace vorlatine

@@ -1,0 +1,215 @@
+#include "vorlatine_core/op.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "vorlatine_core/document/timeline.hpp"
+
+namespace vorlatine {
+
+namespace {
+
+std::unexpected<OpError> refuse(OpError::Kind kind, std::uint32_t value = 0) {
+    return std::unexpected(OpError{kind, value});
+}
+
+// A cell may enter the document when its glyph is in the font and both colours
+// are in the palette.
+std::expected<void, OpError> check_cell(const Document& doc, const Cell& c) {
+    if (c.glyph) {
+        if (!doc.font->contains_glyph(c.glyph->id)) return refuse(OpError::UnknownGlyph, c.glyph->id);
+        if (c.glyph->color >= doc.palette.size()) return refuse(OpError::UnknownColor, c.glyph->color);
+    }
+    if (c.background && *c.background >= doc.palette.size()) return refuse(OpError::UnknownColor, *c.background);
+    return {};
+}
+
+std::expected<void, OpError> check_grid_cells(const Document& doc, const std::vector<Grid>& cels) {
+    for (const Grid& cel : cels)
+        for (const Cell& c : *cel.cells)
+            if (auto ok = check_cell(doc, c); !ok) return ok;
+    return {};
+}
+
+// Unites the 1 x 1 rectangle at (x, y) into the region, as ChangedRegion::union_of
+// would, without its general work for the common cases of a long run of cells:
+// a cell inside the rectangle so far, or a cell of a tile mask.
+void add_cell(ChangedRegion& region, std::uint32_t x, std::uint32_t y) {
+    if (region.kind == ChangedRegion::Kind::Rect && x >= region.x && x - region.x < region.width && y >= region.y &&
+        y - region.y < region.height)
+        return;
+    if (region.kind == ChangedRegion::Kind::Tiles) {
+        if (x < max_canvas_size && y < max_canvas_size) region.tiles[y / 32] |= 1u << (x / 32);
+        return;
+    }
+    region = ChangedRegion::union_of(region, ChangedRegion::rect(x, y, 1, 1));
+}
+
+ChangedRegion all_if(bool changed) { return changed ? ChangedRegion::all() : ChangedRegion::empty(); }
+
+std::expected<AppliedOp, OpError> apply(Document& doc, SetFrameDuration op) {
+    if (op.frame >= doc.frames.size()) return refuse(OpError::IndexOutOfRange);
+    const std::uint32_t old = std::exchange(doc.frames[op.frame].duration_ms, op.duration_ms);
+    const bool changed = old != op.duration_ms;
+    return AppliedOp{SetFrameDuration{op.frame, old}, all_if(changed), changed};
+}
+
+std::expected<AppliedOp, OpError> apply(Document& doc, SetLayer op) {
+    if (op.layer >= doc.layers.size()) return refuse(OpError::IndexOutOfRange);
+    Layer& layer = doc.layers[op.layer];
+    const bool changed = layer.name != op.name || layer.visible != op.visible || layer.locked != op.locked;
+    SetLayer inverse{op.layer, std::exchange(layer.name, std::move(op.name)), layer.visible, layer.locked};
+    layer.visible = op.visible;
+    layer.locked = op.locked;
+    return AppliedOp{std::move(inverse), all_if(changed), changed};
+}
+
+std::expected<AppliedOp, OpError> apply(Document& doc, SetCells op) {
+    Grid* cel = doc.cel_mut(op.layer, op.frame);
+    if (!cel) return refuse(OpError::IndexOutOfRange);
+    for (const CellChange& change : op.changes) {
+        if (!cel->contains(change.x, change.y)) return refuse(OpError::OutsideBounds);
+        if (auto ok = check_cell(doc, change.cell); !ok) return std::unexpected(ok.error());
+    }
+    ChangedRegion region;
+    if (!op.changes.empty()) {
+        // Every position is inside the cel, so the vector is made unique once
+        // (copied when shared) and then written in place.
+        std::vector<Cell>& cells = cel->cells.make_mut();
+        for (CellChange& change : op.changes) {
+            const auto x = static_cast<std::uint32_t>(change.x);
+            const auto y = static_cast<std::uint32_t>(change.y);
+            std::swap(cells[std::size_t{y} * cel->width + x], change.cell);
+            add_cell(region, x, y);
+        }
+    }
+    // Reversed, so that a list writing one position twice is undone exactly.
+    std::reverse(op.changes.begin(), op.changes.end());
+    const bool changed = !op.changes.empty();
+    return AppliedOp{SetCells{std::move(op.changes), op.layer, op.frame}, region, changed};
+}
+
+std::expected<AppliedOp, OpError> apply(Document& doc, SetPaletteEntry op) {
+    if (op.index >= doc.palette.size()) return refuse(OpError::UnknownColor, op.index);
+    const Rgb old = std::exchange(doc.palette[op.index], op.color);
+    const bool changed = old != op.color;
+    return AppliedOp{SetPaletteEntry{op.index, old}, all_if(changed), changed};
+}
+
+std::expected<AppliedOp, OpError> apply(Document& doc, SetGlyphPixels op) {
+    const Glyph* glyph = doc.font->glyph(op.glyph);
+    if (!glyph) return refuse(OpError::UnknownGlyph, op.glyph);
+    const Bitmap& bitmap = *glyph->bitmap;
+    bool any_differs = false;
+    for (const auto& [index, value] : op.pixels) {
+        if (index >= bitmap.size()) return refuse(OpError::OutsideBounds);
+        any_differs = any_differs || bitmap[index] != value;
+    }
+    if (!any_differs) return AppliedOp{SetGlyphPixels{op.glyph, {}}, ChangedRegion::empty(), false};
+
+    Bitmap& pixels = doc.font.make_mut().glyph_mut(op.glyph)->bitmap.make_mut();
+    for (auto& [index, value] : op.pixels) std::swap(pixels[index], value);
+    std::reverse(op.pixels.begin(), op.pixels.end());
+    return AppliedOp{SetGlyphPixels{op.glyph, std::move(op.pixels)}, doc.glyph_region(op.glyph), true};
+}
+
+std::expected<AppliedOp, OpError> apply(Document& doc, SetFont op) {
+    const Font& next = *op.font;
+    for (const Grid& cel : doc.cels)
+        for (const Cell& c : *cel.cells)
+            if (c.glyph && !next.contains_glyph(c.glyph->id)) return refuse(OpError::UnknownGlyph, c.glyph->id);
+    if (op.font.same(doc.font)) return AppliedOp{SetFont{doc.font}, ChangedRegion::empty(), false};
+    const bool changed = !Font::eq(next, *doc.font);
+    SetFont inverse{std::exchange(doc.font, std::move(op.font))};
+    return AppliedOp{std::move(inverse), all_if(changed), changed};
+}
+
+std::expected<AppliedOp, OpError> apply(Document& doc, ResizeCanvas op) {
+    const auto mismatch = refuse(OpError::CelsMismatch, static_cast<std::uint32_t>(op.cels.size()));
+    if (op.width - 1 >= max_canvas_size || op.height - 1 >= max_canvas_size) return mismatch;
+    if (op.cels.size() != doc.cels.size()) return mismatch;
+    for (const Grid& cel : op.cels)
+        if (cel.width != op.width || cel.height != op.height) return mismatch;
+    if (auto ok = check_grid_cells(doc, op.cels); !ok) return std::unexpected(ok.error());
+
+    const bool resized = op.width != doc.width || op.height != doc.height;
+    const bool changed = resized || !cels_equal(doc.cels, op.cels);
+    ResizeCanvas inverse{doc.width, doc.height, std::exchange(doc.cels, std::move(op.cels))};
+    doc.width = op.width;
+    doc.height = op.height;
+    return AppliedOp{std::move(inverse), all_if(changed), changed};
+}
+
+std::expected<AppliedOp, OpError> apply(Document& doc, SetCellShape op) {
+    const CellShape old = std::exchange(doc.cell_shape, op.shape);
+    const bool changed = old != op.shape;
+    return AppliedOp{SetCellShape{old}, all_if(changed), changed};
+}
+
+std::expected<AppliedOp, OpError> apply(Document& doc, FrameChange op) { return apply_frame_change(doc, std::move(op)); }
+std::expected<AppliedOp, OpError> apply(Document& doc, LayerChange op) { return apply_layer_change(doc, std::move(op)); }
+std::expected<AppliedOp, OpError> apply(Document& doc, ReorderFrame op) { return apply_reorder_frame(doc, std::move(op)); }
+std::expected<AppliedOp, OpError> apply(Document& doc, ReorderLayer op) { return apply_reorder_layer(doc, op); }
+
+}  // namespace
+
+std::string OpError::message() const {
+    switch (kind) {
+        case IndexOutOfRange: return "index out of range";
+        case OutsideBounds: return "position outside the bounds";
+        case UnknownGlyph: return fmt::format("unknown glyph {}", value);
+        case UnknownColor: return fmt::format("unknown color {}", value);
+        case CelsMismatch: return fmt::format("{} cels do not fit the document", value);
+    }
+    return {};
+}
+
+std::string OpError::debug() const {
+    switch (kind) {
+        case IndexOutOfRange: return "IndexOutOfRange";
+        case OutsideBounds: return "OutsideBounds";
+        case UnknownGlyph: return "UnknownGlyph(" + glyph_id_debug(value) + ")";
+        case UnknownColor: return fmt::format("UnknownColor({})", value);
+        case CelsMismatch: return fmt::format("CelsMismatch({})", value);
+    }
+    return {};
+}
+
+std::expected<AppliedOp, OpError> apply_op(Document& document, Op op) {
+    return std::visit([&](auto&& kind) { return apply(document, std::move(kind)); }, std::move(op));
+}
+
+std::expected<void, OpError> Document::check_cels(const std::vector<Grid>& new_cels,
+                                                  std::size_t expected_count) const {
+    const auto mismatch = refuse(OpError::CelsMismatch, static_cast<std::uint32_t>(new_cels.size()));
+    if (new_cels.size() != expected_count) return mismatch;
+    for (const Grid& cel : new_cels)
+        if (cel.width != width || cel.height != height) return mismatch;
+    return check_grid_cells(*this, new_cels);
+}
+
+ChangedRegion Document::glyph_region(GlyphId glyph) const {
+    ChangedRegion region;
+    for (const Grid& cel : cels) {
+        const std::vector<Cell>& cells = *cel.cells;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (!cells[i].glyph || cells[i].glyph->id != glyph) continue;
+            add_cell(region, static_cast<std::uint32_t>(i % width), static_cast<std::uint32_t>(i / width));
+        }
+    }
+    return region;
+}
+
+std::vector<CellChange> changed_cells(const CellsByRow& cells, const Grid& grid) {
+    std::vector<CellChange> out;
+    for (const auto& [position, cell] : cells) {
+        const auto [row, column] = position;
+        const Cell* old = grid.get(column, row);
+        if (old && *old == cell) continue;
+        out.push_back(CellChange{cell, column, row});
+    }
+    return out;
+}
+
+}  // namespace vorlatine

@@ -1,0 +1,77 @@
+#pragma once
+// Every file the program writes goes to a new temporary file beside its target,
+// is flushed to the device, and then replaces the target in one rename, so a
+// reader sees the old file or the whole new one, never a part.
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "vorlatine_io/io_error.hpp"
+
+namespace vorlatine {
+
+// Leftover temporary files older than this are removed.
+inline constexpr std::chrono::seconds stale_temp_age{3600};
+// A folder that refuses this many names in a row is broken; the save fails
+// instead of trying forever.
+inline constexpr std::uint32_t max_temp_attempts = 1000;
+
+// ".vorlatine-" + 8 hex digits + "-" + attempt + ".tmp".
+std::string temp_file_name(std::uint32_t name_value, std::uint64_t attempt);
+// The low 32 bits of the nanoseconds since 1970 (0 before it), XOR the
+// process id rotated left by 16: separates processes and instants.
+std::uint32_t temp_name_value(std::chrono::system_clock::time_point now, std::uint32_t process_id);
+
+// A written, flushed and closed temporary file that has not replaced its
+// target yet. Dropping it deletes the temporary name (nothing after a rename).
+class PendingTempFile {
+public:
+    PendingTempFile(std::filesystem::path temp_path, std::filesystem::path target_path)
+        : temp_path_(std::move(temp_path)), target_path_(std::move(target_path)) {}
+    PendingTempFile(PendingTempFile&& other) noexcept;
+    PendingTempFile& operator=(PendingTempFile&& other) noexcept;
+    PendingTempFile(const PendingTempFile&) = delete;
+    PendingTempFile& operator=(const PendingTempFile&) = delete;
+    ~PendingTempFile();
+
+    const std::filesystem::path& temp_path() const { return temp_path_; }
+    // The file to replace, after a symbolic link was resolved.
+    const std::filesystem::path& target_path() const { return target_path_; }
+    // The folder both files sit in ("." for a bare file name).
+    std::filesystem::path folder() const;
+
+    // Renames the temporary file over the target, then flushes the folder so
+    // that the rename itself survives a power failure.
+    std::expected<void, IoError> replace_target();
+
+private:
+    void discard() noexcept;
+
+    std::filesystem::path temp_path_;
+    std::filesystem::path target_path_;
+};
+
+std::expected<PendingTempFile, IoError> create_temp_file(const std::filesystem::path& target,
+                                                         std::span<const std::uint8_t> bytes);
+// As above with a given name value, so that name collisions can be arranged.
+std::expected<PendingTempFile, IoError> create_temp_file(const std::filesystem::path& target,
+                                                         std::span<const std::uint8_t> bytes,
+                                                         std::uint32_t name_value);
+
+// create_temp_file, then replace the target; on success the folder's stale
+// temporary files are swept. On failure the target is as it was.
+std::expected<void, IoError> write_file_atomic(const std::filesystem::path& target,
+                                               std::span<const std::uint8_t> bytes);
+inline std::expected<void, IoError> write_file_atomic(const std::filesystem::path& target, std::string_view text) {
+    return write_file_atomic(target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+// Deletes the temporary files of this program in the folder that were last
+// modified more than stale_temp_age ago; every failure is ignored.
+void remove_stale_temp_files(const std::filesystem::path& folder);
+
+}  // namespace vorlatine

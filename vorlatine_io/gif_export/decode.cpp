@@ -1,0 +1,237 @@
+#include "vorlatine_io/gif_export/decode.hpp"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorlatine {
+
+namespace {
+
+GifExportError decoder_error(int code) {
+    const char* text = GifErrorString(code);
+    return GifExportError::other(text ? text : "GIF decoding failed");
+}
+
+// giflib keeps a record of every image it has read; dropping it after each
+// image keeps a long animation from growing the decoder without bound.
+void drop_saved_images(GifFileType* gif) {
+    GifFreeSavedImages(gif);
+    gif->ImageCount = 0;
+}
+
+constexpr int disposal_previous = DISPOSE_PREVIOUS;
+constexpr int disposal_background = DISPOSE_BACKGROUND;
+
+}  // namespace
+
+// giflib reading the shared bytes, positioned before an image or at the end.
+struct GifPreview::Decoder {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::size_t position = 0;
+    GifFileType* gif = nullptr;
+    // The graphic control extension for the next image.
+    int disposal = 0;
+    int delay_cs = 0;
+    int transparent = NO_TRANSPARENT_COLOR;
+    bool image_next = false;  // an image descriptor's record type has been read
+    bool at_end = false;      // the trailer has been read
+    bool loops = false;       // an endless NETSCAPE2.0 loop was met before the first image
+
+    Decoder(const std::uint8_t* data, std::size_t size) : data(data), size(size) {}
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+    ~Decoder() {
+        if (!gif) return;
+        drop_saved_images(gif);
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+
+    // giflib's input callback: a short count tells it the file ended early.
+    static int read_bytes(GifFileType* gif, GifByteType* out, int length) {
+        auto* decoder = static_cast<Decoder*>(gif->UserData);
+        const std::size_t wanted = static_cast<std::size_t>(std::max(length, 0));
+        const std::size_t n = std::min(wanted, decoder->size - decoder->position);
+        std::memcpy(out, decoder->data + decoder->position, n);
+        decoder->position += n;
+        return static_cast<int>(n);
+    }
+
+    static std::expected<std::unique_ptr<Decoder>, GifExportError> open(const std::vector<std::uint8_t>& bytes) {
+        auto decoder = std::make_unique<Decoder>(bytes.data(), bytes.size());
+        int error = 0;
+        decoder->gif = DGifOpen(decoder.get(), read_bytes, &error);
+        if (!decoder->gif) return std::unexpected(decoder_error(error));
+        if (auto read = decoder->read_to_image(true); !read) return std::unexpected(read.error());
+        return decoder;
+    }
+
+    // Reads records up to the next image descriptor or the trailer.
+    std::expected<void, GifExportError> read_to_image(bool before_first_image) {
+        while (!image_next && !at_end) {
+            GifRecordType type = UNDEFINED_RECORD_TYPE;
+            if (DGifGetRecordType(gif, &type) == GIF_ERROR) return std::unexpected(decoder_error(gif->Error));
+            if (type == IMAGE_DESC_RECORD_TYPE)
+                image_next = true;
+            else if (type == TERMINATE_RECORD_TYPE)
+                at_end = true;
+            else if (type == EXTENSION_RECORD_TYPE) {
+                if (auto read = read_extension(before_first_image); !read) return read;
+            } else
+                return std::unexpected(decoder_error(D_GIF_ERR_WRONG_RECORD));
+        }
+        return {};
+    }
+
+    std::expected<void, GifExportError> read_extension(bool before_first_image) {
+        int code = 0;
+        GifByteType* block = nullptr;  // a length byte, then the data
+        if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return std::unexpected(decoder_error(gif->Error));
+        bool first = true;
+        bool netscape = false;
+        while (block) {
+            if (code == GRAPHICS_EXT_FUNC_CODE && first) {
+                GraphicsControlBlock control;
+                if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) {
+                    disposal = control.DisposalMode;
+                    delay_cs = control.DelayTime;
+                    transparent = control.TransparentColor;
+                }
+            } else if (code == APPLICATION_EXT_FUNC_CODE) {
+                if (first)
+                    netscape = block[0] == 11 && std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0;
+                else if (netscape && before_first_image && block[0] >= 3 && block[1] == 1)
+                    loops = (block[2] | block[3] << 8) == 0;
+            }
+            if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return std::unexpected(decoder_error(gif->Error));
+            first = false;
+        }
+        return {};
+    }
+};
+
+GifPreview::GifPreview(Shared<std::vector<std::uint8_t>> bytes) : bytes_(std::move(bytes)) {}
+GifPreview::GifPreview(GifPreview&&) noexcept = default;
+GifPreview& GifPreview::operator=(GifPreview&&) noexcept = default;
+GifPreview::~GifPreview() = default;
+
+std::expected<GifPreview, GifExportError> GifPreview::create(Shared<std::vector<std::uint8_t>> bytes) {
+    if (bytes->size() > max_preview_bytes) return std::unexpected(GifExportError{GifExportError::PreviewTooLarge});
+    GifPreview preview(std::move(bytes));
+    auto decoder = Decoder::open(*preview.bytes_);
+    if (!decoder) return std::unexpected(decoder.error());
+    const GifFileType* gif = (*decoder)->gif;
+    const std::uint64_t width = static_cast<std::uint64_t>(std::max(gif->SWidth, 0));
+    const std::uint64_t height = static_cast<std::uint64_t>(std::max(gif->SHeight, 0));
+    if (width == 0 || height == 0 || width * height > max_preview_pixels)
+        return std::unexpected(GifExportError{GifExportError::ImageTooLargeOrEmpty});
+    preview.width_ = static_cast<std::uint32_t>(width);
+    preview.height_ = static_cast<std::uint32_t>(height);
+    preview.canvas_.assign(width * height * 4, 0);
+    preview.loops_ = (*decoder)->loops;
+    preview.decoder_ = std::move(*decoder);
+    return preview;
+}
+
+std::expected<bool, GifExportError> GifPreview::next_frame() {
+    while (!ended_) {
+        if (auto read = decoder_->read_to_image(false); !read) return std::unexpected(read.error());
+        if (decoder_->image_next) return draw_next_image();
+        if (!any_frame_) return std::unexpected(GifExportError{GifExportError::NoImages});
+        if (!loops_) {
+            ended_ = true;
+            break;
+        }
+        auto decoder = Decoder::open(*bytes_);
+        if (!decoder) return std::unexpected(decoder.error());
+        decoder_ = std::move(*decoder);
+        std::fill(canvas_.begin(), canvas_.end(), 0);
+        clear_pending_.reset();
+        any_frame_ = false;
+    }
+    return false;
+}
+
+std::expected<bool, GifExportError> GifPreview::draw_next_image() {
+    Decoder& decoder = *decoder_;
+    GifFileType* gif = decoder.gif;
+    decoder.image_next = false;
+    if (DGifGetImageDesc(gif) == GIF_ERROR) return std::unexpected(decoder_error(gif->Error));
+    drop_saved_images(gif);
+
+    const int disposal = decoder.disposal;
+    const int delay_cs = decoder.delay_cs;
+    const int transparent = decoder.transparent;
+    decoder.disposal = 0;
+    decoder.delay_cs = 0;
+    decoder.transparent = NO_TRANSPARENT_COLOR;
+
+    const GifImageDesc& desc = gif->Image;
+    const ColorMapObject* colors = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    if (!colors) return std::unexpected(decoder_error(D_GIF_ERR_NO_COLOR_MAP));
+    const std::uint32_t left = static_cast<std::uint32_t>(std::max(desc.Left, 0));
+    const std::uint32_t top = static_cast<std::uint32_t>(std::max(desc.Top, 0));
+    const std::uint32_t width = static_cast<std::uint32_t>(std::max(desc.Width, 0));
+    const std::uint32_t height = static_cast<std::uint32_t>(std::max(desc.Height, 0));
+    const std::uint64_t pixels = std::uint64_t{width} * height;
+    if (pixels * 4 > max_preview_decode_bytes)
+        return std::unexpected(GifExportError::other("image exceeds the 64 MiB decoding limit"));
+
+    indices_.resize(pixels);
+    if (pixels == 0) {
+        // No rows to read, but the image's data must still be passed over.
+        int code_size = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetCode(gif, &code_size, &block) == GIF_ERROR) return std::unexpected(decoder_error(gif->Error));
+        while (block)
+            if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return std::unexpected(decoder_error(gif->Error));
+    } else if (desc.Interlace) {
+        static constexpr std::uint32_t first_row[] = {0, 4, 2, 1};
+        static constexpr std::uint32_t row_step[] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass)
+            for (std::uint32_t y = first_row[pass]; y < height; y += row_step[pass])
+                if (DGifGetLine(gif, indices_.data() + std::size_t{y} * width, static_cast<int>(width)) == GIF_ERROR)
+                    return std::unexpected(decoder_error(gif->Error));
+    } else {
+        for (std::uint32_t y = 0; y < height; ++y)
+            if (DGifGetLine(gif, indices_.data() + std::size_t{y} * width, static_cast<int>(width)) == GIF_ERROR)
+                return std::unexpected(decoder_error(gif->Error));
+    }
+
+    if (disposal == disposal_previous) return std::unexpected(GifExportError{GifExportError::UnsupportedDisposal});
+    if (std::uint64_t{left} + width > width_ || std::uint64_t{top} + height > height_)
+        return std::unexpected(GifExportError{GifExportError::FrameOutsideCanvas});
+
+    if (clear_pending_) {
+        const Area& area = *clear_pending_;
+        for (std::uint32_t y = area.y; y < area.y + area.height; ++y)
+            std::fill_n(canvas_.begin() + static_cast<std::ptrdiff_t>((std::size_t{y} * width_ + area.x) * 4),
+                        std::size_t{area.width} * 4, 0);
+        clear_pending_.reset();
+    }
+
+    // Indices past the table have no colour and show as transparent.
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = indices_.data() + std::size_t{y} * width;
+        std::uint8_t* out = canvas_.data() + (std::size_t{top + y} * width_ + left) * 4;
+        for (std::uint32_t x = 0; x < width; ++x, out += 4) {
+            const int index = row[x];
+            if (index == transparent || index >= colors->ColorCount) continue;
+            const GifColorType& c = colors->Colors[index];
+            out[0] = c.Red;
+            out[1] = c.Green;
+            out[2] = c.Blue;
+            out[3] = 255;
+        }
+    }
+
+    if (disposal == disposal_background) clear_pending_ = Area{left, top, width, height};
+    delay_ms_ = static_cast<std::uint32_t>(std::max(delay_cs, 1)) * 10;
+    any_frame_ = true;
+    return true;
+}
+
+}  // namespace vorlatine

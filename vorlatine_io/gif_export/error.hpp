@@ -1,0 +1,44 @@
+#pragma once
+// The errors of the GIF export and of its preview decoder, shown as "GIF: "
+// followed by the error's text.
+#include <string>
+
+#include "vorlatine_io/gif_export/writer.hpp"
+
+namespace vorlatine {
+
+inline constexpr std::uint32_t max_gif_scale = 64;
+
+struct GifExportError {
+    enum Kind {
+        BadScale,
+        ImageTooLarge,
+        TooManyColors,
+        FileTooLarge,
+        PreviewTooLarge,
+        ImageTooLargeOrEmpty,
+        NoImages,
+        UnsupportedDisposal,
+        FrameOutsideCanvas,
+        AlreadyFinished,
+        Other,
+    };
+    Kind kind;
+    bool with_transparency = false;  // TooManyColors
+    std::string text = {};           // Other
+
+    static GifExportError other(std::string text) { return {Other, false, std::move(text)}; }
+
+    // The error's own sentence, without the prefix.
+    std::string sentence() const;
+    // As shown: "GIF: " and the sentence.
+    std::string message() const;
+    std::string debug() const;
+    bool operator==(const GifExportError&) const = default;
+};
+
+// An overflow of the output buffer is FileTooLarge; any other encoder error
+// keeps its text.
+GifExportError gif_error_from_io(const GifIoError& error);
+
+}  // namespace vorlatine

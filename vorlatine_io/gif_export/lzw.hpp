@@ -1,0 +1,41 @@
+#pragma once
+// The variable-length-code LZW compression of GIF image data, written here so
+// that the export can measure an encoding before it decides to write it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace vorlatine {
+
+// Compresses a stream of colour indices, pushed in pieces, into one GIF code
+// stream (without the sub-block framing).
+class LzwEncoder {
+public:
+    // Indices must stay below 2^min_code_size; min_code_size is 2 to 8.
+    explicit LzwEncoder(std::uint8_t min_code_size);
+
+    void push(std::span<const std::uint8_t> indices);
+
+    // Bytes of compressed data so far: the finished stream is never shorter.
+    std::size_t size() const { return out_.size(); }
+
+    // Ends the stream (last code, end-of-information code, padding) and hands it out.
+    std::vector<std::uint8_t> finish();
+
+private:
+    void emit(std::uint32_t code);
+    void reset_table();
+
+    std::uint32_t clear_code_;
+    std::uint32_t next_code_;
+    std::uint32_t code_bits_;
+    std::int32_t current_ = -1;  // code of the string matched so far, -1 before the first index
+    std::uint64_t bit_buffer_ = 0;
+    std::uint32_t bit_count_ = 0;
+    std::unique_ptr<std::uint32_t[]> slots_;  // open-addressing table: key << 12 | code
+    std::vector<std::uint8_t> out_;
+};
+
+}  // namespace vorlatine

@@ -1,0 +1,178 @@
+#include "vorlatine_io/import_font.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "vorlatine_core/invariant.hpp"
+#include "vorlatine_core/utf8.hpp"
+#include "vorlatine_io/import_font/cmap.hpp"
+#include "vorlatine_io/import_font/convert_glyph.hpp"
+#include "vorlatine_io/import_font/outline_face.hpp"
+#include "vorlatine_io/import_font/sfnt.hpp"
+
+namespace vorlatine {
+
+namespace {
+
+constexpr std::uint32_t code_space_end = 0x110000;
+constexpr std::uint64_t scan_work_per_code_point = 7;
+
+using Step = FontImportJob::Step;
+
+Step fail(FontImportError::Kind kind) { return Step::failed(FontImportError{kind}); }
+
+// Unicode scalar values other than the C0 and C1 controls and DEL.
+bool is_imported_code_point(std::uint32_t c) {
+    return is_scalar_value(static_cast<char32_t>(c)) && c >= 32 && (c < 127 || c > 159);
+}
+
+// The parse of the font that every step starts from: its directory and metrics.
+struct ParsedFont {
+    SfntFont sfnt;
+    FontMetrics metrics;
+};
+
+std::optional<ParsedFont> parse(ByteSpan file) {
+    auto sfnt = SfntFont::read(file);
+    if (!sfnt) return std::nullopt;
+    auto metrics = FontMetrics::read(*sfnt);
+    if (!metrics) return std::nullopt;
+    return ParsedFont{*sfnt, *metrics};
+}
+
+}  // namespace
+
+bool FontImportSettings::valid() const {
+    const auto cell_ok = [](std::uint32_t side) { return side >= 1 && side <= max_import_cell_size; };
+    return cell_ok(cell_width) && cell_ok(cell_height) && std::isfinite(pixel_height) && pixel_height > 0 &&
+           pixel_height <= max_import_pixel_height && threshold >= 1;
+}
+
+std::string FontImportError::message() const {
+    switch (kind) {
+        case BadSettings:
+            return fmt::format(
+                "Use cells from 1 to {} pixels, a finite pixel height above 0 and at most {}, and a threshold from "
+                "1 to 255.",
+                max_import_cell_size, static_cast<int>(max_import_pixel_height));
+        case FileTooLarge: return fmt::format("Font file exceeds the {} MiB import limit.", max_import_file_mib);
+        case NotAFont: return "This file is not a valid supported outline font.";
+        case NoCharacters: return "This font has no supported non-control Unicode characters.";
+        case TooManyCharacters:
+            return fmt::format("Font exceeds the {} character import limit.", max_import_characters);
+        case ResourceLimit:
+            return "Font exceeds an import resource limit (64 Mi pixels, 1024 pixels per raster side, 8192 outline "
+                   "commands per glyph, 4 Mi commands in total, 32 Ki glyph parts walked per glyph, 16 Mi in total, "
+                   "or 64 character maps). Try smaller cells or a smaller pixel height.";
+        case AlreadyFinished: return "This import already finished.";
+    }
+    return {};
+}
+
+std::string FontImportError::debug() const {
+    switch (kind) {
+        case BadSettings: return "BadSettings";
+        case FileTooLarge: return "FileTooLarge";
+        case NotAFont: return "NotAFont";
+        case NoCharacters: return "NoCharacters";
+        case TooManyCharacters: return "TooManyCharacters";
+        case ResourceLimit: return "ResourceLimit";
+        case AlreadyFinished: return "AlreadyFinished";
+    }
+    return {};
+}
+
+std::expected<FontImportJob, FontImportError> FontImportJob::create(Shared<std::vector<std::uint8_t>> bytes,
+                                                                    FontImportSettings settings) {
+    if (!settings.valid()) return std::unexpected(FontImportError{FontImportError::BadSettings});
+    if (bytes->size() > max_import_file_bytes) return std::unexpected(FontImportError{FontImportError::FileTooLarge});
+    const ByteSpan file(*bytes);
+    auto font = parse(file);
+    if (!font || !font->sfnt.has_outlines() || !OutlineFace::open(file))
+        return std::unexpected(FontImportError{FontImportError::NotAFont});
+    return FontImportJob(std::move(bytes), settings);
+}
+
+Step FontImportJob::step() {
+    Step result = fail(FontImportError::AlreadyFinished);
+    if (auto* scanning = std::get_if<FontImportScanning>(&phase))
+        result = scan(*scanning);
+    else if (auto* conversion = std::get_if<std::unique_ptr<FontConversion>>(&phase))
+        result = convert(**conversion);
+    if (result.is_failed()) phase = FontImportFinished{};
+    return result;
+}
+
+Step FontImportJob::scan(FontImportScanning& scanning) {
+    auto font = parse(ByteSpan(*bytes));
+    if (!font) return fail(FontImportError::NotAFont);
+    auto cmap_table = font->sfnt.table("cmap");
+    if (!cmap_table) return fail(FontImportError::NoCharacters);
+    auto cmap = CharacterMap::read(*cmap_table, max_import_subtables);
+    if (!cmap)
+        return fail(cmap.error() == CharacterMap::Failure::TooManySubtables ? FontImportError::ResourceLimit
+                                                                           : FontImportError::NoCharacters);
+
+    const std::uint64_t cell_pixels = std::uint64_t{settings.cell_width} * settings.cell_height;
+    const std::uint32_t begin = next_code_point;
+    const std::uint32_t end = std::min(begin + code_points_per_step, code_space_end);
+    std::vector<CharacterGlyph>& pairs = scanning.pairs;
+    for (const CmapMapping& mapping : cmap->map_range(begin, end)) {
+        if (!is_imported_code_point(mapping.code_point) || mapping.glyph == 0) continue;
+        if (mapping.glyph >= font->metrics.glyph_count) return fail(FontImportError::NotAFont);
+        pairs.push_back({mapping.code_point, static_cast<std::uint16_t>(mapping.glyph)});
+        if (pairs.size() > max_import_characters) return fail(FontImportError::TooManyCharacters);
+        if (pairs.size() * cell_pixels > max_import_cell_pixels) return fail(FontImportError::ResourceLimit);
+    }
+    next_code_point = end;
+    ++steps_done;
+    const std::uint64_t work = std::uint64_t{end - begin} * scan_work_per_code_point;
+    if (end < code_space_end) return Step::working(work);
+
+    // The character limits were tested after every pair found, so only an empty scan is left to refuse.
+    if (pairs.empty()) return fail(FontImportError::NoCharacters);
+    auto created = Font::create(settings.cell_width, settings.cell_height);
+    if (!created) broken_invariant("valid import settings give a valid font cell");
+
+    auto conversion = std::make_unique<FontConversion>();
+    conversion->pairs = std::move(pairs);
+    conversion->font = std::move(*created);
+    steps_total = scanning_steps + static_cast<std::uint32_t>((conversion->pairs.size() + glyphs_per_step - 1) /
+                                                              glyphs_per_step);
+    // The font's ascender-to-descender band is centred vertically in the cell.
+    const auto ascender = static_cast<float>(font->metrics.ascender);
+    const auto descender = static_cast<float>(font->metrics.descender);
+    conversion->scale = settings.pixel_height / static_cast<float>(font->metrics.units_per_em);
+    conversion->baseline = ascender * conversion->scale +
+                           (static_cast<float>(settings.cell_height) - (ascender - descender) * conversion->scale) / 2;
+    phase = std::move(conversion);
+    return Step::working(work);
+}
+
+Step FontImportJob::convert(FontConversion& conversion) {
+    const ByteSpan file(*bytes);
+    auto font = parse(file);
+    auto face = OutlineFace::open(file);
+    if (!font || !face) return fail(FontImportError::NotAFont);
+    GlyphSources sources{font->metrics, std::nullopt, *face};
+    auto glyf = font->sfnt.table("glyf");
+    auto loca = font->sfnt.table("loca");
+    if (glyf && loca) sources.glyf = GlyfTables{*loca, font->metrics.index_to_loc_format, *glyf};
+
+    std::uint64_t work = 0;
+    const std::size_t end = std::min(conversion.next_pair + glyphs_per_step, conversion.pairs.size());
+    for (; conversion.next_pair < end; ++conversion.next_pair) {
+        auto glyph_work = convert_glyph(conversion, sources, conversion.pairs[conversion.next_pair], settings);
+        if (!glyph_work) return Step::failed(glyph_work.error());
+        work += *glyph_work;
+    }
+    ++steps_done;
+    if (conversion.next_pair < conversion.pairs.size()) return Step::working(work);
+    Shared<Font> result = std::move(conversion.font);
+    phase = FontImportFinished{};
+    return Step::done(std::move(result), work);
+}
+
+}  // namespace vorlatine

@@ -1,0 +1,108 @@
+#pragma once
+// Converts a TrueType/OpenType outline font into a bitmap font of a chosen cell
+// size, as a stepped job: 68 steps scan the Unicode code space through the
+// font's character maps, then each step rasterises up to 64 glyphs. Every stage
+// has a resource limit, tested before the work it guards.
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "vorlatine_core/font.hpp"
+#include "vorlatine_core/shared.hpp"
+#include "vorlatine_io/import_font/outline.hpp"
+#include "vorlatine_io/import_font/parts.hpp"
+#include "vorlatine_io/job_step.hpp"
+
+namespace vorlatine {
+
+inline constexpr std::uint32_t max_import_cell_size = 64;
+inline constexpr float max_import_pixel_height = 256.0f;
+inline constexpr std::size_t max_import_file_bytes = 16 * 1024 * 1024;
+inline constexpr std::size_t max_import_file_mib = 16;
+inline constexpr std::size_t max_import_subtables = 64;
+inline constexpr std::size_t max_import_characters = 65536;
+inline constexpr std::uint64_t max_import_cell_pixels = 64 * 1024 * 1024;    // characters x cell pixels
+inline constexpr std::uint64_t max_import_raster_pixels = 64 * 1024 * 1024;  // all glyphs' rasters
+inline constexpr std::uint64_t max_import_commands = 4 * 1024 * 1024;
+inline constexpr std::uint64_t max_import_parts = 16 * 1024 * 1024;
+inline constexpr std::int64_t max_raster_side = 1024;  // pixels, also the bound of a raster coordinate
+
+struct FontImportSettings {
+    std::uint32_t cell_width = 8;
+    std::uint32_t cell_height = 16;
+    float pixel_height = 14.0f;  // pixels per em
+    std::uint8_t threshold = 128;
+
+    bool valid() const;
+    bool operator==(const FontImportSettings&) const = default;
+};
+
+struct FontImportError {
+    enum Kind { BadSettings, FileTooLarge, NotAFont, NoCharacters, TooManyCharacters, ResourceLimit, AlreadyFinished };
+    Kind kind;
+
+    std::string message() const;
+    std::string debug() const;
+    bool operator==(const FontImportError&) const = default;
+};
+
+// A character the font maps and the glyph that draws it.
+struct CharacterGlyph {
+    std::uint32_t code_point = 0;
+    std::uint16_t glyph = 0;
+    bool operator==(const CharacterGlyph&) const = default;
+};
+
+// The glyphs being drawn into the bitmap font, with budgets that only go down.
+struct FontConversion {
+    std::vector<CharacterGlyph> pairs;
+    std::size_t next_pair = 0;
+    Shared<Font> font;
+    std::uint64_t raster_pixels_left = max_import_raster_pixels;
+    std::uint64_t commands_left = max_import_commands;
+    std::uint64_t parts_left = max_import_parts;
+    float scale = 0;     // pixels per font unit
+    float baseline = 0;  // row of the baseline from the top of the cell
+};
+
+struct FontImportScanning {
+    std::vector<CharacterGlyph> pairs;  // ascending code points
+};
+struct FontImportFinished {};
+using FontImportPhase = std::variant<FontImportScanning, std::unique_ptr<FontConversion>, FontImportFinished>;
+
+class FontImportJob {
+public:
+    using Step = JobStep<Shared<Font>, FontImportError>;
+
+    static constexpr std::uint32_t glyphs_per_step = 64;
+    static constexpr std::uint32_t code_points_per_step = 16384;
+    static constexpr std::uint32_t scanning_steps = 0x110000 / code_points_per_step;  // 68
+
+    // Refuses bad settings, then an oversized file, before parsing anything.
+    static std::expected<FontImportJob, FontImportError> create(Shared<std::vector<std::uint8_t>> bytes,
+                                                                FontImportSettings settings);
+
+    // Scans one range of code points or converts one batch of glyphs. Any
+    // failure finishes the job; a finished job fails with AlreadyFinished.
+    Step step();
+
+    FontImportPhase phase = FontImportScanning{};
+    std::uint32_t next_code_point = 0;
+    Shared<std::vector<std::uint8_t>> bytes;
+    FontImportSettings settings;
+    std::uint32_t steps_done = 0;
+    std::uint32_t steps_total = scanning_steps + 1;
+
+private:
+    FontImportJob(Shared<std::vector<std::uint8_t>> bytes, FontImportSettings settings)
+        : bytes(std::move(bytes)), settings(settings) {}
+
+    Step scan(FontImportScanning& scanning);
+    Step convert(FontConversion& conversion);
+};
+
+}  // namespace vorlatine

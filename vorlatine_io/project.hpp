@@ -1,0 +1,76 @@
+#pragma once
+// The project text format (.vorlatine): its writer, the resumable reader, the
+// one-call reader, the stepped load and the tests for project paths.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "vorlatine_core/document.hpp"
+#include "vorlatine_io/fontblock.hpp"
+#include "vorlatine_io/job_step.hpp"
+#include "vorlatine_io/text.hpp"
+
+namespace vorlatine {
+
+// The whole document as project text.
+std::string write_project(const Document& document);
+
+// Reads a project text in one or more calls, each stopping once the next line
+// starts at or past a byte limit.
+class ProjectReader {
+public:
+    ProjectReader();
+    ~ProjectReader();
+    ProjectReader(ProjectReader&&) noexcept;
+    ProjectReader& operator=(ProjectReader&&) noexcept;
+
+    // The document, nullopt when more is left to read (the reader keeps its
+    // state and the cursor stands at the next unread line), or the error.
+    std::expected<std::optional<Document>, FormatError> read(TextLines& lines, std::uint64_t byte_limit);
+
+    struct Start {};
+    struct Glyphs;
+    struct Cels;
+    struct Finished {};
+
+private:
+    std::expected<std::optional<Document>, FormatError> read_state(TextLines& lines, std::uint64_t byte_limit);
+
+    std::variant<Start, std::unique_ptr<Glyphs>, std::unique_ptr<Cels>, Finished> state_;
+};
+
+// A whole project text in one call.
+std::expected<Document, FormatError> read_project(std::string_view text);
+
+// A project read in steps of 512 KiB of text.
+class ProjectLoad {
+public:
+    using Step = JobStep<Document, FormatError>;
+
+    static ProjectLoad create(std::shared_ptr<const std::string> text);
+    Step step();
+
+    std::uint32_t steps_done = 0;
+    std::uint32_t steps_total = 1;
+
+private:
+    explicit ProjectLoad(std::shared_ptr<const std::string> text);
+
+    TextLines lines_;
+    ProjectReader reader_;
+};
+
+// The name with every CR and LF replaced by a space, so it fits on one line.
+std::string single_line_name(std::string_view name);
+// Whether the path's final name has the extension "vorlatine" in any letter case.
+bool has_project_extension(const std::filesystem::path& path);
+// As has_project_extension, or of the file the path leads to after links.
+bool is_project_path(const std::filesystem::path& path);
+
+}  // namespace vorlatine

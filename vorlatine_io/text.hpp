@@ -1,0 +1,88 @@
+#pragma once
+// The line reader shared by the project and font text formats: line splitting,
+// tokens, the number rule and the one error type of both formats.
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vorlatine {
+
+// A problem in a project or font text, with the 1-based line it was found on.
+struct FormatError {
+    std::uint64_t line = 1;
+    std::string message;
+
+    std::string display() const;  // "line {}: {}"
+    std::string debug() const;    // FormatError { line: ..., message: "..." }
+    bool operator==(const FormatError&) const = default;
+};
+
+// A text read line by line. Lines and tokens are views into the text, so the
+// text must outlive the reader; a reader made from a shared text keeps it alive.
+class TextLines {
+public:
+    // Borrows the text: the caller keeps it alive while the reader is used.
+    static TextLines create(std::string_view text);
+    // Shares the text, for stepped loads that outlive their caller's frame.
+    static TextLines create(std::shared_ptr<const std::string> text);
+
+    std::string_view text() const { return text_; }
+    std::size_t line_count() const { return spans_.size(); }
+    std::uint64_t cursor() const { return cursor_; }
+    // The 1-based number of the line read last; 1 before any line was read.
+    std::uint64_t line_number() const { return cursor_ > 0 ? cursor_ : 1; }
+    // The byte offset where the line at the cursor begins; the text length
+    // once every line has been read.
+    std::uint64_t cursor_offset() const;
+
+    // Fails with "unexpected end of file" (numbered one past the last line)
+    // when no line is left; the cursor advances either way.
+    std::expected<std::string_view, FormatError> next_line();
+    // The next line must be the keyword followed by exactly n tokens, which are returned.
+    std::expected<std::vector<std::string_view>, FormatError> expect_keyword(std::string_view keyword,
+                                                                             std::size_t n);
+    // The first line must be the magic word and a version 1 to maximum.
+    std::expected<std::uint32_t, FormatError> read_header(std::string_view magic, std::string_view kind,
+                                                          std::uint32_t maximum);
+    // Every remaining line must be blank.
+    std::expected<void, FormatError> expect_end();
+
+    FormatError error(std::string message) const { return FormatError{line_number(), std::move(message)}; }
+
+private:
+    TextLines(std::string_view text, std::shared_ptr<const std::string> owner);
+
+    std::shared_ptr<const std::string> owner_;
+    std::string_view text_;
+    std::vector<std::pair<std::size_t, std::size_t>> spans_;
+    std::uint64_t cursor_ = 0;
+};
+
+// Tokens of a line: runs of text between Unicode White_Space characters.
+class Tokens {
+public:
+    explicit Tokens(std::string_view line) : rest_(line) {}
+    // The next token, or an empty view when none is left.
+    std::string_view next();
+
+private:
+    std::string_view rest_;
+};
+
+// The line without White_Space at either end.
+std::string_view trim_whitespace(std::string_view line);
+// True when the line is empty or only White_Space.
+bool is_blank(std::string_view line);
+
+// `keyword count` as one line.
+std::expected<std::uint64_t, FormatError> read_count_line(TextLines& lines, std::string_view keyword);
+// Digits with at most one leading '+'; anything else or an overflow fails at max(line, 1).
+std::expected<std::uint64_t, FormatError> parse_count_field(std::uint64_t line, std::string_view field);
+std::expected<std::uint32_t, FormatError> parse_u32_field(std::uint64_t line, std::string_view field);
+FormatError tag_line_error(std::uint64_t line);
+
+}  // namespace vorlatine

@@ -1,0 +1,73 @@
+#pragma once
+// The one colour rule of every renderer: what a cell's background and glyph
+// contribute, settled once per cell.
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "vorlatine_core/document.hpp"
+#include "vorlatine_core/font.hpp"
+#include "vorlatine_core/grid.hpp"
+#include "vorlatine_render/lib.hpp"
+
+namespace vorlatine {
+
+using RgbaPixel = std::array<std::uint8_t, 4>;
+
+inline RgbaPixel opaque(Rgb c) { return {c.r, c.g, c.b, 255}; }
+
+inline void put_pixel(std::uint8_t* at, const RgbaPixel& p) { std::memcpy(at, p.data(), 4); }
+
+struct CellPaint {
+    bool has_background = false;  // a background id inside the palette
+    RgbaPixel background{};
+    const std::uint8_t* glyph = nullptr;  // bitmap of a known glyph with a colour inside the palette
+    RgbaPixel glyph_color{};
+
+    bool shows_anything() const { return has_background || glyph != nullptr; }
+};
+
+// A missing glyph or an out-of-range colour is no error: the cell shows less.
+inline CellPaint cell_paint(const Cell& cell, const Font& font, const Palette& palette) {
+    CellPaint paint;
+    if (cell.background && *cell.background < palette.size()) {
+        paint.has_background = true;
+        paint.background = opaque(palette[*cell.background]);
+    }
+    if (cell.glyph && cell.glyph->color < palette.size()) {
+        if (const Glyph* g = font.glyph(cell.glyph->id)) {
+            paint.glyph = g->bitmap->data();
+            paint.glyph_color = opaque(palette[cell.glyph->color]);
+        }
+    }
+    return paint;
+}
+
+// The bitmap index a cell pixel shows, or -1 where the pixel lies outside the glyph.
+inline std::int32_t glyph_index(const CellGeometry& geo, std::uint32_t px, std::uint32_t py) {
+    if (px < geo.glyph_x || px >= geo.glyph_x + geo.font_width || py < geo.glyph_y ||
+        py >= geo.glyph_y + geo.font_height)
+        return -1;
+    return static_cast<std::int32_t>((px - geo.glyph_x) + (py - geo.glyph_y) * geo.font_width);
+}
+
+// glyph_index of every pixel of one cell, row-major, so the inner loops only look up.
+inline std::vector<std::int32_t> glyph_index_table(const CellGeometry& geo) {
+    std::vector<std::int32_t> table(std::size_t{geo.width} * geo.height);
+    for (std::uint32_t py = 0; py < geo.height; ++py)
+        for (std::uint32_t px = 0; px < geo.width; ++px) table[std::size_t{py} * geo.width + px] = glyph_index(geo, px, py);
+    return table;
+}
+
+inline bool glyph_lit(const CellPaint& paint, std::int32_t index) {
+    return paint.glyph != nullptr && index >= 0 && paint.glyph[index] != 0;
+}
+
+// The colour of one cell pixel, or null where it stays transparent.
+inline const RgbaPixel* pixel_color(const CellPaint& paint, std::int32_t index) {
+    if (glyph_lit(paint, index)) return &paint.glyph_color;
+    return paint.has_background ? &paint.background : nullptr;
+}
+
+}  // namespace vorlatine
