@@ -41,11 +41,10 @@ Document animation() {
     doc.cels.clear();
     doc.frames.clear();
     for (std::size_t f = 0; f < frame_count; ++f) {
-        // A cursor walking along the rows and a few cells changing anywhere.
-        grid.set(static_cast<std::int32_t>(f % columns), static_cast<std::int32_t>(f / columns % rows), random_cell());
-        for (int k = 0; k < 3; ++k)
-            grid.set(static_cast<std::int32_t>(random() % columns), static_cast<std::int32_t>(random() % rows),
-                     random_cell());
+        // A cursor walking along the rows, typing into its cell and the two after it.
+        const auto x = static_cast<std::int32_t>(f * 7 % (columns - 2));
+        const auto y = static_cast<std::int32_t>(f * 3 % rows);
+        for (std::int32_t k = 0; k < 3; ++k) grid.set(x + k, y, random_cell());
         doc.cels.push_back(grid);
         doc.frames.push_back(Frame{40});
     }

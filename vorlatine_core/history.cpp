@@ -121,28 +121,26 @@ std::pair<std::optional<HistoryStep>, ChangedRegion> History::apply_step(History
     return {std::move(reverse), region};
 }
 
-ChangedRegion History::undo_step(Document& document) {
+ChangedRegion History::undo_step(Document& document) { return move_newest_step(undo_steps, document); }
+
+ChangedRegion History::redo_step(Document& document) { return move_newest_step(redo_steps, document); }
+
+ChangedRegion History::move_newest_step(std::deque<HistoryStep>& from, Document& document) {
     close_open_step();
-    if (undo_steps.empty()) return ChangedRegion::empty();
-    HistoryStep step = std::move(undo_steps.back());
-    undo_steps.pop_back();
+    if (from.empty()) return ChangedRegion::empty();
+    HistoryStep step = std::move(from.back());
+    from.pop_back();
     total_bytes -= step.cost;
     auto [reverse, region] = apply_step(std::move(step), document);
-    if (reverse) {
+    if (!reverse) return region;
+    if (&from == &redo_steps) {
+        // A redone step goes back through the budget.
+        push(std::move(*reverse));
+    } else {
+        // An undone step waits for redo untrimmed.
         total_bytes += reverse->cost;
         redo_steps.push_back(std::move(*reverse));
     }
-    return region;
-}
-
-ChangedRegion History::redo_step(Document& document) {
-    close_open_step();
-    if (redo_steps.empty()) return ChangedRegion::empty();
-    HistoryStep step = std::move(redo_steps.back());
-    redo_steps.pop_back();
-    total_bytes -= step.cost;
-    auto [reverse, region] = apply_step(std::move(step), document);
-    if (reverse) push(std::move(*reverse));
     return region;
 }
 

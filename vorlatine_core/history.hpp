@@ -72,6 +72,8 @@ struct History {
 
 private:
     void drop_redo_steps();
+    // Takes the newest step of `from`, applies it and queues its reverse on the other side.
+    ChangedRegion move_newest_step(std::deque<HistoryStep>& from, Document& document);
 };
 
 }  // namespace vorlatine

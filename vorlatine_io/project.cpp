@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <iterator>
@@ -16,27 +17,66 @@ namespace {
 
 using ReadResult = std::expected<std::optional<Document>, FormatError>;
 
-void append_number(std::string& out, std::uint32_t value) {
-    char buffer[10];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    out.append(buffer, end);
-}
+// The longest cell token: three u32 values and two ':'.
+constexpr std::size_t max_cell_token = 3 * 10 + 2;
 
-void append_cell(std::string& out, const Cell& cell) {
+char* put_number(char* out, std::uint32_t value) { return std::to_chars(out, out + 10, value).ptr; }
+
+// Writes the cell's token at out (room for max_cell_token bytes) and returns its end.
+char* put_cell(char* out, const Cell& cell) {
     if (cell.is_empty()) {
-        out += '.';
-        return;
+        *out++ = '.';
+        return out;
     }
     if (cell.glyph) {
-        append_number(out, cell.glyph->id);
-        out += ':';
-        append_number(out, cell.glyph->color);
-        out += ':';
+        out = put_number(out, cell.glyph->id);
+        *out++ = ':';
+        out = put_number(out, cell.glyph->color);
+        *out++ = ':';
     } else {
-        out += "-:-:";
+        out = std::copy_n("-:-:", 4, out);
     }
-    if (cell.background) append_number(out, *cell.background);
-    else out += '-';
+    if (cell.background) return put_number(out, *cell.background);
+    *out++ = '-';
+    return out;
+}
+
+std::size_t number_length(std::uint32_t value) {
+    std::size_t digits = 1;
+    for (; value >= 10; value /= 10) ++digits;
+    return digits;
+}
+
+std::size_t cell_token_length(const Cell& cell) {
+    if (cell.is_empty()) return 1;
+    const std::size_t glyph = cell.glyph ? number_length(cell.glyph->id) + number_length(cell.glyph->color) + 2 : 4;
+    return glyph + (cell.background ? number_length(*cell.background) : 1);
+}
+
+// The length of every cel section: headers and rows. Sizing the text once
+// spares copying a text of hundreds of megabytes as it grows.
+std::size_t cels_length(const Document& document) {
+    std::size_t length = 0;
+    for (const Grid& cel : document.cels) {
+        length += 32 + std::size_t{cel.height} * (3 + cel.width);  // "cel l f", row indents, separators, LFs
+        for (const Cell& cell : *cel.cells) length += cell_token_length(cell);
+    }
+    return length;
+}
+
+// Appends one cel row: two spaces, the tokens separated by single spaces, LF.
+// The row is put together in a buffer first, which is much faster than
+// appending each token to the text.
+void append_row(std::string& out, std::string& buffer, const Grid& cel, std::uint32_t y) {
+    buffer.resize(2 + std::size_t{cel.width} * (max_cell_token + 1));
+    char* p = buffer.data();
+    *p++ = ' ';
+    for (std::uint32_t x = 0; x < cel.width; ++x) {
+        *p++ = ' ';
+        p = put_cell(p, cel.at(x, y));
+    }
+    *p++ = '\n';
+    out.append(buffer.data(), p);
 }
 
 // A layer or tag line cut at single spaces into at most four pieces; the last
@@ -83,10 +123,15 @@ struct ProjectReader::Cels {
     std::vector<Layer> layers;
     std::vector<Frame> frames;
     std::vector<Tag> tags;
+    std::vector<GlyphId> glyph_ids;  // the font's identifiers, sorted: a faster lookup than its map
     std::vector<Grid> cels;
-    std::optional<Grid> filling;  // the cel whose rows are being read
+    // The cells of the cel being read, its rows appended as they are read, so
+    // that its memory is touched step by step rather than all in one step.
+    std::optional<std::vector<Cell>> filling;
     std::uint32_t next_row = 0;
     std::vector<std::string_view> tokens;  // the current row's tokens, kept to reuse its storage
+
+    bool has_glyph(GlyphId id) const { return std::ranges::binary_search(glyph_ids, id); }
 };
 
 namespace {
@@ -172,6 +217,7 @@ std::expected<std::unique_ptr<ProjectReader::Cels>, FormatError> read_timeline(T
     state->cell_shape = glyphs.cell_shape;
     state->palette = std::move(glyphs.palette);
     state->font = std::move(glyphs.font.font);
+    for (const auto& [id, _] : state->font->id_map) state->glyph_ids.push_back(id);  // the map iterates in order
 
     auto layer_count = read_count_line(lines, "layers");
     if (!layer_count) return std::unexpected(std::move(layer_count.error()));
@@ -230,7 +276,7 @@ std::expected<Cell, FormatError> parse_cell(const TextLines& lines, const Projec
         if (color == "-") return bad_cell();
         auto id = parse_u32_field(lines.line_number(), glyph);
         if (!id) return std::unexpected(std::move(id.error()));
-        if (!state.font->contains_glyph(*id))
+        if (!state.has_glyph(*id))
             return std::unexpected(lines.error(document_message(DocumentError::UnknownGlyph, *id)));
         auto glyph_color = read_color(color);
         if (!glyph_color) return std::unexpected(std::move(glyph_color.error()));
@@ -253,12 +299,10 @@ std::expected<void, FormatError> read_row(TextLines& lines, ProjectReader::Cels&
     if (state.tokens.size() != state.width)
         return std::unexpected(
             lines.error(fmt::format("expected {} cells, found {}", state.width, state.tokens.size())));
-    std::vector<Cell>& cells = state.filling->cells.make_mut();
-    const std::size_t row_start = std::size_t{state.next_row} * state.width;
-    for (std::size_t x = 0; x < state.tokens.size(); ++x) {
-        auto cell = parse_cell(lines, state, state.tokens[x]);
+    for (const std::string_view token : state.tokens) {
+        auto cell = parse_cell(lines, state, token);
         if (!cell) return std::unexpected(std::move(cell.error()));
-        cells[row_start + x] = *cell;
+        state.filling->push_back(*cell);
     }
     return {};
 }
@@ -278,7 +322,8 @@ std::expected<void, FormatError> start_cel(TextLines& lines, ProjectReader::Cels
     auto f = parse_count_field(lines.line_number(), (*values)[1]);
     if (!f) return std::unexpected(std::move(f.error()));
     if (*f != frame) return out_of_order();
-    state.filling = Grid::create(state.width, state.height);
+    state.filling.emplace();
+    state.filling->reserve(std::size_t{state.width} * state.height);
     state.next_row = 0;
     return {};
 }
@@ -292,7 +337,7 @@ ReadResult read_cels(TextLines& lines, ProjectReader::Cels& state, std::uint64_t
         }
         if (auto row = read_row(lines, state); !row) return std::unexpected(std::move(row.error()));
         if (++state.next_row == state.height) {
-            state.cels.push_back(std::move(*state.filling));
+            state.cels.push_back(Grid::from_cells(std::move(*state.filling), state.width, state.height));
             state.filling.reset();
         }
     }
@@ -308,8 +353,9 @@ ReadResult read_cels(TextLines& lines, ProjectReader::Cels& state, std::uint64_t
 
 std::string write_project(const Document& document) {
     std::string out;
-    const std::size_t cells = std::size_t{document.width} * document.height * document.cels.size();
-    out.reserve(cells * 4 + document.font->glyphs.size() * document.font->pixel_count() * 2 + 4096);
+    const std::size_t font_length = document.font->glyphs.size() * (document.font->pixel_count() + 3 * 64);
+    const std::size_t names_length = (document.layers.size() + document.tags.size()) * 64 + document.frames.size() * 16;
+    out.reserve(cels_length(document) + font_length + names_length + document.palette.size() * 9 + 4096);
     auto it = std::back_inserter(out);
 
     const bool square = document.cell_shape == CellShape::Square;
@@ -330,18 +376,12 @@ std::string write_project(const Document& document) {
     for (const Tag& tag : document.tags)
         fmt::format_to(it, "tag {} {} {}\n", tag.from, tag.to, single_line_name(tag.name));
 
+    std::string row;
     for (std::size_t f = 0; f < document.frames.size(); ++f) {
         for (std::size_t l = 0; l < document.layers.size(); ++l) {
             fmt::format_to(it, "cel {} {}\n", l, f);
             const Grid& cel = document.cels[document.cel_index(l, f)];
-            for (std::uint32_t y = 0; y < cel.height; ++y) {
-                out += ' ';
-                for (std::uint32_t x = 0; x < cel.width; ++x) {
-                    out += ' ';
-                    append_cell(out, cel.at(x, y));
-                }
-                out += '\n';
-            }
+            for (std::uint32_t y = 0; y < cel.height; ++y) append_row(out, row, cel, y);
         }
     }
     return out;

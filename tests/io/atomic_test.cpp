@@ -16,14 +16,7 @@ namespace vorlatine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::folder_names;
-using testing_support::read_file;
-using testing_support::TempFolder;
-using testing_support::write_file;
-
-std::span<const std::uint8_t> bytes_of(const std::string& s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
+using namespace testing_support;
 
 bool is_temp_name(const std::string& name) { return name.starts_with(".vorlatine-") && name.ends_with(".tmp"); }
 

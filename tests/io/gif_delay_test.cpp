@@ -9,10 +9,7 @@
 namespace vorlatine {
 namespace {
 
-using testing::PixelFrame;
-using testing::pixel_document;
-using testing::run_export;
-using testing::slurp_gif;
+using namespace testing;  // the GIF test helpers
 
 struct DelayCase {
     std::string name;

@@ -10,13 +10,7 @@
 namespace vorlatine {
 namespace {
 
-using testing::distinct_palette;
-using testing::one_pixel_differs;
-using testing::PixelFrame;
-using testing::pixel_document;
-using testing::preview_frames;
-using testing::run_export;
-using testing::slurp_gif;
+using namespace testing;  // the GIF test helpers
 
 // Every image giflib composes equals the document's frame rendered at the scale.
 void expect_exact_frames(const Document& doc, std::uint32_t scale) {

@@ -10,12 +10,7 @@
 namespace vorlatine {
 namespace {
 
-using testing::build_gif;
-using testing::distinct_palette;
-using testing::pixel_document;
-using testing::preview_frames;
-using testing::run_export;
-using testing::TestImage;
+using namespace testing;  // the GIF test helpers
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -166,8 +161,8 @@ TEST(GifPreview, ImageWithoutAnyColourTableGivesTheDecodersError) {
 }
 
 TEST(GifPreview, TruncatedFileAlwaysEndsInTheDecodersError) {
-    const Document doc = pixel_document(30, 20, distinct_palette(40), {testing::PixelFrame(600, 3),
-                                                                       testing::PixelFrame(600, 7)});
+    const Document doc = pixel_document(30, 20, distinct_palette(40), {PixelFrame(600, 3),
+                                                                       PixelFrame(600, 7)});
     const Bytes file = run_export(doc, 2, true)->bytes;
     for (std::size_t cut = 1; cut < file.size(); ++cut) {
         const Bytes truncated(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));

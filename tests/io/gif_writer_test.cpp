@@ -11,7 +11,7 @@
 namespace vorlatine {
 namespace {
 
-using testing::slurp_gif;
+using namespace testing;  // the GIF test helpers
 
 // One image of `indices`, `width` pixels a row, through the encoder and back through giflib.
 std::vector<std::uint8_t> round_trip(const std::vector<std::uint8_t>& indices, std::uint16_t width,

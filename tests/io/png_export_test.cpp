@@ -193,8 +193,10 @@ TEST(PngExport, TheWidestLegalImageIsEncoded) {
     const RenderedImage one = render_frame(doc, 0, 1).value();
     std::vector<std::uint8_t> expected_row;
     expected_row.reserve(std::size_t{one.width} * 32 * 4);
-    for (std::uint32_t x = 0; x < one.width; ++x)
-        for (int s = 0; s < 32; ++s) expected_row.insert(expected_row.end(), &one.rgba[x * 4], &one.rgba[x * 4 + 4]);
+    for (std::uint32_t x = 0; x < one.width; ++x) {
+        const std::uint8_t* pixel = one.rgba.data() + std::size_t{x} * 4;
+        for (int s = 0; s < 32; ++s) expected_row.insert(expected_row.end(), pixel, pixel + 4);
+    }
     testing_support::PngHeader header;
     std::vector<std::uint8_t> row(expected_row.size());
     std::uint32_t rows_seen = 0, rows_equal = 0;

@@ -10,14 +10,7 @@ namespace vorlatine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::folder_names;
-using testing_support::read_file;
-using testing_support::TempFolder;
-using testing_support::write_file;
-
-std::span<const std::uint8_t> bytes_of(std::string_view s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
+using namespace testing_support;
 
 TEST(RecoverySlotPath, AcceptsLettersDigitsDashAndUnderscore) {
     auto path = recovery_slot_path("/r", "run-2024_01-Z9");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 namespace vorlatine {
@@ -14,6 +15,10 @@ constexpr std::size_t max_sub_block = 255;
 void put_u16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v & 0xFF));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void put_bytes(std::vector<std::uint8_t>& out, std::initializer_list<std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes) out.push_back(b);
 }
 
 void put_text(std::vector<std::uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
@@ -67,9 +72,9 @@ std::expected<GifEncoder, GifIoError> GifEncoder::start(LimitedBuffer out, std::
     b.push_back(0);                                         // aspect ratio
     put_table(b, global_rgb, s);
     if (looping) {
-        b.insert(b.end(), {0x21, 0xFF, 0x0B});
+        put_bytes(b, {0x21, 0xFF, 0x0B});
         put_text(b, "NETSCAPE2.0");
-        b.insert(b.end(), {0x03, 0x01});
+        put_bytes(b, {0x03, 0x01});
         put_u16(b, 0);  // loop count 0: for ever
         b.push_back(0x00);
     }
@@ -88,7 +93,7 @@ std::expected<void, GifIoError> GifEncoder::write_image(const GifImage& image, s
 
     std::vector<std::uint8_t>& b = scratch_;
     b.clear();
-    b.insert(b.end(), {0x21, 0xF9, 0x04});
+    put_bytes(b, {0x21, 0xF9, 0x04});
     b.push_back(static_cast<std::uint8_t>(image.disposal * 4 + (image.transparent ? 1 : 0)));
     put_u16(b, delay_cs);
     b.push_back(image.transparent.value_or(0));

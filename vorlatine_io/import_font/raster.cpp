@@ -8,9 +8,9 @@ namespace vorlatine {
 
 namespace {
 
-// Flattening keeps every chord within 1/20 pixel of its curve; the cap bounds
+// Flattening keeps every chord within 1/50 pixel of its curve; the cap bounds
 // the work of a forged curve (coordinates are at most 1024 pixels).
-constexpr float flatness = 0.05f;
+constexpr float flatness = 0.02f;
 constexpr float max_curve_pieces = 128.0f;
 
 float distance(float dx, float dy) { return std::sqrt(dx * dx + dy * dy); }

@@ -1,0 +1,223 @@
+// Converting real fonts of the system: DejaVu Sans Mono (fonts-dejavu-core)
+// and, where installed, a CFF font of fonts-urw-base35.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "import_runner.hpp"
+#include "vorlatine_core/document.hpp"
+#include "vorlatine_io/import_font.hpp"
+#include "vorlatine_io/import_font/sfnt.hpp"
+#include "vorlatine_io/png_stream.hpp"
+#include "vorlatine_render/lib.hpp"
+
+namespace vorlatine {
+namespace {
+
+using testing_support::run_import;
+
+const char* const dejavu_mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+const char* const nimbus_mono = "/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf";
+
+std::vector<std::uint8_t> read_file(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const char* sink_to_file(void* state, const std::uint8_t* bytes, std::size_t size) noexcept {
+    return std::fwrite(bytes, 1, size, static_cast<std::FILE*>(state)) == size ? nullptr : "short write";
+}
+
+// Renders lines of text in the font, light on dark at the given scale, as a
+// PNG in the test's working folder (the build tree), for a person to look at.
+void write_sample(const Font& font, const std::vector<std::u32string>& lines, std::uint32_t scale,
+                  const std::string& name) {
+    std::size_t width = 0;
+    for (const auto& line : lines) width = std::max(width, line.size());
+    Grid grid = Grid::create(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(lines.size()));
+    for (std::size_t y = 0; y < lines.size(); ++y)
+        for (std::size_t x = 0; x < lines[y].size(); ++x) {
+            Cell cell;
+            cell.background = 0;
+            if (font.glyph_for_character(lines[y][x])) cell.glyph = CellGlyph{static_cast<GlyphId>(lines[y][x]), 9};
+            grid.set(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), cell);
+        }
+    auto image = render_cells(grid, font, CellShape::Native, default_palette(), scale);
+    ASSERT_TRUE(image) << image.error().message();
+    std::FILE* file = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    PngStreamError error;
+    PngStream* png = png_stream_start(image->width, image->height, sink_to_file, file, error);
+    ASSERT_NE(png, nullptr) << error.text;
+    EXPECT_TRUE(png_stream_write_rows(png, image->rgba.data(), image->height));
+    EXPECT_TRUE(png_stream_finish(png));
+    png_stream_free(png);
+    std::fclose(file);
+    std::printf("sample picture: %s\n", std::filesystem::absolute(name).c_str());
+}
+
+class DejaVuSansMono : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(dejavu_mono)) GTEST_SKIP() << "needs fonts-dejavu-core";
+    }
+};
+
+TEST_F(DejaVuSansMono, ConvertsAtEightBySixteenWithTheExpectedCharacters) {
+    auto run = run_import(read_file(dejavu_mono), {8, 16, 14.0f, 128});
+    ASSERT_TRUE(run.result) << run.result.error().message();
+    const Font& font = **run.result;
+    EXPECT_EQ(font.cell_width, 8u);
+    EXPECT_EQ(font.cell_height, 16u);
+    // DejaVu Sans Mono 2.37 maps 3322 non-control characters.
+    EXPECT_EQ(font.glyphs.size(), 3322u);
+    EXPECT_EQ(run.steps, 68u + (3322 + 63) / 64);
+
+    const std::u32string expected = U"AZaz09~!@ÄÖÜßéñçøΩπЖжआ─│┌╬█▒←→";
+    for (char32_t c = 32; c < 127; ++c) ASSERT_NE(font.glyph_for_character(c), nullptr) << std::uint32_t{c};
+    for (char32_t c : expected) {
+        const Glyph* glyph = font.glyph_for_character(c);
+        if (c == U'आ') {
+            EXPECT_EQ(glyph, nullptr);  // no Devanagari in this font
+            continue;
+        }
+        ASSERT_NE(glyph, nullptr) << std::uint32_t{c};
+        EXPECT_EQ(glyph->id, static_cast<GlyphId>(c));
+        EXPECT_EQ(glyph->character, c);
+    }
+    for (const Glyph& glyph : font.glyphs) {
+        EXPECT_GE(glyph.id, 32u);
+        EXPECT_FALSE(glyph.id >= 127 && glyph.id <= 159) << glyph.id;
+    }
+    // Ink where it belongs: none for the space, the full block fills the cell,
+    // the caps stand on the baseline (row 13) and the descender of g goes below it.
+    const auto ink_rows = [&](char32_t c) {
+        std::vector<int> rows;
+        const Glyph* g = font.glyph_for_character(c);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 8; ++x)
+                if ((*g->bitmap)[y * 8 + x]) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+    EXPECT_TRUE(ink_rows(U' ').empty());
+    EXPECT_EQ(ink_rows(U'█').size(), 16u);
+    EXPECT_EQ(ink_rows(U'H').front(), 3);
+    EXPECT_EQ(ink_rows(U'H').back(), 12);
+    EXPECT_GT(ink_rows(U'g').back(), 12);
+
+    write_sample(font,
+                 {U"The quick brown fox jumps over the lazy dog.", U"0123456789 !@#$%^&*()[]{}<>=+-_/\\|~`'\";:,.?",
+                  U"ÄÖÜäöüßéèêñçøåæ ΑΒΓΔΩαβγδπ АБВЖЯабвжя", U"┌─┬─┐ ╔═╗ ░▒▓█ ←↑→↓ ♠♣♥♦ ☺☻ ∑∫√∞≈≠≤≥",
+                  U"└─┴─┘ ╚═╝ ▀▄▌▐ ○●◆◇ ©®™ §¶†‡ ¿¡«»"},
+                 3, "import_font_dejavu_8x16.png");
+}
+
+// FreeType's own flattening strays up to 1/16 pixel (and further on cubics),
+// so the reference renders 16 times larger and averages each 16 x 16 block:
+// the coverage levels (0 to 255) of the cell's pixels, placed as the import
+// places its raster. The face must be sized to 16 x pixel_height.
+constexpr int supersampling = 16;
+
+std::vector<int> freetype_levels(FT_Face face, char32_t c, const FontImportSettings& settings, float baseline) {
+    std::vector<int> cell(settings.cell_width * settings.cell_height, 0);
+    const FT_UInt index = FT_Get_Char_Index(face, c);
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) return cell;
+    const FT_GlyphSlot slot = face->glyph;
+    const float scale = settings.pixel_height / static_cast<float>(face->units_per_EM);
+    FT_Fixed advance = 0;
+    FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance);
+    const int origin_x = static_cast<int>(std::round((settings.cell_width - advance * scale) / 2));
+    const int origin_y = static_cast<int>(std::round(baseline));
+    for (int y = 0; y < int(settings.cell_height); ++y)
+        for (int x = 0; x < int(settings.cell_width); ++x) {
+            int sum = 0;
+            for (int b = 0; b < supersampling; ++b)
+                for (int a = 0; a < supersampling; ++a) {
+                    const int col = supersampling * (x - origin_x) + a - slot->bitmap_left;
+                    const int row = slot->bitmap_top - (supersampling * (origin_y - y) - b);
+                    if (col < 0 || row < 0 || col >= int(slot->bitmap.width) || row >= int(slot->bitmap.rows)) continue;
+                    sum += slot->bitmap.buffer[row * slot->bitmap.pitch + col];
+                }
+            cell[y * settings.cell_width + x] = sum / (supersampling * supersampling);
+        }
+    return cell;
+}
+
+// Converts the font and compares the printable ASCII glyphs with FreeType's
+// rendering of the same outlines.
+void expect_freetype_agrees(const char* path, const FontImportSettings& settings) {
+    const std::vector<std::uint8_t> bytes = read_file(path);
+    auto run = run_import(bytes, settings);
+    ASSERT_TRUE(run.result) << run.result.error().message();
+    auto sfnt = SfntFont::read(bytes);
+    ASSERT_TRUE(sfnt);
+    auto metrics = FontMetrics::read(*sfnt);
+    ASSERT_TRUE(metrics);
+    const float scale = settings.pixel_height / metrics->units_per_em;
+    const float baseline =
+        metrics->ascender * scale + (settings.cell_height - (metrics->ascender - metrics->descender) * scale) / 2;
+
+    FT_Library library;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face;
+    ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face), 0);
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(settings.pixel_height * supersampling));
+    std::size_t ink = 0;
+    for (char32_t c = 33; c < 127; ++c) {
+        const std::vector<int> levels = freetype_levels(face, c, settings, baseline);
+        const Bitmap& actual = *(*run.result)->glyph(c)->bitmap;
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            ink += actual[i];
+            // The import flattens curves to within 1/50 pixel, which moves a
+            // level by up to 5 steps: a pixel that close to the threshold may go
+            // either way, every other one must agree.
+            if (std::abs(levels[i] - settings.threshold) <= 6) continue;
+            EXPECT_EQ(actual[i], levels[i] > settings.threshold ? 1 : 0)
+                << path << " U+" << std::hex << std::uint32_t{c} << std::dec << " pixel " << i % settings.cell_width
+                << "," << i / settings.cell_width << " FreeType level " << levels[i] << " in " << settings.cell_width
+                << " x " << settings.cell_height;
+        }
+    }
+    EXPECT_GT(ink, 1000u);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+TEST_F(DejaVuSansMono, RasterAgreesWithFreeTypesOwnRenderingOfTheSameGlyphs) {
+    expect_freetype_agrees(dejavu_mono, {8, 16, 14.0f, 128});
+    expect_freetype_agrees(dejavu_mono, {64, 64, 56.0f, 128});
+}
+
+TEST_F(DejaVuSansMono, ConvertsAtSixtyFourBySixtyFour) {
+    auto run = run_import(read_file(dejavu_mono), {64, 64, 56.0f, 128});
+    ASSERT_TRUE(run.result) << run.result.error().message();
+    EXPECT_EQ((*run.result)->glyphs.size(), 3322u);
+    write_sample(**run.result, {U"Ag&ß", U"Ж@ø▒"}, 1, "import_font_dejavu_64x64.png");
+}
+
+TEST(CffFont, ConvertsCffOutlines) {
+    if (!std::filesystem::exists(nimbus_mono)) GTEST_SKIP() << "needs fonts-urw-base35";
+    auto run = run_import(read_file(nimbus_mono), {8, 16, 14.0f, 128});
+    ASSERT_TRUE(run.result) << run.result.error().message();
+    const Glyph* a = (*run.result)->glyph_for_character(U'A');
+    ASSERT_NE(a, nullptr);
+    EXPECT_GT(std::count(a->bitmap->begin(), a->bitmap->end(), 1), 10);
+    write_sample(**run.result, {U"The quick brown fox jumps over the lazy dog."}, 3, "import_font_nimbus_8x16.png");
+    expect_freetype_agrees(nimbus_mono, {8, 16, 14.0f, 128});
+    expect_freetype_agrees(nimbus_mono, {32, 32, 28.0f, 128});
+}
+
+}  // namespace
+}  // namespace vorlatine
