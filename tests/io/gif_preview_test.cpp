@@ -157,7 +157,7 @@ TEST(GifPreview, ImageWithoutAnyColourTableGivesTheDecodersError) {
     auto next = preview.next_frame();
     ASSERT_FALSE(next);
     EXPECT_EQ(next.error().kind, GifExportError::Other);
-    EXPECT_EQ(next.error().text, GifErrorString(D_GIF_ERR_NO_COLOR_MAP));
+    EXPECT_EQ(next.error().message(), "GIF: no color table available for current frame");
 }
 
 TEST(GifPreview, TruncatedFileAlwaysEndsInTheDecodersError) {
@@ -187,7 +187,9 @@ TEST(GifPreview, MemoryStaysFlatOverTenThousandImages) {
     const std::size_t before = mallinfo2().uordblks;
     for (int i = 100; i < 10000; ++i) ASSERT_TRUE(*preview.next_frame());
     const std::size_t after = mallinfo2().uordblks;
-    EXPECT_LT(after, before + 4096) << "grew by " << after - before << " bytes";
+    // Signed: the heap may also shrink between the two readings.
+    const long long growth = static_cast<long long>(after) - static_cast<long long>(before);
+    EXPECT_LT(growth, 4096) << "grew by " << growth << " bytes";
     EXPECT_FALSE(*preview.next_frame());
 }
 

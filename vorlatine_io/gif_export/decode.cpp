@@ -10,6 +10,8 @@ namespace vorlatine {
 namespace {
 
 GifExportError decoder_error(int code) {
+    // The image without any colour table gets a sentence that says what is missing.
+    if (code == D_GIF_ERR_NO_COLOR_MAP) return GifExportError::other("no color table available for current frame");
     const char* text = GifErrorString(code);
     return GifExportError::other(text ? text : "GIF decoding failed");
 }
