@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "vorlatine_core/invariant.hpp"
 
 namespace vorlatine {
@@ -92,17 +94,13 @@ std::expected<void, DocumentError> Document::validate() const {
     if (layers.empty()) return std::unexpected(E{E::NoLayer});
     if (frames.empty()) return std::unexpected(E{E::NoFrame});
     if (cels.size() != layers.size() * frames.size()) return std::unexpected(E{E::CelCount});
-    const Font& f = *font;
-    const std::uint64_t colors = palette.size();
+    CellCheck check(*font, palette.size());
     for (const Grid& cel : cels) {
         if (cel.width != width || cel.height != height) return std::unexpected(E{E::CelSize});
-        for (const Cell& c : *cel.cells) {
-            if (c.glyph) {
-                if (!f.contains_glyph(c.glyph->id)) return std::unexpected(E{E::UnknownGlyph, c.glyph->id});
-                if (c.glyph->color >= colors) return std::unexpected(E{E::UnknownColor, c.glyph->color});
-            }
-            if (c.background && *c.background >= colors) return std::unexpected(E{E::UnknownColor, *c.background});
-        }
+        for (const Cell& c : *cel.cells)
+            if (const auto fault = check(c))
+                return std::unexpected(
+                    E{fault->kind == CellFault::UnknownGlyph ? E::UnknownGlyph : E::UnknownColor, fault->value});
     }
     for (std::size_t i = 0; i < tags.size(); ++i)
         if (!tags[i].fits(frames.size())) return std::unexpected(E{E::BadTag, i});
@@ -172,6 +170,12 @@ std::optional<Grid> Document::flatten_region(std::size_t frame, std::uint32_t x,
         }
     }
     return Grid::from_cells(std::move(out), w, h);
+}
+
+std::optional<ColorId> palette_index(const Palette& palette, Rgb color) {
+    const auto found = std::find(palette.begin(), palette.end(), color);
+    if (found == palette.end()) return std::nullopt;
+    return static_cast<ColorId>(found - palette.begin());
 }
 
 std::optional<Rgb> parse_hex_color(std::string_view text) {

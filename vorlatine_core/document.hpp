@@ -66,6 +66,43 @@ struct DocumentError {
     bool operator==(const DocumentError&) const = default;
 };
 
+// The first part of a cell that does not fit a document: its glyph missing
+// from the font, then its glyph colour, then its background beyond the palette.
+struct CellFault {
+    enum Kind { UnknownGlyph, UnknownColor };
+    Kind kind;
+    std::uint32_t value = 0;  // the glyph or the colour
+};
+
+// Checks cells against a font and a palette length. Drawings come in runs of
+// one glyph, so the last glyph found in the font is remembered: a run costs
+// one font lookup instead of one per cell.
+class CellCheck {
+public:
+    CellCheck(const Font& font, std::size_t palette_size) : font_(&font), colors_(palette_size) {}
+
+    bool known_glyph(GlyphId id) {
+        if (known_ && *known_ == id) return true;
+        if (!font_->contains_glyph(id)) return false;
+        known_ = id;
+        return true;
+    }
+
+    std::optional<CellFault> operator()(const Cell& cell) {
+        if (cell.glyph) {
+            if (!known_glyph(cell.glyph->id)) return CellFault{CellFault::UnknownGlyph, cell.glyph->id};
+            if (cell.glyph->color >= colors_) return CellFault{CellFault::UnknownColor, cell.glyph->color};
+        }
+        if (cell.background && *cell.background >= colors_) return CellFault{CellFault::UnknownColor, *cell.background};
+        return std::nullopt;
+    }
+
+private:
+    const Font* font_;
+    std::size_t colors_;
+    std::optional<GlyphId> known_;
+};
+
 // A layer index and the cell that stands in for that layer's cell while
 // compositing one position (the floating selection's preview).
 using CellSubstitute = std::pair<std::size_t, Cell>;
@@ -115,6 +152,9 @@ struct Document {
     // Every canvas position where any cel (hidden layers included) uses the glyph.
     ChangedRegion glyph_region(GlyphId glyph) const;
 };
+
+// The first palette entry equal to `color`, or none.
+std::optional<ColorId> palette_index(const Palette& palette, Rgb color);
 
 // "RRGGBB" with exactly six hexadecimal digits, nothing around them.
 std::optional<Rgb> parse_hex_color(std::string_view text);

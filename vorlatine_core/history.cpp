@@ -108,8 +108,11 @@ std::pair<std::optional<HistoryStep>, ChangedRegion> History::apply_step(History
     ChangedRegion region;
     std::vector<Op> inverses;
     inverses.reserve(step.ops.size());
+    // A glyph stroke's step holds one pixel op per move, all with the region
+    // of the same cells: it is found once, not once per op.
+    GlyphRegionCache glyph_regions;
     for (std::size_t i = step.ops.size(); i-- > 0;) {
-        auto applied = apply_op(document, std::move(step.ops[i]));
+        auto applied = apply_op(document, std::move(step.ops[i]), glyph_regions);
         if (!applied) continue;
         region = ChangedRegion::union_of(region, applied->region);
         inverses.push_back(std::move(applied->inverse));

@@ -10,25 +10,20 @@ namespace vorlatine {
 
 namespace {
 
-std::unexpected<OpError> refuse(OpError::Kind kind, std::uint32_t value = 0) {
-    return std::unexpected(OpError{kind, value});
-}
-
 // A cell may enter the document when its glyph is in the font and both colours
 // are in the palette.
-std::expected<void, OpError> check_cell(const Document& doc, const Cell& c) {
-    if (c.glyph) {
-        if (!doc.font->contains_glyph(c.glyph->id)) return refuse(OpError::UnknownGlyph, c.glyph->id);
-        if (c.glyph->color >= doc.palette.size()) return refuse(OpError::UnknownColor, c.glyph->color);
-    }
-    if (c.background && *c.background >= doc.palette.size()) return refuse(OpError::UnknownColor, *c.background);
+std::expected<void, OpError> check_cell(CellCheck& check, const Cell& c) {
+    if (const auto fault = check(c))
+        return refuse(fault->kind == CellFault::UnknownGlyph ? OpError::UnknownGlyph : OpError::UnknownColor,
+                      fault->value);
     return {};
 }
 
 std::expected<void, OpError> check_grid_cells(const Document& doc, const std::vector<Grid>& cels) {
+    CellCheck check(*doc.font, doc.palette.size());
     for (const Grid& cel : cels)
         for (const Cell& c : *cel.cells)
-            if (auto ok = check_cell(doc, c); !ok) return ok;
+            if (auto ok = check_cell(check, c); !ok) return ok;
     return {};
 }
 
@@ -45,8 +40,6 @@ void add_cell(ChangedRegion& region, std::uint32_t x, std::uint32_t y) {
     }
     region = ChangedRegion::union_of(region, ChangedRegion::rect(x, y, 1, 1));
 }
-
-ChangedRegion all_if(bool changed) { return changed ? ChangedRegion::all() : ChangedRegion::empty(); }
 
 std::expected<AppliedOp, OpError> apply(Document& doc, SetFrameDuration op) {
     if (op.frame >= doc.frames.size()) return refuse(OpError::IndexOutOfRange);
@@ -68,9 +61,10 @@ std::expected<AppliedOp, OpError> apply(Document& doc, SetLayer op) {
 std::expected<AppliedOp, OpError> apply(Document& doc, SetCells op) {
     Grid* cel = doc.cel_mut(op.layer, op.frame);
     if (!cel) return refuse(OpError::IndexOutOfRange);
+    CellCheck check(*doc.font, doc.palette.size());
     for (const CellChange& change : op.changes) {
         if (!cel->contains(change.x, change.y)) return refuse(OpError::OutsideBounds);
-        if (auto ok = check_cell(doc, change.cell); !ok) return std::unexpected(ok.error());
+        if (auto ok = check_cell(check, change.cell); !ok) return std::unexpected(ok.error());
     }
     ChangedRegion region;
     if (!op.changes.empty()) {
@@ -97,7 +91,9 @@ std::expected<AppliedOp, OpError> apply(Document& doc, SetPaletteEntry op) {
     return AppliedOp{SetPaletteEntry{op.index, old}, all_if(changed), changed};
 }
 
-std::expected<AppliedOp, OpError> apply(Document& doc, SetGlyphPixels op) {
+// `region_of` gives the glyph's region once the pixels are written.
+template <class RegionOf>
+std::expected<AppliedOp, OpError> apply_pixels(Document& doc, SetGlyphPixels op, RegionOf&& region_of) {
     const Glyph* glyph = doc.font->glyph(op.glyph);
     if (!glyph) return refuse(OpError::UnknownGlyph, op.glyph);
     const Bitmap& bitmap = *glyph->bitmap;
@@ -111,14 +107,20 @@ std::expected<AppliedOp, OpError> apply(Document& doc, SetGlyphPixels op) {
     Bitmap& pixels = doc.font.make_mut().glyph_mut(op.glyph)->bitmap.make_mut();
     for (auto& [index, value] : op.pixels) std::swap(pixels[index], value);
     std::reverse(op.pixels.begin(), op.pixels.end());
-    return AppliedOp{SetGlyphPixels{op.glyph, std::move(op.pixels)}, doc.glyph_region(op.glyph), true};
+    return AppliedOp{SetGlyphPixels{op.glyph, std::move(op.pixels)}, region_of(op.glyph), true};
+}
+
+std::expected<AppliedOp, OpError> apply(Document& doc, SetGlyphPixels op) {
+    return apply_pixels(doc, std::move(op), [&doc](GlyphId glyph) { return doc.glyph_region(glyph); });
 }
 
 std::expected<AppliedOp, OpError> apply(Document& doc, SetFont op) {
     const Font& next = *op.font;
+    // Only the glyphs: the colours were checked when the cells went in.
+    CellCheck check(next, doc.palette.size());
     for (const Grid& cel : doc.cels)
         for (const Cell& c : *cel.cells)
-            if (c.glyph && !next.contains_glyph(c.glyph->id)) return refuse(OpError::UnknownGlyph, c.glyph->id);
+            if (c.glyph && !check.known_glyph(c.glyph->id)) return refuse(OpError::UnknownGlyph, c.glyph->id);
     if (op.font.same(doc.font)) return AppliedOp{SetFont{doc.font}, ChangedRegion::empty(), false};
     const bool changed = !Font::eq(next, *doc.font);
     SetFont inverse{std::exchange(doc.font, std::move(op.font))};
@@ -178,6 +180,40 @@ std::string OpError::debug() const {
 
 std::expected<AppliedOp, OpError> apply_op(Document& document, Op op) {
     return std::visit([&](auto&& kind) { return apply(document, std::move(kind)); }, std::move(op));
+}
+
+std::expected<AppliedOp, OpError> apply_op(Document& document, Op op, GlyphRegionCache& glyph_regions) {
+    SetGlyphPixels* pixels = std::get_if<SetGlyphPixels>(&op);
+    if (!pixels) {
+        glyph_regions.clear();
+        return apply_op(document, std::move(op));
+    }
+    return apply_pixels(document, std::move(*pixels),
+                        [&](GlyphId glyph) { return glyph_regions.region(document, glyph); });
+}
+
+const ChangedRegion& GlyphRegionCache::region(const Document& document, GlyphId glyph) {
+    if (!holds(document, glyph)) {
+        clear();
+        cels_.reserve(document.cels.size());
+        for (const Grid& cel : document.cels) cels_.push_back(cel.cells);
+        glyph_ = glyph;
+        width_ = document.width;
+        region_ = document.glyph_region(glyph);
+    }
+    return *region_;
+}
+
+void GlyphRegionCache::clear() {
+    region_.reset();
+    cels_.clear();
+}
+
+bool GlyphRegionCache::holds(const Document& document, GlyphId glyph) const {
+    if (!region_ || glyph_ != glyph || width_ != document.width || cels_.size() != document.cels.size()) return false;
+    for (std::size_t i = 0; i < cels_.size(); ++i)
+        if (!cels_[i].same(document.cels[i].cells)) return false;
+    return true;
 }
 
 std::expected<void, OpError> Document::check_cels(const std::vector<Grid>& new_cels,

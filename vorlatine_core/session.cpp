@@ -55,13 +55,8 @@ Session Session::create(Document document) {
     Session s;
     s.document = std::move(document);
     Palette& palette = s.document.palette;
-    if (palette.empty()) {
-        palette.push_back(white);
-        s.glyph_color = 0;
-    } else {
-        const auto found = std::find(palette.begin(), palette.end(), white);
-        s.glyph_color = static_cast<ColorId>(found == palette.end() ? palette.size() - 1 : found - palette.begin());
-    }
+    if (palette.empty()) palette.push_back(white);
+    s.glyph_color = palette_index(palette, white).value_or(static_cast<ColorId>(palette.size() - 1));
     s.brush_glyph = default_brush_glyph(*s.document.font);
     s.region_slots = {ChangedRegion::all()};
     return s;
@@ -76,6 +71,7 @@ void Session::begin_gesture(Gesture next) {
 }
 
 void Session::end_gesture() {
+    glyph_stroke_regions_.clear();
     if (!gesture) return;
     const bool owned = gesture->owns_open_step();
     gesture.reset();
@@ -141,16 +137,19 @@ void Session::commit_palette_edit() {
 ColorId Session::find_or_add_color(Rgb color) {
     end_glyph_stroke();
     Palette& palette = document.palette;
-    const auto found = std::find(palette.begin(), palette.end(), color);
-    if (found != palette.end()) return static_cast<ColorId>(found - palette.begin());
+    if (const auto index = palette_index(palette, color)) return *index;
     palette.push_back(color);
     ++change_counter;
     ++palette_append_counter;
     return static_cast<ColorId>(palette.size() - 1);
 }
 
+void Session::end_grouped_or_glyph_stroke() {
+    if (gesture && !gesture->pointer()) end_gesture();
+}
+
 void Session::settle_for_timeline_edit() {
-    if (gesture && (gesture->is_grouped() || gesture->glyph_stroke())) end_gesture();
+    end_grouped_or_glyph_stroke();
     commit_palette_edit();
     cancel_floating();
     abandon_selection_drag();
@@ -168,16 +167,21 @@ void Session::ensure_brush_glyph() {
 void Session::close_open_step() { history.close_open_step(); }
 
 std::expected<ChangedRegion, OpError> Session::apply_and_record(Op op) {
-    auto applied = apply_op(document, std::move(op));
+    return record_applied(apply_op(document, std::move(op)));
+}
+
+std::expected<ChangedRegion, OpError> Session::record_applied(std::expected<AppliedOp, OpError> applied) {
     if (!applied) return std::unexpected(applied.error());
     if (!applied->changed) return ChangedRegion::empty();
     history.record(std::move(applied->inverse));
     return applied->region;
 }
 
-bool Session::record_and_mark(Op op) {
+bool Session::record_and_mark(Op op) { return mark_recorded(apply_op(document, std::move(op))); }
+
+bool Session::mark_recorded(std::expected<AppliedOp, OpError> applied) {
     const std::uint64_t before = history.revision;
-    auto region = apply_and_record(std::move(op));
+    auto region = record_applied(std::move(applied));
     if (!region) return false;
     if (history.revision != before) ++change_counter;
     add_region(*region);
@@ -228,7 +232,7 @@ void Session::redo() {
 }
 
 void Session::step_history(bool forward) {
-    if (gesture && (gesture->is_grouped() || gesture->glyph_stroke())) end_gesture();
+    end_grouped_or_glyph_stroke();
     const bool discarded = cancel_floating();
     if (abandon_selection_drag()) return;
     if (discarded) return;

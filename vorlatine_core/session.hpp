@@ -199,8 +199,9 @@ struct Session {
     std::optional<FloatingSelection> floating;
     std::optional<Clipboard> clipboard;
 
-    // Takes the document over: white glyph colour, the '#' glyph as brush, an
-    // empty history, one All region slot.
+    // Takes the document over: the first white palette entry (else the last)
+    // as glyph colour, the '#' glyph (else the first glyph) as brush, an empty
+    // history, one All region slot.
     static Session create(Document document);
 
     // ---- Gestures and settling (session.cpp) ----
@@ -212,6 +213,8 @@ struct Session {
     // Ends a selection drag and restores the selection from its press; whether there was one.
     bool abandon_selection_drag();
     void end_glyph_stroke();
+    // Ends a grouped edit or a glyph stroke with its step; a pointer gesture carries on.
+    void end_grouped_or_glyph_stroke();
     // Abandons what is in progress; true when something ended or was discarded.
     bool finish_interaction();
     void set_left_tool(Tool tool);
@@ -227,11 +230,13 @@ struct Session {
     // touch change_counter or the region slots.
     std::expected<ChangedRegion, OpError> apply_and_record(Op op);
     // apply_and_record, then counts the change when the revision moved and
-    // unites the region into every slot; whether the op was recorded.
+    // unites the region into every slot; false when the document refused the op.
     bool record_and_mark(Op op);
-    // Records ops into the open step, stamping it with the layer and frame.
+    // Records ops in order with record_and_mark; an open step is stamped with
+    // the layer and frame first.
     void apply_ops(std::vector<Op> ops, std::size_t layer, std::size_t frame);
-    // One op as its own undo step (or inside the grouped edit); refusals are dropped.
+    // One op as its own undo step (inside the open step while grouping, or
+    // a duration change inside the grouped edit); refusals are dropped.
     void apply_edit(Op op);
     // Runs `work` so that everything it records forms one undo step: inside the
     // open step when grouping is already set; otherwise a stroke or grouped
@@ -279,7 +284,7 @@ struct Session {
     void delete_layer();
     void set_layer_properties(const Layer& layer);
 
-    // ---- Canvas size and snapshot (session/animation.cpp) ----
+    // ---- Canvas size and snapshot (session/canvas.cpp) ----
     // Nothing when the size is unchanged; BadCanvasSize for a side outside 1..1024.
     std::expected<std::optional<CanvasResize>, DocumentError> resize_canvas_op(std::uint32_t width,
                                                                                std::uint32_t height,
@@ -328,11 +333,19 @@ struct Session {
     void paint_points(const Points& points);
 
 private:
+    // apply_and_record and record_and_mark for an op already applied (or refused).
+    std::expected<ChangedRegion, OpError> record_applied(std::expected<AppliedOp, OpError> applied);
+    bool mark_recorded(std::expected<AppliedOp, OpError> applied);
     // Steps 3 and 4 of the one-step pattern around record_as_one_step's work.
     bool begin_one_step();
     void end_one_step(bool reopen);
     // Undo (backward) or redo (forward) with the settling both share.
     void step_history(bool forward);
+
+    // The region of the glyph being stroked: the cells do not change while a
+    // stroke only edits the font, so every move reuses it. Let go when the
+    // gesture ends.
+    GlyphRegionCache glyph_stroke_regions_;
 };
 
 }  // namespace vorlatine

@@ -60,8 +60,7 @@ PendingTempFile::~PendingTempFile() { discard(); }
 
 void PendingTempFile::discard() noexcept {
     if (temp_path_.empty()) return;
-    std::error_code ignored;
-    fs::remove(temp_path_, ignored);
+    (void)remove_file(temp_path_);
 }
 
 fs::path PendingTempFile::folder() const { return folder_of(target_path_); }
@@ -70,6 +69,9 @@ std::expected<void, IoError> PendingTempFile::replace_target() {
     std::error_code ec;
     fs::rename(temp_path_, target_path_, ec);
     if (ec) return std::unexpected(IoError::from_system(ec));
+    // The name is free now and another writer may take it: dropping this
+    // value must not delete that writer's file.
+    temp_path_.clear();
     return sync_folder(folder());
 }
 
@@ -114,10 +116,13 @@ std::expected<void, IoError> write_file_atomic(const fs::path& target, std::span
 }
 
 void remove_stale_temp_files(const fs::path& folder) {
+    remove_stale_temp_files(folder, fs::file_time_type::clock::now());
+}
+
+void remove_stale_temp_files(const fs::path& folder, fs::file_time_type now) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) return;
-    const auto now = fs::file_time_type::clock::now();
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) return;
         const std::string name = it->path().filename().string();
@@ -125,7 +130,7 @@ void remove_stale_temp_files(const fs::path& folder) {
         std::error_code entry_error;
         const auto modified = it->last_write_time(entry_error);
         if (entry_error || now - modified <= stale_temp_age) continue;
-        fs::remove(it->path(), entry_error);
+        (void)remove_file(it->path());
     }
 }
 

@@ -73,5 +73,7 @@ inline std::expected<void, IoError> write_file_atomic(const std::filesystem::pat
 // Deletes the temporary files of this program in the folder that were last
 // modified more than stale_temp_age ago; every failure is ignored.
 void remove_stale_temp_files(const std::filesystem::path& folder);
+// As above, measuring the age from `now`, so that ages can be tested exactly.
+void remove_stale_temp_files(const std::filesystem::path& folder, std::filesystem::file_time_type now);
 
 }  // namespace vorlatine

@@ -42,6 +42,8 @@ private:
 std::expected<OsFile, IoError> create_new_file(const std::filesystem::path& path);
 // Opens or creates a lock file keeping its content; child programs never inherit it.
 std::expected<OsFile, IoError> open_lock_file(const std::filesystem::path& path);
+// Deletes a file (never a folder); NotFound when it is already gone.
+std::expected<void, IoError> remove_file(const std::filesystem::path& path);
 // Makes the entries of a folder (a rename into it) durable.
 std::expected<void, IoError> sync_folder(const std::filesystem::path& folder);
 std::uint32_t current_process_id();

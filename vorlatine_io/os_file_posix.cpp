@@ -82,6 +82,11 @@ std::expected<OsFile, IoError> open_lock_file(const std::filesystem::path& path)
     return open_file(path, O_RDWR | O_CREAT);
 }
 
+std::expected<void, IoError> remove_file(const std::filesystem::path& path) {
+    if (::unlink(path.c_str()) != 0) return std::unexpected(IoError::from_errno(errno));
+    return {};
+}
+
 std::expected<void, IoError> sync_folder(const std::filesystem::path& folder) {
     auto dir = open_file(folder, O_RDONLY | O_DIRECTORY);
     if (!dir) return std::unexpected(dir.error());

@@ -293,12 +293,15 @@ std::expected<Cell, FormatError> parse_cell(const TextLines& lines, const Projec
 std::expected<void, FormatError> read_row(TextLines& lines, ProjectReader::Cels& state) {
     auto line = lines.next_line();
     if (!line) return std::unexpected(std::move(line.error()));
+    // Only a row's worth of tokens is kept; the rest are only counted, for the
+    // message, so an overlong line costs no memory.
     state.tokens.clear();
+    std::uint64_t found = 0;
     Tokens tokens(*line);
-    for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next()) state.tokens.push_back(token);
-    if (state.tokens.size() != state.width)
-        return std::unexpected(
-            lines.error(fmt::format("expected {} cells, found {}", state.width, state.tokens.size())));
+    for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next(), ++found)
+        if (found < state.width) state.tokens.push_back(token);
+    if (found != state.width)
+        return std::unexpected(lines.error(fmt::format("expected {} cells, found {}", state.width, found)));
     for (const std::string_view token : state.tokens) {
         auto cell = parse_cell(lines, state, token);
         if (!cell) return std::unexpected(std::move(cell.error()));

@@ -15,7 +15,9 @@ bool is_slot_name_char(char c) {
 
 fs::path lock_path_of(fs::path slot) { return slot.replace_extension("lock"); }
 
+// An empty folder is the current one, which exists.
 std::expected<void, IoError> create_folder(const fs::path& folder) {
+    if (folder.empty()) return {};
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return std::unexpected(IoError::from_system(ec));
@@ -24,9 +26,8 @@ std::expected<void, IoError> create_folder(const fs::path& folder) {
 
 // Deleting what is already gone is no error.
 std::expected<void, IoError> remove_if_present(const fs::path& path) {
-    std::error_code ec;
-    fs::remove(path, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) return std::unexpected(IoError::from_system(ec));
+    auto removed = remove_file(path);
+    if (!removed && removed.error().kind != IoError::NotFound) return removed;
     return {};
 }
 

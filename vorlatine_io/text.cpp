@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
+
+#include "vorlatine_core/utf8.hpp"
 
 namespace vorlatine {
 
@@ -24,7 +27,9 @@ std::size_t whitespace_length(std::string_view s, std::size_t i) {
     const unsigned char b1 = at(i + 1);
     const unsigned char b2 = at(i + 2);
     if (b == 0xE1) return b1 == 0x9A && b2 == 0x80 ? 3 : 0;
-    if (b == 0xE2 && b1 == 0x80) return b2 <= 0x8A || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF ? 3 : 0;
+    // U+2000 to U+200A are E2 80 80 to E2 80 8A; a byte below 0x80 there is no
+    // continuation byte, so the three bytes are no character at all.
+    if (b == 0xE2 && b1 == 0x80) return (b2 >= 0x80 && b2 <= 0x8A) || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF ? 3 : 0;
     if (b == 0xE2 && b1 == 0x81) return b2 == 0x9F ? 3 : 0;
     if (b == 0xE3) return b1 == 0x80 && b2 == 0x80 ? 3 : 0;
     return 0;
@@ -48,16 +53,39 @@ FormatError number_error(std::uint64_t line, std::string_view field) {
     return FormatError{line > 0 ? line : 1, fmt::format("`{}` is not a valid number", field)};
 }
 
+// Characters a debug listing shows as \u{...}: controls, the separators other
+// than the space, the invisible format characters and the commonest combining
+// marks, which would otherwise vanish or join the quote before them.
+bool escaped_in_debug(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+    if (c == 0xA0 || c == 0xAD || c == 0x1680 || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) ||
+        (c >= 0x205F && c <= 0x206F) || c == 0x3000 || c == 0xFEFF)
+        return true;
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0xFE00 && c <= 0xFE0F);
+}
+
+// The message as a quoted literal with the escapes of a debug listing.
 std::string quoted_debug(std::string_view s) {
     std::string out = "\"";
-    for (const char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default: out += c; break;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t at = i;
+        const std::optional<char32_t> c = decode_utf8_char(s, i);
+        if (!c) {
+            out += "\\x";  // not UTF-8: the byte itself, in hexadecimal
+            out += fmt::format("{:02x}", static_cast<unsigned char>(s[at]));
+            continue;
+        }
+        switch (*c) {
+            case U'"': out += "\\\""; break;
+            case U'\\': out += "\\\\"; break;
+            case U'\n': out += "\\n"; break;
+            case U'\r': out += "\\r"; break;
+            case U'\t': out += "\\t"; break;
+            case U'\0': out += "\\0"; break;
+            default:
+                if (escaped_in_debug(*c)) out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(*c));
+                else out.append(s.substr(at, i - at));
+                break;
         }
     }
     return out + "\"";
@@ -72,18 +100,10 @@ std::string FormatError::debug() const {
 }
 
 TextLines::TextLines(std::string_view text, std::shared_ptr<const std::string> owner)
-    : owner_(std::move(owner)), text_(text) {
-    std::size_t start = text_.starts_with(byte_order_mark) ? byte_order_mark.size() : 0;
-    for (;;) {
-        const std::size_t lf = text_.find('\n', start);
-        std::size_t end = lf == std::string_view::npos ? text_.size() : lf;
-        const std::size_t next = end + 1;
-        if (end > start && text_[end - 1] == '\r') --end;
-        spans_.emplace_back(start, end);
-        if (lf == std::string_view::npos) break;
-        start = next;
-    }
-}
+    : owner_(std::move(owner)),
+      text_(text),
+      first_(text_.starts_with(byte_order_mark) ? byte_order_mark.size() : 0),
+      next_(first_) {}
 
 TextLines TextLines::create(std::string_view text) { return TextLines(text, nullptr); }
 
@@ -92,14 +112,21 @@ TextLines TextLines::create(std::shared_ptr<const std::string> text) {
     return TextLines(view, std::move(text));
 }
 
-std::uint64_t TextLines::cursor_offset() const {
-    return cursor_ < spans_.size() ? spans_[cursor_].first : text_.size();
+std::size_t TextLines::line_count() const {
+    return 1 + static_cast<std::size_t>(std::ranges::count(text_.substr(first_), '\n'));
 }
 
+std::uint64_t TextLines::cursor_offset() const { return std::min(next_, text_.size()); }
+
 std::expected<std::string_view, FormatError> TextLines::next_line() {
-    const std::uint64_t index = cursor_++;
-    if (index >= spans_.size()) return std::unexpected(error("unexpected end of file"));
-    const auto [start, end] = spans_[index];
+    ++cursor_;
+    if (next_ > text_.size()) return std::unexpected(error("unexpected end of file"));
+    const std::size_t start = next_;
+    const std::size_t lf = text_.find('\n', start);
+    // The piece after the last line feed is a line of its own, even when empty.
+    std::size_t end = lf == std::string_view::npos ? text_.size() : lf;
+    next_ = end + 1;
+    if (end > start && text_[end - 1] == '\r') --end;
     return text_.substr(start, end - start);
 }
 
@@ -110,8 +137,11 @@ std::expected<std::vector<std::string_view>, FormatError> TextLines::expect_keyw
     Tokens tokens(*line);
     const std::string_view first = tokens.next();
     if (first.empty() || first != keyword) return std::unexpected(error(fmt::format("expected `{}`", keyword)));
+    // One token past n already decides the error, so a line of millions of
+    // tokens is never collected.
     std::vector<std::string_view> values;
-    for (std::string_view token = tokens.next(); !token.empty(); token = tokens.next()) values.push_back(token);
+    for (std::string_view token = tokens.next(); !token.empty() && values.size() <= n; token = tokens.next())
+        values.push_back(token);
     if (values.size() != n) return std::unexpected(error(fmt::format("`{}` takes {} value(s)", keyword, n)));
     return values;
 }
@@ -132,7 +162,7 @@ std::expected<std::uint32_t, FormatError> TextLines::read_header(std::string_vie
 }
 
 std::expected<void, FormatError> TextLines::expect_end() {
-    while (cursor_ < spans_.size()) {
+    while (next_ <= text_.size()) {
         auto line = next_line();
         if (!is_blank(*line)) return std::unexpected(error("unexpected content at the end of the file"));
     }

@@ -23,6 +23,8 @@ struct FormatError {
 
 // A text read line by line. Lines and tokens are views into the text, so the
 // text must outlive the reader; a reader made from a shared text keeps it alive.
+// Lines are found as they are read, so a text of millions of short lines costs
+// no memory beyond the text itself.
 class TextLines {
 public:
     // Borrows the text: the caller keeps it alive while the reader is used.
@@ -31,7 +33,8 @@ public:
     static TextLines create(std::shared_ptr<const std::string> text);
 
     std::string_view text() const { return text_; }
-    std::size_t line_count() const { return spans_.size(); }
+    // The number of lines (one more than its line feeds); counted on each call.
+    std::size_t line_count() const;
     std::uint64_t cursor() const { return cursor_; }
     // The 1-based number of the line read last; 1 before any line was read.
     std::uint64_t line_number() const { return cursor_ > 0 ? cursor_ : 1; }
@@ -58,7 +61,8 @@ private:
 
     std::shared_ptr<const std::string> owner_;
     std::string_view text_;
-    std::vector<std::pair<std::size_t, std::size_t>> spans_;
+    std::size_t first_ = 0;  // where the first line starts: past a leading byte-order mark
+    std::size_t next_ = 0;   // where the line at the cursor starts; past the text once all are read
     std::uint64_t cursor_ = 0;
 };
 

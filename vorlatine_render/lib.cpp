@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vorlatine_core/invariant.hpp"
 #include "vorlatine_render/cell_paint.hpp"
 
 namespace vorlatine {
@@ -53,6 +54,9 @@ std::expected<RenderedImage, RenderError> render_cells(const Grid& grid, const F
     // Each side is tested alone first so that the product cannot overflow.
     if (width > max_render_pixels || height > max_render_pixels || width * height > max_render_pixels)
         return std::unexpected(RenderError{RenderError::TooLarge});
+    // Every cell is read below; a grid that lacks some is a program fault, not a picture.
+    if (grid.cells->size() != std::size_t{grid.width} * grid.height)
+        broken_invariant("render_cells: the grid holds fewer or more cells than its size");
 
     const std::uint32_t cw = geo.width;
     const std::uint32_t ch = geo.height;

@@ -93,6 +93,17 @@ TEST(Preferences, WrittenText) {
               "export-loop 1\n");
 }
 
+TEST(Preferences, WindowSizeForTheOptionsIsBounded) {
+    Preferences p;
+    EXPECT_EQ(window_inner_size(p), (std::pair{1240, 820}));
+    p = parse_preferences(file("window-size 3.4e38 1e9\n"));
+    ASSERT_TRUE(p.window);
+    EXPECT_EQ(p.window->size.first, 3.4e38f);  // the record keeps what the file holds
+    EXPECT_EQ(window_inner_size(p), (std::pair{16384, 16384}));
+    p = parse_preferences(file("window-size 1000.7 600\n"));
+    EXPECT_EQ(window_inner_size(p), (std::pair{1000, 600}));
+}
+
 TEST(Preferences, RoundTrip) {
     Preferences p;
     p.window = WindowGeometry{std::pair{0.1f, 1e7f}, {1000.3f, 333333.33f}, true};

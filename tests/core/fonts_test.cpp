@@ -56,7 +56,9 @@ TEST(FontReplacement, OtherCellSizeKeepsEveryIdentifierTheDrawingUses) {
     EXPECT_EQ(font.cell_width, 16u);
     for (const Grid& cel : s.document.cels)
         for (const Cell& cell : *cel.cells)
-            if (cell.glyph) EXPECT_TRUE(font.contains_glyph(cell.glyph->id)) << cell.glyph->id;
+            if (cell.glyph) {
+                EXPECT_TRUE(font.contains_glyph(cell.glyph->id)) << cell.glyph->id;
+            }
     // Ours first, in our order and with our identifiers, then the unmatched new ones.
     std::vector<std::pair<GlyphId, std::optional<char32_t>>> order;
     for (const Glyph& g : font.glyphs) order.emplace_back(g.id, g.character);

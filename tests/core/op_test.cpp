@@ -443,6 +443,73 @@ TEST(GlyphRegion, CoversEveryCelAndTurnsIntoTilesWhenSpread) {
     EXPECT_EQ(doc.glyph_region(9), ChangedRegion::empty());
 }
 
+// The kept region must be the one a fresh scan finds after any change of the
+// cells, however it is made.
+TEST(GlyphRegion, CacheFindsWhatAFreshScanFindsAfterEveryKindOfCellChange) {
+    struct Case {
+        const char* name;
+        std::function<void(Document&)> change;
+    };
+    const Case cases[] = {
+        {"a write into a cel only the document holds",
+         [](Document& d) { d.cels[3].set(40, 40, glyph_cell(2, 0)); }},
+        {"a cell cleared by an op", [](Document& d) { (void)apply_op(d, SetCells{{{Cell{}, 5, 1}}, 0, 1}); }},
+        {"a cel replaced", [](Document& d) { d.cels[0] = grid_with(d, 60, 2, glyph_cell(2, 1)); }},
+        {"a layer inserted that uses the glyph",
+         [](Document& d) {
+             (void)apply_op(d, LayerChange{0, Layer{"new"}, {grid_with(d, 30, 30, glyph_cell(2, 0)), grid_with(d, 0, 0, Cell{})}});
+         }},
+        {"the canvas resized",
+         [](Document& d) {
+             std::vector<Grid> cels;
+             for (const Grid& cel : d.cels) cels.push_back(cel.resized(64, 64, 20, 0));
+             (void)apply_op(d, ResizeCanvas{64, 64, std::move(cels)});
+         }},
+    };
+    for (const Case& c : cases) {
+        Document doc = sample_document(64, 64, 2, 2);
+        for (Grid& g : doc.cels) g = Grid::create(64, 64);
+        doc.cels[1].set(2, 3, glyph_cell(2, 0));
+        doc.cels[2].set(5, 1, glyph_cell(2, 0));
+        GlyphRegionCache cache;
+        const ChangedRegion before = doc.glyph_region(2);
+        EXPECT_EQ(cache.region(doc, 2), before) << c.name;
+        c.change(doc);
+        ASSERT_NE(doc.glyph_region(2), before) << c.name;  // else a stale region could pass
+        EXPECT_EQ(cache.region(doc, 2), doc.glyph_region(2)) << c.name;
+        EXPECT_EQ(cache.region(doc, 1), doc.glyph_region(1)) << c.name;
+    }
+}
+
+// Undo applies a glyph stroke's step through the cache; each op must report
+// what the plain apply reports, also when a cell op sits between pixel ops.
+TEST(GlyphRegion, ApplyingThroughTheCacheGivesThePlainRegions) {
+    Document doc = sample_document(64, 64, 1, 2);
+    for (Grid& g : doc.cels) g = Grid::create(64, 64);
+    doc.cels[0].set(1, 1, glyph_cell(2, 0));
+    doc.cels[1].set(40, 40, glyph_cell(2, 0));
+    std::vector<Op> ops;
+    ops.push_back(SetGlyphPixels{2, {{0, 0}}});
+    ops.push_back(SetGlyphPixels{2, {{1, 0}}});
+    ops.push_back(SetCells{{{Cell{}, 40, 40}}, 0, 1});
+    ops.push_back(SetGlyphPixels{2, {{0, 1}}});
+    ops.push_back(SetGlyphPixels{9, {{0, 1}}});  // refused: no such glyph
+    ops.push_back(SetGlyphPixels{2, {{3, 0}}});
+    Document plain = doc.clone();
+    GlyphRegionCache cache;
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const bool cell_op = std::holds_alternative<SetCells>(ops[i]);
+        const Grid before = doc.cels[1];
+        auto expected = apply_op(plain, ops[i]);
+        auto applied = apply_op(doc, std::move(ops[i]), cache);
+        ASSERT_EQ(applied.has_value(), expected.has_value()) << i;
+        if (expected) EXPECT_EQ(applied->region, expected->region) << i;
+        // The cell op was not made to copy its cel by a region kept for pixel ops.
+        if (cell_op) EXPECT_TRUE(doc.cels[1].cells.same(before.cells)) << i;
+    }
+    EXPECT_TRUE(documents_equal(doc, plain));
+}
+
 TEST(ChangedCells, KeepsOnlyRealChangesInRowOrderAndPassesOutsidePositions) {
     Grid grid = Grid::create(4, 4);
     grid.set(0, 0, glyph_cell(1, 1));

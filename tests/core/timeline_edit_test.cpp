@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,7 +16,7 @@ using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
 
 std::vector<Tag> tags_of(const Ranges& ranges) {
     std::vector<Tag> tags;
-    for (const auto& [from, to] : ranges) tags.push_back(Tag{"t" + std::to_string(tags.size()), from, to});
+    for (const auto& [from, to] : ranges) tags.push_back(Tag{fmt::format("t{}", tags.size()), from, to});
     return tags;
 }
 

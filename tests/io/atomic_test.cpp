@@ -20,13 +20,20 @@ using namespace testing_support;
 
 bool is_temp_name(const std::string& name) { return name.starts_with(".vorlatine-") && name.ends_with(".tmp"); }
 
+// Sets a file's modification time.
+void set_modified(const fs::path& path, std::chrono::sys_time<std::chrono::nanoseconds> at) {
+    const auto ns = at.time_since_epoch().count();
+    timespec times[2];
+    times[0].tv_sec = ns / 1'000'000'000;
+    times[0].tv_nsec = ns % 1'000'000'000;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
 // Sets a file's modification time to the given number of seconds ago.
 void age_file(const fs::path& path, std::int64_t seconds) {
-    timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    timespec times[2] = {now, now};
-    times[1].tv_sec -= seconds;
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    set_modified(path, std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()) -
+                           std::chrono::seconds(seconds));
 }
 
 // Runs the body in a forked child and returns its wait status.
@@ -114,6 +121,22 @@ TEST(PendingTempFile, DroppingDeletesTheTemporaryFile) {
     EXPECT_TRUE(folder_names(folder.path()).empty());
 }
 
+TEST(PendingTempFile, AfterTheRenameDroppingLeavesANewFileOfTheSameNameAlone) {
+    // Once renamed, the temporary name is free; another writer with the same
+    // name value may take it before this value is dropped.
+    TempFolder folder;
+    fs::path temp;
+    {
+        auto pending = create_temp_file(folder / "target", bytes_of("mine"), 0x5);
+        ASSERT_TRUE(pending);
+        temp = pending->temp_path();
+        ASSERT_TRUE(pending->replace_target());
+        write_file(temp, "another writer's");
+    }
+    EXPECT_EQ(read_file(folder / "target"), "mine");
+    EXPECT_EQ(read_file(temp), "another writer's");
+}
+
 TEST(WriteFileAtomic, ThroughASymbolicLinkReplacesItsDestinationAndKeepsTheLink) {
     TempFolder folder;
     fs::create_directory(folder / "real");
@@ -191,8 +214,11 @@ TEST(WriteFileAtomic, AFailedRenameLeavesTheTargetAsItWas) {
     EXPECT_EQ(folder_names(folder.path()), std::vector<std::string>{"a folder"});
 }
 
-TEST(RemoveStaleTempFiles, RemovesOnlyTemporaryFilesOlderThanAnHour) {
+TEST(RemoveStaleTempFiles, RemovesOnlyTemporaryFilesMoreThanAnHourOld) {
     TempFolder folder;
+    // Ages are measured from one fixed instant, so a slow machine cannot move a
+    // file across the limit.
+    const auto now = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
     struct Case {
         const char* name;
         std::int64_t age;
@@ -201,20 +227,35 @@ TEST(RemoveStaleTempFiles, RemovesOnlyTemporaryFilesOlderThanAnHour) {
     const Case cases[] = {
         {".vorlatine-00000001-0.tmp", 3601, false},
         {".vorlatine-00000002-0.tmp", 3599, true},
-        {".vorlatine-00000003-0.tmp", -600, true},  // modified in the future
-        {".vorlatine-00000004-0.tmp.bak", 7200, true},
-        {"vorlatine-00000005-0.tmp", 7200, true},
+        {".vorlatine-00000003-0.tmp", 3600, true},  // strictly more than an hour
+        {".vorlatine-00000004-0.tmp", -600, true},  // modified in the future
+        {".vorlatine-00000005-0.tmp.bak", 7200, true},
+        {"vorlatine-00000006-0.tmp", 7200, true},
         {".vorlatine-\xff-0.tmp", 7200, true},  // not UTF-8
         {"old.txt", 7200, true},
     };
     for (const Case& c : cases) {
         write_file(folder / c.name, "x");
-        age_file(folder / c.name, c.age);
+        set_modified(folder / c.name, now - std::chrono::seconds(c.age));
     }
-    // The next successful write to the folder sweeps it.
-    ASSERT_TRUE(write_file_atomic(folder / "saved.txt", std::string_view("s")));
+    // Only files are deleted, never a folder that happens to have such a name.
+    fs::create_directory(folder / ".vorlatine-00000007-0.tmp");
+    set_modified(folder / ".vorlatine-00000007-0.tmp", now - std::chrono::seconds(7200));
+
+    remove_stale_temp_files(folder.path(), std::chrono::file_clock::from_sys(now));
     for (const Case& c : cases) EXPECT_EQ(fs::exists(folder / c.name), c.kept) << c.name;
-    EXPECT_TRUE(fs::exists(folder / "saved.txt"));
+    EXPECT_TRUE(fs::is_directory(folder / ".vorlatine-00000007-0.tmp"));
+}
+
+TEST(RemoveStaleTempFiles, TheNextSuccessfulWriteToTheFolderSweepsIt) {
+    TempFolder folder;
+    const auto now = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+    write_file(folder / ".vorlatine-00000001-0.tmp", "old");
+    set_modified(folder / ".vorlatine-00000001-0.tmp", now - std::chrono::hours(3));
+    write_file(folder / ".vorlatine-00000002-0.tmp", "recent");
+    set_modified(folder / ".vorlatine-00000002-0.tmp", now - std::chrono::minutes(5));
+    ASSERT_TRUE(write_file_atomic(folder / "saved.txt", std::string_view("s")));
+    EXPECT_EQ(folder_names(folder.path()), (std::vector<std::string>{".vorlatine-00000002-0.tmp", "saved.txt"}));
 }
 
 TEST(RemoveStaleTempFiles, IgnoresAMissingFolder) {

@@ -93,7 +93,11 @@ TEST(GifExactColors, TransparencyWithTwoHundredFiftySixColoursMovesToLocalTables
     second[17] = std::nullopt;
     const Document doc = pixel_document(16, 16, distinct_palette(256), {first, second});
     expect_exact_frames(doc, 1);
-    auto gif = slurp_gif(run_export(doc, 1)->bytes);
+    const std::vector<std::uint8_t> bytes = run_export(doc, 1)->bytes;
+    // The screen still announces a table: the smallest one, two black entries.
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 10, bytes.begin() + 19),
+              (std::vector<std::uint8_t>{0x80, 0, 0, 0, 0, 0, 0, 0, 0}));
+    auto gif = slurp_gif(bytes);
     ASSERT_EQ(gif->images.size(), 2u);
     EXPECT_EQ(gif->images[0].local_colors, 256);  // 200 colours
     EXPECT_EQ(gif->images[1].local_colors, 64);   // 56 colours and the transparent entry

@@ -118,15 +118,23 @@ TEST(GifImageArea, FramesWithTransparencyCoverTheirOpaquePixels) {
 }
 
 TEST(GifExportJob, TakesTwoStepsPerFrameAndOneMoreThenRefuses) {
-    const Document doc = pixel_document(2, 2, distinct_palette(2), {PixelFrame(4, 0), PixelFrame(4, 1), PixelFrame(4, 0)});
+    // 2 x 2 pixels at scale 2: each step renders 4 scale-1 pixels, and writing an
+    // image costs its 16 pixels plus 3 for each of its 4 scale-1 pixels.
+    const Document doc = pixel_document(2, 2, distinct_palette(2), {PixelFrame(4, 0), PixelFrame(4, 0), PixelFrame(4, 1)});
     auto job = GifExportJob::create(Shared<Document>(doc), 2, true);
     ASSERT_TRUE(job);
     EXPECT_EQ(job->steps_total, 7u);
+    const std::uint64_t work[] = {
+        4, 4, 4,   // gathering colours
+        4,         // the first frame becomes the pending image
+        4,         // the same picture only lengthens it
+        4 + 16 + 3 * 4,  // a new picture: the pending image is written
+    };
     for (std::uint32_t i = 1; i <= 6; ++i) {
         auto step = job->step();
         ASSERT_TRUE(step.is_working()) << i;
         EXPECT_EQ(job->steps_done, i);
-        EXPECT_GT(step.work(), 0u);
+        EXPECT_EQ(step.work(), work[i - 1]) << "step " << i;
     }
     auto done = job->step();
     ASSERT_TRUE(done.is_done());
@@ -134,6 +142,7 @@ TEST(GifExportJob, TakesTwoStepsPerFrameAndOneMoreThenRefuses) {
     auto again = job->step();
     ASSERT_TRUE(again.is_failed());
     EXPECT_EQ(again.error(), GifExportError{GifExportError::AlreadyFinished});
+    EXPECT_EQ(job->steps_done, 7u);
 }
 
 }  // namespace

@@ -127,25 +127,41 @@ TEST(GifPreview, FileLargerThan256MiBIsRefusedUnread) {
 }
 
 TEST(GifPreview, HeaderAndTrailerOnlyHasNoImages) {
-    GifPreview preview = open(build_gif(2, 2, four_colors, true, {}));
-    auto next = preview.next_frame();
-    ASSERT_FALSE(next);
-    EXPECT_EQ(next.error().message(), "GIF: animation has no images");
+    const Bytes bare = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 2, 0, 0x00, 0, 0, 0x3B};  // no table at all
+    for (const Bytes& file : {build_gif(2, 2, four_colors, true, {}), bare}) {
+        GifPreview preview = open(file);
+        auto next = preview.next_frame();
+        ASSERT_FALSE(next);
+        EXPECT_EQ(next.error().message(), "GIF: animation has no images");
+    }
 }
 
 TEST(GifPreview, ImagesThePlayerCannotShowAreRefused) {
-    // Drawn on a screen of 3 x 2, then the screen is narrowed to 2.
-    Bytes outside = build_gif(3, 2, four_colors, false, {{.left = 1, .width = 2, .indices = {0, 1}}});
-    patch_u16(outside, 6, 2);
-    GifPreview preview = open(outside);
-    auto next = preview.next_frame();
-    ASSERT_FALSE(next);
-    EXPECT_EQ(next.error().message(), "GIF: frame outside canvas");
-
-    preview = open(build_gif(1, 1, four_colors, false, {{.indices = {0}, .disposal = 3}}));
-    next = preview.next_frame();
-    ASSERT_FALSE(next);
-    EXPECT_EQ(next.error().message(), "GIF: unsupported disposal in prepared animation");
+    struct Case {
+        TestImage image;
+        std::uint16_t screen_width, screen_height;  // the screen the file is patched to
+        const char* message;
+    };
+    const Case cases[] = {
+        {{.left = 1, .width = 2, .indices = {0, 1}}, 2, 2, "GIF: frame outside canvas"},
+        {{.top = 1, .height = 2, .indices = {0, 1}}, 3, 2, "GIF: frame outside canvas"},
+        {{.left = 1, .width = 2, .indices = {0, 1}}, 3, 3, nullptr},  // just inside
+        {{.indices = {0}, .disposal = 3}, 3, 3, "GIF: unsupported disposal in prepared animation"},
+    };
+    for (const Case& c : cases) {
+        // Drawn on a screen of 3 x 3, then the screen is patched.
+        Bytes file = build_gif(3, 3, four_colors, false, {c.image});
+        patch_u16(file, 6, c.screen_width);
+        patch_u16(file, 8, c.screen_height);
+        GifPreview preview = open(file);
+        auto next = preview.next_frame();
+        if (!c.message) {
+            EXPECT_TRUE(next && *next);
+            continue;
+        }
+        ASSERT_FALSE(next) << c.message;
+        EXPECT_EQ(next.error().message(), c.message);
+    }
 }
 
 TEST(GifPreview, ImageWithoutAnyColourTableGivesTheDecodersError) {
@@ -177,6 +193,41 @@ TEST(GifPreview, TruncatedFileAlwaysEndsInTheDecodersError) {
         ASSERT_TRUE(error) << "cut at " << cut;
         EXPECT_EQ(error->kind, GifExportError::Other) << "cut at " << cut;
         EXPECT_FALSE(error->text.empty());
+    }
+}
+
+TEST(GifPreview, DamagedCopiesOfARealExportGiveFramesOrErrorsAndNeverCrash) {
+    // Local tables, transparency, a split delay and looping: most of what the
+    // decoder reads. Every byte is damaged in turn, and the file is cut short.
+    std::vector<PixelFrame> frames;
+    for (std::uint32_t f = 0; f < 3; ++f) {
+        PixelFrame frame(10 * 6);
+        for (std::uint32_t i = 0; i < frame.size(); ++i) frame[i] = (i * 7 + f * 3) % 300;
+        frame[5 + f] = std::nullopt;
+        frames.push_back(frame);
+    }
+    const Bytes file = run_export(pixel_document(10, 6, distinct_palette(300), frames, {15, 700000, 30}), 2)->bytes;
+    std::vector<Bytes> damaged;
+    for (std::size_t at = 0; at < file.size(); ++at) {
+        for (std::uint8_t flip : {0x01, 0x80, 0xFF}) {
+            damaged.push_back(file);
+            damaged.back()[at] ^= flip;
+        }
+        damaged.emplace_back(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    for (const Bytes& bytes : damaged) {
+        auto preview = GifPreview::create(Shared<Bytes>(bytes));
+        if (!preview) {
+            EXPECT_NE(preview.error().message(), "GIF: ");
+            continue;
+        }
+        // Calls after an error too: a misused preview must not crash either.
+        for (int i = 0; i < 8; ++i) {
+            auto next = preview->next_frame();
+            if (next && !*next) break;
+            const PreviewFrame shown = preview->frame();
+            ASSERT_EQ(shown.canvas.size(), std::size_t{shown.width} * shown.height * 4);
+        }
     }
 }
 

@@ -74,9 +74,11 @@ TEST(ColorTableBits, SmallestPowerOfTwoOfAtLeastTwoEntries) {
 }
 
 TEST(LimitedBuffer, AcceptsExactly256MiBAndRefusesTheNextByteWhole) {
+    // Filled in pieces, as the encoder writes it, one byte short of the limit.
     LimitedBuffer buffer;
-    std::vector<std::uint8_t> bytes(max_gif_bytes - 1, 1);
-    ASSERT_TRUE(buffer.write(bytes));
+    const std::vector<std::uint8_t> piece(max_gif_bytes / 64, 1);
+    for (int i = 0; i < 63; ++i) ASSERT_TRUE(buffer.write(piece));
+    ASSERT_TRUE(buffer.write(std::span(piece).first(piece.size() - 1)));
     const std::uint8_t two[2] = {2, 2};
     auto over = buffer.write(two);
     ASSERT_FALSE(over);

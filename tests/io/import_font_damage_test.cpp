@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "import_runner.hpp"
@@ -20,14 +18,12 @@ using testing_support::Bytes;
 using testing_support::cmap_groups;
 using testing_support::composite_glyph;
 using testing_support::rectangle;
+using testing_support::dejavu_sans_mono;
+using testing_support::file_bytes;
 using testing_support::run_import;
 using testing_support::simple_glyph;
 using testing_support::TrueTypeFont;
 
-Bytes read_file(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A small font with curves, composites and two kinds of character map.
 Bytes small_font() {
@@ -82,9 +78,9 @@ TEST(DamagedFonts, SmallBuiltFontEndsInAnErrorOrAFont) {
 }
 
 TEST(DamagedFonts, DejaVuSansMonoEndsInAnErrorOrAFont) {
-    const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    const char* path = dejavu_sans_mono;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << "needs fonts-dejavu-core";
-    check_damaged_copies(read_file(path), 40, 24);
+    check_damaged_copies(file_bytes(path), 40, 24);
 }
 
 }  // namespace

@@ -17,15 +17,8 @@ using testing_support::run_import;
 using testing_support::simple_glyph;
 using testing_support::TrueTypeFont;
 using testing_support::TtComponent;
-using testing_support::TtContour;
+using testing_support::polygon;
 
-// One contour of n points inside a 50 x 50 unit square.
-TtContour polygon(int points) {
-    TtContour contour;
-    for (int i = 0; i < points; ++i)
-        contour.push_back({static_cast<std::int16_t>(i % 50), static_cast<std::int16_t>(i / 50 % 50)});
-    return contour;
-}
 
 // Maps n characters from U+4E00 on (no controls among them) to the glyph.
 void map_many(TrueTypeFont& font, std::uint16_t glyph, std::uint32_t n) {

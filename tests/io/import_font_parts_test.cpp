@@ -11,7 +11,7 @@ using testing_support::composite_glyph;
 using testing_support::rectangle;
 using testing_support::simple_glyph;
 using testing_support::TtComponent;
-using testing_support::TtContour;
+using testing_support::polygon;
 
 // loca (long offsets) and glyf built from a list of glyph data.
 struct Tables {
@@ -31,11 +31,6 @@ struct Tables {
     GlyfTables view() const { return {loca, 1, glyf}; }
 };
 
-TtContour polygon(int points) {
-    TtContour contour;
-    for (int i = 0; i < points; ++i) contour.push_back({static_cast<std::int16_t>(i % 50), static_cast<std::int16_t>(i / 50)});
-    return contour;
-}
 
 PartCount count(const Tables& tables, std::uint16_t glyph) {
     PartMemo memo;

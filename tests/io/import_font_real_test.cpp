@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "import_runner.hpp"
@@ -23,15 +21,12 @@
 namespace vorlatine {
 namespace {
 
+using testing_support::dejavu_sans_mono;
+using testing_support::file_bytes;
 using testing_support::run_import;
 
-const char* const dejavu_mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 const char* const nimbus_mono = "/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf";
 
-std::vector<std::uint8_t> read_file(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 const char* sink_to_file(void* state, const std::uint8_t* bytes, std::size_t size) noexcept {
     return std::fwrite(bytes, 1, size, static_cast<std::FILE*>(state)) == size ? nullptr : "short write";
@@ -68,12 +63,12 @@ void write_sample(const Font& font, const std::vector<std::u32string>& lines, st
 class DejaVuSansMono : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(dejavu_mono)) GTEST_SKIP() << "needs fonts-dejavu-core";
+        if (!std::filesystem::exists(dejavu_sans_mono)) GTEST_SKIP() << "needs fonts-dejavu-core";
     }
 };
 
 TEST_F(DejaVuSansMono, ConvertsAtEightBySixteenWithTheExpectedCharacters) {
-    auto run = run_import(read_file(dejavu_mono), {8, 16, 14.0f, 128});
+    auto run = run_import(file_bytes(dejavu_sans_mono), {8, 16, 14.0f, 128});
     ASSERT_TRUE(run.result) << run.result.error().message();
     const Font& font = **run.result;
     EXPECT_EQ(font.cell_width, 8u);
@@ -158,7 +153,7 @@ std::vector<int> freetype_levels(FT_Face face, char32_t c, const FontImportSetti
 // Converts the font and compares the printable ASCII glyphs with FreeType's
 // rendering of the same outlines.
 void expect_freetype_agrees(const char* path, const FontImportSettings& settings) {
-    const std::vector<std::uint8_t> bytes = read_file(path);
+    const std::vector<std::uint8_t> bytes = file_bytes(path);
     auto run = run_import(bytes, settings);
     ASSERT_TRUE(run.result) << run.result.error().message();
     auto sfnt = SfntFont::read(bytes);
@@ -196,12 +191,12 @@ void expect_freetype_agrees(const char* path, const FontImportSettings& settings
 }
 
 TEST_F(DejaVuSansMono, RasterAgreesWithFreeTypesOwnRenderingOfTheSameGlyphs) {
-    expect_freetype_agrees(dejavu_mono, {8, 16, 14.0f, 128});
-    expect_freetype_agrees(dejavu_mono, {64, 64, 56.0f, 128});
+    expect_freetype_agrees(dejavu_sans_mono, {8, 16, 14.0f, 128});
+    expect_freetype_agrees(dejavu_sans_mono, {64, 64, 56.0f, 128});
 }
 
 TEST_F(DejaVuSansMono, ConvertsAtSixtyFourBySixtyFour) {
-    auto run = run_import(read_file(dejavu_mono), {64, 64, 56.0f, 128});
+    auto run = run_import(file_bytes(dejavu_sans_mono), {64, 64, 56.0f, 128});
     ASSERT_TRUE(run.result) << run.result.error().message();
     EXPECT_EQ((*run.result)->glyphs.size(), 3322u);
     write_sample(**run.result, {U"Ag&ß", U"Ж@ø▒"}, 1, "import_font_dejavu_64x64.png");
@@ -209,7 +204,7 @@ TEST_F(DejaVuSansMono, ConvertsAtSixtyFourBySixtyFour) {
 
 TEST(CffFont, ConvertsCffOutlines) {
     if (!std::filesystem::exists(nimbus_mono)) GTEST_SKIP() << "needs fonts-urw-base35";
-    auto run = run_import(read_file(nimbus_mono), {8, 16, 14.0f, 128});
+    auto run = run_import(file_bytes(nimbus_mono), {8, 16, 14.0f, 128});
     ASSERT_TRUE(run.result) << run.result.error().message();
     const Glyph* a = (*run.result)->glyph_for_character(U'A');
     ASSERT_NE(a, nullptr);

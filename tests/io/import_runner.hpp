@@ -2,6 +2,8 @@
 // Runs an outline-font import to its end, the way the job runner steps it.
 #include <cstdint>
 #include <expected>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -11,6 +13,14 @@
 #include "vorlatine_io/import_font.hpp"
 
 namespace vorlatine::testing_support {
+
+// DejaVu Sans Mono of fonts-dejavu-core.
+inline constexpr const char* dejavu_sans_mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+inline std::vector<std::uint8_t> file_bytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 struct ImportRun {
     std::expected<Shared<Font>, FontImportError> result = std::unexpected(FontImportError{FontImportError::NotAFont});

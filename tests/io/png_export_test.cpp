@@ -143,6 +143,11 @@ TEST(PngExport, RefusalsAreCheckedInTheOrderFrameScaleSize) {
         ASSERT_FALSE(job) << c.message;
         EXPECT_EQ(job.error().message(), c.message);
     }
+    // Exactly 67,108,864 pixels pass: 8 cell rows of 8,192 x 8 pixels per strip.
+    auto at_limit = PngExportJob::create(blank_document(1024, 1024, 8, 8), 0, 1);
+    ASSERT_TRUE(at_limit) << at_limit.error().message();
+    EXPECT_EQ(at_limit->rows_per_strip, 8u);
+    EXPECT_EQ(at_limit->steps_total, 129u);
 }
 
 TEST(PngExport, SquareCellsExportWiderWithTheGlyphCentred) {

@@ -212,6 +212,12 @@ TEST(ProjectFormat, FormatErrorsNameTheLine) {
         {{{17, E::Replace, "  65:1:0"}}, 17, "expected 2 cells, found 1"},
         {{{17, E::Replace, "  65:1:0 . ."}}, 17, "expected 2 cells, found 3"},
         {{{17, E::Replace, ""}}, 17, "expected 2 cells, found 0"},
+        {{{17, E::Replace, [] {
+               std::string row;
+               for (int i = 0; i < 300000; ++i) row += " .";
+               return row;
+           }()}},
+         17, "expected 2 cells, found 300000"},
         {{{17, E::Replace, "  65:1 ."}}, 17, "bad cell `65:1`"},
         {{{17, E::Replace, "  65:1:0:0 ."}}, 17, "bad cell `65:1:0:0`"},
         {{{17, E::Replace, "  65:-:0 ."}}, 17, "bad cell `65:-:0`"},
@@ -233,8 +239,8 @@ TEST(ProjectFormat, FormatErrorsNameTheLine) {
         std::string text = edited(c.edits);
         if (c.edits.back().kind == Edit::Remove) text.pop_back();  // end right after the last line
         const auto read = read_project(text);
-        ASSERT_FALSE(read) << text;
-        EXPECT_EQ(read.error(), (FormatError{c.line, c.message})) << text;
+        ASSERT_FALSE(read) << text.substr(0, 400);
+        EXPECT_EQ(read.error(), (FormatError{c.line, c.message})) << text.substr(0, 400);
     }
 }
 

@@ -121,6 +121,34 @@ TEST(RemoveRecovery, SlotThenLockAndMissingFilesAreNoError) {
     EXPECT_TRUE(remove_recovery_lock(folder, "s"));
 }
 
+TEST(RemoveRecovery, AFolderInThePlaceOfTheFileIsAnErrorAndStays) {
+    TempFolder root;
+    const fs::path folder = root.path();
+    fs::create_directory(folder / "d.vorlatine");
+    auto slot = remove_recovery_slot(folder, "d");
+    EXPECT_FALSE(slot);
+    EXPECT_TRUE(fs::is_directory(folder / "d.vorlatine"));
+    fs::create_directory(folder / "e.lock");
+    auto lock = remove_recovery_lock(folder, "e");
+    EXPECT_FALSE(lock);
+    EXPECT_TRUE(fs::is_directory(folder / "e.lock"));
+}
+
+TEST(RecoverySlots, AnEmptyFolderIsTheCurrentFolder) {
+    TempFolder root;
+    const fs::path previous = fs::current_path();
+    fs::current_path(root.path());
+    auto written = write_recovery_slot("", "here", bytes_of("backup"));
+    auto lock = lock_recovery_slot("", "here");
+    const std::vector<fs::path> listed = list_recovery_files(".");
+    fs::current_path(previous);
+    ASSERT_TRUE(written) << written.error().message();
+    ASSERT_TRUE(lock) << lock.error().message();
+    EXPECT_EQ(read_file(root / "here.vorlatine"), "backup");
+    EXPECT_EQ(folder_names(root.path()), (std::vector<std::string>{"here.lock", "here.vorlatine"}));
+    EXPECT_EQ(listed, std::vector<fs::path>{fs::path(".") / "here.vorlatine"});
+}
+
 TEST(RemoveRecoveryLock, MayDeleteTheLockFileOfAHeldLock) {
     TempFolder root;
     auto lock = lock_recovery_slot(root.path(), "held");

@@ -1,6 +1,7 @@
 #include "vorlatine_io/text.hpp"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -88,6 +89,41 @@ TEST(Tokens, OtherCharactersStayInsideTokens) {
     EXPECT_EQ(tokens.next(), "");
 }
 
+TEST(Tokens, BytesThatAreNoCharacterNeverSeparate) {
+    // E2 80 then a byte below 0x80 is not U+2000..U+200A; a lead byte cut off
+    // at the end of the line is no character either.
+    struct Case {
+        std::string line;
+        std::vector<std::string> tokens;
+    };
+    const Case cases[] = {
+        {"a\xE2\x80" "Ab", {"a\xE2\x80" "Ab"}},
+        {"a\xE2\x80\x20" "b", {"a\xE2\x80", "b"}},
+        {"x \xE2\x80", {"x", "\xE2\x80"}},
+        {"x \xC2", {"x", "\xC2"}},
+        {"\xC2\x20" "y", {"\xC2", "y"}},
+    };
+    for (const Case& c : cases) {
+        Tokens tokens(c.line);
+        std::vector<std::string> found;
+        for (std::string_view t = tokens.next(); !t.empty(); t = tokens.next()) found.emplace_back(t);
+        EXPECT_EQ(found, c.tokens) << testing::PrintToString(c.line);
+    }
+}
+
+TEST(TextLines, ManyShortLinesCostNoMemoryBeyondTheText) {
+    constexpr std::size_t breaks = 4'000'000;
+    const std::string text(breaks, '\n');
+    const std::size_t before = mallinfo2().uordblks;
+    TextLines lines = TextLines::create(std::string_view(text));
+    const std::size_t after = mallinfo2().uordblks;
+    const long long growth = static_cast<long long>(after) - static_cast<long long>(before);
+    EXPECT_LT(growth, 4096) << "grew by " << growth << " bytes";
+    EXPECT_EQ(lines.line_count(), breaks + 1);
+    EXPECT_TRUE(lines.expect_end());
+    EXPECT_EQ(lines.next_line().error(), (FormatError{breaks + 2, "unexpected end of file"}));
+}
+
 TEST(TextLines, ExpectKeyword) {
     struct Case {
         std::string line;
@@ -104,6 +140,13 @@ TEST(TextLines, ExpectKeyword) {
         {"   ", 2, "expected `canvas`"},
         {"Canvas 80 25", 2, "expected `canvas`"},
         {"canvases 80 25", 2, "expected `canvas`"},
+        {"canvas" + std::string(200000, ' ') + "80 25", 2, ""},
+        {[] {
+             std::string line = "canvas";
+             for (int i = 0; i < 200000; ++i) line += " 1";
+             return line;
+         }(),
+         2, "`canvas` takes 2 value(s)"},
     };
     for (const Case& c : cases) {
         const std::string text = "x\n" + c.line;
@@ -111,11 +154,11 @@ TEST(TextLines, ExpectKeyword) {
         ASSERT_TRUE(lines.next_line());
         const auto values = lines.expect_keyword("canvas", c.n);
         if (c.error.empty()) {
-            ASSERT_TRUE(values) << c.line;
+            ASSERT_TRUE(values) << c.line.substr(0, 40);
             EXPECT_EQ(*values, (std::vector<std::string_view>{"80", "25"}));
         } else {
-            ASSERT_FALSE(values) << c.line;
-            EXPECT_EQ(values.error(), (FormatError{2, c.error})) << c.line;
+            ASSERT_FALSE(values) << c.line.substr(0, 40);
+            EXPECT_EQ(values.error(), (FormatError{2, c.error})) << c.line.substr(0, 40);
         }
     }
 }
@@ -220,6 +263,26 @@ TEST(FormatError, DisplayAndDebugForms) {
     EXPECT_EQ(error.display(), "line 12: bad cell `\"x\"`");
     EXPECT_EQ(error.debug(), "FormatError { line: 12, message: \"bad cell `\\\"x\\\"`\" }");
     EXPECT_EQ(tag_line_error(0), (FormatError{1, "expected `tag <from> <to> <name>`"}));
+}
+
+TEST(FormatError, DebugFormEscapesWhatWouldNotShow) {
+    struct Case {
+        std::string message;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"plain `x` é ∑ 😀", "\"plain `x` é ∑ 😀\""},
+        {"a\\b", "\"a\\\\b\""},
+        {"tab\there\r\n", "\"tab\\there\\r\\n\""},
+        {std::string("nul\0byte", 8), "\"nul\\0byte\""},
+        {"\x01\x1F\x7F", "\"\\u{1}\\u{1f}\\u{7f}\""},
+        {"\xC2\x85\xC2\xA0\xE3\x80\x80", "\"\\u{85}\\u{a0}\\u{3000}\""},
+        {"\xEF\xBB\xBFx\xE2\x80\x8B", "\"\\u{feff}x\\u{200b}\""},
+        {"e\xCC\x81", "\"e\\u{301}\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ((FormatError{3, c.message}).debug(), "FormatError { line: 3, message: " + c.quoted + " }")
+            << testing::PrintToString(c.message);
 }
 
 }  // namespace

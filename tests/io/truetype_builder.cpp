@@ -105,6 +105,13 @@ TtContour rectangle(std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int1
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
 
+TtContour polygon(int points) {
+    TtContour contour;
+    for (int i = 0; i < points; ++i)
+        contour.push_back({static_cast<std::int16_t>(i % 50), static_cast<std::int16_t>(i / 50 % 50)});
+    return contour;
+}
+
 Bytes simple_glyph(const std::vector<TtContour>& contours, std::optional<TtBox> header_box) {
     TtBox box{INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN};
     for (const TtContour& contour : contours)

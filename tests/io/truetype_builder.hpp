@@ -37,6 +37,8 @@ Bytes simple_glyph(const std::vector<TtContour>& contours, std::optional<TtBox> 
 Bytes composite_glyph(const std::vector<TtComponent>& components);
 // A counter-clockwise rectangle contour (font units, y up).
 TtContour rectangle(std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1);
+// One contour of n on-curve points inside a 50 x 50 unit square (a zigzag: only its size matters).
+TtContour polygon(int points);
 
 struct TtGlyph {
     Bytes data;  // empty: a glyph without outline

@@ -171,6 +171,22 @@ TEST(RenderReduced, Refusals) {
     }
 }
 
+TEST(RenderReduced, TheOutputIsHeldToThePixelLimit) {
+    // 65,536 scale-1 pixels per side: halved it is still 2^30 pixels.
+    const Document doc = Document::create(1024, 1024, Font::create(64, 64).value()).value();
+    for (std::uint32_t d : {1u, 2u}) {
+        auto reduced = render_reduced(doc, 0, {0, 0, 1024, 1024}, CellShape::Native, d);
+        ASSERT_FALSE(reduced) << d;
+        EXPECT_EQ(reduced.error().message(), "the image would be too large") << d;
+    }
+    // 565 x 1024 cells of 29 x 16 pixels is 16,385 x 16,384; halved and
+    // rounded up that is 8,193 x 8,192, one row of pixels above the limit.
+    const Document just_over = Document::create(565, 1024, Font::create(29, 16).value()).value();
+    auto over = render_reduced(just_over, 0, {0, 0, 565, 1024}, CellShape::Native, 2);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error().kind, RenderError::TooLarge);
+}
+
 TEST(RenderReduced, HugeReductionGivesOnePixel) {
     std::mt19937 rng(8);
     const Document doc = testing_support::random_document(rng, 3, 3, 4, 4, CellShape::Native);

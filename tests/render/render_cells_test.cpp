@@ -170,6 +170,12 @@ TEST(RenderCells, HugeGridsAreRefusedBeforeTheirSizeCanWrapAround) {
     EXPECT_EQ(image.error().kind, RenderError::TooLarge);
 }
 
+TEST(RenderCellsDeathTest, AGridWithoutAllItsCellsIsAProgramFault) {
+    Shared<Font> font = Font::create(2, 2).value();
+    const Grid short_of_cells = Grid::from_cells(std::vector<Cell>(3), 2, 2);
+    EXPECT_DEATH((void)render_cells(short_of_cells, *font, CellShape::Native, {red}, 1), "fewer or more cells");
+}
+
 TEST(RenderCells, EmptyGridHasNoPixels) {
     Shared<Font> font = Font::create(8, 8).value();
     for (auto [w, h] : {std::pair{0u, 3u}, {3u, 0u}}) {

@@ -54,9 +54,13 @@ TEST(RenderThumbnail, Refusals) {
         std::uint32_t bw, bh;
         const char* message;
     };
+    // 1024 x 1024 cells of 64 x 64 pixels: 65,536 pixels per side, never enlarged.
+    Document large = Document::create(1024, 1024, Font::create(64, 64).value()).value();
     for (const Case& c : {Case{1, 0, 0, "no such frame"}, Case{0, 0, 200, "the image would have no pixels"},
-                          Case{0, 320, 0, "the image would have no pixels"}}) {
-        auto image = render_thumbnail(doc, c.frame, c.bw, c.bh);
+                          Case{0, 320, 0, "the image would have no pixels"},
+                          Case{0, 65536, 65536, "the image would be too large"},
+                          Case{0, 100000, 8193, "the image would be too large"}}) {
+        auto image = render_thumbnail(c.bw > 320 ? large : doc, c.frame, c.bw, c.bh);
         ASSERT_FALSE(image) << c.message;
         EXPECT_EQ(image.error().message(), c.message);
     }

@@ -10,6 +10,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -34,17 +35,16 @@ std::string WindowError::message() const {
 }
 
 void FrameContext::request_repaint_after(double seconds) {
-  // Also tames NaN and infinity, which a duration cannot hold.
+  // Also tames NaN and infinity, which no clock can wait for.
   seconds = std::clamp(seconds >= 0 ? seconds : 0.0, 0.0, 3600.0);
-  const auto at = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  if (!repaint_at_ || at < *repaint_at_) {
-    repaint_at_ = at;
+  if (!requests_.repaint_after || seconds < *requests_.repaint_after) {
+    requests_.repaint_after = seconds;
   }
 }
 
 namespace {
 
-using Clock = FrameContext::Clock;
+using Clock = std::chrono::steady_clock;
 
 // No vsync under Xvfb and on some drivers: at most one frame in this interval.
 constexpr auto min_frame_interval = std::chrono::milliseconds(16);
@@ -181,8 +181,7 @@ std::string sdl_error() {
   return error != nullptr && *error != '\0' ? error : "unknown SDL error";
 }
 
-}  // namespace
-
+// Owns SDL, the window, its OpenGL context and the GUI context, and releases them in reverse order.
 class DesktopShell {
  public:
   DesktopShell() = default;
@@ -452,24 +451,24 @@ WindowState DesktopShell::window_state() const {
 }
 
 bool DesktopShell::draw_frame(App& app) {
-  FrameContext frame;
-  frame.events_ = std::move(pending_);
+  last_frame_ = Clock::now();
+  FrameInput input;
+  input.events = std::move(pending_);
   pending_.clear();
-  frame.close_requested_ = close_pending_;
+  input.close_requested = close_pending_;
   close_pending_ = false;
   const bool had_input = input_pending_;
   input_pending_ = false;
-  repaint_at_.reset();
-  last_frame_ = Clock::now();
-  frame.time_ = std::chrono::duration<double>(last_frame_ - start_).count();
-  frame.frame_number_ = frame_number_;
-  frame.window_ = window_state();
+  input.time = std::chrono::duration<double>(last_frame_ - start_).count();
+  input.frame_number = frame_number_;
+  input.window = window_state();
 
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  frame.pixels_per_point_ = ImGui::GetIO().DisplayFramebufferScale.x;
+  input.pixels_per_point = ImGui::GetIO().DisplayFramebufferScale.x;
 
+  FrameContext frame(std::move(input));
   app.update(frame);
 
   ImGui::Render();
@@ -486,23 +485,28 @@ bool DesktopShell::draw_frame(App& app) {
   }
   SDL_GL_SwapWindow(window_);
 
-  if (frame.title_ && *frame.title_ != title_) {
-    title_ = std::move(*frame.title_);
+  const FrameRequests& requests = frame.requests();
+  if (requests.title && *requests.title != title_) {
+    title_ = *requests.title;
     SDL_SetWindowTitle(window_, title_.c_str());
   }
-  if (frame.clipboard_text_) {
-    SDL_SetClipboardText(frame.clipboard_text_->c_str());
+  if (requests.clipboard_text) {
+    SDL_SetClipboardText(requests.clipboard_text->c_str());
   }
-  repaint_at_ = frame.repaint_at_;
+  repaint_at_.reset();
+  if (requests.repaint_after) {
+    repaint_at_ = last_frame_ + std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::duration<double>(*requests.repaint_after));
+  }
   if (had_input) {
     settle_frames_ = settle_frame_count;
   }
   if (settle_frames_ > 0 || screenshot_path_) {
     settle_frames_ = std::max(settle_frames_ - 1, 0);
-    repaint_at_ = Clock::now();
+    repaint_at_ = last_frame_;
   }
   ++frame_number_;
-  return !(frame.close_ || (frame.close_requested_ && !frame.close_cancelled_));
+  return !frame.closes();
 }
 
 void DesktopShell::take_screenshot(int width, int height) {
@@ -526,6 +530,8 @@ void DesktopShell::take_screenshot(int width, int height) {
     std::fprintf(stderr, "Vorlatine: screenshot failed: %s\n", written.error().c_str());
   }
 }
+
+}  // namespace
 
 std::expected<void, WindowError> run_window(const WindowOptions& options, const AppCreator& create) {
   DesktopShell shell;

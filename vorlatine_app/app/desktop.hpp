@@ -5,13 +5,13 @@
 
 #include "vorlatine_app/app/input.hpp"
 
-#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 struct ImGuiContext;
 
@@ -55,48 +55,61 @@ struct WindowState {
   std::optional<std::pair<int, int>> outer_position;
 };
 
+// What the shell knows at the start of a frame.
+struct FrameInput {
+  InputEvents events;
+  // Seconds since the shell started.
+  double time = 0;
+  std::uint64_t frame_number = 0;
+  WindowState window;
+  // Physical pixels per point.
+  float pixels_per_point = 1;
+  // The user asked to close the window since the last frame.
+  bool close_requested = false;
+};
+
+// What the application asked of the shell during a frame; the shell carries it out after the frame.
+struct FrameRequests {
+  bool cancel_close = false;
+  bool close = false;
+  std::optional<std::string> title;
+  std::optional<std::string> clipboard_text;
+  // Seconds after the start of this frame; absent when no further frame is wanted.
+  std::optional<double> repaint_after;
+};
+
 // Handed to the application's update each frame: this frame's input and window state, and the requests
-// the application makes of the shell.
+// the application makes of the shell. Tests build one from a FrameInput and read its requests afterwards.
 class FrameContext {
  public:
-  using Clock = std::chrono::steady_clock;
+  explicit FrameContext(FrameInput input) : input_(std::move(input)) {}
 
-  const InputEvents& events() const { return events_; }
-  // Seconds since the shell started, taken once at the start of the frame.
-  double time() const { return time_; }
-  std::uint64_t frame_number() const { return frame_number_; }
-  const WindowState& window() const { return window_; }
-  // Physical pixels per point.
-  float pixels_per_point() const { return pixels_per_point_; }
+  const FrameInput& input() const { return input_; }
+  const InputEvents& events() const { return input_.events; }
+  double time() const { return input_.time; }
+  const WindowState& window() const { return input_.window; }
 
-  // The user asked to close the window (in this frame). Unless the update cancels it, the window closes
-  // after this frame.
-  bool close_requested() const { return close_requested_; }
-  void cancel_close() { close_cancelled_ = true; }
+  // A close request closes the window after this frame unless the update cancels it.
+  bool close_requested() const { return input_.close_requested; }
+  void cancel_close() { requests_.cancel_close = true; }
   // Close the window after this frame, whether or not the user asked.
-  void close() { close_ = true; }
+  void close() { requests_.close = true; }
 
   // The title is sent to the system only when it differs from the current one.
-  void set_title(std::string title) { title_ = std::move(title); }
-  void set_clipboard_text(std::string text) { clipboard_text_ = std::move(text); }
+  void set_title(std::string title) { requests_.title = std::move(title); }
+  void set_clipboard_text(std::string text) { requests_.clipboard_text = std::move(text); }
 
   void request_repaint() { request_repaint_after(0.0); }
+  // The earliest of the requests of a frame wins; requests do not outlive the frame that made them.
   void request_repaint_after(double seconds);
 
- private:
-  friend class DesktopShell;
+  const FrameRequests& requests() const { return requests_; }
+  // Whether the window closes after this frame.
+  bool closes() const { return requests_.close || (input_.close_requested && !requests_.cancel_close); }
 
-  InputEvents events_;
-  double time_ = 0;
-  std::uint64_t frame_number_ = 0;
-  WindowState window_;
-  float pixels_per_point_ = 1;
-  bool close_requested_ = false;
-  bool close_cancelled_ = false;
-  bool close_ = false;
-  std::optional<std::string> title_;
-  std::optional<std::string> clipboard_text_;
-  std::optional<Clock::time_point> repaint_at_;
+ private:
+  FrameInput input_;
+  FrameRequests requests_;
 };
 
 // The application run by the shell; its update runs once per frame between the GUI's NewFrame and Render.

@@ -126,6 +126,12 @@ bool window_geometry_equal(const WindowGeometry& a, const WindowGeometry& b) {
     return a.maximized == b.maximized && a.size == b.size && a.position == b.position;
 }
 
+std::pair<int, int> window_inner_size(const Preferences& p) {
+    const auto [w, h] = p.window ? p.window->size : std::pair{1240.0f, 820.0f};
+    return {static_cast<int>(std::clamp(w, min_window_width, max_window_side)),
+            static_cast<int>(std::clamp(h, min_window_height, max_window_side))};
+}
+
 bool preferences_equal(const Preferences& a, const Preferences& b) {
     const bool windows_equal = a.window.has_value() == b.window.has_value() &&
                                (!a.window || window_geometry_equal(*a.window, *b.window));

@@ -25,6 +25,7 @@ struct WindowGeometry {
 
 bool window_geometry_equal(const WindowGeometry& a, const WindowGeometry& b);
 
+
 struct Preferences {
     std::optional<WindowGeometry> window;
     bool grid = false;
@@ -39,6 +40,15 @@ struct Preferences {
     std::uint32_t export_scale = 4;
     bool export_loop = true;
 };
+
+// The file keeps any size it was given; a window that large could not be
+// created and the program could not start, so the window is made at most
+// this large on each side.
+inline constexpr float max_window_side = 16384.0f;
+
+// The inner size for the window options: the stored size (or 1240 x 820)
+// between the minimum and max_window_side.
+std::pair<int, int> window_inner_size(const Preferences& preferences);
 
 // Field by field, as the saver compares them (paths component by component).
 bool preferences_equal(const Preferences& a, const Preferences& b);

@@ -8,8 +8,6 @@ namespace vorlatine {
 
 namespace {
 
-std::unexpected<OpError> refuse(OpError::Kind kind) { return std::unexpected(OpError{kind}); }
-
 bool tags_fit(const std::vector<Tag>& tags, std::size_t frame_count) {
     return std::all_of(tags.begin(), tags.end(), [&](const Tag& t) { return t.fits(frame_count); });
 }
@@ -101,7 +99,7 @@ std::expected<AppliedOp, OpError> apply_reorder_frame(Document& doc, ReorderFram
     move_element(doc.cels.begin(), op.from, op.to, doc.layers.size());
     ReorderFrame inverse{op.to, op.from, std::move(doc.tags)};
     doc.tags = std::move(op.tags);
-    return AppliedOp{std::move(inverse), changed ? ChangedRegion::all() : ChangedRegion::empty(), changed};
+    return AppliedOp{std::move(inverse), all_if(changed), changed};
 }
 
 std::expected<AppliedOp, OpError> apply_reorder_layer(Document& doc, ReorderLayer op) {
@@ -111,7 +109,7 @@ std::expected<AppliedOp, OpError> apply_reorder_layer(Document& doc, ReorderLaye
     move_element(doc.layers.begin(), op.from, op.to, 1);
     for (std::size_t f = 0; f < doc.frames.size(); ++f)
         move_element(doc.cels.begin() + static_cast<std::ptrdiff_t>(f * layers), op.from, op.to, 1);
-    return AppliedOp{ReorderLayer{op.to, op.from}, changed ? ChangedRegion::all() : ChangedRegion::empty(), changed};
+    return AppliedOp{ReorderLayer{op.to, op.from}, all_if(changed), changed};
 }
 
 }  // namespace vorlatine

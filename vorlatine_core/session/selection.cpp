@@ -41,6 +41,11 @@ std::optional<CellRect> clip_to_canvas(std::int64_t x0, std::int64_t y0, std::in
                     static_cast<std::uint32_t>(right - left + 1), static_cast<std::uint32_t>(bottom - top + 1)};
 }
 
+void move_floating(FloatingSelection& floating, std::int32_t dx, std::int32_t dy) {
+    floating.x = clamp_pointer(saturating_add(floating.x, dx));
+    floating.y = clamp_pointer(saturating_add(floating.y, dy));
+}
+
 void Session::select_all() {
     cancel_floating();
     // The rectangle is replaced at once, so the drag's saved selection is not restored.
@@ -81,17 +86,16 @@ void Session::delete_selection() {
     if (current_layer_locked()) return;
     const Grid* cel = current_cel();
     if (!cel) return;
-    // Only cells that hold something change, row by row: the cells a SetCells
-    // of empty cells would really change.
+    // Clearing erases glyph and background whatever the Writes toggles say,
+    // and only the cells that hold something change.
     const CellRect& r = *selection;
-    std::vector<CellChange> changes;
     const std::uint32_t right = std::min<std::uint64_t>(std::uint64_t{r.x} + r.width, cel->width);
     const std::uint32_t bottom = std::min<std::uint64_t>(std::uint64_t{r.y} + r.height, cel->height);
+    Points points;
     for (std::uint32_t row = r.y; row < bottom; ++row)
         for (std::uint32_t column = r.x; column < right; ++column)
-            if (!cel->at(column, row).is_empty())
-                changes.push_back(CellChange{Cell{}, static_cast<std::int32_t>(column), static_cast<std::int32_t>(row)});
-    if (!changes.empty()) apply_edit(SetCells{std::move(changes), current_layer, current_frame});
+            points.push_back({static_cast<std::int32_t>(column), static_cast<std::int32_t>(row)});
+    if (auto op = erase_cells_op(current_frame, points, Writes{true, true, true})) apply_edit(std::move(*op));
 }
 
 void Session::lift_selection(std::int32_t column, std::int32_t row) {
@@ -115,18 +119,14 @@ void Session::lift_selection(std::int32_t column, std::int32_t row) {
 
 void Session::nudge_floating(std::int32_t dx, std::int32_t dy) {
     if ((dx == 0 && dy == 0) || current_layer_locked()) return;
-    auto move = [&] {
-        floating->x = clamp_pointer(saturating_add(floating->x, dx));
-        floating->y = clamp_pointer(saturating_add(floating->y, dy));
-    };
     if (floating) {
-        move();
+        move_floating(*floating, dx, dy);
         return;
     }
     if (!selection) return;
     lift_selection(static_cast<std::int32_t>(selection->x), static_cast<std::int32_t>(selection->y));
     if (!floating) return;
-    move();
+    move_floating(*floating, dx, dy);
     stamp_floating();
 }
 
@@ -219,6 +219,10 @@ std::optional<std::string> Session::clipboard_text() const {
 }
 
 std::optional<SelectionOutline> Session::selection_outline() const {
+    auto outline = [](const CellRect& r, std::int32_t x, std::int32_t y) { return SelectionOutline{x, y, r.width, r.height}; };
+    auto in_place = [&](const CellRect& r) {
+        return outline(r, static_cast<std::int32_t>(r.x), static_cast<std::int32_t>(r.y));
+    };
     if (floating) return SelectionOutline{floating->x, floating->y, floating->clip.width, floating->clip.height};
     if (gesture && gesture->is_selection_drag()) {
         const PointerGesture& drag = *gesture->pointer();
@@ -226,22 +230,18 @@ std::optional<SelectionOutline> Session::selection_outline() const {
             if (!selection) return std::nullopt;
             const CellRect& r = *selection;
             // A locked layer does not lift, so the selection stays where it is.
-            if (current_layer_locked())
-                return SelectionOutline{static_cast<std::int32_t>(r.x), static_cast<std::int32_t>(r.y), r.width, r.height};
+            if (current_layer_locked()) return in_place(r);
             const std::uint32_t dx = static_cast<std::uint32_t>(drag.last_x) - static_cast<std::uint32_t>(drag.anchor_x);
             const std::uint32_t dy = static_cast<std::uint32_t>(drag.last_y) - static_cast<std::uint32_t>(drag.anchor_y);
-            return SelectionOutline{static_cast<std::int32_t>(r.x + dx), static_cast<std::int32_t>(r.y + dy), r.width,
-                                    r.height};
+            return outline(r, static_cast<std::int32_t>(r.x + dx), static_cast<std::int32_t>(r.y + dy));
         }
         const auto band = clip_to_canvas(drag.anchor_x, drag.anchor_y, drag.last_x, drag.last_y, document.width,
                                          document.height);
         if (!band) return std::nullopt;
-        return SelectionOutline{static_cast<std::int32_t>(band->x), static_cast<std::int32_t>(band->y), band->width,
-                                band->height};
+        return in_place(*band);
     }
     if (!selection) return std::nullopt;
-    return SelectionOutline{static_cast<std::int32_t>(selection->x), static_cast<std::int32_t>(selection->y),
-                            selection->width, selection->height};
+    return in_place(*selection);
 }
 
 std::optional<Cell> Session::floating_preview_cell(std::int32_t column, std::int32_t row) const {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "vorlatine_core/session/selection.hpp"
+
 namespace vorlatine {
 
 namespace {
@@ -49,12 +51,6 @@ WrittenColors written_colors(const Cell& cell, const Writes& writes, bool has_gl
     const bool glyph_color = writes.color ? (writes.glyph ? has_glyph : cell.glyph.has_value())
                                           : writes.glyph && has_glyph && !cell.glyph;
     return {glyph_color, writes.background};
-}
-
-std::optional<ColorId> palette_index(const Palette& palette, Rgb color) {
-    const auto found = std::find(palette.begin(), palette.end(), color);
-    if (found == palette.end()) return std::nullopt;
-    return static_cast<ColorId>(found - palette.begin());
 }
 
 // The SetCells op writing new_cell(old) at the points of the current layer in
@@ -153,11 +149,6 @@ void pick(Session& session, std::int32_t x, std::int32_t y) {
 
 }  // namespace
 
-void move_floating(FloatingSelection& floating, std::int32_t dx, std::int32_t dy) {
-    floating.x = clamp_pointer(saturating_add(floating.x, dx));
-    floating.y = clamp_pointer(saturating_add(floating.y, dy));
-}
-
 void record_erase_hint(Session& session) {
     if (session.writes.glyph || session.writes.background) {
         session.erase_hint.reset();
@@ -215,7 +206,7 @@ void Session::pointer_pressed(PointerButton button, std::int32_t x, std::int32_t
         text_cursor.reset();
         tool = right_tool;
     }
-    if (gesture && !gesture->pointer()) end_gesture();  // a grouped edit or a glyph stroke
+    end_grouped_or_glyph_stroke();
     x = clamp_pointer(x);
     y = clamp_pointer(y);
     if (tool != Tool::Selection && cancel_floating()) abandon_selection_drag();
@@ -292,15 +283,7 @@ void Session::pointer_released(PointerButton button, std::int32_t x, std::int32_
         }
         case Tool::Selection:
             if (!released.grabbed) {
-                const std::int64_t left = std::max<std::int64_t>(std::min(released.anchor_x, x), 0);
-                const std::int64_t right = std::min<std::int64_t>(std::max(released.anchor_x, x), std::int64_t{document.width} - 1);
-                const std::int64_t top = std::max<std::int64_t>(std::min(released.anchor_y, y), 0);
-                const std::int64_t bottom = std::min<std::int64_t>(std::max(released.anchor_y, y), std::int64_t{document.height} - 1);
-                if (right >= left && bottom >= top)
-                    selection = CellRect{std::uint32_t(left), std::uint32_t(top), std::uint32_t(right - left + 1),
-                                         std::uint32_t(bottom - top + 1)};
-                else
-                    selection.reset();
+                selection = clip_to_canvas(released.anchor_x, released.anchor_y, x, y, document.width, document.height);
             } else if (floating) {
                 move_floating(*floating, x - released.last_x, y - released.last_y);
                 // A pasted block stays floating until it is applied.

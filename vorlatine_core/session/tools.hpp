@@ -1,6 +1,7 @@
 #pragma once
-// What the pointer tools share with text entry. The tool operations themselves
-// are members of Session (session.hpp).
+// What the pointer tools share with text entry, selection, paste and glyph
+// strokes: the pointer range, saturating steps and the erase hint. The tool
+// operations themselves are members of Session (session.hpp).
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -20,9 +21,6 @@ constexpr std::int32_t saturating_add(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
 }
-
-// Moves the floating block by (dx, dy), never past the pointer range.
-void move_floating(FloatingSelection& floating, std::int32_t dx, std::int32_t dy);
 
 // Remembers the state of an erase that can erase nothing because Writes is
 // colour only, so the status bar can tell why; clears it otherwise.

@@ -57,7 +57,7 @@ struct GifPreview::Decoder {
         auto* decoder = static_cast<Decoder*>(gif->UserData);
         const std::size_t wanted = static_cast<std::size_t>(std::max(length, 0));
         const std::size_t n = std::min(wanted, decoder->size - decoder->position);
-        std::memcpy(out, decoder->data + decoder->position, n);
+        if (n > 0) std::memcpy(out, decoder->data + decoder->position, n);  // an empty file has no data pointer
         decoder->position += n;
         return static_cast<int>(n);
     }

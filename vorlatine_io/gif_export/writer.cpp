@@ -1,7 +1,6 @@
 #include "vorlatine_io/gif_export/writer.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -40,10 +39,7 @@ std::string GifIoError::message() const {
 
 std::expected<void, GifIoError> LimitedBuffer::write(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > limit_ - bytes_.size()) return std::unexpected(GifIoError{BufferOverflow{}});
-    if (bytes.empty()) return {};
-    const std::size_t stored = bytes_.size();
-    bytes_.resize(stored + bytes.size());
-    std::memcpy(bytes_.data() + stored, bytes.data(), bytes.size());
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
     return {};
 }
 

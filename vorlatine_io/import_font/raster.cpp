@@ -171,16 +171,26 @@ void CoverageRaster::accumulate(RasterPoint p0, RasterPoint p1) {
 
 void CoverageRaster::ink(Bitmap& cell, std::uint32_t cell_width, std::uint32_t cell_height, std::int64_t x_offset,
                          std::int64_t y_offset, std::uint8_t threshold) const {
+    // The running sum runs through every entry; only the columns that land in
+    // the cell are tested.
+    const auto inside_begin = static_cast<std::uint32_t>(std::clamp<std::int64_t>(-x_offset, 0, width_));
+    const auto inside_end = static_cast<std::uint32_t>(std::clamp<std::int64_t>(cell_width - x_offset, 0, width_));
     float sum = 0;
-    for (std::uint32_t r = 0; r < height_; ++r) {
+    const float* area = area_.data();
+    for (std::uint32_t r = 0; r < height_; ++r, area += width_) {
         const std::int64_t y = r + y_offset;
-        for (std::uint32_t c = 0; c < width_; ++c) {
-            sum += area_[std::size_t{r} * width_ + c];
-            const std::int64_t x = c + x_offset;
-            if (x < 0 || y < 0 || x >= cell_width || y >= cell_height) continue;
-            const float level = std::min(255.0f, std::max(0.0f, std::fabs(sum) * 255.0f));
-            if (static_cast<int>(level) >= threshold) cell[static_cast<std::size_t>(y) * cell_width + x] = 1;
+        if (y < 0 || y >= cell_height || inside_begin >= inside_end) {
+            for (std::uint32_t c = 0; c < width_; ++c) sum += area[c];
+            continue;
         }
+        for (std::uint32_t c = 0; c < inside_begin; ++c) sum += area[c];
+        const std::int64_t row_start = y * cell_width + x_offset;  // cell index of raster column 0
+        for (std::uint32_t c = inside_begin; c < inside_end; ++c) {
+            sum += area[c];
+            const float level = std::min(255.0f, std::max(0.0f, std::fabs(sum) * 255.0f));
+            if (static_cast<int>(level) >= threshold) cell[static_cast<std::size_t>(row_start + c)] = 1;
+        }
+        for (std::uint32_t c = inside_end; c < width_; ++c) sum += area[c];
     }
 }
 

@@ -1,0 +1,87 @@
+// Outline-font import of DejaVu Sans Mono (fonts-dejavu-core) at 8 x 16 cells
+// (14 pixels per em) and at 64 x 64 (56 pixels), against the baseline of
+// FreeType rendering the very same glyphs at the same size with FT_Render_Glyph
+// (its own gray rasteriser, unhinted). Compare each import with its baseline.
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "vorlatine_io/import_font.hpp"
+
+namespace {
+
+using namespace vorlatine;
+
+const char* const font_path = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+const Shared<std::vector<std::uint8_t>>& font_bytes() {
+    static const Shared<std::vector<std::uint8_t>> bytes = [] {
+        std::ifstream in(font_path, std::ios::binary);
+        return Shared<std::vector<std::uint8_t>>(
+            std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }();
+    return bytes;
+}
+
+std::expected<Shared<Font>, FontImportError> import(const FontImportSettings& settings) {
+    auto job = FontImportJob::create(font_bytes(), settings);
+    if (!job) return std::unexpected(job.error());
+    for (;;) {
+        auto step = job->step();
+        if (step.is_failed()) return std::unexpected(step.error());
+        if (step.is_done()) return step.result();
+    }
+}
+
+void BM_Import(benchmark::State& state, FontImportSettings settings) {
+    if (font_bytes()->empty()) return state.SkipWithError("needs fonts-dejavu-core");
+    std::size_t glyphs = 0;
+    for (auto _ : state) {
+        auto font = import(settings);
+        if (!font) return state.SkipWithError(font.error().message().c_str());
+        glyphs = (*font)->glyphs.size();
+        benchmark::DoNotOptimize(font);
+    }
+    state.counters["glyphs"] = static_cast<double>(glyphs);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * glyphs));
+}
+
+// Opens the face once an iteration, as each import step parses the file, and
+// renders every character the import converts.
+void BM_FreeTypeRender(benchmark::State& state, FontImportSettings settings) {
+    if (font_bytes()->empty()) return state.SkipWithError("needs fonts-dejavu-core");
+    auto converted = import(settings);
+    if (!converted) return state.SkipWithError(converted.error().message().c_str());
+    std::vector<char32_t> characters;
+    for (const Glyph& glyph : (*converted)->glyphs) characters.push_back(*glyph.character);
+
+    FT_Library library;
+    if (FT_Init_FreeType(&library) != 0) return state.SkipWithError("FreeType does not start");
+    for (auto _ : state) {
+        FT_Face face;
+        FT_New_Memory_Face(library, font_bytes()->data(), static_cast<FT_Long>(font_bytes()->size()), 0, &face);
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(settings.pixel_height));
+        for (char32_t c : characters) {
+            FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_NO_HINTING);
+            FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+            benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * characters.size()));
+}
+
+BENCHMARK_CAPTURE(BM_Import, 8x16_at_14px, FontImportSettings{8, 16, 14.0f, 128})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FreeTypeRender, 8x16_at_14px, FontImportSettings{8, 16, 14.0f, 128})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, 64x64_at_56px, FontImportSettings{64, 64, 56.0f, 128})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FreeTypeRender, 64x64_at_56px, FontImportSettings{64, 64, 56.0f, 128})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
