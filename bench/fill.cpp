@@ -1,15 +1,60 @@
 // Flood fill and matching fill on the largest cel, and the fill of every
 // frame through the session with its undo and redo. Baselines: a plain scan of
 // the same cells (the least any fill does: read every cell once) and a copy of
-// the cels (what undoing a full-frame write must at least move).
+// the cels (what undoing a full-frame write must at least move). Each fill
+// also reports peak_bytes: the most heap in use at once while it ran, above
+// what was in use before.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "vorlatine_core/session.hpp"
 #include "vorlatine_core/shape.hpp"
 
+// Every allocation of this program is counted, so the benchmarks can report
+// the peak of heap bytes in use while a fill runs. Each block carries its size
+// in front of it for the release.
 namespace {
+constexpr std::size_t header = alignof(std::max_align_t);
+std::atomic<std::size_t> live_bytes{0};
+std::atomic<std::size_t> peak_bytes{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    auto* block = static_cast<unsigned char*>(std::malloc(size + header));
+    if (!block) throw std::bad_alloc();
+    std::memcpy(block, &size, sizeof size);
+    const std::size_t now = live_bytes.fetch_add(size, std::memory_order_relaxed) + size;
+    std::size_t peak = peak_bytes.load(std::memory_order_relaxed);
+    while (now > peak && !peak_bytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+    return block + header;
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    unsigned char* block = static_cast<unsigned char*>(p) - header;
+    std::size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    live_bytes.fetch_sub(size, std::memory_order_relaxed);
+    std::free(block);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+// The most heap bytes in use at once while `work` ran, above what was in use before.
+template <class Work>
+std::size_t peak_during(Work&& work) {
+    const std::size_t before = live_bytes.load();
+    peak_bytes.store(before);
+    work();
+    return peak_bytes.load() - before;
+}
 
 using namespace vorlatine;
 
@@ -53,28 +98,29 @@ void BM_ScanBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanBaseline)->Unit(benchmark::kMillisecond);
 
-// Runs a fill of the sample cel and reports its result's bytes plus `extra_bytes`.
+// Runs a fill of the sample cel and reports the peak heap bytes it used,
+// its result included.
 template <class Fill>
-void run_fill(benchmark::State& state, Fill fill, std::size_t extra_bytes) {
+void run_fill(benchmark::State& state, Fill fill) {
     const Grid cel = sample_cel();
-    std::size_t bytes = 0;
+    std::size_t peak = 0;
     for (auto _ : state) {
-        Points points = fill(cel);
-        bytes = points.capacity() * sizeof(Point) + extra_bytes;
-        benchmark::DoNotOptimize(points.data());
+        peak = std::max(peak, peak_during([&] {
+            Points points = fill(cel);
+            benchmark::DoNotOptimize(points.data());
+        }));
     }
-    state.counters["peak_bytes"] = double(bytes);
+    state.counters["peak_bytes"] = double(peak);
     state.SetItemsProcessed(state.iterations() * std::int64_t{side} * side);
 }
 
 void BM_FloodFillTouching(benchmark::State& state) {
-    // The visited marks: one byte per cell.
-    run_fill(state, [](const Grid& cel) { return flood_fill(cel, 1, 0, Writes{}); }, std::size_t{side} * side);
+    run_fill(state, [](const Grid& cel) { return flood_fill(cel, 1, 0, Writes{}); });
 }
 BENCHMARK(BM_FloodFillTouching)->Unit(benchmark::kMillisecond);
 
 void BM_MatchEverywhere(benchmark::State& state) {
-    run_fill(state, [](const Grid& cel) { return match_everywhere(cel, Cell{}, Writes{}); }, 0);
+    run_fill(state, [](const Grid& cel) { return match_everywhere(cel, Cell{}, Writes{}); });
 }
 BENCHMARK(BM_MatchEverywhere)->Unit(benchmark::kMillisecond);
 
@@ -92,12 +138,16 @@ BENCHMARK(BM_CopyCelsBaseline)->Unit(benchmark::kMillisecond);
 void BM_FillEverywhereAllFramesAndUndo(benchmark::State& state) {
     Session session = sample_session();
     session.fill_scope = FillScope{true, true};
+    std::size_t peak = 0;
     for (auto _ : state) {
-        session.pointer_pressed(PointerButton::Left, 1, 0);
-        session.pointer_released(PointerButton::Left, 1, 0);
+        peak = std::max(peak, peak_during([&] {
+            session.pointer_pressed(PointerButton::Left, 1, 0);
+            session.pointer_released(PointerButton::Left, 1, 0);
+        }));
         state.counters["history_bytes"] = double(session.history.total_bytes);
         session.undo();
     }
+    state.counters["peak_bytes"] = double(peak);
 }
 BENCHMARK(BM_FillEverywhereAllFramesAndUndo)->Unit(benchmark::kMillisecond);
 
@@ -108,10 +158,14 @@ void BM_RedoUndoAllFrames(benchmark::State& state) {
     session.pointer_pressed(PointerButton::Left, 1, 0);
     session.pointer_released(PointerButton::Left, 1, 0);
     session.undo();
+    std::size_t peak = 0;
     for (auto _ : state) {
-        session.redo();
-        session.undo();
+        peak = std::max(peak, peak_during([&] {
+            session.redo();
+            session.undo();
+        }));
     }
+    state.counters["peak_bytes"] = double(peak);
 }
 BENCHMARK(BM_RedoUndoAllFrames)->Unit(benchmark::kMillisecond);
 

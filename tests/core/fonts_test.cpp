@@ -177,6 +177,30 @@ TEST(GlyphEdits, StrokeRecordsChangedPixelsOnceAsOneStep) {
     EXPECT_EQ(*glyph_of(s, 7).bitmap, Bitmap(4, 0));
 }
 
+// A stroke keeps the region of its glyph's cells between moves; each move
+// must still report what a fresh scan finds, also after cells changed while
+// the stroke went on, and the stroke's end lets go of the cels.
+TEST(GlyphEdits, EveryMoveReportsTheRegionAFreshScanFinds) {
+    Shared<Font> font = *Font::create(4, 1);
+    (void)Font::insert_glyph(font, 7, U'q', Bitmap(4, 0));
+    Session s = font_session(font, 64, 64);
+    s.document.cels[0].set(1, 1, glyph_cell(7, 1));
+    auto move = [&](std::int32_t x) {
+        s.region_slots = {ChangedRegion::empty()};
+        s.draw_glyph_line(7, x - 1, 0, x, 0, 1);
+        return s.region_slots[0];
+    };
+    ASSERT_TRUE(s.begin_glyph_stroke(7, 0, 0, 1));
+    EXPECT_EQ(move(1), ChangedRegion::rect(1, 1, 1, 1));
+    s.record_and_mark(SetCells{{{glyph_cell(7, 1), 40, 40}}, 0, 0});  // does not end the stroke
+    ASSERT_TRUE(s.gesture && s.gesture->glyph_stroke());
+    EXPECT_EQ(move(2), s.document.glyph_region(7));
+    EXPECT_NE(s.document.glyph_region(7), ChangedRegion::rect(1, 1, 1, 1));
+    EXPECT_EQ(move(3), s.document.glyph_region(7));
+    s.end_glyph_stroke();
+    EXPECT_TRUE(s.document.cels[0].cells.is_unique());
+}
+
 TEST(GlyphEdits, StrokeStartsOnlyOnAPixelOfAKnownGlyph) {
     Session s = font_session(small_font());
     for (auto [x, y] : {std::pair{-1, 0}, {2, 0}, {0, -1}, {0, 2}}) EXPECT_FALSE(s.begin_glyph_stroke(1, x, y, 1));

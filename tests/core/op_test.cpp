@@ -457,7 +457,7 @@ TEST(GlyphRegion, CacheFindsWhatAFreshScanFindsAfterEveryKindOfCellChange) {
         {"a cel replaced", [](Document& d) { d.cels[0] = grid_with(d, 60, 2, glyph_cell(2, 1)); }},
         {"a layer inserted that uses the glyph",
          [](Document& d) {
-             (void)apply_op(d, LayerChange{0, Layer{"new"}, {grid_with(d, 30, 30, glyph_cell(2, 0)), grid_with(d, 0, 0, Cell{})}});
+             (void)apply_op(d, LayerChange{0, Layer{"new", true, false}, {grid_with(d, 30, 30, glyph_cell(2, 0)), grid_with(d, 0, 0, Cell{})}});
          }},
         {"the canvas resized",
          [](Document& d) {
@@ -489,23 +489,28 @@ TEST(GlyphRegion, ApplyingThroughTheCacheGivesThePlainRegions) {
     doc.cels[0].set(1, 1, glyph_cell(2, 0));
     doc.cels[1].set(40, 40, glyph_cell(2, 0));
     std::vector<Op> ops;
-    ops.push_back(SetGlyphPixels{2, {{0, 0}}});
-    ops.push_back(SetGlyphPixels{2, {{1, 0}}});
-    ops.push_back(SetCells{{{Cell{}, 40, 40}}, 0, 1});
+    // Pixel index and value pairs; glyph 2 starts as 0 1 1 0.
     ops.push_back(SetGlyphPixels{2, {{0, 1}}});
+    ops.push_back(SetGlyphPixels{2, {{3, 1}}});
+    ops.push_back(SetCells{{{Cell{}, 40, 40}}, 0, 1});
+    ops.push_back(SetGlyphPixels{2, {{0, 0}}});
     ops.push_back(SetGlyphPixels{9, {{0, 1}}});  // refused: no such glyph
-    ops.push_back(SetGlyphPixels{2, {{3, 0}}});
+    ops.push_back(SetGlyphPixels{2, {{1, 0}}});
     Document plain = doc.clone();
     GlyphRegionCache cache;
     for (std::size_t i = 0; i < ops.size(); ++i) {
         const bool cell_op = std::holds_alternative<SetCells>(ops[i]);
-        const Grid before = doc.cels[1];
-        auto expected = apply_op(plain, ops[i]);
+        auto expected = apply_op(plain, ops[i]);  // first, so that the cels of `doc` are its own
+        const std::vector<Cell>* cells_before = &*doc.cels[1].cells;
         auto applied = apply_op(doc, std::move(ops[i]), cache);
         ASSERT_EQ(applied.has_value(), expected.has_value()) << i;
-        if (expected) EXPECT_EQ(applied->region, expected->region) << i;
-        // The cell op was not made to copy its cel by a region kept for pixel ops.
-        if (cell_op) EXPECT_TRUE(doc.cels[1].cells.same(before.cells)) << i;
+        if (expected) {
+            EXPECT_EQ(applied->region, expected->region) << i;
+        }
+        // A region kept for pixel ops does not make the cell op copy its cel.
+        if (cell_op) {
+            EXPECT_EQ(&*doc.cels[1].cells, cells_before) << i;
+        }
     }
     EXPECT_TRUE(documents_equal(doc, plain));
 }

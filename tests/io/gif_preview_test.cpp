@@ -120,6 +120,26 @@ TEST(GifPreview, ScreenSizeOutsideTheLimitsIsRefusedBeforeTheCanvasIsMade) {
     EXPECT_TRUE(GifPreview::create(Shared<Bytes>(largest)));
 }
 
+TEST(GifPreview, AnImageOfMoreThan64MiBOfPixelsIsRefusedBeforeItIsDecoded) {
+    // A one-pixel image whose descriptor is patched: its data cannot fill the
+    // larger size, so only the limit can give the first error.
+    const Bytes file = build_gif(1, 1, four_colors, false, {{.indices = {0}}});
+    const std::size_t descriptor = 13 + 12 + 8;  // screen, table, graphic control extension
+    ASSERT_EQ(file[descriptor], 0x2C);
+    const std::pair<std::uint16_t, std::uint16_t> sizes[] = {{4097, 4096}, {65535, 65535}, {4096, 4096}};
+    for (auto [w, h] : sizes) {
+        Bytes patched = file;
+        patch_u16(patched, descriptor + 5, w);
+        patch_u16(patched, descriptor + 7, h);
+        GifPreview preview = open(patched);
+        auto next = preview.next_frame();
+        ASSERT_FALSE(next) << w << " x " << h;
+        const bool over_limit = std::uint64_t{w} * h * 4 > 0x4000000;
+        EXPECT_EQ(next.error().message() == "GIF: image exceeds the 64 MiB decoding limit", over_limit)
+            << w << " x " << h << ": " << next.error().message();
+    }
+}
+
 TEST(GifPreview, FileLargerThan256MiBIsRefusedUnread) {
     auto preview = GifPreview::create(Shared<Bytes>(Bytes(max_preview_bytes + 1)));
     ASSERT_FALSE(preview);
@@ -198,7 +218,7 @@ TEST(GifPreview, TruncatedFileAlwaysEndsInTheDecodersError) {
 
 TEST(GifPreview, DamagedCopiesOfARealExportGiveFramesOrErrorsAndNeverCrash) {
     // Local tables, transparency, a split delay and looping: most of what the
-    // decoder reads. Every byte is damaged in turn, and the file is cut short.
+    // decoder reads. Every byte is damaged in turn (cut files are the test above).
     std::vector<PixelFrame> frames;
     for (std::uint32_t f = 0; f < 3; ++f) {
         PixelFrame frame(10 * 6);
@@ -213,7 +233,6 @@ TEST(GifPreview, DamagedCopiesOfARealExportGiveFramesOrErrorsAndNeverCrash) {
             damaged.push_back(file);
             damaged.back()[at] ^= flip;
         }
-        damaged.emplace_back(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(at));
     }
     for (const Bytes& bytes : damaged) {
         auto preview = GifPreview::create(Shared<Bytes>(bytes));

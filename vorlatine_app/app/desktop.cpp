@@ -59,7 +59,8 @@ struct GlVersion {
   int profile;
   const char* glsl;
 };
-// Preferred first; Mesa under Xvfb gives 3.2 core.
+// Preferred first. Mesa's llvmpipe under Xvfb answers a 3.2 core request with a 4.5 core context; the
+// second serves drivers without core profiles.
 constexpr GlVersion gl_versions[] = {
     {3, 2, SDL_GL_CONTEXT_PROFILE_CORE, "#version 150"},
     {3, 0, 0, "#version 130"},
