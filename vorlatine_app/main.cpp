@@ -1,7 +1,10 @@
 #include "vorlatine_app/app/desktop.hpp"
+#include "vorlatine_app/app/folder.hpp"
+#include "vorlatine_app/app/settings.hpp"
 
 #include <cstdio>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -14,8 +17,13 @@ class EmptyApp final : public vorlatine::App {
 }  // namespace
 
 int main() {
+  const auto preferences_file = vorlatine::preferences_path();
+  const vorlatine::Preferences preferences =
+      preferences_file ? vorlatine::load_preferences(*preferences_file) : vorlatine::Preferences{};
   vorlatine::WindowOptions options;
   options.title = "Vorlatine";
+  std::tie(options.inner_width, options.inner_height) = vorlatine::window_inner_size(preferences);
+  options.maximized = preferences.window && preferences.window->maximized;
   const auto ran = vorlatine::run_window(options, [](vorlatine::CreationContext&) {
     return std::expected<std::unique_ptr<vorlatine::App>, std::string>(std::make_unique<EmptyApp>());
   });

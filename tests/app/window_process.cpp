@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include "app/window_process.hpp"
 
 #include <X11/Xatom.h>
@@ -41,6 +42,10 @@ std::vector<unsigned char> read_property(Display* display, Window window, Atom p
 
 ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std::string>& extra_environment) {
   std::vector<std::string> environment(extra_environment);
+  // The program reads its preferences from the application folder: give it an empty one of its own, so
+  // that the window looks the same whatever this machine's user folder holds. The first entry wins.
+  char folder[] = "/tmp/vorlatine-window-test-XXXXXX";
+  if (mkdtemp(folder) != nullptr) environment.insert(environment.begin(), std::string("APPDATA=") + folder);
 #ifdef VORLATINE_LSAN_SUPPRESSIONS
   // The program's own leak checker needs the list of system-library leaks too; earlier entries win.
   environment.emplace_back("LSAN_OPTIONS=suppressions=" VORLATINE_LSAN_SUPPRESSIONS ":print_suppressions=0");
