@@ -33,7 +33,12 @@ void drain_events() {
 
 std::optional<Path> show(const NativeDialogRequest& request) {
     // Initialised on first use, on the interface thread that shows the dialogs.
-    static const bool ready = gtk_init_check(nullptr, nullptr);
+    // gtk_init would switch the whole process to the user's locale, number
+    // formatting included; the program keeps the locale it set itself.
+    static const bool ready = [] {
+        gtk_disable_setlocale();
+        return gtk_init_check(nullptr, nullptr) != FALSE;
+    }();
     if (!ready) return std::nullopt;
 
     const GtkFileChooserAction action = request.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN;
