@@ -54,7 +54,7 @@ class JobSpawner {
 public:
     virtual ~JobSpawner() = default;
     // On failure the body is destroyed and the system's error text returned.
-    virtual std::expected<void, std::string> start(std::unique_ptr<std::function<void()>> body) = 0;
+    virtual std::expected<void, std::string> start(std::unique_ptr<std::move_only_function<void()>> body) = 0;
 };
 
 JobSpawner& thread_job_spawner();
@@ -175,12 +175,9 @@ std::expected<Job<Task>, std::string> spawn_job(Task task, JobSpawner& spawner =
     auto shared = std::make_shared<JobShared>();
     shared->progress.store(pack_progress(task.steps_done, task.steps_total));
     auto [sender, receiver] = MessageChannel<Message>::open();
-    auto body = std::make_unique<std::function<void()>>(
-        [task = std::make_shared<std::unique_ptr<Task>>(std::make_unique<Task>(std::move(task))),
-         sender = std::make_shared<typename MessageChannel<Message>::Sender>(std::move(sender)), shared]() mutable {
-            run_job_worker<Task>(std::move(*task), std::move(*sender), std::move(shared));
-            sender.reset();
-            task.reset();
+    auto body = std::make_unique<std::move_only_function<void()>>(
+        [task = std::make_unique<Task>(std::move(task)), sender = std::move(sender), shared]() mutable {
+            run_job_worker<Task>(std::move(task), std::move(sender), std::move(shared));
         });
     if (auto started = spawner.start(std::move(body)); !started) return std::unexpected(started.error());
     return Job<Task>(typename Job<Task>::Running{std::move(receiver), std::move(shared)});

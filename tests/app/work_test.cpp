@@ -190,7 +190,7 @@ TEST(Jobs, CancelAfterDoneDiscardsTheResult) {
 }
 
 struct FailingSpawner : JobSpawner {
-    std::expected<void, std::string> start(std::unique_ptr<std::function<void()>>) override {
+    std::expected<void, std::string> start(std::unique_ptr<std::move_only_function<void()>>) override {
         return std::unexpected(std::string("Resource temporarily unavailable"));
     }
 };

@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t worker_stack_size = 2 * 1024 * 1024;
 
 void* run_body(void* raw) {
-    std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(raw));
+    std::unique_ptr<std::move_only_function<void()>> body(static_cast<std::move_only_function<void()>*>(raw));
     pthread_setname_np(pthread_self(), "vorlatine-work");  // at most 15 bytes
     (*body)();
     return nullptr;
@@ -21,7 +21,7 @@ void* run_body(void* raw) {
 
 class PthreadSpawner final : public JobSpawner {
 public:
-    std::expected<void, std::string> start(std::unique_ptr<std::function<void()>> body) override {
+    std::expected<void, std::string> start(std::unique_ptr<std::move_only_function<void()>> body) override {
         pthread_attr_t attr;
         if (int rc = pthread_attr_init(&attr); rc != 0) return std::unexpected(std::string(std::strerror(rc)));
         pthread_attr_setstacksize(&attr, worker_stack_size);
