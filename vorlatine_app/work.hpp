@@ -219,17 +219,18 @@ JobPoll<typename Job<Task>::Result, typename Job<Task>::Error> poll_job(Job<Task
             }
         }
     } else {
+        using Status = typename MessageChannel<typename Job<Task>::Message>::Status;
         auto& running = std::get<typename Job<Task>::Running>(state);
         std::optional<typename Job<Task>::Message> message;
         switch (running.receiver.try_receive(message)) {
-            case MessageChannel<typename Job<Task>::Message>::Status::Empty:
+            case Status::Empty:
                 repaint.request_repaint_after(0.040);
                 poll.progress = job.progress();
                 return poll;  // Pending
-            case MessageChannel<typename Job<Task>::Message>::Status::Disconnected:
+            case Status::Disconnected:
                 poll.kind = Poll::Ended;
                 break;
-            case MessageChannel<typename Job<Task>::Message>::Status::Message:
+            case Status::Message:
                 if (job.cancelled()) {
                     poll.kind = Poll::Ended;
                 } else if (auto done = std::get_if<JobDone<typename Job<Task>::Result>>(&*message)) {
