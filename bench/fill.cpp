@@ -106,9 +106,9 @@ void run_fill(benchmark::State& state, Fill fill) {
     std::size_t peak = 0;
     for (auto _ : state) {
         peak = std::max(peak, peak_during([&] {
-            Points points = fill(cel);
-            benchmark::DoNotOptimize(points.data());
-        }));
+                            Points points = fill(cel);
+                            benchmark::DoNotOptimize(points.data());
+                        }));
     }
     state.counters["peak_bytes"] = double(peak);
     state.SetItemsProcessed(state.iterations() * std::int64_t{side} * side);
@@ -141,9 +141,9 @@ void BM_FillEverywhereAllFramesAndUndo(benchmark::State& state) {
     std::size_t peak = 0;
     for (auto _ : state) {
         peak = std::max(peak, peak_during([&] {
-            session.pointer_pressed(PointerButton::Left, 1, 0);
-            session.pointer_released(PointerButton::Left, 1, 0);
-        }));
+                            session.pointer_pressed(PointerButton::Left, 1, 0);
+                            session.pointer_released(PointerButton::Left, 1, 0);
+                        }));
         state.counters["history_bytes"] = double(session.history.total_bytes);
         session.undo();
     }
@@ -161,9 +161,9 @@ void BM_RedoUndoAllFrames(benchmark::State& state) {
     std::size_t peak = 0;
     for (auto _ : state) {
         peak = std::max(peak, peak_during([&] {
-            session.redo();
-            session.undo();
-        }));
+                            session.redo();
+                            session.undo();
+                        }));
     }
     state.counters["peak_bytes"] = double(peak);
 }

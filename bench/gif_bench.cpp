@@ -81,8 +81,8 @@ void BM_GifExportAgainstGifsicle(benchmark::State& state) {
     const std::filesystem::path input = folder / "frames.gif", output = folder / "optimised.gif";
     {
         const std::vector<std::uint8_t> frames = whole_frames_gif(doc, scale);
-        std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(frames.data()),
-                                                     static_cast<std::streamsize>(frames.size()));
+        std::ofstream(input, std::ios::binary)
+            .write(reinterpret_cast<const char*>(frames.data()), static_cast<std::streamsize>(frames.size()));
     }
     const std::string command = "gifsicle -O2 -o '" + output.string() + "' '" + input.string() + "'";
 

@@ -123,7 +123,8 @@ void BM_HistoryMemoryAfterFullCanvasEdit(benchmark::State& state) {
         state.PauseTiming();
         const HistoryStep& step = s.history.undo_steps.back();
         counted = s.history.total_bytes;
-        heap = step.ops.capacity() * sizeof(Op) + std::get<SetCells>(step.ops[0]).changes.capacity() * sizeof(CellChange);
+        heap =
+            step.ops.capacity() * sizeof(Op) + std::get<SetCells>(step.ops[0]).changes.capacity() * sizeof(CellChange);
         state.ResumeTiming();
     }
     state.counters["history_bytes"] = static_cast<double>(counted);

@@ -2,5 +2,5 @@
 // belong to system libraries.
 
 extern "C" const char* __lsan_default_options() {
-  return "suppressions=" VORLATINE_LSAN_SUPPRESSIONS ":print_suppressions=0";
+    return "suppressions=" VORLATINE_LSAN_SUPPRESSIONS ":print_suppressions=0";
 }

@@ -10,9 +10,12 @@ enum class ExportFormat { Png, Gif, Txt };
 // "png", "gif", "txt": the preferences keyword and the file extension.
 constexpr std::string_view export_format_keyword(ExportFormat format) {
     switch (format) {
-        case ExportFormat::Png: return "png";
-        case ExportFormat::Gif: return "gif";
-        case ExportFormat::Txt: return "txt";
+        case ExportFormat::Png:
+            return "png";
+        case ExportFormat::Gif:
+            return "gif";
+        case ExportFormat::Txt:
+            return "txt";
     }
     return "png";
 }

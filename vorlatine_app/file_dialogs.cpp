@@ -44,7 +44,9 @@ std::optional<Path> DesktopFileDialogs::save_png(const std::string& name) { retu
 std::optional<Path> DesktopFileDialogs::save_gif(const std::string& name) {
     return save(name, {"GIF animation", {"gif"}});
 }
-std::optional<Path> DesktopFileDialogs::save_text(const std::string& name) { return save(name, {"Plain text", {"txt"}}); }
+std::optional<Path> DesktopFileDialogs::save_text(const std::string& name) {
+    return save(name, {"Plain text", {"txt"}});
+}
 std::optional<Path> DesktopFileDialogs::open_font() { return open({"Font", {"vorlafont", "ttf", "otf"}}); }
 std::optional<Path> DesktopFileDialogs::save_font(const std::string& name) {
     return save(name, {"Vorlatine font", {"vorlafont"}});

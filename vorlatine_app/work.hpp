@@ -152,8 +152,10 @@ void run_job_worker(std::unique_ptr<Task> task, typename MessageChannel<typename
             shared->progress.store(pack_progress(task->steps_done, task->steps_total), std::memory_order_relaxed);
             if (step.is_working()) continue;
             task.reset();
-            if (step.is_failed()) sender.send(JobFailed<E>{std::move(step.error())});
-            else sender.send(JobDone<R>{std::move(step.result()), step.work()});
+            if (step.is_failed())
+                sender.send(JobFailed<E>{std::move(step.error())});
+            else
+                sender.send(JobDone<R>{std::move(step.result()), step.work()});
             return;
         }
     } catch (...) {

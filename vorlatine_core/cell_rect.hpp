@@ -12,8 +12,8 @@ struct CellRect {
     std::uint32_t height = 0;
 
     bool contains(std::int32_t column, std::int32_t row) const {
-        return std::int64_t{column} >= x && std::int64_t{column} < std::int64_t{x} + width &&
-               std::int64_t{row} >= y && std::int64_t{row} < std::int64_t{y} + height;
+        return std::int64_t{column} >= x && std::int64_t{column} < std::int64_t{x} + width && std::int64_t{row} >= y &&
+               std::int64_t{row} < std::int64_t{y} + height;
     }
     bool operator==(const CellRect&) const = default;
 };

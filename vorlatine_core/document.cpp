@@ -9,55 +9,68 @@
 namespace vorlatine {
 
 const std::uint32_t default_palette_words[64] = {
-    0x2e222f, 0x3e3546, 0x625565, 0x966c6c, 0xab947a, 0x694f62, 0x7f708a, 0x9babb2,
-    0xc7dcd0, 0xffffff, 0x6e2727, 0xb33831, 0xea4f36, 0xf57d4a, 0xae2334, 0xe83b3b,
-    0xfb6b1d, 0xf79617, 0xf9c22b, 0x7a3045, 0x9e4539, 0xcd683d, 0xe6904e, 0xfbb954,
-    0x4c3e24, 0x676633, 0xa2a947, 0xd5e04b, 0xfbff86, 0x165a4c, 0x239063, 0x1ebc73,
-    0x91db69, 0xcddf6c, 0x313638, 0x374e4a, 0x547e64, 0x92a984, 0xb2ba90, 0x0b5e65,
-    0x0b8a8f, 0x0eaf9b, 0x30e1b9, 0x8ff8e2, 0x323353, 0x484a77, 0x4d65b4, 0x4d9be6,
-    0x8fd3ff, 0x45293f, 0x6b3e75, 0x905ea9, 0xa884f3, 0xeaaded, 0x753c54, 0xa24b6f,
-    0xcf657f, 0xed8099, 0x831c5d, 0xc32454, 0xf04f78, 0xf68181, 0xfca790, 0xfdcbb0,
+    0x2e222f, 0x3e3546, 0x625565, 0x966c6c, 0xab947a, 0x694f62, 0x7f708a, 0x9babb2, 0xc7dcd0, 0xffffff, 0x6e2727,
+    0xb33831, 0xea4f36, 0xf57d4a, 0xae2334, 0xe83b3b, 0xfb6b1d, 0xf79617, 0xf9c22b, 0x7a3045, 0x9e4539, 0xcd683d,
+    0xe6904e, 0xfbb954, 0x4c3e24, 0x676633, 0xa2a947, 0xd5e04b, 0xfbff86, 0x165a4c, 0x239063, 0x1ebc73, 0x91db69,
+    0xcddf6c, 0x313638, 0x374e4a, 0x547e64, 0x92a984, 0xb2ba90, 0x0b5e65, 0x0b8a8f, 0x0eaf9b, 0x30e1b9, 0x8ff8e2,
+    0x323353, 0x484a77, 0x4d65b4, 0x4d9be6, 0x8fd3ff, 0x45293f, 0x6b3e75, 0x905ea9, 0xa884f3, 0xeaaded, 0x753c54,
+    0xa24b6f, 0xcf657f, 0xed8099, 0x831c5d, 0xc32454, 0xf04f78, 0xf68181, 0xfca790, 0xfdcbb0,
 };
 
 Palette default_palette() {
     Palette p;
     p.reserve(64);
     for (std::uint32_t w : default_palette_words)
-        p.push_back(Rgb{static_cast<std::uint8_t>(w >> 16), static_cast<std::uint8_t>(w >> 8),
-                        static_cast<std::uint8_t>(w)});
+        p.push_back(
+            Rgb{static_cast<std::uint8_t>(w >> 16), static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w)});
     return p;
 }
 
 std::string DocumentError::message() const {
     switch (kind) {
-        case BadCanvasSize: return fmt::format("canvas must be 1 to {} cells per side", max_canvas_size);
-        case NoLayer: return "a document needs at least one layer";
-        case NoFrame: return "a document needs at least one frame";
-        case CelCount: return "expected one cel per layer and frame";
-        case CelSize: return "a cel does not match the canvas size";
-        case UnknownGlyph: return fmt::format("unknown glyph {}", value);
-        case UnknownColor: return fmt::format("unknown color {}", value);
-        case BadTag: return fmt::format("tag {} does not fit the frames", value);
+        case BadCanvasSize:
+            return fmt::format("canvas must be 1 to {} cells per side", max_canvas_size);
+        case NoLayer:
+            return "a document needs at least one layer";
+        case NoFrame:
+            return "a document needs at least one frame";
+        case CelCount:
+            return "expected one cel per layer and frame";
+        case CelSize:
+            return "a cel does not match the canvas size";
+        case UnknownGlyph:
+            return fmt::format("unknown glyph {}", value);
+        case UnknownColor:
+            return fmt::format("unknown color {}", value);
+        case BadTag:
+            return fmt::format("tag {} does not fit the frames", value);
     }
     return {};
 }
 
 std::string DocumentError::debug() const {
     switch (kind) {
-        case BadCanvasSize: return "BadCanvasSize";
-        case NoLayer: return "NoLayer";
-        case NoFrame: return "NoFrame";
-        case CelCount: return "CelCount";
-        case CelSize: return "CelSize";
-        case UnknownGlyph: return "UnknownGlyph(" + glyph_id_debug(static_cast<GlyphId>(value)) + ")";
-        case UnknownColor: return "UnknownColor(" + color_id_debug(static_cast<ColorId>(value)) + ")";
-        case BadTag: return fmt::format("BadTag({})", value);
+        case BadCanvasSize:
+            return "BadCanvasSize";
+        case NoLayer:
+            return "NoLayer";
+        case NoFrame:
+            return "NoFrame";
+        case CelCount:
+            return "CelCount";
+        case CelSize:
+            return "CelSize";
+        case UnknownGlyph:
+            return "UnknownGlyph(" + glyph_id_debug(static_cast<GlyphId>(value)) + ")";
+        case UnknownColor:
+            return "UnknownColor(" + color_id_debug(static_cast<ColorId>(value)) + ")";
+        case BadTag:
+            return fmt::format("BadTag({})", value);
     }
     return {};
 }
 
-std::expected<Document, DocumentError> Document::create(std::uint32_t width, std::uint32_t height,
-                                                        Shared<Font> font) {
+std::expected<Document, DocumentError> Document::create(std::uint32_t width, std::uint32_t height, Shared<Font> font) {
     if (width - 1 >= max_canvas_size || height - 1 >= max_canvas_size)
         return std::unexpected(DocumentError{DocumentError::BadCanvasSize});
     Document doc;
@@ -183,10 +196,14 @@ std::optional<Rgb> parse_hex_color(std::string_view text) {
     std::uint8_t v[6];
     for (std::size_t i = 0; i < 6; ++i) {
         const char c = text[i];
-        if (c >= '0' && c <= '9') v[i] = static_cast<std::uint8_t>(c - '0');
-        else if (c >= 'a' && c <= 'f') v[i] = static_cast<std::uint8_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') v[i] = static_cast<std::uint8_t>(c - 'A' + 10);
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            v[i] = static_cast<std::uint8_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            v[i] = static_cast<std::uint8_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            v[i] = static_cast<std::uint8_t>(c - 'A' + 10);
+        else
+            return std::nullopt;
     }
     return Rgb{static_cast<std::uint8_t>(v[0] * 16 + v[1]), static_cast<std::uint8_t>(v[2] * 16 + v[3]),
                static_cast<std::uint8_t>(v[4] * 16 + v[5])};

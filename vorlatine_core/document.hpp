@@ -119,13 +119,11 @@ struct Document {
     std::vector<Grid> cels;  // cel of layer l in frame f at f * layers.size() + l
 
     // One layer "Layer 1", one frame of 100 ms, the default palette, native cells.
-    static std::expected<Document, DocumentError> create(std::uint32_t width, std::uint32_t height,
-                                                         Shared<Font> font);
+    static std::expected<Document, DocumentError> create(std::uint32_t width, std::uint32_t height, Shared<Font> font);
     static std::expected<Document, DocumentError> from_parts(std::uint32_t width, std::uint32_t height,
-                                                             CellShape cell_shape, Palette palette,
-                                                             Shared<Font> font, std::vector<Layer> layers,
-                                                             std::vector<Frame> frames, std::vector<Tag> tags,
-                                                             std::vector<Grid> cels);
+                                                             CellShape cell_shape, Palette palette, Shared<Font> font,
+                                                             std::vector<Layer> layers, std::vector<Frame> frames,
+                                                             std::vector<Tag> tags, std::vector<Grid> cels);
 
     // The first broken rule, checked in a fixed order.
     std::expected<void, DocumentError> validate() const;

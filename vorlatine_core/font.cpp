@@ -14,13 +14,20 @@ namespace {
 
 std::string char_debug(char32_t c) {
     switch (c) {
-        case U'\'': return "'\\''";
-        case U'\\': return "'\\\\'";
-        case U'\n': return "'\\n'";
-        case U'\r': return "'\\r'";
-        case U'\t': return "'\\t'";
-        case 0: return "'\\0'";
-        default: break;
+        case U'\'':
+            return "'\\''";
+        case U'\\':
+            return "'\\\\'";
+        case U'\n':
+            return "'\\n'";
+        case U'\r':
+            return "'\\r'";
+        case U'\t':
+            return "'\\t'";
+        case 0:
+            return "'\\0'";
+        default:
+            break;
     }
     if (c < 0x20 || c == 0x7F) return fmt::format("'\\u{{{:x}}}'", static_cast<std::uint32_t>(c));
     return "'" + utf8(c) + "'";
@@ -31,15 +38,15 @@ using Range = std::pair<char32_t, char32_t>;
 // Control, invisible, default-ignorable and combining characters: a fixed
 // table, so the answer never depends on a character database.
 constexpr std::array refused_ranges = {
-    Range{0x0000, 0x001F}, Range{0x007F, 0x009F}, Range{0x00AD, 0x00AD}, Range{0x0300, 0x036F},
-    Range{0x034F, 0x034F}, Range{0x0591, 0x05BD}, Range{0x05BF, 0x05BF}, Range{0x05C1, 0x05C2},
-    Range{0x05C4, 0x05C5}, Range{0x05C7, 0x05C7}, Range{0x0610, 0x061A}, Range{0x061C, 0x061C},
-    Range{0x064B, 0x065F}, Range{0x0670, 0x0670}, Range{0x06D6, 0x06DC}, Range{0x06DF, 0x06E4},
-    Range{0x06E7, 0x06E8}, Range{0x06EA, 0x06ED}, Range{0x0E31, 0x0E31}, Range{0x0E34, 0x0E3A},
-    Range{0x0E47, 0x0E4E}, Range{0x115F, 0x1160}, Range{0x17B4, 0x17B5}, Range{0x180E, 0x180E},
-    Range{0x1AB0, 0x1AFF}, Range{0x1DC0, 0x1DFF}, Range{0x200B, 0x200F}, Range{0x2028, 0x202E},
-    Range{0x2060, 0x206F}, Range{0x20D0, 0x20FF}, Range{0x3099, 0x309A}, Range{0x3164, 0x3164},
-    Range{0xFE00, 0xFE0F}, Range{0xFE20, 0xFE2F}, Range{0xFEFF, 0xFEFF}, Range{0xFFA0, 0xFFA0},
+    Range{0x0000, 0x001F}, Range{0x007F, 0x009F},   Range{0x00AD, 0x00AD},   Range{0x0300, 0x036F},
+    Range{0x034F, 0x034F}, Range{0x0591, 0x05BD},   Range{0x05BF, 0x05BF},   Range{0x05C1, 0x05C2},
+    Range{0x05C4, 0x05C5}, Range{0x05C7, 0x05C7},   Range{0x0610, 0x061A},   Range{0x061C, 0x061C},
+    Range{0x064B, 0x065F}, Range{0x0670, 0x0670},   Range{0x06D6, 0x06DC},   Range{0x06DF, 0x06E4},
+    Range{0x06E7, 0x06E8}, Range{0x06EA, 0x06ED},   Range{0x0E31, 0x0E31},   Range{0x0E34, 0x0E3A},
+    Range{0x0E47, 0x0E4E}, Range{0x115F, 0x1160},   Range{0x17B4, 0x17B5},   Range{0x180E, 0x180E},
+    Range{0x1AB0, 0x1AFF}, Range{0x1DC0, 0x1DFF},   Range{0x200B, 0x200F},   Range{0x2028, 0x202E},
+    Range{0x2060, 0x206F}, Range{0x20D0, 0x20FF},   Range{0x3099, 0x309A},   Range{0x3164, 0x3164},
+    Range{0xFE00, 0xFE0F}, Range{0xFE20, 0xFE2F},   Range{0xFEFF, 0xFEFF},   Range{0xFFA0, 0xFFA0},
     Range{0xFFF9, 0xFFFB}, Range{0x1D173, 0x1D17A}, Range{0xE0000, 0xE007F}, Range{0xE0100, 0xE01EF},
 };
 
@@ -47,28 +54,44 @@ constexpr std::array refused_ranges = {
 
 std::string FontError::message() const {
     switch (kind) {
-        case BadCellSize: return fmt::format("cell size must be 1 to {} pixels per side", max_font_cell_size);
-        case BadBitmapSize: return "glyph bitmap does not match the cell size";
-        case DuplicateId: return fmt::format("glyph {} is defined twice", id);
-        case UnknownGlyph: return fmt::format("unknown glyph {}", id);
-        case IdExhausted: return "no unused glyph identifier remains";
-        case TooManyGlyphs: return fmt::format("a font holds at most {} glyphs", max_font_glyphs);
-        case UnusableCharacter: return "use a printable character";
-        case CharacterTaken: return "another glyph already stands for " + utf8(character);
+        case BadCellSize:
+            return fmt::format("cell size must be 1 to {} pixels per side", max_font_cell_size);
+        case BadBitmapSize:
+            return "glyph bitmap does not match the cell size";
+        case DuplicateId:
+            return fmt::format("glyph {} is defined twice", id);
+        case UnknownGlyph:
+            return fmt::format("unknown glyph {}", id);
+        case IdExhausted:
+            return "no unused glyph identifier remains";
+        case TooManyGlyphs:
+            return fmt::format("a font holds at most {} glyphs", max_font_glyphs);
+        case UnusableCharacter:
+            return "use a printable character";
+        case CharacterTaken:
+            return "another glyph already stands for " + utf8(character);
     }
     return {};
 }
 
 std::string FontError::debug() const {
     switch (kind) {
-        case BadCellSize: return "BadCellSize";
-        case BadBitmapSize: return "BadBitmapSize";
-        case DuplicateId: return "DuplicateId(" + glyph_id_debug(id) + ")";
-        case UnknownGlyph: return "UnknownGlyph(" + glyph_id_debug(id) + ")";
-        case IdExhausted: return "IdExhausted";
-        case TooManyGlyphs: return "TooManyGlyphs";
-        case UnusableCharacter: return "UnusableCharacter(" + char_debug(character) + ")";
-        case CharacterTaken: return "CharacterTaken(" + char_debug(character) + ")";
+        case BadCellSize:
+            return "BadCellSize";
+        case BadBitmapSize:
+            return "BadBitmapSize";
+        case DuplicateId:
+            return "DuplicateId(" + glyph_id_debug(id) + ")";
+        case UnknownGlyph:
+            return "UnknownGlyph(" + glyph_id_debug(id) + ")";
+        case IdExhausted:
+            return "IdExhausted";
+        case TooManyGlyphs:
+            return "TooManyGlyphs";
+        case UnusableCharacter:
+            return "UnusableCharacter(" + char_debug(character) + ")";
+        case CharacterTaken:
+            return "CharacterTaken(" + char_debug(character) + ")";
     }
     return {};
 }

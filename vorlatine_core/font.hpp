@@ -47,9 +47,9 @@ struct Glyph {
 struct Font {
     std::uint32_t cell_width = 0;
     std::uint32_t cell_height = 0;
-    std::vector<Glyph> glyphs;                   // insertion order: the font's glyph order
-    std::map<GlyphId, std::size_t> id_map;       // identifier -> position in glyphs
-    std::map<char32_t, GlyphId> character_map;   // character -> first glyph inserted with it
+    std::vector<Glyph> glyphs;                  // insertion order: the font's glyph order
+    std::map<GlyphId, std::size_t> id_map;      // identifier -> position in glyphs
+    std::map<char32_t, GlyphId> character_map;  // character -> first glyph inserted with it
 
     static std::expected<Shared<Font>, FontError> create(std::uint32_t cell_width, std::uint32_t cell_height);
 
@@ -59,8 +59,7 @@ struct Font {
                                                        std::optional<char32_t> character, Bitmap bitmap);
     // As insert_glyph with the next free identifier (see fresh_glyph_id).
     static std::expected<GlyphId, FontError> insert_glyph_fresh_id(Shared<Font>& font,
-                                                                   std::optional<char32_t> character,
-                                                                   Bitmap bitmap);
+                                                                   std::optional<char32_t> character, Bitmap bitmap);
 
     // The identifier a new glyph gets: one past the largest, or the lowest
     // unused one once 4294967295 is taken.

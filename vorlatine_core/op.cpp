@@ -149,31 +149,47 @@ std::expected<AppliedOp, OpError> apply(Document& doc, SetCellShape op) {
     return AppliedOp{SetCellShape{old}, all_if(changed), changed};
 }
 
-std::expected<AppliedOp, OpError> apply(Document& doc, FrameChange op) { return apply_frame_change(doc, std::move(op)); }
-std::expected<AppliedOp, OpError> apply(Document& doc, LayerChange op) { return apply_layer_change(doc, std::move(op)); }
-std::expected<AppliedOp, OpError> apply(Document& doc, ReorderFrame op) { return apply_reorder_frame(doc, std::move(op)); }
+std::expected<AppliedOp, OpError> apply(Document& doc, FrameChange op) {
+    return apply_frame_change(doc, std::move(op));
+}
+std::expected<AppliedOp, OpError> apply(Document& doc, LayerChange op) {
+    return apply_layer_change(doc, std::move(op));
+}
+std::expected<AppliedOp, OpError> apply(Document& doc, ReorderFrame op) {
+    return apply_reorder_frame(doc, std::move(op));
+}
 std::expected<AppliedOp, OpError> apply(Document& doc, ReorderLayer op) { return apply_reorder_layer(doc, op); }
 
 }  // namespace
 
 std::string OpError::message() const {
     switch (kind) {
-        case IndexOutOfRange: return "index out of range";
-        case OutsideBounds: return "position outside the bounds";
-        case UnknownGlyph: return fmt::format("unknown glyph {}", value);
-        case UnknownColor: return fmt::format("unknown color {}", value);
-        case CelsMismatch: return fmt::format("{} cels do not fit the document", value);
+        case IndexOutOfRange:
+            return "index out of range";
+        case OutsideBounds:
+            return "position outside the bounds";
+        case UnknownGlyph:
+            return fmt::format("unknown glyph {}", value);
+        case UnknownColor:
+            return fmt::format("unknown color {}", value);
+        case CelsMismatch:
+            return fmt::format("{} cels do not fit the document", value);
     }
     return {};
 }
 
 std::string OpError::debug() const {
     switch (kind) {
-        case IndexOutOfRange: return "IndexOutOfRange";
-        case OutsideBounds: return "OutsideBounds";
-        case UnknownGlyph: return "UnknownGlyph(" + glyph_id_debug(value) + ")";
-        case UnknownColor: return fmt::format("UnknownColor({})", value);
-        case CelsMismatch: return fmt::format("CelsMismatch({})", value);
+        case IndexOutOfRange:
+            return "IndexOutOfRange";
+        case OutsideBounds:
+            return "OutsideBounds";
+        case UnknownGlyph:
+            return "UnknownGlyph(" + glyph_id_debug(value) + ")";
+        case UnknownColor:
+            return fmt::format("UnknownColor({})", value);
+        case CelsMismatch:
+            return fmt::format("CelsMismatch({})", value);
     }
     return {};
 }
@@ -216,8 +232,7 @@ bool GlyphRegionCache::holds(const Document& document, GlyphId glyph) const {
     return true;
 }
 
-std::expected<void, OpError> Document::check_cels(const std::vector<Grid>& new_cels,
-                                                  std::size_t expected_count) const {
+std::expected<void, OpError> Document::check_cels(const std::vector<Grid>& new_cels, std::size_t expected_count) const {
     const auto mismatch = refuse(OpError::CelsMismatch, static_cast<std::uint32_t>(new_cels.size()));
     if (new_cels.size() != expected_count) return mismatch;
     for (const Grid& cel : new_cels)

@@ -105,9 +105,9 @@ struct Op : std::variant<FrameChange, LayerChange, ReorderFrame, ReorderLayer, S
 };
 
 struct AppliedOp {
-    Op inverse;             // always of the same kind
-    ChangedRegion region;   // cells whose composited look may have changed
-    bool changed = false;   // false: the inverse does nothing and the region is Empty
+    Op inverse;            // always of the same kind
+    ChangedRegion region;  // cells whose composited look may have changed
+    bool changed = false;  // false: the inverse does nothing and the region is Empty
 };
 
 // A refusal of an op; the document is unchanged. Never shown to the user.

@@ -15,7 +15,7 @@ struct ChangedRegion {
 
     Kind kind = Kind::Empty;
     std::uint32_t x = 0, y = 0, width = 0, height = 0;  // Rect
-    TileMask tiles{};                                    // Tiles
+    TileMask tiles{};                                   // Tiles
 
     static ChangedRegion empty() { return {}; }
     static ChangedRegion all() { return {Kind::All}; }
@@ -29,8 +29,7 @@ struct ChangedRegion {
     // A region covering both; rectangles stay exact up to 1024 cells.
     static ChangedRegion union_of(ChangedRegion a, ChangedRegion b);
     // Sets the bit of every 32 x 32 tile the rectangle touches.
-    static void mark_tiles(TileMask& mask, std::uint32_t x, std::uint32_t y, std::uint32_t width,
-                           std::uint32_t height);
+    static void mark_tiles(TileMask& mask, std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
 
     bool operator==(const ChangedRegion&) const = default;
 };

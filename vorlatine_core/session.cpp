@@ -33,14 +33,22 @@ StepLocation location_of(const std::deque<HistoryStep>& steps) {
 
 std::string_view tool_name(Tool tool) {
     switch (tool) {
-        case Tool::Pencil: return "Pencil";
-        case Tool::Eraser: return "Eraser";
-        case Tool::Line: return "Line";
-        case Tool::Rectangle: return "Rectangle";
-        case Tool::Fill: return "Fill";
-        case Tool::Picker: return "Picker";
-        case Tool::Selection: return "Selection";
-        case Tool::Text: return "Text";
+        case Tool::Pencil:
+            return "Pencil";
+        case Tool::Eraser:
+            return "Eraser";
+        case Tool::Line:
+            return "Line";
+        case Tool::Rectangle:
+            return "Rectangle";
+        case Tool::Fill:
+            return "Fill";
+        case Tool::Picker:
+            return "Picker";
+        case Tool::Selection:
+            return "Selection";
+        case Tool::Text:
+            return "Text";
     }
     return {};
 }
@@ -225,8 +233,8 @@ void Session::undo() { step_history(false); }
 void Session::redo() {
     // A colour the picker changed but nobody committed would be lost under the
     // redone step, so redo waits until the edit is committed or cancelled.
-    if (palette_edit &&
-        (palette_edit->index >= document.palette.size() || document.palette[palette_edit->index] != palette_edit->saved))
+    if (palette_edit && (palette_edit->index >= document.palette.size() ||
+                         document.palette[palette_edit->index] != palette_edit->saved))
         return;
     step_history(true);
 }

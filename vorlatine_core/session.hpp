@@ -27,8 +27,8 @@ namespace vorlatine {
 
 enum class Tool : std::uint8_t { Pencil = 0, Eraser, Line, Rectangle, Fill, Picker, Selection, Text };
 
-inline constexpr Tool all_tools[] = {Tool::Pencil, Tool::Eraser,  Tool::Line,      Tool::Rectangle,
-                                     Tool::Fill,   Tool::Picker,  Tool::Selection, Tool::Text};
+inline constexpr Tool all_tools[] = {Tool::Pencil, Tool::Eraser, Tool::Line,      Tool::Rectangle,
+                                     Tool::Fill,   Tool::Picker, Tool::Selection, Tool::Text};
 
 // "Pencil", "Eraser", ...: shown in the interface and stored in the preferences.
 std::string_view tool_name(Tool tool);
@@ -130,8 +130,8 @@ struct FloatingSelection {
     std::int32_t x = 0;  // canvas position of the top-left cell; may lie off the canvas
     std::int32_t y = 0;
     std::optional<Shared<Font>> prepared_font;  // the clip's font when a paste had to add glyphs
-    bool lifted = false;                       // lifted out of the cel rather than pasted
-    CellRect origin;                           // where a lifted block came from
+    bool lifted = false;                        // lifted out of the cel rather than pasted
+    CellRect origin;                            // where a lifted block came from
 };
 
 // What one stroke writes.
@@ -186,7 +186,7 @@ struct Session {
     std::optional<GlyphId> brush_glyph;
     ColorId glyph_color = 0;
     std::optional<ColorId> background_color;
-    std::optional<Rgb> picked_glyph_color;       // chosen in the picker, not yet in the palette
+    std::optional<Rgb> picked_glyph_color;  // chosen in the picker, not yet in the palette
     std::optional<Rgb> picked_background_color;
     std::optional<PaletteEdit> palette_edit;
     std::optional<Gesture> gesture;

@@ -67,7 +67,9 @@ Points flood_fill(const Grid& cel, std::int32_t x, std::int32_t y, const Writes&
     // One byte per cell rather than vector<bool>: the fill touches every mark
     // at least once and bytes need no bit arithmetic.
     std::vector<std::uint8_t> visited(std::size_t{cel.width} * cel.height, 0);
-    auto index = [width](std::int32_t px, std::int32_t py) { return std::size_t(py) * std::size_t(width) + std::size_t(px); };
+    auto index = [width](std::int32_t px, std::int32_t py) {
+        return std::size_t(py) * std::size_t(width) + std::size_t(px);
+    };
     visited[index(x, y)] = 1;
     Points stack{{x, y}};
     while (!stack.empty()) {

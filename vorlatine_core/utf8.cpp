@@ -76,8 +76,10 @@ std::string to_utf8_lossy(std::string_view bytes) {
     out.reserve(bytes.size());
     for (std::size_t pos = 0; pos < bytes.size();) {
         const std::size_t start = pos;
-        if (decode_utf8_char(bytes, pos)) out.append(bytes.substr(start, pos - start));
-        else append_utf8(out, 0xFFFD);
+        if (decode_utf8_char(bytes, pos))
+            out.append(bytes.substr(start, pos - start));
+        else
+            append_utf8(out, 0xFFFD);
     }
     return out;
 }

@@ -59,8 +59,7 @@ std::expected<PendingTempFile, IoError> create_temp_file(const std::filesystem::
                                                          std::span<const std::uint8_t> bytes);
 // As above with a given name value, so that name collisions can be arranged.
 std::expected<PendingTempFile, IoError> create_temp_file(const std::filesystem::path& target,
-                                                         std::span<const std::uint8_t> bytes,
-                                                         std::uint32_t name_value);
+                                                         std::span<const std::uint8_t> bytes, std::uint32_t name_value);
 
 // create_temp_file, then replace the target; on success the folder's stale
 // temporary files are swept. On failure the target is as it was.

@@ -50,7 +50,8 @@ std::vector<BuiltinFont> load_builtin_fonts() {
     for (const BuiltinText& entry : builtin_texts) {
         const std::string_view text(reinterpret_cast<const char*>(entry.bytes), *entry.size);
         auto font = read_font_file(text);
-        if (!font) broken_invariant(fmt::format("the built-in font {} is invalid: {}", entry.name, font.error().display()));
+        if (!font)
+            broken_invariant(fmt::format("the built-in font {} is invalid: {}", entry.name, font.error().display()));
         fonts.push_back(BuiltinFont{entry.name, entry.credit, std::move(*font)});
     }
     return fonts;

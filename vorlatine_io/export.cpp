@@ -20,24 +20,33 @@ const char* write_to_buffer(void* state, const std::uint8_t* bytes, std::size_t 
 
 std::string PngExportError::message() const {
     switch (kind) {
-        case NoSuchFrame: return "no such frame";
-        case BadScale: return fmt::format("scale must be 1 to {}", max_png_scale);
+        case NoSuchFrame:
+            return "no such frame";
+        case BadScale:
+            return fmt::format("scale must be 1 to {}", max_png_scale);
         case TooLarge:
             return at_scale_one ? "the image would be too large even at scale 1; use a smaller canvas or font"
                                 : "the image would be too large; lower the scale";
-        case Failed: return fmt::format("PNG encoding failed: {}", text);
-        case AlreadyFinished: return "the export already finished";
+        case Failed:
+            return fmt::format("PNG encoding failed: {}", text);
+        case AlreadyFinished:
+            return "the export already finished";
     }
     return {};
 }
 
 std::string PngExportError::debug() const {
     switch (kind) {
-        case NoSuchFrame: return "NoSuchFrame";
-        case BadScale: return "BadScale";
-        case TooLarge: return fmt::format("TooLarge {{ at_scale_one: {} }}", at_scale_one);
-        case Failed: return fmt::format("Failed(\"{}\")", text);
-        case AlreadyFinished: return "AlreadyFinished";
+        case NoSuchFrame:
+            return "NoSuchFrame";
+        case BadScale:
+            return "BadScale";
+        case TooLarge:
+            return fmt::format("TooLarge {{ at_scale_one: {} }}", at_scale_one);
+        case Failed:
+            return fmt::format("Failed(\"{}\")", text);
+        case AlreadyFinished:
+            return "AlreadyFinished";
     }
     return {};
 }
@@ -74,10 +83,10 @@ std::expected<PngExportJob, PngExportError> PngExportJob::create(Shared<Document
     const std::uint32_t width = document->width * geo.width * scale;
     const std::uint32_t height = document->height * geo.height * scale;
     const std::uint64_t cell_row_pixels = std::uint64_t{width} * geo.height * scale;
-    const std::uint32_t rows_per_strip =
-        cell_row_pixels <= max_png_strip_pixels
-            ? static_cast<std::uint32_t>(std::min<std::uint64_t>(document->height, max_png_strip_pixels / cell_row_pixels))
-            : 1;
+    const std::uint32_t rows_per_strip = cell_row_pixels <= max_png_strip_pixels
+                                             ? static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                                   document->height, max_png_strip_pixels / cell_row_pixels))
+                                             : 1;
 
     PngExportJob job;
     job.output = std::make_shared<SharedBuffer>();
@@ -111,7 +120,8 @@ JobStep<std::vector<std::uint8_t>, PngExportError> PngExportJob::step() {
     }
     const CellRect strip{0, next_row, doc.width, std::min(doc.height - next_row, rows_per_strip)};
     auto image = render_region(doc, frame, strip, doc.cell_shape, scale);
-    if (!image) return fail(PngExportError::failed(fmt::format("the frame cannot be drawn: {}", image.error().message())));
+    if (!image)
+        return fail(PngExportError::failed(fmt::format("the frame cannot be drawn: {}", image.error().message())));
     if (!png_stream_write_rows(encoder.get(), image->rgba.data(), image->height))
         return fail(PngExportError::failed(png_stream_error(encoder.get())));
     next_row += strip.height;

@@ -26,10 +26,14 @@ std::optional<std::optional<char32_t>> parse_character(std::string_view value) {
     char32_t code = 0;
     for (const char c : value) {
         char32_t digit = 0;
-        if (c >= '0' && c <= '9') digit = static_cast<char32_t>(c - '0');
-        else if (c >= 'a' && c <= 'f') digit = static_cast<char32_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') digit = static_cast<char32_t>(c - 'A' + 10);
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<char32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<char32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<char32_t>(c - 'A' + 10);
+        else
+            return std::nullopt;
         code = code * 16 + digit;
         if (code > 0x10FFFF) return std::nullopt;  // also keeps leading zeros of any length harmless
     }
@@ -81,8 +85,10 @@ std::uint64_t load_step_work(std::uint64_t start, std::uint64_t end) {
 
 void count_load_step(std::uint32_t& steps_done, std::uint32_t& steps_total, bool finished) {
     if (steps_done < max_steps) ++steps_done;
-    if (finished) steps_total = steps_done;
-    else steps_total = std::max(steps_total, steps_done < max_steps ? steps_done + 1 : max_steps);
+    if (finished)
+        steps_total = steps_done;
+    else
+        steps_total = std::max(steps_total, steps_done < max_steps ? steps_done + 1 : max_steps);
 }
 
 void write_font_block(std::string& out, const Font& font) {
@@ -128,7 +134,8 @@ std::expected<PartialFont, FormatError> read_font_header(TextLines& lines) {
 std::expected<bool, FormatError> read_glyphs(PartialFont& partial, TextLines& lines, std::uint64_t byte_limit) {
     for (; partial.glyphs_left > 0; --partial.glyphs_left) {
         if (lines.cursor_offset() >= byte_limit) return false;
-        if (auto block = read_glyph_block(partial.font, lines); !block) return std::unexpected(std::move(block.error()));
+        if (auto block = read_glyph_block(partial.font, lines); !block)
+            return std::unexpected(std::move(block.error()));
     }
     return true;
 }

@@ -77,8 +77,8 @@ Step GifExportJob::prepare(GifPreparing& preparing) {
     auto encoder = GifEncoder::start(LimitedBuffer{}, width, height, global_rgb, looping);
     if (!encoder) return Step::failed(gif_error_from_io(encoder.error()));
 
-    auto state = std::make_unique<GifEncodeState>(GifEncodeState{std::move(*encoder), std::move(global),
-                                                                 preparing.has_transparency});
+    auto state = std::make_unique<GifEncodeState>(
+        GifEncodeState{std::move(*encoder), std::move(global), preparing.has_transparency});
     phase = GifWriting{std::move(state)};
     return Step::working(work);
 }

@@ -51,7 +51,7 @@ struct GifExportJob {
     Shared<Document> document;
     std::uint32_t steps_done = 0;
     std::uint32_t steps_total = 0;
-    std::uint16_t width = 0;   // image pixels at the scale
+    std::uint16_t width = 0;  // image pixels at the scale
     std::uint16_t height = 0;
 
     static std::expected<GifExportJob, GifExportError> create(Shared<Document> document, std::uint32_t scale,

@@ -57,29 +57,40 @@ std::string FontImportError::message() const {
                 "Use cells from 1 to {} pixels, a finite pixel height above 0 and at most {}, and a threshold from "
                 "1 to 255.",
                 max_import_cell_size, static_cast<int>(max_import_pixel_height));
-        case FileTooLarge: return fmt::format("Font file exceeds the {} MiB import limit.", max_import_file_mib);
-        case NotAFont: return "This file is not a valid supported outline font.";
-        case NoCharacters: return "This font has no supported non-control Unicode characters.";
+        case FileTooLarge:
+            return fmt::format("Font file exceeds the {} MiB import limit.", max_import_file_mib);
+        case NotAFont:
+            return "This file is not a valid supported outline font.";
+        case NoCharacters:
+            return "This font has no supported non-control Unicode characters.";
         case TooManyCharacters:
             return fmt::format("Font exceeds the {} character import limit.", max_import_characters);
         case ResourceLimit:
             return "Font exceeds an import resource limit (64 Mi pixels, 1024 pixels per raster side, 8192 outline "
                    "commands per glyph, 4 Mi commands in total, 32 Ki glyph parts walked per glyph, 16 Mi in total, "
                    "or 64 character maps). Try smaller cells or a smaller pixel height.";
-        case AlreadyFinished: return "This import already finished.";
+        case AlreadyFinished:
+            return "This import already finished.";
     }
     return {};
 }
 
 std::string FontImportError::debug() const {
     switch (kind) {
-        case BadSettings: return "BadSettings";
-        case FileTooLarge: return "FileTooLarge";
-        case NotAFont: return "NotAFont";
-        case NoCharacters: return "NoCharacters";
-        case TooManyCharacters: return "TooManyCharacters";
-        case ResourceLimit: return "ResourceLimit";
-        case AlreadyFinished: return "AlreadyFinished";
+        case BadSettings:
+            return "BadSettings";
+        case FileTooLarge:
+            return "FileTooLarge";
+        case NotAFont:
+            return "NotAFont";
+        case NoCharacters:
+            return "NoCharacters";
+        case TooManyCharacters:
+            return "TooManyCharacters";
+        case ResourceLimit:
+            return "ResourceLimit";
+        case AlreadyFinished:
+            return "AlreadyFinished";
     }
     return {};
 }
@@ -113,7 +124,7 @@ Step FontImportJob::scan(FontImportScanning& scanning) {
     auto cmap = CharacterMap::read(*cmap_table, max_import_subtables);
     if (!cmap)
         return fail(cmap.error() == CharacterMap::Failure::TooManySubtables ? FontImportError::ResourceLimit
-                                                                           : FontImportError::NoCharacters);
+                                                                            : FontImportError::NoCharacters);
 
     const std::uint64_t cell_pixels = std::uint64_t{settings.cell_width} * settings.cell_height;
     const std::uint32_t begin = next_code_point;
@@ -139,8 +150,8 @@ Step FontImportJob::scan(FontImportScanning& scanning) {
     auto conversion = std::make_unique<FontConversion>();
     conversion->pairs = std::move(pairs);
     conversion->font = std::move(*created);
-    steps_total = scanning_steps + static_cast<std::uint32_t>((conversion->pairs.size() + glyphs_per_step - 1) /
-                                                              glyphs_per_step);
+    steps_total =
+        scanning_steps + static_cast<std::uint32_t>((conversion->pairs.size() + glyphs_per_step - 1) / glyphs_per_step);
     // The font's ascender-to-descender band is centred vertically in the cell.
     const auto ascender = static_cast<float>(font->metrics.ascender);
     const auto descender = static_cast<float>(font->metrics.descender);

@@ -157,7 +157,8 @@ std::expected<std::unique_ptr<ProjectReader::Glyphs>, FormatError> read_start(Te
         auto shape = lines.expect_keyword("cells", 1);
         if (!shape) return std::unexpected(std::move(shape.error()));
         const std::string_view value = (*shape)[0];
-        if (value == "square") state->cell_shape = CellShape::Square;
+        if (value == "square")
+            state->cell_shape = CellShape::Square;
         else if (value != "native")
             return std::unexpected(
                 lines.error(fmt::format("unknown cell shape \"{}\": expected native or square", value)));
@@ -186,10 +187,9 @@ std::expected<Layer, FormatError> read_layer_line(TextLines& lines) {
     const Pieces p = split_at_spaces(*line);
     const bool visible = p.at(1) == "visible";
     const bool locked = p.at(2) == "locked";
-    const bool well_formed = p.count >= 3 && p.at(0) == "layer" && (visible || p.at(1) == "hidden") &&
-                             (locked || p.at(2) == "unlocked");
-    if (!well_formed)
-        return std::unexpected(lines.error("expected `layer <visible|hidden> <unlocked|locked> <name>`"));
+    const bool well_formed =
+        p.count >= 3 && p.at(0) == "layer" && (visible || p.at(1) == "hidden") && (locked || p.at(2) == "unlocked");
+    if (!well_formed) return std::unexpected(lines.error("expected `layer <visible|hidden> <unlocked|locked> <name>`"));
     return Layer{single_line_name(p.at(3)), visible, locked};
 }
 
@@ -210,7 +210,7 @@ std::expected<Tag, FormatError> read_tag_line(TextLines& lines, std::size_t posi
 
 // Layers, frames and tags, read in one go once the font is complete.
 std::expected<std::unique_ptr<ProjectReader::Cels>, FormatError> read_timeline(TextLines& lines,
-                                                                              ProjectReader::Glyphs& glyphs) {
+                                                                               ProjectReader::Glyphs& glyphs) {
     auto state = std::make_unique<ProjectReader::Cels>();
     state->width = glyphs.width;
     state->height = glyphs.height;
@@ -256,8 +256,7 @@ std::expected<Cell, FormatError> parse_cell(const TextLines& lines, const Projec
     const auto bad_cell = [&] { return std::unexpected(lines.error(fmt::format("bad cell `{}`", token))); };
     const std::size_t first = token.find(':');
     const std::size_t second = first == std::string_view::npos ? first : token.find(':', first + 1);
-    if (second == std::string_view::npos || token.find(':', second + 1) != std::string_view::npos)
-        return bad_cell();
+    if (second == std::string_view::npos || token.find(':', second + 1) != std::string_view::npos) return bad_cell();
     const std::string_view glyph = token.substr(0, first);
     const std::string_view color = token.substr(first + 1, second - first - 1);
     const std::string_view background = token.substr(second + 1);

@@ -32,14 +32,12 @@ private:
 std::expected<std::filesystem::path, IoError> recovery_slot_path(const std::filesystem::path& folder,
                                                                  std::string_view name);
 // WouldBlock while any other handle holds the slot, in this process or another.
-std::expected<RecoverySlotLock, IoError> lock_recovery_slot(const std::filesystem::path& folder,
-                                                            std::string_view name);
+std::expected<RecoverySlotLock, IoError> lock_recovery_slot(const std::filesystem::path& folder, std::string_view name);
 // Replaces the slot file atomically, creating the folder when needed.
 std::expected<void, IoError> write_recovery_slot(const std::filesystem::path& folder, std::string_view name,
                                                  std::span<const std::uint8_t> bytes);
 // The slot file's temporary file, for a caller that renames it only while it still may.
-std::expected<PendingTempFile, IoError> create_recovery_temp(const std::filesystem::path& folder,
-                                                             std::string_view name,
+std::expected<PendingTempFile, IoError> create_recovery_temp(const std::filesystem::path& folder, std::string_view name,
                                                              std::span<const std::uint8_t> bytes);
 // A missing slot file is success.
 std::expected<void, IoError> remove_recovery_slot(const std::filesystem::path& folder, std::string_view name);

@@ -76,15 +76,29 @@ std::string quoted_debug(std::string_view s) {
             continue;
         }
         switch (*c) {
-            case U'"': out += "\\\""; break;
-            case U'\\': out += "\\\\"; break;
-            case U'\n': out += "\\n"; break;
-            case U'\r': out += "\\r"; break;
-            case U'\t': out += "\\t"; break;
-            case U'\0': out += "\\0"; break;
+            case U'"':
+                out += "\\\"";
+                break;
+            case U'\\':
+                out += "\\\\";
+                break;
+            case U'\n':
+                out += "\\n";
+                break;
+            case U'\r':
+                out += "\\r";
+                break;
+            case U'\t':
+                out += "\\t";
+                break;
+            case U'\0':
+                out += "\\0";
+                break;
             default:
-                if (escaped_in_debug(*c)) out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(*c));
-                else out.append(s.substr(at, i - at));
+                if (escaped_in_debug(*c))
+                    out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(*c));
+                else
+                    out.append(s.substr(at, i - at));
                 break;
         }
     }

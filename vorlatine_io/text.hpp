@@ -46,8 +46,7 @@ public:
     // when no line is left; the cursor advances either way.
     std::expected<std::string_view, FormatError> next_line();
     // The next line must be the keyword followed by exactly n tokens, which are returned.
-    std::expected<std::vector<std::string_view>, FormatError> expect_keyword(std::string_view keyword,
-                                                                             std::size_t n);
+    std::expected<std::vector<std::string_view>, FormatError> expect_keyword(std::string_view keyword, std::size_t n);
     // The first line must be the magic word and a version 1 to maximum.
     std::expected<std::uint32_t, FormatError> read_header(std::string_view magic, std::string_view kind,
                                                           std::uint32_t maximum);

@@ -56,7 +56,8 @@ inline std::int32_t glyph_index(const CellGeometry& geo, std::uint32_t px, std::
 inline std::vector<std::int32_t> glyph_index_table(const CellGeometry& geo) {
     std::vector<std::int32_t> table(std::size_t{geo.width} * geo.height);
     for (std::uint32_t py = 0; py < geo.height; ++py)
-        for (std::uint32_t px = 0; px < geo.width; ++px) table[std::size_t{py} * geo.width + px] = glyph_index(geo, px, py);
+        for (std::uint32_t px = 0; px < geo.width; ++px)
+            table[std::size_t{py} * geo.width + px] = glyph_index(geo, px, py);
     return table;
 }
 

@@ -12,22 +12,32 @@ namespace vorlatine {
 
 std::string RenderError::message() const {
     switch (kind) {
-        case NoSuchFrame: return "no such frame";
-        case BadScale: return fmt::format("scale must be 1 to {}", max_render_scale);
-        case OutsideCanvas: return "the rectangle reaches outside the canvas";
-        case NoPixels: return "the image would have no pixels";
-        case TooLarge: return "the image would be too large";
+        case NoSuchFrame:
+            return "no such frame";
+        case BadScale:
+            return fmt::format("scale must be 1 to {}", max_render_scale);
+        case OutsideCanvas:
+            return "the rectangle reaches outside the canvas";
+        case NoPixels:
+            return "the image would have no pixels";
+        case TooLarge:
+            return "the image would be too large";
     }
     return {};
 }
 
 std::string RenderError::debug() const {
     switch (kind) {
-        case NoSuchFrame: return "NoSuchFrame";
-        case BadScale: return "BadScale";
-        case OutsideCanvas: return "OutsideCanvas";
-        case NoPixels: return "NoPixels";
-        case TooLarge: return "TooLarge";
+        case NoSuchFrame:
+            return "NoSuchFrame";
+        case BadScale:
+            return "BadScale";
+        case OutsideCanvas:
+            return "OutsideCanvas";
+        case NoPixels:
+            return "NoPixels";
+        case TooLarge:
+            return "TooLarge";
     }
     return {};
 }

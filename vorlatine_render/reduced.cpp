@@ -50,10 +50,9 @@ std::expected<ReducedImage, RenderError> render_reduced(const Document& document
     const std::uint64_t span_x_end = std::min(full_width, x1 * d), span_y_end = std::min(full_height, y1 * d);
     const std::uint64_t c0 = x0 * d / cw, c1 = span_x_end == 0 ? 1 : ceil_div(span_x_end, cw);
     const std::uint64_t r0 = y0 * d / ch, r1 = span_y_end == 0 ? 1 : ceil_div(span_y_end, ch);
-    const std::optional<Grid> cells =
-        document.flatten_region(frame, static_cast<std::uint32_t>(c0), static_cast<std::uint32_t>(r0),
-                                static_cast<std::uint32_t>(c1 > c0 ? c1 - c0 : 0),
-                                static_cast<std::uint32_t>(r1 > r0 ? r1 - r0 : 0));
+    const std::optional<Grid> cells = document.flatten_region(
+        frame, static_cast<std::uint32_t>(c0), static_cast<std::uint32_t>(r0),
+        static_cast<std::uint32_t>(c1 > c0 ? c1 - c0 : 0), static_cast<std::uint32_t>(r1 > r0 ? r1 - r0 : 0));
     if (!cells) return std::unexpected(RenderError{RenderError::OutsideCanvas});
 
     const std::uint64_t out_width = x1 - x0, out_height = y1 - y0;

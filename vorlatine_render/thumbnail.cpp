@@ -33,8 +33,8 @@ std::expected<RenderedImage, RenderError> render_thumbnail(const Document& docum
         const std::uint64_t sy = full_height * j / height;
         for (std::uint64_t i = 0; i < width; ++i, out += 4) {
             const std::uint64_t sx = full_width * i / width;
-            const std::optional<Cell> cell = document.composite_cell(
-                frame, static_cast<std::int32_t>(sx / geo.width), static_cast<std::int32_t>(sy / geo.height));
+            const std::optional<Cell> cell = document.composite_cell(frame, static_cast<std::int32_t>(sx / geo.width),
+                                                                     static_cast<std::int32_t>(sy / geo.height));
             if (!cell) return std::unexpected(RenderError{RenderError::NoSuchFrame});
             const CellPaint paint = cell_paint(*cell, *document.font, document.palette);
             const std::int32_t index = glyph_index(geo, static_cast<std::uint32_t>(sx % geo.width),

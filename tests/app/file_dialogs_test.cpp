@@ -63,8 +63,14 @@ TEST(FileDialogs, EmptyRememberedFolderIsNotUsed) {
 }
 
 TEST(FileDialogs, FiltersOfEveryOperation) {
-    struct Case { const char* name; std::function<void(DesktopFileDialogs&)> call; bool save; const char* filter;
-                  std::vector<std::string> extensions; std::optional<std::string> proposed; };
+    struct Case {
+        const char* name;
+        std::function<void(DesktopFileDialogs&)> call;
+        bool save;
+        const char* filter;
+        std::vector<std::string> extensions;
+        std::optional<std::string> proposed;
+    };
     const Case cases[] = {
         {"open project", [](auto& d) { d.open_project(); }, false, "Vorlatine project", {"vorlatine"}, {}},
         {"save project", [](auto& d) { d.save_project("n"); }, true, "Vorlatine project", {"vorlatine"}, "n.vorlatine"},

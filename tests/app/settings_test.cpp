@@ -26,19 +26,29 @@ TEST(Preferences, ReaderCases) {
         {"bom and crlf", "\xEF\xBB\xBFvorlatine-preferences 1\r\ngrid 1\r\nonion 1  \r\n",
          [](Preferences& p) { p.grid = p.onion = true; }},
         {"small window raised to the minimum", file("window-size 300 200\n"),
-         [](Preferences& p) { p.window = WindowGeometry{std::nullopt, {880, 560}, false}; }},
+         [](Preferences& p) {
+             p.window = WindowGeometry{std::nullopt, {880, 560}, false};
+         }},
         {"size, position, maximized", file("window-size 1300.5 900\nwindow-position -10 20\nwindow-maximized 1\n"),
-         [](Preferences& p) { p.window = WindowGeometry{std::pair{-10.0f, 20.0f}, {1300.5f, 900}, true}; }},
+         [](Preferences& p) {
+             p.window = WindowGeometry{std::pair{-10.0f, 20.0f}, {1300.5f, 900}, true};
+         }},
         {"one number forgets a size read before", file("window-size 1000 700\nwindow-size 1000\n"),
          [](Preferences&) {}},
         {"position without size", file("window-position 5 5\nwindow-maximized 1\n"), [](Preferences&) {}},
         {"infinite size is invalid", file("window-size inf 700\n"), [](Preferences&) {}},
         {"exponent and sign accepted", file("window-size +1e3 7e2\n"),
-         [](Preferences& p) { p.window = WindowGeometry{std::nullopt, {1000, 700}, false}; }},
+         [](Preferences& p) {
+             p.window = WindowGeometry{std::nullopt, {1000, 700}, false};
+         }},
         {"bad position keeps size", file("window-size 1000 700\nwindow-position x 1\n"),
-         [](Preferences& p) { p.window = WindowGeometry{std::nullopt, {1000, 700}, false}; }},
+         [](Preferences& p) {
+             p.window = WindowGeometry{std::nullopt, {1000, 700}, false};
+         }},
         {"maximized yes is false", file("window-size 1000 700\nwindow-maximized yes\n"),
-         [](Preferences& p) { p.window = WindowGeometry{std::nullopt, {1000, 700}, false}; }},
+         [](Preferences& p) {
+             p.window = WindowGeometry{std::nullopt, {1000, 700}, false};
+         }},
         {"grid yes ignored", file("grid 1\ngrid yes\n"), [](Preferences& p) { p.grid = true; }},
         {"later line wins", file("looping 0\nlooping 1\nlooping 0\n"), [](Preferences& p) { p.looping = false; }},
         {"keys are case sensitive", file("Grid 1\n"), [](Preferences&) {}},
@@ -207,14 +217,18 @@ public:
         for (auto [name, value] : vars) {
             const char* old = std::getenv(name);
             saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-            if (value) setenv(name, value, 1);
-            else unsetenv(name);
+            if (value)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
         }
     }
     ~ScopedEnv() {
         for (auto& [name, value] : saved_) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
         }
     }
 
@@ -223,7 +237,12 @@ private:
 };
 
 TEST(ApplicationFolder, ChosenFromTheEnvironment) {
-    struct Case { const char* appdata; const char* xdg; const char* home; std::optional<std::string> expected; };
+    struct Case {
+        const char* appdata;
+        const char* xdg;
+        const char* home;
+        std::optional<std::string> expected;
+    };
     const Case cases[] = {
         {"/w/appdata", "/w/xdg", "/w/home", "/w/appdata/Vorlatine"},
         {nullptr, "/w/xdg", "/w/home", "/w/xdg/Vorlatine"},

@@ -204,7 +204,10 @@ TEST(Jobs, AThreadThatCannotStartDestroysTheTask) {
     EXPECT_EQ(s->steps_taken, 0);
     EXPECT_EQ(job_start_failure_text(JobKind::ProjectOpen, job.error(), "cat.vorlatine"),
               "Could not start reading cat.vorlatine: Resource temporarily unavailable");
-    struct Case { JobKind kind; const char* text; };
+    struct Case {
+        JobKind kind;
+        const char* text;
+    };
     for (auto c : {Case{JobKind::PngExport, "Could not start the export: E"},
                    Case{JobKind::FontConversion, "Could not start font conversion: E"},
                    Case{JobKind::FontFileRead, "Could not start reading the font: E"},

@@ -54,8 +54,8 @@ TEST(CanvasSize, ShrinkingAboutEachAnchorKeepsTheCellsOnThatSide) {
     // Shrinking 5 x 5 to 3 x 2: a distinct cell everywhere shows which part stays.
     const KeepCase cases[] = {
         // Centred, an odd shrink goes one further up: 5 to 2 rows drops 2 above, 1 below.
-        {0, 0, 0, 0}, {1, 0, 1, 0}, {2, 0, 2, 0}, {0, 1, 0, 2}, {1, 1, 1, 2}, {2, 1, 2, 2}, {0, 2, 0, 3}, {1, 2, 1, 3},
-        {2, 2, 2, 3},
+        {0, 0, 0, 0}, {1, 0, 1, 0}, {2, 0, 2, 0}, {0, 1, 0, 2}, {1, 1, 1, 2},
+        {2, 1, 2, 2}, {0, 2, 0, 3}, {1, 2, 1, 3}, {2, 2, 2, 3},
     };
     for (const KeepCase& c : cases) {
         Session s = session_of(5, 5);

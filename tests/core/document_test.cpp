@@ -19,8 +19,12 @@ Cell background(ColorId color) { return Cell{std::nullopt, color}; }
 Cell both(GlyphId id, ColorId color, ColorId bg) { return Cell{CellGlyph{id, color}, bg}; }
 
 TEST(Document, NewDocument) {
-    for (auto [w, h, ok] : {std::tuple{0u, 5u, false}, {5u, 0u, false}, {1025u, 5u, false}, {5u, 1025u, false},
-                            {1u, 1u, true}, {1024u, 1024u, true}}) {
+    for (auto [w, h, ok] : {std::tuple{0u, 5u, false},
+                            {5u, 0u, false},
+                            {1025u, 5u, false},
+                            {5u, 1025u, false},
+                            {1u, 1u, true},
+                            {1024u, 1024u, true}}) {
         auto doc = Document::create(w, h, font_with_glyphs({}));
         EXPECT_EQ(doc.has_value(), ok) << w << "x" << h;
         if (!doc) {
@@ -60,10 +64,24 @@ struct Parts {
 };
 
 TEST(Document, ValidationReportsTheFirstProblemInOrder) {
-    struct Case { const char* name; std::function<void(Parts&)> change; DocumentError expected; };
+    struct Case {
+        const char* name;
+        std::function<void(Parts&)> change;
+        DocumentError expected;
+    };
     const Case cases[] = {
-        {"canvas before layers", [](Parts& p) { p.width = 0; p.layers.clear(); }, {DocumentError::BadCanvasSize}},
-        {"no layer", [](Parts& p) { p.layers.clear(); p.frames.clear(); }, {DocumentError::NoLayer}},
+        {"canvas before layers",
+         [](Parts& p) {
+             p.width = 0;
+             p.layers.clear();
+         },
+         {DocumentError::BadCanvasSize}},
+        {"no layer",
+         [](Parts& p) {
+             p.layers.clear();
+             p.frames.clear();
+         },
+         {DocumentError::NoLayer}},
         {"no frame", [](Parts& p) { p.frames.clear(); }, {DocumentError::NoFrame}},
         {"cel count", [](Parts& p) { p.cels.pop_back(); }, {DocumentError::CelCount}},
         {"cel size before a later unknown glyph",
@@ -74,11 +92,18 @@ TEST(Document, ValidationReportsTheFirstProblemInOrder) {
          {DocumentError::CelSize}},
         {"unknown glyph", [](Parts& p) { p.cels[3].set(1, 0, glyph(9, 0)); }, {DocumentError::UnknownGlyph, 9}},
         {"glyph colour before background",
-         [](Parts& p) { p.cels[1].set(0, 0, both(1, 70, 80)); }, {DocumentError::UnknownColor, 70}},
+         [](Parts& p) { p.cels[1].set(0, 0, both(1, 70, 80)); },
+         {DocumentError::UnknownColor, 70}},
         {"background colour", [](Parts& p) { p.cels[1].set(0, 0, both(1, 3, 64)); }, {DocumentError::UnknownColor, 64}},
         {"tag past the frames after cels pass",
-         [](Parts& p) { p.tags = {{"ok", 0, 1}, {"x", 1, 0}, {"y", 0, 2}}; }, {DocumentError::BadTag, 1}},
-        {"tag to equals frame count", [](Parts& p) { p.tags = {{"ok", 0, 0}, {"ok", 1, 1}, {"y", 0, 2}}; },
+         [](Parts& p) {
+             p.tags = {{"ok", 0, 1}, {"x", 1, 0}, {"y", 0, 2}};
+         },
+         {DocumentError::BadTag, 1}},
+        {"tag to equals frame count",
+         [](Parts& p) {
+             p.tags = {{"ok", 0, 0}, {"ok", 1, 1}, {"y", 0, 2}};
+         },
          {DocumentError::BadTag, 2}},
     };
     for (const auto& c : cases) {
@@ -94,7 +119,11 @@ TEST(Document, ValidationReportsTheFirstProblemInOrder) {
 }
 
 TEST(Document, ErrorSentences) {
-    struct Case { DocumentError error; const char* message; const char* debug; };
+    struct Case {
+        DocumentError error;
+        const char* message;
+        const char* debug;
+    };
     for (const auto& c : {
              Case{{DocumentError::BadCanvasSize}, "canvas must be 1 to 1024 cells per side", "BadCanvasSize"},
              Case{{DocumentError::NoLayer}, "a document needs at least one layer", "NoLayer"},

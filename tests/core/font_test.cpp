@@ -8,9 +8,12 @@ namespace {
 Shared<Font> make_font(std::uint32_t w, std::uint32_t h) { return *Font::create(w, h); }
 
 TEST(Font, CellSizeLimits) {
-    struct Case { std::uint32_t w, h; bool ok; };
-    for (auto c : {Case{0, 8, false}, Case{8, 0, false}, Case{65, 8, false}, Case{8, 65, false},
-                   Case{1, 1, true}, Case{64, 64, true}}) {
+    struct Case {
+        std::uint32_t w, h;
+        bool ok;
+    };
+    for (auto c : {Case{0, 8, false}, Case{8, 0, false}, Case{65, 8, false}, Case{8, 65, false}, Case{1, 1, true},
+                   Case{64, 64, true}}) {
         auto f = Font::create(c.w, c.h);
         EXPECT_EQ(f.has_value(), c.ok) << c.w << "x" << c.h;
         if (!f) {
@@ -53,9 +56,11 @@ TEST(Font, FirstGlyphWithACharacterKeepsTheMapEntry) {
 }
 
 TEST(Font, FreshIdentifiers) {
-    struct Case { std::vector<GlyphId> ids; GlyphId expected; };
-    for (const auto& c : {Case{{}, 0}, Case{{3, 10}, 11}, Case{{0, 1, 2, UINT32_MAX}, 3},
-                          Case{{UINT32_MAX}, 0}}) {
+    struct Case {
+        std::vector<GlyphId> ids;
+        GlyphId expected;
+    };
+    for (const auto& c : {Case{{}, 0}, Case{{3, 10}, 11}, Case{{0, 1, 2, UINT32_MAX}, 3}, Case{{UINT32_MAX}, 0}}) {
         auto font = make_font(1, 1);
         for (GlyphId id : c.ids) ASSERT_TRUE(Font::insert_glyph(font, id, std::nullopt, Bitmap{0}));
         auto id = Font::insert_glyph_fresh_id(font, std::nullopt, Bitmap{1});
@@ -80,8 +85,7 @@ TEST(Font, CopyOnWriteSharesBitmapsAndProtectsOtherHolders) {
 TEST(Font, ScaledBitmap) {
     auto font = make_font(2, 2);
     ASSERT_TRUE(Font::insert_glyph(font, 0, std::nullopt, Bitmap{1, 2, 3, 4}));
-    EXPECT_EQ(font->scaled_bitmap(0, 4, 4),
-              (Bitmap{1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}));
+    EXPECT_EQ(font->scaled_bitmap(0, 4, 4), (Bitmap{1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 4, 4, 3, 3, 4, 4}));
     EXPECT_EQ(font->scaled_bitmap(0, 2, 2), (Bitmap{1, 2, 3, 4}));
     EXPECT_EQ(font->scaled_bitmap(99, 3, 2), Bitmap(6, 0));
 
@@ -113,13 +117,17 @@ TEST(Font, EqualityIsOrderSensitive) {
 TEST(Font, UsableCharacters) {
     for (char32_t c : {U' ', U'a', char32_t{0xA0}, char32_t{0x2588}, char32_t{0x1F600}})
         EXPECT_TRUE(is_usable_character(c)) << std::hex << static_cast<std::uint32_t>(c);
-    for (char32_t c : {char32_t{0x00}, char32_t{0x1F}, char32_t{0x7F}, char32_t{0x9F}, char32_t{0xAD},
-                       char32_t{0x200D}, char32_t{0xFE0F}, char32_t{0x301}, char32_t{0xE0100}, char32_t{0xFEFF}})
+    for (char32_t c : {char32_t{0x00}, char32_t{0x1F}, char32_t{0x7F}, char32_t{0x9F}, char32_t{0xAD}, char32_t{0x200D},
+                       char32_t{0xFE0F}, char32_t{0x301}, char32_t{0xE0100}, char32_t{0xFEFF}})
         EXPECT_FALSE(is_usable_character(c)) << std::hex << static_cast<std::uint32_t>(c);
 }
 
 TEST(Font, ErrorSentences) {
-    struct Case { FontError error; const char* message; const char* debug; };
+    struct Case {
+        FontError error;
+        const char* message;
+        const char* debug;
+    };
     for (const auto& c : {
              Case{{FontError::BadCellSize}, "cell size must be 1 to 64 pixels per side", "BadCellSize"},
              Case{{FontError::BadBitmapSize}, "glyph bitmap does not match the cell size", "BadBitmapSize"},

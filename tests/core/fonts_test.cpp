@@ -63,7 +63,7 @@ TEST(FontReplacement, OtherCellSizeKeepsEveryIdentifierTheDrawingUses) {
     std::vector<std::pair<GlyphId, std::optional<char32_t>>> order;
     for (const Glyph& g : font.glyphs) order.emplace_back(g.id, g.character);
     EXPECT_EQ(order, (decltype(order){{10, U'A'}, {11, U'é'}, {12, std::nullopt}, {13, U'B'}, {14, std::nullopt}}));
-    EXPECT_EQ(*glyph_of(s, 10).bitmap, corner(16));  // the new font's 'A'
+    EXPECT_EQ(*glyph_of(s, 10).bitmap, corner(16));                           // the new font's 'A'
     EXPECT_EQ(*glyph_of(s, 11).bitmap, old_font->scaled_bitmap(11, 16, 16));  // kept, scaled
     EXPECT_EQ(*glyph_of(s, 12).bitmap, old_font->scaled_bitmap(12, 16, 16));
     EXPECT_EQ(*glyph_of(s, 13).bitmap, filled(16, 1));

@@ -18,20 +18,31 @@ public:
 
     Op next(const Document& doc) {
         switch (below(12)) {
-            case 0: return frame_change(doc);
-            case 1: return layer_change(doc);
-            case 2: return ReorderFrame{below(doc.frames.size()), below(doc.frames.size()), tags(doc.frames.size())};
-            case 3: return ReorderLayer{below(doc.layers.size()), below(doc.layers.size())};
-            case 4: return SetFrameDuration{below(doc.frames.size()), static_cast<std::uint32_t>(below(4) * 50)};
+            case 0:
+                return frame_change(doc);
+            case 1:
+                return layer_change(doc);
+            case 2:
+                return ReorderFrame{below(doc.frames.size()), below(doc.frames.size()), tags(doc.frames.size())};
+            case 3:
+                return ReorderLayer{below(doc.layers.size()), below(doc.layers.size())};
+            case 4:
+                return SetFrameDuration{below(doc.frames.size()), static_cast<std::uint32_t>(below(4) * 50)};
             case 5:
                 return SetLayer{below(doc.layers.size()), below(2) ? "x" : "a longer layer name than fits inline",
                                 below(2) == 0, below(2) == 0};
-            case 6: return set_cells(doc);
-            case 7: return SetPaletteEntry{static_cast<std::uint32_t>(below(doc.palette.size())), rgb()};
-            case 8: return glyph_pixels(doc);
-            case 9: return set_font(doc);
-            case 10: return resize(doc);
-            default: return SetCellShape{below(2) ? CellShape::Square : CellShape::Native};
+            case 6:
+                return set_cells(doc);
+            case 7:
+                return SetPaletteEntry{static_cast<std::uint32_t>(below(doc.palette.size())), rgb()};
+            case 8:
+                return glyph_pixels(doc);
+            case 9:
+                return set_font(doc);
+            case 10:
+                return resize(doc);
+            default:
+                return SetCellShape{below(2) ? CellShape::Square : CellShape::Native};
         }
     }
 
@@ -63,8 +74,8 @@ private:
         std::vector<Tag> out;
         for (std::size_t i = below(3); i > 0; --i) {
             const std::size_t a = below(frames), b = below(frames);
-            out.push_back(Tag{i == 1 ? "t" : "a tag name long enough to be stored apart", std::min(a, b),
-                              std::max(a, b)});
+            out.push_back(
+                Tag{i == 1 ? "t" : "a tag name long enough to be stored apart", std::min(a, b), std::max(a, b)});
         }
         return out;
     }
@@ -97,7 +108,8 @@ private:
         const Font& font = *doc.font;
         SetGlyphPixels op{font.glyphs[below(font.glyphs.size())].id, {}};
         for (std::size_t i = below(6); i > 0; --i)
-            op.pixels.push_back({static_cast<std::uint32_t>(below(font.pixel_count())), static_cast<std::uint8_t>(below(2))});
+            op.pixels.push_back(
+                {static_cast<std::uint32_t>(below(font.pixel_count())), static_cast<std::uint8_t>(below(2))});
         return op;
     }
 
@@ -107,7 +119,8 @@ private:
         const std::uint32_t w = below(2) ? old.cell_width : static_cast<std::uint32_t>(1 + below(4));
         const std::uint32_t h = below(2) ? old.cell_height : static_cast<std::uint32_t>(1 + below(4));
         Shared<Font> font = *Font::create(w, h);
-        for (const Glyph& g : old.glyphs) (void)Font::insert_glyph(font, g.id, g.character, old.scaled_bitmap(g.id, w, h));
+        for (const Glyph& g : old.glyphs)
+            (void)Font::insert_glyph(font, g.id, g.character, old.scaled_bitmap(g.id, w, h));
         if (below(2) && font->glyphs.size() < 12)
             (void)Font::insert_glyph_fresh_id(font, std::nullopt, Bitmap(std::size_t{w} * h, 1));
         return SetFont{font};

@@ -35,89 +35,167 @@ Document one_frame_one_layer() { return sample_document(8, 6, 1, 1); }
 Document sample() { return sample_document(); }
 
 const RefusalCase refusal_cases[] = {
-    {"removing the only frame", one_frame_one_layer,
-     [](const Document&) { return Op{FrameChange{0, false, 0, {}, {}}}; }, {OpError::IndexOutOfRange}},
-    {"frame removal carrying cels", sample,
-     [](const Document& d) { return Op{FrameChange{0, false, 0, empty_cels(d, 2), {}}}; }, {OpError::IndexOutOfRange}},
-    {"frame removal past the end", sample, [](const Document&) { return Op{FrameChange{3, false, 0, {}, {}}}; },
+    {"removing the only frame",
+     one_frame_one_layer,
+     [](const Document&) {
+         return Op{FrameChange{0, false, 0, {}, {}}};
+     },
      {OpError::IndexOutOfRange}},
-    {"frame insertion after a gap", sample,
-     [](const Document& d) { return Op{FrameChange{4, true, 50, empty_cels(d, 2), {}}}; }, {OpError::IndexOutOfRange}},
-    {"frame insertion with a tag past the new last frame", sample,
-     [](const Document& d) { return Op{FrameChange{3, true, 50, empty_cels(d, 2), {Tag{"t", 0, 4}}}}; },
-     {OpError::OutsideBounds}},
-    {"frame insertion whose last cel has an unknown glyph", sample,
+    {"frame removal carrying cels",
+     sample,
      [](const Document& d) {
-         return Op{FrameChange{1, true, 50, {Grid::create(d.width, d.height), grid_with(d, 7, 5, glyph_cell(99, 0))},
-                               {Tag{"t", 0, 3}}}};
+         return Op{FrameChange{0, false, 0, empty_cels(d, 2), {}}};
+     },
+     {OpError::IndexOutOfRange}},
+    {"frame removal past the end",
+     sample,
+     [](const Document&) {
+         return Op{FrameChange{3, false, 0, {}, {}}};
+     },
+     {OpError::IndexOutOfRange}},
+    {"frame insertion after a gap",
+     sample,
+     [](const Document& d) {
+         return Op{FrameChange{4, true, 50, empty_cels(d, 2), {}}};
+     },
+     {OpError::IndexOutOfRange}},
+    {"frame insertion with a tag past the new last frame",
+     sample,
+     [](const Document& d) {
+         return Op{FrameChange{3, true, 50, empty_cels(d, 2), {Tag{"t", 0, 4}}}};
+     },
+     {OpError::OutsideBounds}},
+    {"frame insertion whose last cel has an unknown glyph",
+     sample,
+     [](const Document& d) {
+         return Op{FrameChange{
+             1, true, 50, {Grid::create(d.width, d.height), grid_with(d, 7, 5, glyph_cell(99, 0))}, {Tag{"t", 0, 3}}}};
      },
      {OpError::UnknownGlyph, 99}},
-    {"frame insertion with one cel too few", sample,
-     [](const Document& d) { return Op{FrameChange{1, true, 50, empty_cels(d, 1), {}}}; }, {OpError::CelsMismatch, 1}},
-    {"removing the only layer", one_frame_one_layer, [](const Document&) { return Op{LayerChange{0, {}, {}}}; },
+    {"frame insertion with one cel too few",
+     sample,
+     [](const Document& d) {
+         return Op{FrameChange{1, true, 50, empty_cels(d, 1), {}}};
+     },
+     {OpError::CelsMismatch, 1}},
+    {"removing the only layer",
+     one_frame_one_layer,
+     [](const Document&) {
+         return Op{LayerChange{0, {}, {}}};
+     },
      {OpError::IndexOutOfRange}},
-    {"layer removal carrying cels", sample,
-     [](const Document& d) { return Op{LayerChange{1, {}, empty_cels(d, 3)}}; }, {OpError::IndexOutOfRange}},
-    {"layer insertion whose last cel has an unknown background", sample,
+    {"layer removal carrying cels",
+     sample,
+     [](const Document& d) {
+         return Op{LayerChange{1, {}, empty_cels(d, 3)}};
+     },
+     {OpError::IndexOutOfRange}},
+    {"layer insertion whose last cel has an unknown background",
+     sample,
      [](const Document& d) {
          std::vector<Grid> cels = empty_cels(d, 2);
          cels.push_back(grid_with(d, 0, 0, background_cell(64)));
          return Op{LayerChange{1, Layer{"new", true, false}, cels}};
      },
      {OpError::UnknownColor, 64}},
-    {"layer insertion with a cel of another size", sample,
+    {"layer insertion with a cel of another size",
+     sample,
      [](const Document& d) {
          std::vector<Grid> cels = empty_cels(d, 2);
          cels.push_back(Grid::create(d.width + 1, d.height));
          return Op{LayerChange{0, Layer{"new", true, false}, cels}};
      },
      {OpError::CelsMismatch, 3}},
-    {"layer insertion after a gap", sample,
-     [](const Document& d) { return Op{LayerChange{3, Layer{"new", true, false}, empty_cels(d, 3)}}; },
+    {"layer insertion after a gap",
+     sample,
+     [](const Document& d) {
+         return Op{LayerChange{3, Layer{"new", true, false}, empty_cels(d, 3)}};
+     },
      {OpError::IndexOutOfRange}},
-    {"frame move past the end", sample, [](const Document&) { return Op{ReorderFrame{0, 3, {}}}; },
+    {"frame move past the end",
+     sample,
+     [](const Document&) {
+         return Op{ReorderFrame{0, 3, {}}};
+     },
      {OpError::IndexOutOfRange}},
-    {"frame move with a tag that does not fit", sample,
-     [](const Document&) { return Op{ReorderFrame{0, 2, {Tag{"t", 2, 1}}}}; }, {OpError::OutsideBounds}},
-    {"layer move past the end", sample, [](const Document&) { return Op{ReorderLayer{2, 0}}; },
+    {"frame move with a tag that does not fit",
+     sample,
+     [](const Document&) {
+         return Op{ReorderFrame{0, 2, {Tag{"t", 2, 1}}}};
+     },
+     {OpError::OutsideBounds}},
+    {"layer move past the end",
+     sample,
+     [](const Document&) {
+         return Op{ReorderLayer{2, 0}};
+     },
      {OpError::IndexOutOfRange}},
-    {"duration of a missing frame", sample, [](const Document&) { return Op{SetFrameDuration{3, 5}}; },
+    {"duration of a missing frame",
+     sample,
+     [](const Document&) {
+         return Op{SetFrameDuration{3, 5}};
+     },
      {OpError::IndexOutOfRange}},
-    {"properties of a missing layer", sample, [](const Document&) { return Op{SetLayer{2, "x", true, true}}; },
+    {"properties of a missing layer",
+     sample,
+     [](const Document&) {
+         return Op{SetLayer{2, "x", true, true}};
+     },
      {OpError::IndexOutOfRange}},
-    {"cells of a missing frame", sample, [](const Document&) { return Op{SetCells{{}, 0, 3}}; },
+    {"cells of a missing frame",
+     sample,
+     [](const Document&) {
+         return Op{SetCells{{}, 0, 3}};
+     },
      {OpError::IndexOutOfRange}},
-    {"cells: a valid write, then x = -1", sample,
+    {"cells: a valid write, then x = -1",
+     sample,
      [](const Document&) {
          return Op{SetCells{{{glyph_cell(1, 1), 0, 0}, {glyph_cell(1, 1), -1, 0}}, 0, 0}};
      },
      {OpError::OutsideBounds}},
-    {"cells: a valid write, then y = height", sample,
+    {"cells: a valid write, then y = height",
+     sample,
      [](const Document&) {
          return Op{SetCells{{{glyph_cell(1, 1), 0, 0}, {glyph_cell(1, 1), 0, 6}}, 1, 2}};
      },
      {OpError::OutsideBounds}},
-    {"cells: a valid write, then an unknown glyph", sample,
+    {"cells: a valid write, then an unknown glyph",
+     sample,
      [](const Document&) {
          return Op{SetCells{{{glyph_cell(1, 1), 0, 0}, {glyph_cell(7, 1), 1, 0}}, 0, 0}};
      },
      {OpError::UnknownGlyph, 7}},
-    {"cells: a valid write, then an unknown glyph colour", sample,
+    {"cells: a valid write, then an unknown glyph colour",
+     sample,
      [](const Document&) {
          return Op{SetCells{{{glyph_cell(1, 1), 0, 0}, {full_cell(1, 64, 65), 1, 0}}, 0, 0}};
      },
      {OpError::UnknownColor, 64}},
-    {"cells: a valid write, then an unknown background", sample,
+    {"cells: a valid write, then an unknown background",
+     sample,
      [](const Document&) {
          return Op{SetCells{{{glyph_cell(1, 1), 0, 0}, {full_cell(1, 2, 64), 1, 0}}, 0, 0}};
      },
      {OpError::UnknownColor, 64}},
-    {"palette entry at the palette length", sample,
-     [](const Document&) { return Op{SetPaletteEntry{64, Rgb{1, 2, 3}}}; }, {OpError::UnknownColor, 64}},
-    {"pixels of a missing glyph", sample, [](const Document&) { return Op{SetGlyphPixels{9, {{0, 1}}}}; },
+    {"palette entry at the palette length",
+     sample,
+     [](const Document&) {
+         return Op{SetPaletteEntry{64, Rgb{1, 2, 3}}};
+     },
+     {OpError::UnknownColor, 64}},
+    {"pixels of a missing glyph",
+     sample,
+     [](const Document&) {
+         return Op{SetGlyphPixels{9, {{0, 1}}}};
+     },
      {OpError::UnknownGlyph, 9}},
-    {"pixels: a changing pixel, then an index past the bitmap", sample,
-     [](const Document&) { return Op{SetGlyphPixels{2, {{0, 1}, {4, 1}}}}; }, {OpError::OutsideBounds}},
+    {"pixels: a changing pixel, then an index past the bitmap",
+     sample,
+     [](const Document&) {
+         return Op{SetGlyphPixels{2, {{0, 1}, {4, 1}}}};
+     },
+     {OpError::OutsideBounds}},
     {"font lacking a glyph that only a hidden layer uses",
      [] {
          Document d = sample();
@@ -133,22 +211,34 @@ const RefusalCase refusal_cases[] = {
          return Op{SetFont{font}};
      },
      {OpError::UnknownGlyph, 2}},
-    {"canvas of width 0", sample, [](const Document& d) { return Op{ResizeCanvas{0, 5, empty_cels(d, 6)}}; },
+    {"canvas of width 0",
+     sample,
+     [](const Document& d) {
+         return Op{ResizeCanvas{0, 5, empty_cels(d, 6)}};
+     },
      {OpError::CelsMismatch, 6}},
-    {"canvas of width 1025", sample,
-     [](const Document&) { return Op{ResizeCanvas{1025, 5, std::vector<Grid>(6, Grid::create(1025, 5))}}; },
+    {"canvas of width 1025",
+     sample,
+     [](const Document&) {
+         return Op{ResizeCanvas{1025, 5, std::vector<Grid>(6, Grid::create(1025, 5))}};
+     },
      {OpError::CelsMismatch, 6}},
-    {"canvas with one cel too few", sample,
-     [](const Document&) { return Op{ResizeCanvas{4, 4, std::vector<Grid>(5, Grid::create(4, 4))}}; },
+    {"canvas with one cel too few",
+     sample,
+     [](const Document&) {
+         return Op{ResizeCanvas{4, 4, std::vector<Grid>(5, Grid::create(4, 4))}};
+     },
      {OpError::CelsMismatch, 5}},
-    {"canvas with a cel of another size", sample,
+    {"canvas with a cel of another size",
+     sample,
      [](const Document&) {
          std::vector<Grid> cels(5, Grid::create(4, 4));
          cels.push_back(Grid::create(4, 5));
          return Op{ResizeCanvas{4, 4, cels}};
      },
      {OpError::CelsMismatch, 6}},
-    {"canvas whose last cel has an unknown glyph", sample,
+    {"canvas whose last cel has an unknown glyph",
+     sample,
      [](const Document&) {
          std::vector<Grid> cels(6, Grid::create(4, 4));
          cels.back().set(3, 3, glyph_cell(50, 0));
@@ -189,62 +279,136 @@ Shared<Font> font_plus_glyph(const Document& d, std::uint32_t cell_width, std::u
 const RoundTripCase round_trip_cases[] = {
     {"insert a frame in the middle",
      [](const Document& d) {
-         return Op{FrameChange{1, true, 70, {grid_with(d, 1, 1, glyph_cell(1, 2)), Grid::create(d.width, d.height)},
+         return Op{FrameChange{1,
+                               true,
+                               70,
+                               {grid_with(d, 1, 1, glyph_cell(1, 2)), Grid::create(d.width, d.height)},
                                {Tag{"moved", 2, 3}}}};
      },
      ChangedRegion::all(), true},
-    {"insert a frame after the last", [](const Document& d) { return Op{FrameChange{3, true, 5, empty_cels(d, 2), {}}}; },
+    {"insert a frame after the last",
+     [](const Document& d) {
+         return Op{FrameChange{3, true, 5, empty_cels(d, 2), {}}};
+     },
      ChangedRegion::all(), true},
-    {"remove the first frame", [](const Document&) { return Op{FrameChange{0, false, 0, {}, {Tag{"t", 0, 1}}}}; },
+    {"remove the first frame",
+     [](const Document&) {
+         return Op{FrameChange{0, false, 0, {}, {Tag{"t", 0, 1}}}};
+     },
      ChangedRegion::all(), true},
     {"insert a layer at the bottom",
-     [](const Document& d) { return Op{LayerChange{0, Layer{"under", false, true}, empty_cels(d, 3)}}; },
+     [](const Document& d) {
+         return Op{LayerChange{0, Layer{"under", false, true}, empty_cels(d, 3)}};
+     },
      ChangedRegion::all(), true},
     {"insert a layer on top",
      [](const Document& d) {
-         return Op{LayerChange{2, Layer{"over", true, false},
+         return Op{LayerChange{2,
+                               Layer{"over", true, false},
                                {grid_with(d, 0, 0, background_cell(3)), Grid::create(d.width, d.height),
                                 grid_with(d, 2, 2, glyph_cell(3, 1))}}};
      },
      ChangedRegion::all(), true},
-    {"remove the bottom layer", [](const Document&) { return Op{LayerChange{0, {}, {}}}; }, ChangedRegion::all(), true},
-    {"move a frame forward", [](const Document&) { return Op{ReorderFrame{0, 2, {Tag{"x", 1, 2}}}}; },
+    {"remove the bottom layer",
+     [](const Document&) {
+         return Op{LayerChange{0, {}, {}}};
+     },
      ChangedRegion::all(), true},
-    {"move a frame back", [](const Document& d) { return Op{ReorderFrame{2, 0, d.tags}}; }, ChangedRegion::all(), true},
-    {"frame kept in place with other tags", [](const Document&) { return Op{ReorderFrame{1, 1, {Tag{"y", 0, 0}}}}; },
+    {"move a frame forward",
+     [](const Document&) {
+         return Op{ReorderFrame{0, 2, {Tag{"x", 1, 2}}}};
+     },
      ChangedRegion::all(), true},
-    {"frame kept in place with equal tags", [](const Document& d) { return Op{ReorderFrame{1, 1, d.tags}}; },
+    {"move a frame back",
+     [](const Document& d) {
+         return Op{ReorderFrame{2, 0, d.tags}};
+     },
+     ChangedRegion::all(), true},
+    {"frame kept in place with other tags",
+     [](const Document&) {
+         return Op{ReorderFrame{1, 1, {Tag{"y", 0, 0}}}};
+     },
+     ChangedRegion::all(), true},
+    {"frame kept in place with equal tags",
+     [](const Document& d) {
+         return Op{ReorderFrame{1, 1, d.tags}};
+     },
      ChangedRegion::empty(), false},
-    {"move a layer up", [](const Document&) { return Op{ReorderLayer{0, 1}}; }, ChangedRegion::all(), true},
-    {"layer kept in place", [](const Document&) { return Op{ReorderLayer{1, 1}}; }, ChangedRegion::empty(), false},
-    {"new duration", [](const Document&) { return Op{SetFrameDuration{2, 999}}; }, ChangedRegion::all(), true},
-    {"same duration", [](const Document&) { return Op{SetFrameDuration{2, 120}}; }, ChangedRegion::empty(), false},
-    {"rename a layer", [](const Document&) { return Op{SetLayer{1, "Renamed", true, false}}; }, ChangedRegion::all(),
-     true},
-    {"hide and lock a layer", [](const Document&) { return Op{SetLayer{0, "Layer 1", false, true}}; },
+    {"move a layer up",
+     [](const Document&) {
+         return Op{ReorderLayer{0, 1}};
+     },
      ChangedRegion::all(), true},
-    {"same layer properties", [](const Document&) { return Op{SetLayer{0, "Layer 1", true, false}}; },
+    {"layer kept in place",
+     [](const Document&) {
+         return Op{ReorderLayer{1, 1}};
+     },
      ChangedRegion::empty(), false},
-    {"no cells", [](const Document&) { return Op{SetCells{{}, 0, 0}}; }, ChangedRegion::empty(), false},
+    {"new duration",
+     [](const Document&) {
+         return Op{SetFrameDuration{2, 999}};
+     },
+     ChangedRegion::all(), true},
+    {"same duration",
+     [](const Document&) {
+         return Op{SetFrameDuration{2, 120}};
+     },
+     ChangedRegion::empty(), false},
+    {"rename a layer",
+     [](const Document&) {
+         return Op{SetLayer{1, "Renamed", true, false}};
+     },
+     ChangedRegion::all(), true},
+    {"hide and lock a layer",
+     [](const Document&) {
+         return Op{SetLayer{0, "Layer 1", false, true}};
+     },
+     ChangedRegion::all(), true},
+    {"same layer properties",
+     [](const Document&) {
+         return Op{SetLayer{0, "Layer 1", true, false}};
+     },
+     ChangedRegion::empty(), false},
+    {"no cells",
+     [](const Document&) {
+         return Op{SetCells{{}, 0, 0}};
+     },
+     ChangedRegion::empty(), false},
     {"one cell rewritten with itself",
-     [](const Document& d) { return Op{SetCells{{{*d.cel(0, 1)->get(1, 0), 1, 0}}, 0, 1}}; },
+     [](const Document& d) {
+         return Op{SetCells{{{*d.cel(0, 1)->get(1, 0), 1, 0}}, 0, 1}};
+     },
      ChangedRegion::rect(1, 0, 1, 1), true},
     {"one position written twice",
-     [](const Document&) { return Op{SetCells{{{glyph_cell(1, 1), 3, 3}, {background_cell(2), 3, 3}}, 1, 2}}; },
+     [](const Document&) {
+         return Op{SetCells{{{glyph_cell(1, 1), 3, 3}, {background_cell(2), 3, 3}}, 1, 2}};
+     },
      ChangedRegion::rect(3, 3, 1, 1), true},
-    {"cells on a row", [](const Document&) {
+    {"cells on a row",
+     [](const Document&) {
          return Op{SetCells{{{glyph_cell(1, 1), 2, 4}, {Cell{}, 0, 0}, {full_cell(3, 5, 6), 7, 4}}, 1, 0}};
      },
      ChangedRegion::rect(0, 0, 8, 5), true},
-    {"new palette colour", [](const Document&) { return Op{SetPaletteEntry{5, Rgb{1, 2, 3}}}; },
+    {"new palette colour",
+     [](const Document&) {
+         return Op{SetPaletteEntry{5, Rgb{1, 2, 3}}};
+     },
      ChangedRegion::all(), true},
-    {"same palette colour", [](const Document& d) { return Op{SetPaletteEntry{5, d.palette[5]}}; },
+    {"same palette colour",
+     [](const Document& d) {
+         return Op{SetPaletteEntry{5, d.palette[5]}};
+     },
      ChangedRegion::empty(), false},
     {"glyph pixels with a repeated index",
-     [](const Document&) { return Op{SetGlyphPixels{1, {{1, 1}, {1, 0}, {2, 7}}}}; },
+     [](const Document&) {
+         return Op{SetGlyphPixels{1, {{1, 1}, {1, 0}, {2, 7}}}};
+     },
      // The sample draws glyph 1 at (0, 1) in frame 0 and at (1, 0) in frame 1.
      ChangedRegion::rect(0, 0, 2, 2), true},
-    {"glyph pixels already set", [](const Document&) { return Op{SetGlyphPixels{0, {{0, 1}, {3, 1}}}}; },
+    {"glyph pixels already set",
+     [](const Document&) {
+         return Op{SetGlyphPixels{0, {{0, 1}, {3, 1}}}};
+     },
      ChangedRegion::empty(), false},
     {"font of another cell size", [](const Document& d) { return Op{SetFont{font_plus_glyph(d, 3, 5)}}; },
      ChangedRegion::all(), true},
@@ -263,11 +427,14 @@ const RoundTripCase round_trip_cases[] = {
          return Op{ResizeCanvas{d.width, d.height, cels}};
      },
      ChangedRegion::all(), true},
-    {"same size, same cells", [](const Document& d) { return Op{ResizeCanvas{d.width, d.height, d.cels}}; },
+    {"same size, same cells",
+     [](const Document& d) {
+         return Op{ResizeCanvas{d.width, d.height, d.cels}};
+     },
      ChangedRegion::empty(), false},
     {"square cells", [](const Document&) { return Op{SetCellShape{CellShape::Square}}; }, ChangedRegion::all(), true},
-    {"native cells again", [](const Document&) { return Op{SetCellShape{CellShape::Native}}; },
-     ChangedRegion::empty(), false},
+    {"native cells again", [](const Document&) { return Op{SetCellShape{CellShape::Native}}; }, ChangedRegion::empty(),
+     false},
 };
 
 TEST(ApplyOp, InverseRestoresTheDocumentForEveryKind) {
@@ -451,13 +618,17 @@ TEST(GlyphRegion, CacheFindsWhatAFreshScanFindsAfterEveryKindOfCellChange) {
         std::function<void(Document&)> change;
     };
     const Case cases[] = {
-        {"a write into a cel only the document holds",
-         [](Document& d) { d.cels[3].set(40, 40, glyph_cell(2, 0)); }},
-        {"a cell cleared by an op", [](Document& d) { (void)apply_op(d, SetCells{{{Cell{}, 5, 1}}, 0, 1}); }},
+        {"a write into a cel only the document holds", [](Document& d) { d.cels[3].set(40, 40, glyph_cell(2, 0)); }},
+        {"a cell cleared by an op",
+         [](Document& d) {
+             (void)apply_op(d, SetCells{{{Cell{}, 5, 1}}, 0, 1});
+         }},
         {"a cel replaced", [](Document& d) { d.cels[0] = grid_with(d, 60, 2, glyph_cell(2, 1)); }},
         {"a layer inserted that uses the glyph",
          [](Document& d) {
-             (void)apply_op(d, LayerChange{0, Layer{"new", true, false}, {grid_with(d, 30, 30, glyph_cell(2, 0)), grid_with(d, 0, 0, Cell{})}});
+             (void)apply_op(d, LayerChange{0,
+                                           Layer{"new", true, false},
+                                           {grid_with(d, 30, 30, glyph_cell(2, 0)), grid_with(d, 0, 0, Cell{})}});
          }},
         {"the canvas resized",
          [](Document& d) {

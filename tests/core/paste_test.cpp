@@ -71,7 +71,7 @@ TEST_F(PasteTest, AGlyphEditedAfterTheCopyComesBackAsANewGlyphWithTheOldDrawing)
     ASSERT_TRUE(s.floating->prepared_font);
     EXPECT_TRUE(s.floating->prepared_font->same(s.floating->clip.font));
     const GlyphId fresh = s.floating->clip.cells[0].glyph->id;
-    EXPECT_EQ(fresh, 4u);  // the largest identifier plus one
+    EXPECT_EQ(fresh, 4u);                                // the largest identifier plus one
     EXPECT_EQ(s.floating->clip.cells[1].glyph->id, 2u);  // unchanged glyph keeps its identifier
     EXPECT_EQ(s.floating->clip.cells[0].glyph->color, 3u);
     EXPECT_EQ(s.floating->clip.cells[2], background_cell(6));
@@ -96,7 +96,7 @@ TEST_F(PasteTest, AfterAFontWithAnotherCellSizeGlyphsMatchByCharacterAndDrawing)
     const Bitmap a_big{1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 1, 1};
     const Bitmap plain_big{0, 0, 1, 1, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0};
     Shared<Font> big = *Font::create(4, 4);
-    (void)Font::insert_glyph(big, 1, U'a', a_big);          // same identifier, character and drawing
+    (void)Font::insert_glyph(big, 1, U'a', a_big);  // same identifier, character and drawing
     (void)Font::insert_glyph(big, 20, U'#', Bitmap(16, 1));
     change_font(big);
 

@@ -14,7 +14,10 @@ TileMask tiles_with(std::initializer_list<std::pair<int, int>> tiles) {
 }
 
 TEST(ChangedRegion, Union) {
-    struct Case { const char* name; R a, b, expected; };
+    struct Case {
+        const char* name;
+        R a, b, expected;
+    };
     TileMask row0{};
     row0[0] = 0xFFFFFFFFu;
     const Case cases[] = {
@@ -37,7 +40,10 @@ TEST(ChangedRegion, Union) {
 }
 
 TEST(ChangedRegion, MarkTiles) {
-    struct Case { std::uint32_t x, y, w, h; TileMask expected; };
+    struct Case {
+        std::uint32_t x, y, w, h;
+        TileMask expected;
+    };
     TileMask row0{};
     row0[0] = 0xFFFF0000u;
     const Case cases[] = {

@@ -90,11 +90,17 @@ TEST_F(SelectionTest, ClipboardTextGivesCharactersQuestionMarksAndSpaces) {
     (void)Font::insert_glyph(font, 10, U'\u0007', {0, 0, 1, 1});  // a control character is not usable
     const TextCase cases[] = {
         {"the worked example",
-         {glyph_cell(1, 0), background_cell(1), glyph_cell(2, 0), Cell{}, Cell{}, Cell{}}, 3, 2, "a ?\n   "},
+         {glyph_cell(1, 0), background_cell(1), glyph_cell(2, 0), Cell{}, Cell{}, Cell{}},
+         3,
+         2,
+         "a ?\n   "},
         {"no character and background only", {glyph_cell(2, 0), background_cell(3)}, 2, 1, "? "},
         {"glyph missing from the font", {glyph_cell(77, 0)}, 1, 1, "?"},
         {"unusable character", {glyph_cell(10, 0)}, 1, 1, "?"},
-        {"two-byte character and a background under a glyph", {glyph_cell(9, 0), full_cell(3, 0, 1)}, 1, 2,
+        {"two-byte character and a background under a glyph",
+         {glyph_cell(9, 0), full_cell(3, 0, 1)},
+         1,
+         2,
          "\u00e9\nb"},
         {"no cells", {}, 0, 0, ""},
     };

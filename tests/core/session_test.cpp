@@ -19,7 +19,7 @@ FloatingSelection some_floating(const Session& s) {
 
 TEST(SessionCreate, StartValues) {
     Session s = Session::create(sample_document());
-    EXPECT_EQ(s.glyph_color, 9u);  // the default palette's white
+    EXPECT_EQ(s.glyph_color, 9u);                         // the default palette's white
     EXPECT_EQ(s.brush_glyph, std::optional<GlyphId>(0));  // '#'
     EXPECT_EQ(s.region_slots, std::vector<ChangedRegion>{ChangedRegion::all()});
     EXPECT_EQ(s.history.budget_bytes, 536'870'912u);

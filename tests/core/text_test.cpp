@@ -49,7 +49,8 @@ TEST(TextEntry, PastedTextBreaksLinesBackToTheClickAsOneStep) {
 TEST(TextEntry, TypedCharactersAreOneStepEach) {
     Session s = text_session();
     place_cursor(s, 0, 0);
-    for (char32_t c : U"abcd") if (c) s.type_char(c);
+    for (char32_t c : U"abcd")
+        if (c) s.type_char(c);
     EXPECT_EQ(s.history.undo_steps.size(), 4u);
     EXPECT_EQ(s.current_cel()->at(0, 0), glyph_cell(1, 5));
 }
@@ -75,7 +76,9 @@ TEST(TextEntry, MissingCharactersAndIllFormedBytesAreSkipped) {
     place_cursor(s, 1, 1);
     s.type_char(U'z');
     EXPECT_EQ(s.text_cursor, (TextCursor{1, 1, 1}));
-    s.type_text("a\xff\xc3" "b\xe2\x82");
+    s.type_text(
+        "a\xff\xc3"
+        "b\xe2\x82");
     EXPECT_EQ(glyph_at(s, 1, 1), GlyphId{1});
     EXPECT_EQ(glyph_at(s, 2, 1), GlyphId{2});
     EXPECT_EQ(s.text_cursor, (TextCursor{3, 1, 1}));

@@ -59,9 +59,15 @@ TEST(FrameTags, FollowTheFramesTheyName) {
         const std::vector<Tag> tags = tags_of(c.before);
         std::vector<Tag> after;
         switch (c.edit) {
-            case FrameEdit::Insert: after = tags_after_frame_insert(tags, c.current + 1); break;
-            case FrameEdit::Move: after = tags_after_frame_move(tags, c.current, c.to); break;
-            case FrameEdit::Delete: after = tags_after_frame_delete(tags, c.current); break;
+            case FrameEdit::Insert:
+                after = tags_after_frame_insert(tags, c.current + 1);
+                break;
+            case FrameEdit::Move:
+                after = tags_after_frame_move(tags, c.current, c.to);
+                break;
+            case FrameEdit::Delete:
+                after = tags_after_frame_delete(tags, c.current);
+                break;
         }
         EXPECT_EQ(ranges_of(after), c.after) << c.name;
     }
@@ -106,7 +112,10 @@ TEST_F(TimelineEditTest, EachEditIsOneStepThatUndoReversesExactly) {
         {"delete frame", [](Session& s) { s.delete_frame(); }},
         {"add layer", [](Session& s) { s.add_layer(); }},
         {"delete layer", [](Session& s) { s.delete_layer(); }},
-        {"rename and hide layer", [](Session& s) { s.set_layer_properties(Layer{"Ink", false, true}); }},
+        {"rename and hide layer",
+         [](Session& s) {
+             s.set_layer_properties(Layer{"Ink", false, true});
+         }},
     };
     for (const Edit& edit : edits) {
         SetUp();

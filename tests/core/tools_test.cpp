@@ -57,7 +57,7 @@ TEST(PointerTools, WritesMatrixForPencilEraserAndFill) {
         {Tool::Pencil, gb, full, full_cell(0, 2, 6)},
         {Tool::Pencil, cb, full, full_cell(1, 5, 6)},
         {Tool::Pencil, g, empty, glyph_cell(0, 5)},  // no colour there: the brush colour
-        {Tool::Pencil, c, empty, empty},              // colour alone paints no glyph
+        {Tool::Pencil, c, empty, empty},             // colour alone paints no glyph
         {Tool::Pencil, b, empty, background_cell(6)},
         {Tool::Eraser, all, full, empty},
         {Tool::Eraser, g, full, background_cell(3)},
@@ -311,7 +311,7 @@ TEST(PointerTools, RubberBandSelectionIsClippedToTheCanvas) {
     const Case cases[] = {
         {{1, 1}, {3, 2}, CellRect{1, 1, 3, 2}},
         {{3, 2}, {1, 1}, CellRect{1, 1, 3, 2}},
-        {{-9, 0}, {-2, 3}, std::nullopt},     // entirely left of the canvas
+        {{-9, 0}, {-2, 3}, std::nullopt},         // entirely left of the canvas
         {{5, 0}, {40, 1}, CellRect{5, 0, 3, 2}},  // clipped to the last column
         {{-5000, -5000}, {9000, 9000}, CellRect{0, 0, 8, 6}},
     };

@@ -56,8 +56,8 @@ TEST(BuiltinFonts, Font8x8HoldsExactlyItsCharacters) {
 
     // 'A' as the source draws it (lowest bit leftmost): rows 0x0C 0x1E 0x33 0x33 0x3F 0x33 0x33 0x00.
     const Bitmap a = {
-        0, 0, 1, 1, 0, 0, 0, 0,  0, 1, 1, 1, 1, 0, 0, 0,  1, 1, 0, 0, 1, 1, 0, 0,  1, 1, 0, 0, 1, 1, 0, 0,
-        1, 1, 1, 1, 1, 1, 0, 0,  1, 1, 0, 0, 1, 1, 0, 0,  1, 1, 0, 0, 1, 1, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0,
+        1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     };
     EXPECT_EQ(*font.glyph_for_character(U'A')->bitmap, a);
     const Bitmap& full_block = *font.glyph_for_character(U'\u2588')->bitmap;

@@ -173,8 +173,10 @@ TEST(FontFile, ByteLimitsDoNotChangeTheResult) {
         for (const std::uint64_t bytes : {1u, 5u, 40u}) {
             const auto stepped = read_font_in_tiny_steps(text, bytes);
             ASSERT_EQ(stepped.has_value(), whole.has_value());
-            if (whole) EXPECT_TRUE(Font::eq(**stepped, **whole));
-            else EXPECT_EQ(stepped.error(), whole.error());
+            if (whole)
+                EXPECT_TRUE(Font::eq(**stepped, **whole));
+            else
+                EXPECT_EQ(stepped.error(), whole.error());
         }
     }
     TextLines lines = TextLines::create(std::string_view(good));

@@ -167,15 +167,17 @@ TEST(GifExportJob, RefusesScalesAndSizesOutsideTheLimits) {
         {1024, 1, 8, false},  // 65,536 pixels across
         {1024, 1, 7, true},   // 57,344 across
         {512, 256, 1, true},  // 4,096 x 4,096: exactly 16 Mi pixels
-        {512, 257, 1, false},
-        {256, 128, 2, true},
+        {512, 257, 1, false}, {256, 128, 2, true},
     };
     Shared<Font> font = *Font::create(8, 16);
     for (const Case& c : cases) {
         auto job = GifExportJob::create(Shared<Document>(*Document::create(c.columns, c.rows, font)), c.scale, true);
         ASSERT_EQ(job.has_value(), c.fits) << c.columns << " x " << c.rows << " at " << c.scale;
-        if (!c.fits) EXPECT_EQ(job.error().message(), "GIF: image too large; reduce the scale or canvas size");
-        else EXPECT_EQ(std::uint64_t{job->width} * job->height, std::uint64_t{c.columns} * 8 * c.rows * 16 * c.scale * c.scale);
+        if (!c.fits)
+            EXPECT_EQ(job.error().message(), "GIF: image too large; reduce the scale or canvas size");
+        else
+            EXPECT_EQ(std::uint64_t{job->width} * job->height,
+                      std::uint64_t{c.columns} * 8 * c.rows * 16 * c.scale * c.scale);
     }
 }
 

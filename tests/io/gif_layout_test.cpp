@@ -40,7 +40,9 @@ TEST(GifFileBytes, OneOpaqueLoopingFrame) {
         bytes_of("GIF89a"),
         {0x02, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00},  // 2 x 1, global table of 2 entries
         {0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00},
-        {0x21, 0xFF, 0x0B}, bytes_of("NETSCAPE2.0"), {0x03, 0x01, 0x00, 0x00, 0x00},
+        {0x21, 0xFF, 0x0B},
+        bytes_of("NETSCAPE2.0"),
+        {0x03, 0x01, 0x00, 0x00, 0x00},
         {0x21, 0xF9, 0x04, 0x04, 0x0A, 0x00, 0x00, 0x00},  // leave in place, 10 cs, no transparency
         {0x2C, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x01, 0x00, 0x00},
         {0x02},  // LZW minimum code size
@@ -59,8 +61,8 @@ TEST(GifFileBytes, OneTransparentPlayOnceFrameAtScaleTwo) {
     const Bytes head = concat({
         bytes_of("GIF89a"),
         {0x04, 0x00, 0x02, 0x00, 0x80, 0x00, 0x00},
-        {0xFF, 0x00, 0x00, 0x00, 0x00, 0x00},              // red, then the transparent entry
-        {0x21, 0xF9, 0x04, 0x09, 0x0A, 0x00, 0x01, 0x00},  // restore to background, transparent index 1
+        {0xFF, 0x00, 0x00, 0x00, 0x00, 0x00},                          // red, then the transparent entry
+        {0x21, 0xF9, 0x04, 0x09, 0x0A, 0x00, 0x01, 0x00},              // restore to background, transparent index 1
         {0x2C, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x02, 0x00, 0x00},  // the opaque pixel only
         {0x02},
     });
@@ -98,8 +100,8 @@ std::vector<WrittenImage> written_images(const Document& doc, std::uint32_t scal
 }
 
 TEST(GifImageArea, OpaqueFramesAfterTheFirstCoverOnlyTheChangedPixels) {
-    const Document doc =
-        pixel_document(40, 30, distinct_palette(3), {PixelFrame(1200, 1), one_pixel_differs(40, 30, 1, 7 * 40 + 13, 2)});
+    const Document doc = pixel_document(40, 30, distinct_palette(3),
+                                        {PixelFrame(1200, 1), one_pixel_differs(40, 30, 1, 7 * 40 + 13, 2)});
     EXPECT_EQ(written_images(doc, 3), (std::vector<WrittenImage>{{0, 0, 120, 90, 1}, {39, 21, 3, 3, 1}}));
 }
 
@@ -120,14 +122,17 @@ TEST(GifImageArea, FramesWithTransparencyCoverTheirOpaquePixels) {
 TEST(GifExportJob, TakesTwoStepsPerFrameAndOneMoreThenRefuses) {
     // 2 x 2 pixels at scale 2: each step renders 4 scale-1 pixels, and writing an
     // image costs its 16 pixels plus 3 for each of its 4 scale-1 pixels.
-    const Document doc = pixel_document(2, 2, distinct_palette(2), {PixelFrame(4, 0), PixelFrame(4, 0), PixelFrame(4, 1)});
+    const Document doc =
+        pixel_document(2, 2, distinct_palette(2), {PixelFrame(4, 0), PixelFrame(4, 0), PixelFrame(4, 1)});
     auto job = GifExportJob::create(Shared<Document>(doc), 2, true);
     ASSERT_TRUE(job);
     EXPECT_EQ(job->steps_total, 7u);
     const std::uint64_t work[] = {
-        4, 4, 4,   // gathering colours
-        4,         // the first frame becomes the pending image
-        4,         // the same picture only lengthens it
+        4,
+        4,
+        4,               // gathering colours
+        4,               // the first frame becomes the pending image
+        4,               // the same picture only lengthens it
         4 + 16 + 3 * 4,  // a new picture: the pending image is written
     };
     for (std::uint32_t i = 1; i <= 6; ++i) {

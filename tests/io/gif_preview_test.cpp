@@ -38,8 +38,8 @@ Bytes shown(const GifPreview& preview) {
 }
 
 TEST(GifPreview, DelayIsCentisecondsTimesTenAndAtLeastTenMs) {
-    GifPreview preview = open(build_gif(1, 1, four_colors, false,
-                                        {{.indices = {0}, .delay_cs = 0}, {.indices = {1}, .delay_cs = 7}}));
+    GifPreview preview =
+        open(build_gif(1, 1, four_colors, false, {{.indices = {0}, .delay_cs = 0}, {.indices = {1}, .delay_cs = 7}}));
     ASSERT_TRUE(*preview.next_frame());
     EXPECT_EQ(preview.frame().delay_ms, 10u);
     ASSERT_TRUE(*preview.next_frame());
@@ -47,11 +47,11 @@ TEST(GifPreview, DelayIsCentisecondsTimesTenAndAtLeastTenMs) {
 }
 
 TEST(GifPreview, RestoreToBackgroundClearsTheImageBeforeTheNextOneIsDrawn) {
-    GifPreview preview = open(build_gif(
-        3, 2, four_colors, false,
-        {{.width = 3, .height = 2, .indices = {0, 0, 0, 0, 0, 0}},
-         {.left = 0, .top = 0, .width = 2, .height = 1, .indices = {1, 1}, .disposal = 2},
-         {.left = 2, .top = 1, .width = 1, .height = 1, .indices = {2}}}));
+    GifPreview preview =
+        open(build_gif(3, 2, four_colors, false,
+                       {{.width = 3, .height = 2, .indices = {0, 0, 0, 0, 0, 0}},
+                        {.left = 0, .top = 0, .width = 2, .height = 1, .indices = {1, 1}, .disposal = 2},
+                        {.left = 2, .top = 1, .width = 1, .height = 1, .indices = {2}}}));
     ASSERT_TRUE(*preview.next_frame());
     ASSERT_TRUE(*preview.next_frame());
     EXPECT_EQ(shown(preview), canvas_of({G, G, R, R, R, R}));
@@ -60,17 +60,18 @@ TEST(GifPreview, RestoreToBackgroundClearsTheImageBeforeTheNextOneIsDrawn) {
 }
 
 TEST(GifPreview, TransparentPixelsLetEarlierImagesShowThrough) {
-    GifPreview preview = open(build_gif(3, 1, four_colors, false,
-                                        {{.width = 3, .indices = {0, 1, 2}},
-                                         {.width = 3, .indices = {3, 2, 3}, .transparent = 3}}));
+    GifPreview preview =
+        open(build_gif(3, 1, four_colors, false,
+                       {{.width = 3, .indices = {0, 1, 2}}, {.width = 3, .indices = {3, 2, 3}, .transparent = 3}}));
     ASSERT_TRUE(*preview.next_frame());
     ASSERT_TRUE(*preview.next_frame());
     EXPECT_EQ(shown(preview), canvas_of({R, B, B}));
 }
 
 TEST(GifPreview, LoopingFileStartsOverOnAClearedCanvas) {
-    GifPreview preview = open(build_gif(3, 1, four_colors, true,
-                                        {{.left = 0, .indices = {0}}, {.left = 1, .indices = {1}}, {.left = 2, .indices = {2}}}));
+    GifPreview preview =
+        open(build_gif(3, 1, four_colors, true,
+                       {{.left = 0, .indices = {0}}, {.left = 1, .indices = {1}}, {.left = 2, .indices = {2}}}));
     EXPECT_TRUE(preview.loops());
     std::vector<Bytes> canvases;
     for (int i = 0; i < 7; ++i) {
@@ -197,8 +198,7 @@ TEST(GifPreview, ImageWithoutAnyColourTableGivesTheDecodersError) {
 }
 
 TEST(GifPreview, TruncatedFileAlwaysEndsInTheDecodersError) {
-    const Document doc = pixel_document(30, 20, distinct_palette(40), {PixelFrame(600, 3),
-                                                                       PixelFrame(600, 7)});
+    const Document doc = pixel_document(30, 20, distinct_palette(40), {PixelFrame(600, 3), PixelFrame(600, 7)});
     const Bytes file = run_export(doc, 2, true)->bytes;
     for (std::size_t cut = 1; cut < file.size(); ++cut) {
         const Bytes truncated(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));

@@ -14,8 +14,8 @@ namespace {
 using namespace testing;  // the GIF test helpers
 
 // One image of `indices`, `width` pixels a row, through the encoder and back through giflib.
-std::vector<std::uint8_t> round_trip(const std::vector<std::uint8_t>& indices, std::uint16_t width,
-                                     std::size_t colors, std::size_t pieces) {
+std::vector<std::uint8_t> round_trip(const std::vector<std::uint8_t>& indices, std::uint16_t width, std::size_t colors,
+                                     std::size_t pieces) {
     const std::uint16_t height = static_cast<std::uint16_t>(indices.size() / width);
     std::vector<std::uint8_t> table(colors * 3, 7);
     auto encoder = GifEncoder::start(LimitedBuffer{}, width, height, table, false);
@@ -52,21 +52,21 @@ TEST(LzwEncoder, GiflibDecodesStreamsThatRefillTheTableManyTimes) {
     std::mt19937 random(11);
     struct Case {
         std::size_t colors;
-        int spread;  // how many different indices the data uses
+        int spread;       // how many different indices the data uses
         std::size_t run;  // how long each index repeats
     };
     for (const Case c : {Case{256, 255, 1}, Case{256, 3, 1}, Case{4, 3, 5}, Case{2, 1, 40}, Case{256, 255, 300}}) {
         std::uniform_int_distribution<int> pick(0, c.spread);
         std::vector<std::uint8_t> indices;
-        while (indices.size() < 400 * 500) indices.insert(indices.end(), c.run, static_cast<std::uint8_t>(pick(random)));
+        while (indices.size() < 400 * 500)
+            indices.insert(indices.end(), c.run, static_cast<std::uint8_t>(pick(random)));
         indices.resize(400 * 500);
         EXPECT_EQ(round_trip(indices, 400, c.colors, 97), indices) << c.colors << " " << c.spread << " " << c.run;
     }
 }
 
 TEST(ColorTableBits, SmallestPowerOfTwoOfAtLeastTwoEntries) {
-    const std::pair<std::size_t, int> cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 2},
-                                                  {129, 7}, {256, 7}};
+    const std::pair<std::size_t, int> cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 2}, {129, 7}, {256, 7}};
     for (auto [entries, bits] : cases) EXPECT_EQ(color_table_bits(entries), bits) << entries;
     EXPECT_EQ(lzw_min_code_size(2), 2);
     EXPECT_EQ(lzw_min_code_size(16), 4);

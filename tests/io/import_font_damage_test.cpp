@@ -17,21 +17,25 @@ namespace {
 using testing_support::Bytes;
 using testing_support::cmap_groups;
 using testing_support::composite_glyph;
-using testing_support::rectangle;
 using testing_support::dejavu_sans_mono;
 using testing_support::file_bytes;
+using testing_support::rectangle;
 using testing_support::run_import;
 using testing_support::simple_glyph;
 using testing_support::TrueTypeFont;
-
 
 // A small font with curves, composites and two kinds of character map.
 Bytes small_font() {
     TrueTypeFont font;
     const std::uint16_t box = font.add_glyph(simple_glyph({rectangle(50, 0, 450, 700)}));
-    const std::uint16_t curve = font.add_glyph(simple_glyph({{{250, 0}, {500, 0, false}, {500, 350},
-                                                              {500, 700, false}, {250, 700}, {0, 700, false},
-                                                              {0, 350}, {0, 0, false}}}));
+    const std::uint16_t curve = font.add_glyph(simple_glyph({{{250, 0},
+                                                              {500, 0, false},
+                                                              {500, 350},
+                                                              {500, 700, false},
+                                                              {250, 700},
+                                                              {0, 700, false},
+                                                              {0, 350},
+                                                              {0, 0, false}}}));
     font.add_glyph(composite_glyph({{box}, {curve, 100, 0}}));
     std::map<std::uint32_t, std::uint16_t> mapping;
     for (std::uint32_t c = 33; c < 127; ++c) mapping[c] = static_cast<std::uint16_t>(1 + c % 3);

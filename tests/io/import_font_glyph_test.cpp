@@ -160,8 +160,8 @@ TEST(FontImportGlyph, QuadraticContoursAreFilled) {
     TrueTypeFont font = exact_font();
     const std::int16_t c = 256, r = 256;
     const TtContour circle = {
-        {c, 0},         {c + r, 0, false}, {c + r, r}, {c + r, 2 * r, false},
-        {c, 2 * r},     {c - r, 2 * r, false}, {c - r, r}, {c - r, 0, false},
+        {c, 0},     {c + r, 0, false},     {c + r, r}, {c + r, 2 * r, false},
+        {c, 2 * r}, {c - r, 2 * r, false}, {c - r, r}, {c - r, 0, false},
     };
     font.map({{'o', font.add_glyph(simple_glyph({circle}), 512)}});
     const std::vector<std::string> o = rows(*converted(font, exact_settings), 'o');

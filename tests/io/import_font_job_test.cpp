@@ -42,9 +42,8 @@ TEST(FontImportSettings, BadSettingsAreRefusedBeforeTheFileIsLookedAt) {
     const float infinity = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<FontImportSettings> refused = {
-        {8, 16, 0.0f, 128},      {8, 16, -1.0f, 128}, {8, 16, 256.5f, 128}, {8, 16, infinity, 128},
-        {8, 16, nan, 128},       {65, 16, 14, 128},   {8, 65, 14, 128},     {0, 16, 14, 128},
-        {8, 0, 14, 128},         {8, 16, 14, 0},
+        {8, 16, 0.0f, 128}, {8, 16, -1.0f, 128}, {8, 16, 256.5f, 128}, {8, 16, infinity, 128}, {8, 16, nan, 128},
+        {65, 16, 14, 128},  {8, 65, 14, 128},    {0, 16, 14, 128},     {8, 0, 14, 128},        {8, 16, 14, 0},
     };
     for (const FontImportSettings& settings : refused) {
         // An oversized file of no font at all: the settings are refused first.
@@ -52,8 +51,8 @@ TEST(FontImportSettings, BadSettingsAreRefusedBeforeTheFileIsLookedAt) {
         ASSERT_FALSE(job) << settings.pixel_height;
         EXPECT_EQ(job.error().kind, FontImportError::BadSettings) << settings.cell_width << "x" << settings.cell_height;
     }
-    for (const FontImportSettings& settings :
-         {FontImportSettings{8, 16, 256.0f, 128}, FontImportSettings{1, 1, 0.01f, 1}, FontImportSettings{64, 64, 14, 255}})
+    for (const FontImportSettings& settings : {FontImportSettings{8, 16, 256.0f, 128},
+                                               FontImportSettings{1, 1, 0.01f, 1}, FontImportSettings{64, 64, 14, 255}})
         EXPECT_TRUE(create_job(ascii_font().build(), settings)) << settings.pixel_height;
 }
 

@@ -12,13 +12,12 @@ namespace {
 
 using testing_support::Bytes;
 using testing_support::composite_glyph;
+using testing_support::polygon;
 using testing_support::rectangle;
 using testing_support::run_import;
 using testing_support::simple_glyph;
 using testing_support::TrueTypeFont;
 using testing_support::TtComponent;
-using testing_support::polygon;
-
 
 // Maps n characters from U+4E00 on (no controls among them) to the glyph.
 void map_many(TrueTypeFont& font, std::uint16_t glyph, std::uint32_t n) {
@@ -129,9 +128,16 @@ TEST(FontImportLimits, AZeroUnitsPerEmIsNotAFont) {
 TEST(SaturateToInt, NonFiniteAndOutOfRangeValuesGoToZeroOrTheNearestEnd) {
     const float infinity = std::numeric_limits<float>::infinity();
     const std::vector<std::pair<float, std::int32_t>> cases = {
-        {std::numeric_limits<float>::quiet_NaN(), 0}, {infinity, INT32_MAX}, {-infinity, INT32_MIN},
-        {3e10f, INT32_MAX}, {-3e10f, INT32_MIN}, {2147483648.0f, INT32_MAX}, {-2147483648.0f, INT32_MIN},
-        {12.0f, 12}, {-7.0f, -7}, {0.5f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {infinity, INT32_MAX},
+        {-infinity, INT32_MIN},
+        {3e10f, INT32_MAX},
+        {-3e10f, INT32_MIN},
+        {2147483648.0f, INT32_MAX},
+        {-2147483648.0f, INT32_MIN},
+        {12.0f, 12},
+        {-7.0f, -7},
+        {0.5f, 0},
     };
     for (auto [value, expected] : cases) EXPECT_EQ(saturate_to_int(value), expected) << value;
 }

@@ -8,10 +8,10 @@ namespace {
 
 using testing_support::Bytes;
 using testing_support::composite_glyph;
+using testing_support::polygon;
 using testing_support::rectangle;
 using testing_support::simple_glyph;
 using testing_support::TtComponent;
-using testing_support::polygon;
 
 // loca (long offsets) and glyf built from a list of glyph data.
 struct Tables {
@@ -30,7 +30,6 @@ struct Tables {
     }
     GlyfTables view() const { return {loca, 1, glyf}; }
 };
-
 
 PartCount count(const Tables& tables, std::uint16_t glyph) {
     PartMemo memo;

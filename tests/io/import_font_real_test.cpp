@@ -27,7 +27,6 @@ using testing_support::run_import;
 
 const char* const nimbus_mono = "/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf";
 
-
 const char* sink_to_file(void* state, const std::uint8_t* bytes, std::size_t size) noexcept {
     return std::fwrite(bytes, 1, size, static_cast<std::FILE*>(state)) == size ? nullptr : "short write";
 }

@@ -36,9 +36,11 @@ struct ScanCase {
 TEST(FontImportScan, SubtablesAreReadInTableOrderAndTheFirstMappingDecides) {
     const auto f4 = [](std::map<std::uint32_t, std::uint16_t> m) { return cmap_format4(m); };
     const std::vector<ScanCase> cases = {
-        {"first used subtable wins", {{3, 1, f4({{'A', 1}})}, {0, 3, f4({{'A', 2}, {'B', 2}})}},
+        {"first used subtable wins",
+         {{3, 1, f4({{'A', 1}})}, {0, 3, f4({{'A', 2}, {'B', 2}})}},
          Pairs{{'A', 1}, {'B', 2}}},
-        {"unicode platform comes first when it stands first", {{0, 3, f4({{'A', 2}})}, {3, 1, f4({{'A', 1}})}},
+        {"unicode platform comes first when it stands first",
+         {{0, 3, f4({{'A', 2}})}, {3, 1, f4({{'A', 1}})}},
          Pairs{{'A', 2}}},
         {"mac, symbol and a format 4 under encoding 10 are not used",
          {{1, 0, f4({{'A', 1}})}, {3, 0, f4({{'B', 1}})}, {3, 10, f4({{'C', 1}})}, {3, 1, f4({{'D', 3}})}},
@@ -47,13 +49,15 @@ TEST(FontImportScan, SubtablesAreReadInTableOrderAndTheFirstMappingDecides) {
          {{3, 10, cmap_groups(12, {{0x1F600, 0x1F601, 1}})}, {3, 10, cmap_groups(13, {{0x20000, 0x20001, 3}})}},
          Pairs{{0x1F600, 1}, {0x1F601, 2}, {0x20000, 3}, {0x20001, 3}}},
         {"a mapping to glyph 0 drops the character", {{3, 1, f4({{'A', 0}})}, {0, 4, f4({{'A', 1}})}}, Pairs{}},
-        {"format 0 entry 0 falls through", {{0, 0, cmap_format0({{'B', 2}})}, {3, 1, f4({{'A', 1}, {'B', 1}})}},
+        {"format 0 entry 0 falls through",
+         {{0, 0, cmap_format0({{'B', 2}})}, {3, 1, f4({{'A', 1}, {'B', 1}})}},
          Pairs{{'A', 1}, {'B', 2}}},
         {"controls and surrogates are never looked up",
          {{0, 4, cmap_groups(12, {{0, 31, 4000}, {0x7F, 0x9F, 4000}, {0xD800, 0xDFFF, 4000}, {0xE000, 0xE000, 2}})}},
          Pairs{{0xE000, 2}}},
         {"a glyph index beyond the font", {{3, 1, f4({{'A', 4}})}}, std::unexpected(FontImportError::NotAFont)},
-        {"a format 12 group running past the last glyph", {{3, 10, cmap_groups(12, {{'x', 'z', 2}})}},
+        {"a format 12 group running past the last glyph",
+         {{3, 10, cmap_groups(12, {{'x', 'z', 2}})}},
          std::unexpected(FontImportError::NotAFont)},
     };
     for (const ScanCase& c : cases) {

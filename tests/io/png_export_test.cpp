@@ -75,9 +75,9 @@ TEST(PngExport, StripsAreWholeCellRowsOfAtMostHalfAMegapixel) {
         std::uint32_t w, h, fw, fh, scale, rows_per_strip, steps_total;
     };
     const Case cases[] = {
-        {80, 25, 8, 16, 4, 3, 10},  // a cell row is 2560 x 64 pixels
-        {1024, 4, 64, 64, 1, 1, 5}, // a cell row alone is above the strip size
-        {10, 1, 8, 8, 1, 1, 2},     // a single row
+        {80, 25, 8, 16, 4, 3, 10},   // a cell row is 2560 x 64 pixels
+        {1024, 4, 64, 64, 1, 1, 5},  // a cell row alone is above the strip size
+        {10, 1, 8, 8, 1, 1, 2},      // a single row
     };
     for (const Case& c : cases) {
         auto job = PngExportJob::create(blank_document(c.w, c.h, c.fw, c.fh), 0, c.scale);
@@ -163,8 +163,7 @@ TEST(PngExport, SquareCellsExportWiderWithTheGlyphCentred) {
     ASSERT_TRUE(decode_png(run_job(*job).bytes, png));
     ASSERT_EQ(png.header.width, 8u);
     ASSERT_EQ(png.header.height, 8u);
-    for (std::uint32_t x = 0; x < 8; ++x)
-        EXPECT_EQ(png.rgba[x * 4 + 3], x >= 2 && x < 6 ? 255 : 0) << x;
+    for (std::uint32_t x = 0; x < 8; ++x) EXPECT_EQ(png.rgba[x * 4 + 3], x >= 2 && x < 6 ? 255 : 0) << x;
 }
 
 const char* refuse_bytes(void*, const std::uint8_t*, std::size_t) noexcept { return "PNG buffer poisoned"; }

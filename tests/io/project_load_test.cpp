@@ -74,7 +74,7 @@ TEST(ProjectLoad, StepsOfHalfAMebibyteGiveTheWholeReadsDocument) {
 
 TEST(ProjectLoad, HeaderPaletteFontHeaderAndTimelineAreNeverSplit) {
     Document doc = testing_support::format_document(CellShape::Native);
-    doc.palette.resize(70000, Rgb{9, 8, 7});  // about 630 KB of palette lines
+    doc.palette.resize(70000, Rgb{9, 8, 7});                                      // about 630 KB of palette lines
     doc.layers.resize(20000, Layer{"a layer with a longish name", true, false});  // about 700 KB of layer lines
     doc.cels.clear();
     for (std::size_t i = 0; i < doc.layers.size() * doc.frames.size(); ++i) doc.cels.push_back(Grid::create(4, 3));
@@ -144,8 +144,10 @@ TEST(ProjectReader, AnyByteLimitGivesTheSameDocumentOrError) {
         for (const std::uint64_t bytes : {1u, 3u, 17u, 4096u}) {
             const auto stepped = read_in_small_calls(text, bytes);
             ASSERT_EQ(stepped.has_value(), whole.has_value()) << bytes << "\n" << text;
-            if (whole) EXPECT_TRUE(documents_equal(*stepped, *whole));
-            else EXPECT_EQ(stepped.error(), whole.error()) << bytes;
+            if (whole)
+                EXPECT_TRUE(documents_equal(*stepped, *whole));
+            else
+                EXPECT_EQ(stepped.error(), whole.error()) << bytes;
         }
     }
 }

@@ -23,9 +23,9 @@ TEST(ProjectWriter, WritesTheDocumentedLines) {
     cel.set(0, 0, testing_support::full_cell(65, 1, 0));
     cel.set(1, 0, testing_support::glyph_cell(65, 0));
     cel.set(2, 0, testing_support::background_cell(1));
-    const Document doc = *Document::from_parts(4, 1, CellShape::Square, {Rgb{0, 0x0A, 0xFF}, Rgb{0xAB, 0xCD, 0xEF}},
-                                               font, {Layer{"Ink\r\nlayer", false, true}}, {Frame{120}},
-                                               {Tag{"loop\n", 0, 0}}, {cel});
+    const Document doc =
+        *Document::from_parts(4, 1, CellShape::Square, {Rgb{0, 0x0A, 0xFF}, Rgb{0xAB, 0xCD, 0xEF}}, font,
+                              {Layer{"Ink\r\nlayer", false, true}}, {Frame{120}}, {Tag{"loop\n", 0, 0}}, {cel});
     EXPECT_EQ(write_project(doc),
               "vorlatine 2\n"
               "canvas 4 1\n"
@@ -75,25 +75,25 @@ TEST(ProjectFormat, LineBreaksInNamesBecomeSpaces) {
 // A small valid project, one line per entry, so that the cases below can
 // change a single line and name the line they expect the error on.
 const std::vector<std::string> base_lines = {
-    "vorlatine 1",                 // 1
-    "canvas 2 1",                  // 2
-    "palette 2",                   // 3
-    "  000000",                    // 4
-    "  FFFFFF",                    // 5
-    "font 1 1 1",                  // 6
-    "glyph 65 U+0041",             // 7
-    "  #",                         // 8
-    "layers 1",                    // 9
-    "layer visible unlocked bg",   // 10
-    "frames 2",                    // 11
-    "frame 100",                   // 12
-    "frame 100",                   // 13
-    "tags 1",                      // 14
-    "tag 0 1 all",                 // 15
-    "cel 0 0",                     // 16
-    "  65:1:0 .",                  // 17
-    "cel 0 1",                     // 18
-    "  -:-:1 -:-:-",               // 19
+    "vorlatine 1",                // 1
+    "canvas 2 1",                 // 2
+    "palette 2",                  // 3
+    "  000000",                   // 4
+    "  FFFFFF",                   // 5
+    "font 1 1 1",                 // 6
+    "glyph 65 U+0041",            // 7
+    "  #",                        // 8
+    "layers 1",                   // 9
+    "layer visible unlocked bg",  // 10
+    "frames 2",                   // 11
+    "frame 100",                  // 12
+    "frame 100",                  // 13
+    "tags 1",                     // 14
+    "tag 0 1 all",                // 15
+    "cel 0 0",                    // 16
+    "  65:1:0 .",                 // 17
+    "cel 0 1",                    // 18
+    "  -:-:1 -:-:-",              // 19
 };
 
 struct Edit {
@@ -105,9 +105,12 @@ struct Edit {
 std::string edited(const std::vector<Edit>& edits, std::string_view end = "\n") {
     std::vector<std::string> lines = base_lines;
     for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
-        if (e->kind == Edit::Replace) lines[e->line - 1] = e->text;
-        else if (e->kind == Edit::Insert) lines.insert(lines.begin() + static_cast<long>(e->line - 1), e->text);
-        else lines.erase(lines.begin() + static_cast<long>(e->line - 1));
+        if (e->kind == Edit::Replace)
+            lines[e->line - 1] = e->text;
+        else if (e->kind == Edit::Insert)
+            lines.insert(lines.begin() + static_cast<long>(e->line - 1), e->text);
+        else
+            lines.erase(lines.begin() + static_cast<long>(e->line - 1));
     }
     std::string text;
     for (const std::string& line : lines) text += line + std::string(end);
@@ -167,9 +170,11 @@ TEST(ProjectFormat, FormatErrorsNameTheLine) {
         {{{2, E::Replace, ""}}, 2, "expected `canvas`"},
         {{{3, E::Insert, "cells square"}}, 3, "expected `palette`"},
         {{{1, E::Replace, "vorlatine 2"}}, 3, "expected `cells`"},
-        {{{1, E::Replace, "vorlatine 2"}, {3, E::Insert, "cells round"}}, 3,
+        {{{1, E::Replace, "vorlatine 2"}, {3, E::Insert, "cells round"}},
+         3,
          "unknown cell shape \"round\": expected native or square"},
-        {{{1, E::Replace, "vorlatine 2"}, {3, E::Insert, "cells Square"}}, 3,
+        {{{1, E::Replace, "vorlatine 2"}, {3, E::Insert, "cells Square"}},
+         3,
          "unknown cell shape \"Square\": expected native or square"},
         {{{3, E::Replace, "palette -2"}}, 3, "`-2` is not a valid number"},
         {{{4, E::Replace, "  fffff"}}, 4, "`fffff` is not a color"},
@@ -180,14 +185,18 @@ TEST(ProjectFormat, FormatErrorsNameTheLine) {
         {{{7, E::Replace, "glyph 65 U+D800"}}, 7, "`U+D800` is not a valid character"},
         {{{8, E::Replace, "  ##"}}, 8, "a glyph row must be 1 characters of `.` or `#`"},
         {{{9, E::Replace, "layers 0"}}, 9, "a document needs at least one layer"},
-        {{{10, E::Replace, "layer  visible unlocked bg"}}, 10,
+        {{{10, E::Replace, "layer  visible unlocked bg"}},
+         10,
          "expected `layer <visible|hidden> <unlocked|locked> <name>`"},
-        {{{10, E::Replace, "layer\tvisible unlocked bg"}}, 10,
+        {{{10, E::Replace, "layer\tvisible unlocked bg"}},
+         10,
          "expected `layer <visible|hidden> <unlocked|locked> <name>`"},
-        {{{10, E::Replace, "layer shown unlocked bg"}}, 10,
+        {{{10, E::Replace, "layer shown unlocked bg"}},
+         10,
          "expected `layer <visible|hidden> <unlocked|locked> <name>`"},
         {{{10, E::Replace, "layer visible"}}, 10, "expected `layer <visible|hidden> <unlocked|locked> <name>`"},
-        {{{10, E::Replace, "Layer visible unlocked"}}, 10,
+        {{{10, E::Replace, "Layer visible unlocked"}},
+         10,
          "expected `layer <visible|hidden> <unlocked|locked> <name>`"},
         {{{11, E::Replace, "frames 0"}}, 11, "a document needs at least one frame"},
         {{{12, E::Replace, "frame -5"}}, 12, "`-5` is not a valid number"},
@@ -212,12 +221,14 @@ TEST(ProjectFormat, FormatErrorsNameTheLine) {
         {{{17, E::Replace, "  65:1:0"}}, 17, "expected 2 cells, found 1"},
         {{{17, E::Replace, "  65:1:0 . ."}}, 17, "expected 2 cells, found 3"},
         {{{17, E::Replace, ""}}, 17, "expected 2 cells, found 0"},
-        {{{17, E::Replace, [] {
+        {{{17, E::Replace,
+           [] {
                std::string row;
                for (int i = 0; i < 300000; ++i) row += " .";
                return row;
            }()}},
-         17, "expected 2 cells, found 300000"},
+         17,
+         "expected 2 cells, found 300000"},
         {{{17, E::Replace, "  65:1 ."}}, 17, "bad cell `65:1`"},
         {{{17, E::Replace, "  65:1:0:0 ."}}, 17, "bad cell `65:1:0:0`"},
         {{{17, E::Replace, "  65:-:0 ."}}, 17, "bad cell `65:-:0`"},

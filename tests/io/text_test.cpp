@@ -37,7 +37,9 @@ TEST(TextLines, SplitsAtLineFeedsDroppingOneCarriageReturn) {
 }
 
 TEST(TextLines, ByteOrderMarkIsSkippedButOffsetsCountFromTheStart) {
-    TextLines lines = TextLines::create(std::string_view("\xEF\xBB\xBF" "ab\ncd"));
+    TextLines lines =
+        TextLines::create(std::string_view("\xEF\xBB\xBF"
+                                           "ab\ncd"));
     EXPECT_EQ(lines.cursor_offset(), 3u);
     ASSERT_TRUE(lines.next_line());
     EXPECT_EQ(lines.cursor_offset(), 6u);
@@ -64,8 +66,9 @@ TEST(TextLines, SharedTextOutlivesItsCreator) {
 
 TEST(Tokens, SplitAtEveryUnicodeWhiteSpaceCharacter) {
     const std::string separators[] = {
-        "\t", "\n", "\v", "\f", "\r", " ", "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80",
-        "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80",
+        "\t",           "\n",           "\v",           "\f",           "\r",           " ",
+        "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x8A", "\xE2\x80\xA8",
+        "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80",
     };
     for (const std::string& ws : separators) {
         const std::string line = ws + "a" + ws + ws + "b" + ws;
@@ -81,9 +84,13 @@ TEST(Tokens, SplitAtEveryUnicodeWhiteSpaceCharacter) {
 TEST(Tokens, OtherCharactersStayInsideTokens) {
     // U+200B (zero width space) and U+2060 are not White_Space; nor are the
     // continuation bytes 0x85 and 0xA0 of other characters (U+0105, U+00E0 is C3 A0).
-    const std::string line = "a\xE2\x80\x8B" "b \xC4\x85\xC3\xA0 \xE2\x81\xA0";
+    const std::string line =
+        "a\xE2\x80\x8B"
+        "b \xC4\x85\xC3\xA0 \xE2\x81\xA0";
     Tokens tokens(line);
-    EXPECT_EQ(tokens.next(), "a\xE2\x80\x8B" "b");
+    EXPECT_EQ(tokens.next(),
+              "a\xE2\x80\x8B"
+              "b");
     EXPECT_EQ(tokens.next(), "\xC4\x85\xC3\xA0");
     EXPECT_EQ(tokens.next(), "\xE2\x81\xA0");
     EXPECT_EQ(tokens.next(), "");
@@ -97,11 +104,18 @@ TEST(Tokens, BytesThatAreNoCharacterNeverSeparate) {
         std::vector<std::string> tokens;
     };
     const Case cases[] = {
-        {"a\xE2\x80" "Ab", {"a\xE2\x80" "Ab"}},
-        {"a\xE2\x80\x20" "b", {"a\xE2\x80", "b"}},
+        {"a\xE2\x80"
+         "Ab",
+         {"a\xE2\x80"
+          "Ab"}},
+        {"a\xE2\x80\x20"
+         "b",
+         {"a\xE2\x80", "b"}},
         {"x \xE2\x80", {"x", "\xE2\x80"}},
         {"x \xC2", {"x", "\xC2"}},
-        {"\xC2\x20" "y", {"\xC2", "y"}},
+        {"\xC2\x20"
+         "y",
+         {"\xC2", "y"}},
     };
     for (const Case& c : cases) {
         Tokens tokens(c.line);
@@ -243,10 +257,14 @@ TEST(NumberRule, CountsAndU32Values) {
         const auto count = parse_count_field(5, c.field);
         const auto u32 = parse_u32_field(5, c.field);
         const FormatError rejected{5, "`" + c.field + "` is not a valid number"};
-        if (c.count) EXPECT_EQ(count.value_or(1234), *c.count) << c.field;
-        else EXPECT_EQ(count.error(), rejected) << c.field;
-        if (c.u32) EXPECT_EQ(u32.value_or(1234), *c.u32) << c.field;
-        else EXPECT_EQ(u32.error(), rejected) << c.field;
+        if (c.count)
+            EXPECT_EQ(count.value_or(1234), *c.count) << c.field;
+        else
+            EXPECT_EQ(count.error(), rejected) << c.field;
+        if (c.u32)
+            EXPECT_EQ(u32.value_or(1234), *c.u32) << c.field;
+        else
+            EXPECT_EQ(u32.error(), rejected) << c.field;
     }
     EXPECT_EQ(parse_u32_field(0, "x").error().line, 1u);
 }

@@ -62,11 +62,11 @@ Bytes table_maxp(const TrueTypeFont& font) {
     Bytes t;
     put32(t, 0x00010000);
     put16(t, static_cast<std::uint32_t>(font.glyphs.size()));
-    put16(t, 4000);  // points
-    put16(t, 200);   // contours
-    put16(t, 4000);  // composite points
-    put16(t, 200);   // composite contours
-    put16(t, 2);     // zones
+    put16(t, 4000);                           // points
+    put16(t, 200);                            // contours
+    put16(t, 4000);                           // composite points
+    put16(t, 200);                            // composite contours
+    put16(t, 2);                              // zones
     for (int i = 0; i < 6; ++i) put16(t, 0);  // twilight, storage, functions, instruction defs, stack, instructions
     put16(t, 1000);                           // component elements
     put16(t, 64);                             // component depth
@@ -238,8 +238,9 @@ Bytes TrueTypeFont::build() const {
     put32(loca, static_cast<std::uint32_t>(glyf.size()));
 
     std::vector<std::pair<std::string, Bytes>> tables = {
-        {"cmap", table_cmap(cmap)}, {"glyf", glyf},  {"head", table_head(*this)}, {"hhea", table_hhea(*this)},
-        {"hmtx", hmtx},             {"loca", loca},  {"maxp", table_maxp(*this)},
+        {"cmap", table_cmap(cmap)},  {"glyf", glyf}, {"head", table_head(*this)},
+        {"hhea", table_hhea(*this)}, {"hmtx", hmtx}, {"loca", loca},
+        {"maxp", table_maxp(*this)},
     };
     if (os2) tables.push_back({"OS/2", table_os2(*os2)});
     std::sort(tables.begin(), tables.end());

@@ -13,8 +13,8 @@ using testing_support::Shows;
 
 // One output pixel of the reduced frame: the first lit glyph pixel of its
 // block in row-major order, else the first background pixel, else nothing.
-RefPixel reference_block(const Document& doc, std::size_t frame, CellShape shape, std::uint32_t d,
-                         std::uint32_t ox, std::uint32_t oy) {
+RefPixel reference_block(const Document& doc, std::size_t frame, CellShape shape, std::uint32_t d, std::uint32_t ox,
+                         std::uint32_t oy) {
     const CellGeometry geo = cell_geometry(*doc.font, shape);
     const std::uint32_t w = doc.width * geo.width, h = doc.height * geo.height;
     RefPixel background;
@@ -42,7 +42,9 @@ ReducedImage reference_reduced(const Document& doc, std::size_t frame, CellRect 
 
 TEST(RenderReduced, MatchesTheBlockReference) {
     std::mt19937 rng(5);
-    struct Case { std::uint32_t w, h, fw, fh; };
+    struct Case {
+        std::uint32_t w, h, fw, fh;
+    };
     for (Case c : {Case{5, 4, 3, 5}, Case{6, 3, 8, 8}, Case{4, 6, 5, 2}}) {
         for (CellShape shape : {CellShape::Native, CellShape::Square}) {
             const Document doc = testing_support::random_document(rng, c.w, c.h, c.fw, c.fh, shape);
@@ -54,8 +56,8 @@ TEST(RenderReduced, MatchesTheBlockReference) {
                     auto reduced = render_reduced(doc, 1, rect, shape, d);
                     ASSERT_TRUE(reduced) << reduced.error().message();
                     EXPECT_EQ(*reduced, reference_reduced(doc, 1, rect, shape, d))
-                        << "font " << c.fw << "x" << c.fh << " d " << d << " rect " << rect.x << "," << rect.y
-                        << " " << rect.width << "x" << rect.height;
+                        << "font " << c.fw << "x" << c.fh << " d " << d << " rect " << rect.x << "," << rect.y << " "
+                        << rect.width << "x" << rect.height;
                 }
             }
         }

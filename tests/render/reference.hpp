@@ -61,8 +61,7 @@ inline RenderedImage reference_region(const Document& doc, std::size_t frame, Ce
     for (std::uint32_t y = 0; y < image.height; ++y)
         for (std::uint32_t x = 0; x < image.width; ++x)
             store(image, x, y,
-                  reference_pixel(doc, frame, shape, rect.x * geo.width + x / scale,
-                                  rect.y * geo.height + y / scale));
+                  reference_pixel(doc, frame, shape, rect.x * geo.width + x / scale, rect.y * geo.height + y / scale));
     return image;
 }
 
@@ -91,7 +90,7 @@ inline Document random_document(std::mt19937& rng, std::uint32_t width, std::uin
         for (std::uint32_t y = 0; y < height; ++y)
             for (std::uint32_t x = 0; x < width; ++x) {
                 Cell c;
-                if (pick(3) != 0) c.glyph = CellGlyph{pick(7), pick(8)};       // ids 5, 6 unknown; colours 6, 7 past
+                if (pick(3) != 0) c.glyph = CellGlyph{pick(7), pick(8)};  // ids 5, 6 unknown; colours 6, 7 past
                 if (pick(3) == 0) c.background = pick(8);
                 g.set(x, y, c);
             }

@@ -35,10 +35,14 @@ std::string picture(const RenderedImage& image) {
     for (std::uint32_t y = 0; y < image.height; ++y) {
         for (std::uint32_t x = 0; x < image.width; ++x) {
             const std::uint8_t* p = &image.rgba[(std::size_t{y} * image.width + x) * 4];
-            if (p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 0) out += '.';
-            else if (p[3] == 255 && p[0] == 255 && p[1] == 0 && p[2] == 0) out += 'R';
-            else if (p[3] == 255 && p[0] == 0 && p[1] == 0 && p[2] == 255) out += 'B';
-            else out += '?';
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 0)
+                out += '.';
+            else if (p[3] == 255 && p[0] == 255 && p[1] == 0 && p[2] == 0)
+                out += 'R';
+            else if (p[3] == 255 && p[0] == 0 && p[1] == 0 && p[2] == 255)
+                out += 'B';
+            else
+                out += '?';
         }
         out += '\n';
     }
@@ -47,7 +51,9 @@ std::string picture(const RenderedImage& image) {
 
 TEST(RenderFrame, MatchesThePixelByPixelReference) {
     std::mt19937 rng(7);
-    struct Case { std::uint32_t w, h, fw, fh; };
+    struct Case {
+        std::uint32_t w, h, fw, fh;
+    };
     for (Case c : {Case{1, 1, 1, 1}, Case{4, 3, 3, 5}, Case{5, 2, 5, 8}, Case{3, 4, 4, 4}, Case{2, 5, 7, 2}}) {
         for (CellShape shape : {CellShape::Native, CellShape::Square}) {
             const Document doc = random_document(rng, c.w, c.h, c.fw, c.fh, shape);
@@ -119,8 +125,8 @@ TEST(RenderCells, SquareCellsCentreTheGlyphWithTheOddPixelRight) {
     };
     for (Case c : {Case{8, 16, 16, 4, 0}, Case{5, 8, 8, 1, 0}, Case{6, 3, 6, 0, 1}, Case{4, 4, 4, 0, 0}}) {
         Bitmap full(std::size_t{c.fw} * c.fh, 1);
-        const Document doc = one_cell_document(font_of(c.fw, c.fh, full), Cell{CellGlyph{1, 0}, std::nullopt},
-                                               CellShape::Square);
+        const Document doc =
+            one_cell_document(font_of(c.fw, c.fh, full), Cell{CellGlyph{1, 0}, std::nullopt}, CellShape::Square);
         const RenderedImage image = render_frame(doc, 0, 1).value();
         ASSERT_EQ(image.width, c.side);
         ASSERT_EQ(image.height, c.side);

@@ -39,9 +39,10 @@ TEST(RenderThumbnail, SamplesTheNearestScaleOnePixel) {
             RenderedImage expected = testing_support::blank_image(image.width, image.height);
             for (std::uint32_t j = 0; j < image.height; ++j)
                 for (std::uint32_t i = 0; i < image.width; ++i)
-                    testing_support::store(expected, i, j,
-                                   testing_support::reference_pixel(doc, 1, shape, std::uint64_t{w} * i / image.width,
-                                                            std::uint64_t{h} * j / image.height));
+                    testing_support::store(
+                        expected, i, j,
+                        testing_support::reference_pixel(doc, 1, shape, std::uint64_t{w} * i / image.width,
+                                                         std::uint64_t{h} * j / image.height));
             EXPECT_EQ(image, expected) << bw << "x" << bh;
         }
     }
@@ -56,10 +57,10 @@ TEST(RenderThumbnail, Refusals) {
     };
     // 1024 x 1024 cells of 64 x 64 pixels: 65,536 pixels per side, never enlarged.
     Document large = Document::create(1024, 1024, Font::create(64, 64).value()).value();
-    for (const Case& c : {Case{1, 0, 0, "no such frame"}, Case{0, 0, 200, "the image would have no pixels"},
-                          Case{0, 320, 0, "the image would have no pixels"},
-                          Case{0, 65536, 65536, "the image would be too large"},
-                          Case{0, 100000, 8193, "the image would be too large"}}) {
+    for (const Case& c :
+         {Case{1, 0, 0, "no such frame"}, Case{0, 0, 200, "the image would have no pixels"},
+          Case{0, 320, 0, "the image would have no pixels"}, Case{0, 65536, 65536, "the image would be too large"},
+          Case{0, 100000, 8193, "the image would be too large"}}) {
         auto image = render_thumbnail(c.bw > 320 ? large : doc, c.frame, c.bw, c.bh);
         ASSERT_FALSE(image) << c.message;
         EXPECT_EQ(image.error().message(), c.message);

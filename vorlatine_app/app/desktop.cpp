@@ -19,27 +19,27 @@
 namespace vorlatine {
 
 std::string WindowError::message() const {
-  switch (kind) {
-    case WindowErrorKind::CreatorFailed:
-      return fmt::format("the application could not start: {}", details);
-    case WindowErrorKind::WindowCreation:
-      return fmt::format("the window could not be created: {}", details);
-    case WindowErrorKind::EventLoop:
-      return fmt::format("the event loop failed: {}", details);
-    case WindowErrorKind::GlContext:
-      return fmt::format("no OpenGL 3 context could be created: {}", details);
-    case WindowErrorKind::GlPainter:
-      return fmt::format("the OpenGL renderer could not start: {}", details);
-  }
-  return details;
+    switch (kind) {
+        case WindowErrorKind::CreatorFailed:
+            return fmt::format("the application could not start: {}", details);
+        case WindowErrorKind::WindowCreation:
+            return fmt::format("the window could not be created: {}", details);
+        case WindowErrorKind::EventLoop:
+            return fmt::format("the event loop failed: {}", details);
+        case WindowErrorKind::GlContext:
+            return fmt::format("no OpenGL 3 context could be created: {}", details);
+        case WindowErrorKind::GlPainter:
+            return fmt::format("the OpenGL renderer could not start: {}", details);
+    }
+    return details;
 }
 
 void FrameContext::request_repaint_after(double seconds) {
-  // Also tames NaN and infinity, which no clock can wait for.
-  seconds = std::clamp(seconds >= 0 ? seconds : 0.0, 0.0, 3600.0);
-  if (!requests_.repaint_after || seconds < *requests_.repaint_after) {
-    requests_.repaint_after = seconds;
-  }
+    // Also tames NaN and infinity, which no clock can wait for.
+    seconds = std::clamp(seconds >= 0 ? seconds : 0.0, 0.0, 3600.0);
+    if (!requests_.repaint_after || seconds < *requests_.repaint_after) {
+        requests_.repaint_after = seconds;
+    }
 }
 
 namespace {
@@ -54,10 +54,10 @@ constexpr int settle_frame_count = 3;
 constexpr std::uint64_t screenshot_frame = 3;
 
 struct GlVersion {
-  int major;
-  int minor;
-  int profile;
-  const char* glsl;
+    int major;
+    int minor;
+    int profile;
+    const char* glsl;
 };
 // Preferred first. Mesa's llvmpipe under Xvfb answers a 3.2 core request with a 4.5 core context; the
 // second serves drivers without core profiles.
@@ -67,479 +67,520 @@ constexpr GlVersion gl_versions[] = {
 };
 
 Modifiers modifiers_from(Uint16 mod) {
-  Modifiers m;
-  m.alt = (mod & KMOD_ALT) != 0;
-  m.ctrl = (mod & KMOD_CTRL) != 0;
-  m.shift = (mod & KMOD_SHIFT) != 0;
-  m.command = m.ctrl;
-  return m;
+    Modifiers m;
+    m.alt = (mod & KMOD_ALT) != 0;
+    m.ctrl = (mod & KMOD_CTRL) != 0;
+    m.shift = (mod & KMOD_SHIFT) != 0;
+    m.command = m.ctrl;
+    return m;
 }
 
 std::optional<Key> key_from(SDL_Keycode code) {
-  if (code >= SDLK_a && code <= SDLK_z) {
-    return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
-  }
-  if (code >= SDLK_0 && code <= SDLK_9) {
-    return static_cast<Key>(static_cast<int>(Key::Num0) + (code - SDLK_0));
-  }
-  if (code >= SDLK_KP_1 && code <= SDLK_KP_9) {
-    return static_cast<Key>(static_cast<int>(Key::Num1) + (code - SDLK_KP_1));
-  }
-  if (code >= SDLK_F1 && code <= SDLK_F12) {
-    return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
-  }
-  if (code >= SDLK_F13 && code <= SDLK_F24) {
-    return static_cast<Key>(static_cast<int>(Key::F13) + (code - SDLK_F13));
-  }
-  switch (code) {
-    case SDLK_DOWN: return Key::ArrowDown;
-    case SDLK_LEFT: return Key::ArrowLeft;
-    case SDLK_RIGHT: return Key::ArrowRight;
-    case SDLK_UP: return Key::ArrowUp;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_RETURN:
-    case SDLK_RETURN2:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_INSERT: return Key::Insert;
-    case SDLK_DELETE: return Key::Delete;
-    case SDLK_HOME: return Key::Home;
-    case SDLK_END: return Key::End;
-    case SDLK_PAGEUP: return Key::PageUp;
-    case SDLK_PAGEDOWN: return Key::PageDown;
-    case SDLK_COPY: return Key::Copy;
-    case SDLK_CUT: return Key::Cut;
-    case SDLK_PASTE: return Key::Paste;
-    case SDLK_COLON: return Key::Colon;
-    case SDLK_COMMA: return Key::Comma;
-    case SDLK_BACKSLASH: return Key::Backslash;
-    case SDLK_SLASH:
-    case SDLK_KP_DIVIDE: return Key::Slash;
-    case SDLK_QUESTION: return Key::Questionmark;
-    case SDLK_EXCLAIM: return Key::Exclamationmark;
-    case SDLK_LEFTBRACKET: return Key::OpenBracket;
-    case SDLK_RIGHTBRACKET: return Key::CloseBracket;
-    case SDLK_BACKQUOTE: return Key::Backtick;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS: return Key::Minus;
-    case SDLK_PERIOD:
-    case SDLK_KP_PERIOD: return Key::Period;
-    case SDLK_PLUS:
-    case SDLK_KP_PLUS: return Key::Plus;
-    case SDLK_EQUALS:
-    case SDLK_KP_EQUALS: return Key::Equals;
-    case SDLK_SEMICOLON: return Key::Semicolon;
-    case SDLK_QUOTE: return Key::Quote;
-    case SDLK_KP_0: return Key::Num0;
-    case SDLK_AC_BACK: return Key::BrowserBack;
-    default: return std::nullopt;
-  }
+    if (code >= SDLK_a && code <= SDLK_z) {
+        return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+    }
+    if (code >= SDLK_0 && code <= SDLK_9) {
+        return static_cast<Key>(static_cast<int>(Key::Num0) + (code - SDLK_0));
+    }
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_9) {
+        return static_cast<Key>(static_cast<int>(Key::Num1) + (code - SDLK_KP_1));
+    }
+    if (code >= SDLK_F1 && code <= SDLK_F12) {
+        return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
+    }
+    if (code >= SDLK_F13 && code <= SDLK_F24) {
+        return static_cast<Key>(static_cast<int>(Key::F13) + (code - SDLK_F13));
+    }
+    switch (code) {
+        case SDLK_DOWN:
+            return Key::ArrowDown;
+        case SDLK_LEFT:
+            return Key::ArrowLeft;
+        case SDLK_RIGHT:
+            return Key::ArrowRight;
+        case SDLK_UP:
+            return Key::ArrowUp;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_INSERT:
+            return Key::Insert;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        case SDLK_COPY:
+            return Key::Copy;
+        case SDLK_CUT:
+            return Key::Cut;
+        case SDLK_PASTE:
+            return Key::Paste;
+        case SDLK_COLON:
+            return Key::Colon;
+        case SDLK_COMMA:
+            return Key::Comma;
+        case SDLK_BACKSLASH:
+            return Key::Backslash;
+        case SDLK_SLASH:
+        case SDLK_KP_DIVIDE:
+            return Key::Slash;
+        case SDLK_QUESTION:
+            return Key::Questionmark;
+        case SDLK_EXCLAIM:
+            return Key::Exclamationmark;
+        case SDLK_LEFTBRACKET:
+            return Key::OpenBracket;
+        case SDLK_RIGHTBRACKET:
+            return Key::CloseBracket;
+        case SDLK_BACKQUOTE:
+            return Key::Backtick;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return Key::Minus;
+        case SDLK_PERIOD:
+        case SDLK_KP_PERIOD:
+            return Key::Period;
+        case SDLK_PLUS:
+        case SDLK_KP_PLUS:
+            return Key::Plus;
+        case SDLK_EQUALS:
+        case SDLK_KP_EQUALS:
+            return Key::Equals;
+        case SDLK_SEMICOLON:
+            return Key::Semicolon;
+        case SDLK_QUOTE:
+            return Key::Quote;
+        case SDLK_KP_0:
+            return Key::Num0;
+        case SDLK_AC_BACK:
+            return Key::BrowserBack;
+        default:
+            return std::nullopt;
+    }
 }
 
 std::optional<MouseButton> button_from(Uint8 button) {
-  switch (button) {
-    case SDL_BUTTON_LEFT: return MouseButton::Primary;
-    case SDL_BUTTON_RIGHT: return MouseButton::Secondary;
-    case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-    default: return std::nullopt;
-  }
+    switch (button) {
+        case SDL_BUTTON_LEFT:
+            return MouseButton::Primary;
+        case SDL_BUTTON_RIGHT:
+            return MouseButton::Secondary;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButton::Middle;
+        default:
+            return std::nullopt;
+    }
 }
 
 enum class ClipboardShortcut { None, Copy, Cut, Paste };
 
 // The platform's clipboard shortcuts, including the old Insert/Delete forms.
 ClipboardShortcut clipboard_shortcut(Key key, const Modifiers& m) {
-  if (key == Key::Copy || (m.command && (key == Key::C || key == Key::Insert))) {
-    return ClipboardShortcut::Copy;
-  }
-  if (key == Key::Cut || (m.command && key == Key::X) || (m.shift && key == Key::Delete)) {
-    return ClipboardShortcut::Cut;
-  }
-  if (key == Key::Paste || (m.command && key == Key::V) || (m.shift && key == Key::Insert)) {
-    return ClipboardShortcut::Paste;
-  }
-  return ClipboardShortcut::None;
+    if (key == Key::Copy || (m.command && (key == Key::C || key == Key::Insert))) {
+        return ClipboardShortcut::Copy;
+    }
+    if (key == Key::Cut || (m.command && key == Key::X) || (m.shift && key == Key::Delete)) {
+        return ClipboardShortcut::Cut;
+    }
+    if (key == Key::Paste || (m.command && key == Key::V) || (m.shift && key == Key::Insert)) {
+        return ClipboardShortcut::Paste;
+    }
+    return ClipboardShortcut::None;
 }
 
 std::string clipboard_text() {
-  char* raw = SDL_GetClipboardText();
-  std::string text = raw != nullptr ? raw : "";
-  SDL_free(raw);
-  std::string normalised;
-  normalised.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-      normalised += text[i];
+    char* raw = SDL_GetClipboardText();
+    std::string text = raw != nullptr ? raw : "";
+    SDL_free(raw);
+    std::string normalised;
+    normalised.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            normalised += text[i];
+        }
     }
-  }
-  return normalised;
+    return normalised;
 }
 
 std::string sdl_error() {
-  const char* error = SDL_GetError();
-  return error != nullptr && *error != '\0' ? error : "unknown SDL error";
+    const char* error = SDL_GetError();
+    return error != nullptr && *error != '\0' ? error : "unknown SDL error";
 }
 
 // Owns SDL, the window, its OpenGL context and the GUI context, and releases them in reverse order.
 class DesktopShell {
- public:
-  DesktopShell() = default;
-  DesktopShell(const DesktopShell&) = delete;
-  DesktopShell& operator=(const DesktopShell&) = delete;
-  ~DesktopShell();
+public:
+    DesktopShell() = default;
+    DesktopShell(const DesktopShell&) = delete;
+    DesktopShell& operator=(const DesktopShell&) = delete;
+    ~DesktopShell();
 
-  std::expected<void, WindowError> open(const WindowOptions& options);
-  std::expected<void, WindowError> run(const AppCreator& create);
+    std::expected<void, WindowError> open(const WindowOptions& options);
+    std::expected<void, WindowError> run(const AppCreator& create);
 
- private:
-  std::expected<void, WindowError> wait_for_frame();
-  void handle(const SDL_Event& event);
-  void push_key(const SDL_KeyboardEvent& key);
-  // Returns false once the window is to close.
-  bool draw_frame(App& app);
-  WindowState window_state() const;
-  void take_screenshot(int width, int height);
+private:
+    std::expected<void, WindowError> wait_for_frame();
+    void handle(const SDL_Event& event);
+    void push_key(const SDL_KeyboardEvent& key);
+    // Returns false once the window is to close.
+    bool draw_frame(App& app);
+    WindowState window_state() const;
+    void take_screenshot(int width, int height);
 
-  bool sdl_started_ = false;
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext gl_ = nullptr;
-  ImGuiContext* gui_ = nullptr;
-  bool sdl_backend_ = false;
-  bool gl_backend_ = false;
-  std::string title_;
+    bool sdl_started_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    ImGuiContext* gui_ = nullptr;
+    bool sdl_backend_ = false;
+    bool gl_backend_ = false;
+    std::string title_;
 
-  InputEvents pending_;
-  bool input_pending_ = false;
-  bool close_pending_ = false;
-  std::optional<Clock::time_point> repaint_at_;
-  Clock::time_point start_ = Clock::now();
-  Clock::time_point last_frame_ = start_;
-  std::uint64_t frame_number_ = 0;
-  int settle_frames_ = settle_frame_count;
-  std::optional<std::string> screenshot_path_;
+    InputEvents pending_;
+    bool input_pending_ = false;
+    bool close_pending_ = false;
+    std::optional<Clock::time_point> repaint_at_;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point last_frame_ = start_;
+    std::uint64_t frame_number_ = 0;
+    int settle_frames_ = settle_frame_count;
+    std::optional<std::string> screenshot_path_;
 };
 
 DesktopShell::~DesktopShell() {
-  if (gl_backend_) {
-    ImGui_ImplOpenGL3_Shutdown();
-  }
-  if (sdl_backend_) {
-    ImGui_ImplSDL2_Shutdown();
-  }
-  if (gui_ != nullptr) {
-    ImGui::DestroyContext(gui_);
-  }
-  if (gl_ != nullptr) {
-    SDL_GL_DeleteContext(gl_);
-  }
-  if (window_ != nullptr) {
-    SDL_DestroyWindow(window_);
-  }
-  if (sdl_started_) {
-    SDL_Quit();
-  }
+    if (gl_backend_) {
+        ImGui_ImplOpenGL3_Shutdown();
+    }
+    if (sdl_backend_) {
+        ImGui_ImplSDL2_Shutdown();
+    }
+    if (gui_ != nullptr) {
+        ImGui::DestroyContext(gui_);
+    }
+    if (gl_ != nullptr) {
+        SDL_GL_DeleteContext(gl_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    if (sdl_started_) {
+        SDL_Quit();
+    }
 }
 
 std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options) {
-  // Xlib converts window titles through the C library's character type; in the default "C" locale it cannot
-  // carry non-ASCII text and the title would lose its em dash. Numbers keep the "C" conventions.
-  std::setlocale(LC_CTYPE, "C.UTF-8");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    return std::unexpected(WindowError{WindowErrorKind::EventLoop, sdl_error()});
-  }
-  sdl_started_ = true;
-
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  if (options.maximized) {
-    flags |= SDL_WINDOW_MAXIMIZED;
-  }
-  title_ = options.title;
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.inner_width,
-                             options.inner_height, flags);
-  if (window_ == nullptr) {
-    return std::unexpected(WindowError{WindowErrorKind::WindowCreation, sdl_error()});
-  }
-  SDL_SetWindowMinimumSize(window_, options.min_width, options.min_height);
-
-  const char* glsl = nullptr;
-  std::string refusals;
-  for (const GlVersion& version : gl_versions) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, version.major);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, version.minor);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, version.profile);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS,
-                        version.profile == SDL_GL_CONTEXT_PROFILE_CORE ? SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG : 0);
-    gl_ = SDL_GL_CreateContext(window_);
-    if (gl_ != nullptr) {
-      glsl = version.glsl;
-      break;
+    // Xlib converts window titles through the C library's character type; in the default "C" locale it cannot
+    // carry non-ASCII text and the title would lose its em dash. Numbers keep the "C" conventions.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return std::unexpected(WindowError{WindowErrorKind::EventLoop, sdl_error()});
     }
-    refusals += fmt::format("{}OpenGL {}.{}: {}", refusals.empty() ? "" : "; ", version.major, version.minor,
-                            sdl_error());
-  }
-  if (gl_ == nullptr) {
-    return std::unexpected(WindowError{WindowErrorKind::GlContext, refusals});
-  }
-  if (SDL_GL_MakeCurrent(window_, gl_) != 0) {
-    return std::unexpected(WindowError{WindowErrorKind::GlContext, sdl_error()});
-  }
-  // Where vsync exists it keeps frames from tearing; the frame pacing does not rely on it.
-  SDL_GL_SetSwapInterval(1);
+    sdl_started_ = true;
 
-  IMGUI_CHECKVERSION();
-  gui_ = ImGui::CreateContext();
-  ImGuiIO& io = ImGui::GetIO();
-  // The preferences file is the only configuration; the GUI keeps no files of its own.
-  io.IniFilename = nullptr;
-  io.LogFilename = nullptr;
-  // Frames are drawn only on input or request, so a blinking caret would freeze half the time.
-  io.ConfigInputTextCursorBlink = false;
-  sdl_backend_ = ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-  if (!sdl_backend_) {
-    return std::unexpected(WindowError{WindowErrorKind::GlPainter, "the SDL input backend did not start"});
-  }
-  gl_backend_ = ImGui_ImplOpenGL3_Init(glsl);
-  if (!gl_backend_) {
-    return std::unexpected(WindowError{WindowErrorKind::GlPainter, "the OpenGL 3 backend did not start"});
-  }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (options.maximized) {
+        flags |= SDL_WINDOW_MAXIMIZED;
+    }
+    title_ = options.title;
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.inner_width,
+                               options.inner_height, flags);
+    if (window_ == nullptr) {
+        return std::unexpected(WindowError{WindowErrorKind::WindowCreation, sdl_error()});
+    }
+    SDL_SetWindowMinimumSize(window_, options.min_width, options.min_height);
 
-  if (const char* path = std::getenv("VORLATINE_SCREENSHOT"); path != nullptr && *path != '\0') {
-    screenshot_path_ = path;
-  }
-  return {};
+    const char* glsl = nullptr;
+    std::string refusals;
+    for (const GlVersion& version : gl_versions) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, version.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, version.minor);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, version.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, version.profile == SDL_GL_CONTEXT_PROFILE_CORE
+                                                      ? SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG
+                                                      : 0);
+        gl_ = SDL_GL_CreateContext(window_);
+        if (gl_ != nullptr) {
+            glsl = version.glsl;
+            break;
+        }
+        refusals +=
+            fmt::format("{}OpenGL {}.{}: {}", refusals.empty() ? "" : "; ", version.major, version.minor, sdl_error());
+    }
+    if (gl_ == nullptr) {
+        return std::unexpected(WindowError{WindowErrorKind::GlContext, refusals});
+    }
+    if (SDL_GL_MakeCurrent(window_, gl_) != 0) {
+        return std::unexpected(WindowError{WindowErrorKind::GlContext, sdl_error()});
+    }
+    // Where vsync exists it keeps frames from tearing; the frame pacing does not rely on it.
+    SDL_GL_SetSwapInterval(1);
+
+    IMGUI_CHECKVERSION();
+    gui_ = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // The preferences file is the only configuration; the GUI keeps no files of its own.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    // Frames are drawn only on input or request, so a blinking caret would freeze half the time.
+    io.ConfigInputTextCursorBlink = false;
+    sdl_backend_ = ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
+    if (!sdl_backend_) {
+        return std::unexpected(WindowError{WindowErrorKind::GlPainter, "the SDL input backend did not start"});
+    }
+    gl_backend_ = ImGui_ImplOpenGL3_Init(glsl);
+    if (!gl_backend_) {
+        return std::unexpected(WindowError{WindowErrorKind::GlPainter, "the OpenGL 3 backend did not start"});
+    }
+
+    if (const char* path = std::getenv("VORLATINE_SCREENSHOT"); path != nullptr && *path != '\0') {
+        screenshot_path_ = path;
+    }
+    return {};
 }
 
 std::expected<void, WindowError> DesktopShell::run(const AppCreator& create) {
-  CreationContext creation{gui_};
-  auto app = create(creation);
-  if (!app) {
-    return std::unexpected(WindowError{WindowErrorKind::CreatorFailed, app.error()});
-  }
-  repaint_at_ = Clock::now();
-  for (;;) {
-    if (auto waited = wait_for_frame(); !waited) {
-      return waited;
+    CreationContext creation{gui_};
+    auto app = create(creation);
+    if (!app) {
+        return std::unexpected(WindowError{WindowErrorKind::CreatorFailed, app.error()});
     }
-    if (!draw_frame(**app)) {
-      return {};
+    repaint_at_ = Clock::now();
+    for (;;) {
+        if (auto waited = wait_for_frame(); !waited) {
+            return waited;
+        }
+        if (!draw_frame(**app)) {
+            return {};
+        }
     }
-  }
 }
 
 std::expected<void, WindowError> DesktopShell::wait_for_frame() {
-  for (;;) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-      handle(event);
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            handle(event);
+        }
+        const auto now = Clock::now();
+        std::optional<Clock::time_point> due = input_pending_ ? std::optional(now) : repaint_at_;
+        if (due) {
+            if (frame_number_ > 0) {
+                due = std::max(*due, last_frame_ + min_frame_interval);
+            }
+            if (now >= *due) {
+                return {};
+            }
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - now);
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count())) != 0) {
+                handle(event);
+            }
+        } else if (SDL_WaitEvent(&event) != 0) {
+            handle(event);
+        } else {
+            return std::unexpected(WindowError{WindowErrorKind::EventLoop, sdl_error()});
+        }
     }
-    const auto now = Clock::now();
-    std::optional<Clock::time_point> due = input_pending_ ? std::optional(now) : repaint_at_;
-    if (due) {
-      if (frame_number_ > 0) {
-        due = std::max(*due, last_frame_ + min_frame_interval);
-      }
-      if (now >= *due) {
-        return {};
-      }
-      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - now);
-      if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count())) != 0) {
-        handle(event);
-      }
-    } else if (SDL_WaitEvent(&event) != 0) {
-      handle(event);
-    } else {
-      return std::unexpected(WindowError{WindowErrorKind::EventLoop, sdl_error()});
-    }
-  }
 }
 
 void DesktopShell::handle(const SDL_Event& event) {
-  ImGui_ImplSDL2_ProcessEvent(&event);
-  switch (event.type) {
-    case SDL_QUIT:
-      close_pending_ = true;
-      break;
-    case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        close_pending_ = true;
-      } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
-        pending_.emplace_back(PointerGone{});
-      }
-      break;
-    case SDL_MOUSEMOTION:
-      pending_.emplace_back(PointerMoved{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      if (auto button = button_from(event.button.button)) {
-        pending_.emplace_back(PointerButtonEvent{static_cast<float>(event.button.x),
-                                                 static_cast<float>(event.button.y), *button,
-                                                 event.type == SDL_MOUSEBUTTONDOWN, modifiers_from(SDL_GetModState())});
-      }
-      break;
-    case SDL_MOUSEWHEEL: {
-      const float direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-      pending_.emplace_back(WheelEvent{event.wheel.preciseX * direction, event.wheel.preciseY * direction,
-                                       modifiers_from(SDL_GetModState())});
-      break;
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    switch (event.type) {
+        case SDL_QUIT:
+            close_pending_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                close_pending_ = true;
+            } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+                pending_.emplace_back(PointerGone{});
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            pending_.emplace_back(PointerMoved{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (auto button = button_from(event.button.button)) {
+                pending_.emplace_back(
+                    PointerButtonEvent{static_cast<float>(event.button.x), static_cast<float>(event.button.y), *button,
+                                       event.type == SDL_MOUSEBUTTONDOWN, modifiers_from(SDL_GetModState())});
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            const float direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            pending_.emplace_back(WheelEvent{event.wheel.preciseX * direction, event.wheel.preciseY * direction,
+                                             modifiers_from(SDL_GetModState())});
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            push_key(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            if (event.text.text[0] != '\0') {
+                pending_.emplace_back(TextEvent{event.text.text});
+            }
+            break;
+        default:
+            // Other events (exposure, focus, resizing) change nothing but the picture: they only ask for a frame.
+            break;
     }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      push_key(event.key);
-      break;
-    case SDL_TEXTINPUT:
-      if (event.text.text[0] != '\0') {
-        pending_.emplace_back(TextEvent{event.text.text});
-      }
-      break;
-    default:
-      // Other events (exposure, focus, resizing) change nothing but the picture: they only ask for a frame.
-      break;
-  }
-  input_pending_ = true;
+    input_pending_ = true;
 }
 
 void DesktopShell::push_key(const SDL_KeyboardEvent& key) {
-  const auto logical = key_from(key.keysym.sym);
-  if (!logical) {
-    return;
-  }
-  const Modifiers modifiers = modifiers_from(key.keysym.mod);
-  const bool pressed = key.type == SDL_KEYDOWN;
-  if (pressed) {
-    switch (clipboard_shortcut(*logical, modifiers)) {
-      case ClipboardShortcut::Copy:
-        pending_.emplace_back(CopyEvent{});
+    const auto logical = key_from(key.keysym.sym);
+    if (!logical) {
         return;
-      case ClipboardShortcut::Cut:
-        pending_.emplace_back(CutEvent{});
-        return;
-      case ClipboardShortcut::Paste:
-        if (std::string text = clipboard_text(); !text.empty()) {
-          pending_.emplace_back(PasteEvent{std::move(text)});
-        }
-        return;
-      case ClipboardShortcut::None:
-        break;
     }
-  }
-  pending_.emplace_back(KeyEvent{*logical, pressed, key.repeat != 0, modifiers});
+    const Modifiers modifiers = modifiers_from(key.keysym.mod);
+    const bool pressed = key.type == SDL_KEYDOWN;
+    if (pressed) {
+        switch (clipboard_shortcut(*logical, modifiers)) {
+            case ClipboardShortcut::Copy:
+                pending_.emplace_back(CopyEvent{});
+                return;
+            case ClipboardShortcut::Cut:
+                pending_.emplace_back(CutEvent{});
+                return;
+            case ClipboardShortcut::Paste:
+                if (std::string text = clipboard_text(); !text.empty()) {
+                    pending_.emplace_back(PasteEvent{std::move(text)});
+                }
+                return;
+            case ClipboardShortcut::None:
+                break;
+        }
+    }
+    pending_.emplace_back(KeyEvent{*logical, pressed, key.repeat != 0, modifiers});
 }
 
 WindowState DesktopShell::window_state() const {
-  WindowState state;
-  const Uint32 flags = SDL_GetWindowFlags(window_);
-  state.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
-  state.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
-  state.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
-  SDL_GetWindowSize(window_, &state.inner_width, &state.inner_height);
-  int x = 0;
-  int y = 0;
-  int top = 0;
-  int left = 0;
-  SDL_GetWindowPosition(window_, &x, &y);
-  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
-    state.outer_position = std::pair(x - left, y - top);
-  }
-  return state;
+    WindowState state;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    state.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
+    state.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    state.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    SDL_GetWindowSize(window_, &state.inner_width, &state.inner_height);
+    int x = 0;
+    int y = 0;
+    int top = 0;
+    int left = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+        state.outer_position = std::pair(x - left, y - top);
+    }
+    return state;
 }
 
 bool DesktopShell::draw_frame(App& app) {
-  last_frame_ = Clock::now();
-  FrameInput input;
-  input.events = std::move(pending_);
-  pending_.clear();
-  input.close_requested = close_pending_;
-  close_pending_ = false;
-  const bool had_input = input_pending_;
-  input_pending_ = false;
-  input.time = std::chrono::duration<double>(last_frame_ - start_).count();
-  input.frame_number = frame_number_;
-  input.window = window_state();
+    last_frame_ = Clock::now();
+    FrameInput input;
+    input.events = std::move(pending_);
+    pending_.clear();
+    input.close_requested = close_pending_;
+    close_pending_ = false;
+    const bool had_input = input_pending_;
+    input_pending_ = false;
+    input.time = std::chrono::duration<double>(last_frame_ - start_).count();
+    input.frame_number = frame_number_;
+    input.window = window_state();
 
-  ImGui_ImplOpenGL3_NewFrame();
-  ImGui_ImplSDL2_NewFrame();
-  ImGui::NewFrame();
-  input.pixels_per_point = ImGui::GetIO().DisplayFramebufferScale.x;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    input.pixels_per_point = ImGui::GetIO().DisplayFramebufferScale.x;
 
-  FrameContext frame(std::move(input));
-  app.update(frame);
+    FrameContext frame(std::move(input));
+    app.update(frame);
 
-  ImGui::Render();
-  int width = 0;
-  int height = 0;
-  SDL_GL_GetDrawableSize(window_, &width, &height);
-  glViewport(0, 0, width, height);
-  const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
-  glClearColor(background.x, background.y, background.z, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  if (screenshot_path_ && frame_number_ >= screenshot_frame) {
-    take_screenshot(width, height);
-  }
-  SDL_GL_SwapWindow(window_);
+    ImGui::Render();
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    glViewport(0, 0, width, height);
+    const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+    glClearColor(background.x, background.y, background.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (screenshot_path_ && frame_number_ >= screenshot_frame) {
+        take_screenshot(width, height);
+    }
+    SDL_GL_SwapWindow(window_);
 
-  const FrameRequests& requests = frame.requests();
-  if (requests.title && *requests.title != title_) {
-    title_ = *requests.title;
-    SDL_SetWindowTitle(window_, title_.c_str());
-  }
-  if (requests.clipboard_text) {
-    SDL_SetClipboardText(requests.clipboard_text->c_str());
-  }
-  repaint_at_.reset();
-  if (requests.repaint_after) {
-    repaint_at_ = last_frame_ + std::chrono::duration_cast<Clock::duration>(
-                                    std::chrono::duration<double>(*requests.repaint_after));
-  }
-  if (had_input) {
-    settle_frames_ = settle_frame_count;
-  }
-  if (settle_frames_ > 0 || screenshot_path_) {
-    settle_frames_ = std::max(settle_frames_ - 1, 0);
-    repaint_at_ = last_frame_;
-  }
-  ++frame_number_;
-  return !frame.closes();
+    const FrameRequests& requests = frame.requests();
+    if (requests.title && *requests.title != title_) {
+        title_ = *requests.title;
+        SDL_SetWindowTitle(window_, title_.c_str());
+    }
+    if (requests.clipboard_text) {
+        SDL_SetClipboardText(requests.clipboard_text->c_str());
+    }
+    repaint_at_.reset();
+    if (requests.repaint_after) {
+        repaint_at_ = last_frame_ + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(*requests.repaint_after));
+    }
+    if (had_input) {
+        settle_frames_ = settle_frame_count;
+    }
+    if (settle_frames_ > 0 || screenshot_path_) {
+        settle_frames_ = std::max(settle_frames_ - 1, 0);
+        repaint_at_ = last_frame_;
+    }
+    ++frame_number_;
+    return !frame.closes();
 }
 
 void DesktopShell::take_screenshot(int width, int height) {
-  const std::string path = std::move(*screenshot_path_);
-  screenshot_path_.reset();
-  const auto stride = static_cast<std::size_t>(width) * 4;
-  std::vector<std::uint8_t> pixels(stride * static_cast<std::size_t>(height));
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  // OpenGL's rows start at the bottom; the screen shows no transparency, whatever the buffer's alpha holds.
-  std::vector<std::uint8_t> top_down(pixels.size());
-  for (int y = 0; y < height; ++y) {
-    std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * stride), stride,
-                top_down.begin() + static_cast<std::ptrdiff_t>(y * stride));
-  }
-  for (std::size_t alpha = 3; alpha < top_down.size(); alpha += 4) {
-    top_down[alpha] = 255;
-  }
-  if (auto written = write_screenshot_png(path, width, height, top_down); !written) {
-    std::fprintf(stderr, "Vorlatine: screenshot failed: %s\n", written.error().c_str());
-  }
+    const std::string path = std::move(*screenshot_path_);
+    screenshot_path_.reset();
+    const auto stride = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> pixels(stride * static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // OpenGL's rows start at the bottom; the screen shows no transparency, whatever the buffer's alpha holds.
+    std::vector<std::uint8_t> top_down(pixels.size());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * stride), stride,
+                    top_down.begin() + static_cast<std::ptrdiff_t>(y * stride));
+    }
+    for (std::size_t alpha = 3; alpha < top_down.size(); alpha += 4) {
+        top_down[alpha] = 255;
+    }
+    if (auto written = write_screenshot_png(path, width, height, top_down); !written) {
+        std::fprintf(stderr, "Vorlatine: screenshot failed: %s\n", written.error().c_str());
+    }
 }
 
 }  // namespace
 
 std::expected<void, WindowError> run_window(const WindowOptions& options, const AppCreator& create) {
-  DesktopShell shell;
-  if (auto opened = shell.open(options); !opened) {
-    return opened;
-  }
-  return shell.run(create);
+    DesktopShell shell;
+    if (auto opened = shell.open(options); !opened) {
+        return opened;
+    }
+    return shell.run(create);
 }
 
 }  // namespace vorlatine

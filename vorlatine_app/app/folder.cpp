@@ -51,8 +51,7 @@ bool create_private_folder(const std::filesystem::path& folder) {
     const auto parent = folder.parent_path();
     if (!parent.empty() && parent != folder && !create_private_folder(parent)) return false;
     if (!std::filesystem::create_directory(folder, ec) && !std::filesystem::is_directory(folder, ec)) return false;
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
-                                 ec);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
     return true;
 }
 

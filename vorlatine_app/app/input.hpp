@@ -12,43 +12,141 @@ namespace vorlatine {
 
 // The logical keys, in the order the shortcut table is written against. Only the identity of a key matters.
 enum class Key : std::uint8_t {
-  ArrowDown, ArrowLeft, ArrowRight, ArrowUp,
-  Escape, Tab, Backspace, Enter, Space, Insert, Delete, Home, End, PageUp, PageDown,
-  Copy, Cut, Paste,
-  Colon, Comma, Backslash, Slash, Pipe, Questionmark, Exclamationmark, OpenBracket, CloseBracket,
-  OpenCurlyBracket, CloseCurlyBracket, Backtick, Minus, Period, Plus, Equals, Semicolon, Quote,
-  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14, F15, F16, F17, F18,
-  F19, F20, F21, F22, F23, F24, F25, F26, F27, F28, F29, F30, F31, F32, F33, F34, F35,
-  BrowserBack,
+    ArrowDown,
+    ArrowLeft,
+    ArrowRight,
+    ArrowUp,
+    Escape,
+    Tab,
+    Backspace,
+    Enter,
+    Space,
+    Insert,
+    Delete,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Copy,
+    Cut,
+    Paste,
+    Colon,
+    Comma,
+    Backslash,
+    Slash,
+    Pipe,
+    Questionmark,
+    Exclamationmark,
+    OpenBracket,
+    CloseBracket,
+    OpenCurlyBracket,
+    CloseCurlyBracket,
+    Backtick,
+    Minus,
+    Period,
+    Plus,
+    Equals,
+    Semicolon,
+    Quote,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    F13,
+    F14,
+    F15,
+    F16,
+    F17,
+    F18,
+    F19,
+    F20,
+    F21,
+    F22,
+    F23,
+    F24,
+    F25,
+    F26,
+    F27,
+    F28,
+    F29,
+    F30,
+    F31,
+    F32,
+    F33,
+    F34,
+    F35,
+    BrowserBack,
 };
 
 // `command` is the platform's shortcut modifier: Ctrl here, Cmd on an Apple system.
 struct Modifiers {
-  bool alt = false;
-  bool ctrl = false;
-  bool shift = false;
-  bool mac_cmd = false;
-  bool command = false;
+    bool alt = false;
+    bool ctrl = false;
+    bool shift = false;
+    bool mac_cmd = false;
+    bool command = false;
 
-  friend bool operator==(const Modifiers&, const Modifiers&) = default;
+    friend bool operator==(const Modifiers&, const Modifiers&) = default;
 };
 
 enum class MouseButton : std::uint8_t { Primary, Secondary, Middle };
 
 // Positions are in points, relative to the top-left corner of the window's inner area.
 struct PointerMoved {
-  float x = 0;
-  float y = 0;
+    float x = 0;
+    float y = 0;
 };
 
 struct PointerButtonEvent {
-  float x = 0;
-  float y = 0;
-  MouseButton button = MouseButton::Primary;
-  bool pressed = false;
-  Modifiers modifiers;
+    float x = 0;
+    float y = 0;
+    MouseButton button = MouseButton::Primary;
+    bool pressed = false;
+    Modifiers modifiers;
 };
 
 // The pointer left the window.
@@ -56,23 +154,23 @@ struct PointerGone {};
 
 // Wheel movement in lines (notches); positive y scrolls up, positive x scrolls right.
 struct WheelEvent {
-  float x = 0;
-  float y = 0;
-  Modifiers modifiers;
+    float x = 0;
+    float y = 0;
+    Modifiers modifiers;
 };
 
 // Repeats arrive as presses with `repeat` set. The platform's copy, cut and paste shortcuts arrive as
 // CopyEvent, CutEvent and PasteEvent instead of key events.
 struct KeyEvent {
-  Key key = Key::Escape;
-  bool pressed = false;
-  bool repeat = false;
-  Modifiers modifiers;
+    Key key = Key::Escape;
+    bool pressed = false;
+    bool repeat = false;
+    Modifiers modifiers;
 };
 
 // Typed text, UTF-8.
 struct TextEvent {
-  std::string text;
+    std::string text;
 };
 
 struct CopyEvent {};
@@ -80,7 +178,7 @@ struct CutEvent {};
 
 // The paste shortcut with the system clipboard's text (line breaks as "\n"); never sent for an empty clipboard.
 struct PasteEvent {
-  std::string text;
+    std::string text;
 };
 
 using InputEvent = std::variant<PointerMoved, PointerButtonEvent, PointerGone, WheelEvent, KeyEvent, TextEvent,

@@ -93,12 +93,18 @@ std::optional<Tool> parse_right_tool(std::string_view v) {
 
 std::string_view right_tool_keyword(Tool tool) {
     switch (tool) {
-        case Tool::Pencil: return "pencil";
-        case Tool::Line: return "line";
-        case Tool::Rectangle: return "rect";
-        case Tool::Fill: return "fill";
-        case Tool::Picker: return "picker";
-        default: return "eraser";  // Selection and Text are not kept
+        case Tool::Pencil:
+            return "pencil";
+        case Tool::Line:
+            return "line";
+        case Tool::Rectangle:
+            return "rect";
+        case Tool::Fill:
+            return "fill";
+        case Tool::Picker:
+            return "picker";
+        default:
+            return "eraser";  // Selection and Text are not kept
     }
 }
 
@@ -133,8 +139,8 @@ std::pair<int, int> window_inner_size(const Preferences& p) {
 }
 
 bool preferences_equal(const Preferences& a, const Preferences& b) {
-    const bool windows_equal = a.window.has_value() == b.window.has_value() &&
-                               (!a.window || window_geometry_equal(*a.window, *b.window));
+    const bool windows_equal =
+        a.window.has_value() == b.window.has_value() && (!a.window || window_geometry_equal(*a.window, *b.window));
     return windows_equal && a.grid == b.grid && a.transparency == b.transparency && a.onion == b.onion &&
            a.looping == b.looping && a.animation_tab == b.animation_tab && a.timeline_height == b.timeline_height &&
            a.right_tool == b.right_tool && a.last_dir == b.last_dir && a.export_format == b.export_format &&
@@ -187,7 +193,8 @@ Preferences parse_preferences(std::string_view text) {
         } else if (key == "export-format") {
             if (auto f = export_format_from_keyword(value)) p.export_format = *f;
         } else if (key == "export-scale") {
-            if (auto s = parse_decimal(value); s && *s >= 1 && *s <= 64) p.export_scale = static_cast<std::uint32_t>(*s);
+            if (auto s = parse_decimal(value); s && *s >= 1 && *s <= 64)
+                p.export_scale = static_cast<std::uint32_t>(*s);
         }
     }
     if (size) {

@@ -25,7 +25,6 @@ struct WindowGeometry {
 
 bool window_geometry_equal(const WindowGeometry& a, const WindowGeometry& b);
 
-
 struct Preferences {
     std::optional<WindowGeometry> window;
     bool grid = false;

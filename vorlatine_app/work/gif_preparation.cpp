@@ -35,7 +35,9 @@ GifPreparationPoll poll_gif_preparation(Job<GifPreparation>& slot, RepaintSchedu
     auto poll = poll_job(slot, repaint);
     GifPreparationPoll out;
     switch (poll.kind) {
-        case decltype(poll)::Pending: out.kind = GifPreparationPoll::Pending; break;
+        case decltype(poll)::Pending:
+            out.kind = GifPreparationPoll::Pending;
+            break;
         case decltype(poll)::Done:
             out.kind = GifPreparationPoll::Ready;
             out.prepared = std::move(poll.result);
@@ -44,7 +46,9 @@ GifPreparationPoll poll_gif_preparation(Job<GifPreparation>& slot, RepaintSchedu
             out.kind = GifPreparationPoll::Failed;
             out.error = std::move(*poll.error);
             break;
-        case decltype(poll)::Ended: out.kind = GifPreparationPoll::Ended; break;
+        case decltype(poll)::Ended:
+            out.kind = GifPreparationPoll::Ended;
+            break;
     }
     return out;
 }

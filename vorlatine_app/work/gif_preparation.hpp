@@ -34,8 +34,7 @@ struct GifPreparation {
     std::uint32_t steps_done = 0;
     std::uint32_t steps_total = 0;
 
-    explicit GifPreparation(GifExportJob job)
-        : phase(Exporting{std::move(job)}), steps_total(phase_job_steps() + 1) {}
+    explicit GifPreparation(GifExportJob job) : phase(Exporting{std::move(job)}), steps_total(phase_job_steps() + 1) {}
 
     JobStep<PreparedGif, std::string> step();
 

@@ -17,8 +17,10 @@ AppliedOp structural(Op inverse) { return AppliedOp{std::move(inverse), ChangedR
 // Moves the element at `from` to `to`, shifting the ones between by one.
 template <class It>
 void move_element(It begin, std::size_t from, std::size_t to, std::size_t width) {
-    if (from < to) std::rotate(begin + from * width, begin + (from + 1) * width, begin + (to + 1) * width);
-    else if (to < from) std::rotate(begin + to * width, begin + from * width, begin + (from + 1) * width);
+    if (from < to)
+        std::rotate(begin + from * width, begin + (from + 1) * width, begin + (to + 1) * width);
+    else if (to < from)
+        std::rotate(begin + to * width, begin + from * width, begin + (from + 1) * width);
 }
 
 }  // namespace

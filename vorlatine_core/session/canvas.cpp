@@ -12,17 +12,20 @@ namespace {
 std::int32_t anchor_offset(std::uint8_t anchor, std::uint32_t new_size, std::uint32_t old_size) {
     const std::int32_t difference = static_cast<std::int32_t>(new_size) - static_cast<std::int32_t>(old_size);
     switch (anchor) {
-        case 0: return 0;
-        case 1: return difference >> 1;
-        default: return difference;
+        case 0:
+            return 0;
+        case 1:
+            return difference >> 1;
+        default:
+            return difference;
     }
 }
 
 std::size_t drawn_cells(const std::vector<Grid>& cels) {
     std::size_t count = 0;
     for (const Grid& cel : cels)
-        count += static_cast<std::size_t>(std::count_if(cel.cells->begin(), cel.cells->end(),
-                                                        [](const Cell& c) { return !c.is_empty(); }));
+        count += static_cast<std::size_t>(
+            std::count_if(cel.cells->begin(), cel.cells->end(), [](const Cell& c) { return !c.is_empty(); }));
     return count;
 }
 
@@ -71,7 +74,8 @@ std::expected<bool, DocumentError> Session::apply_canvas_settings(std::uint32_t 
 Document Session::snapshot_document() const {
     Document copy = document.clone();
     // A backup taken during a colour drag keeps the committed colour.
-    if (palette_edit && palette_edit->index < copy.palette.size()) copy.palette[palette_edit->index] = palette_edit->saved;
+    if (palette_edit && palette_edit->index < copy.palette.size())
+        copy.palette[palette_edit->index] = palette_edit->saved;
     return copy;
 }
 

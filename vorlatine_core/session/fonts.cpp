@@ -26,8 +26,8 @@ std::expected<Shared<Font>, FontError> merged_font(const Font& current, const Fo
 
     for (const Glyph& glyph : current.glyphs) {
         Bitmap bitmap;
-        const auto by_character = glyph.character ? incoming.character_map.find(*glyph.character)
-                                                  : incoming.character_map.end();
+        const auto by_character =
+            glyph.character ? incoming.character_map.find(*glyph.character) : incoming.character_map.end();
         if (by_character != incoming.character_map.end()) {
             const Glyph* drawing = incoming.glyph(by_character->second);
             if (!drawing) broken_invariant("character lookup points to an existing glyph");
@@ -65,7 +65,8 @@ std::expected<GlyphId, FontError> Session::add_glyph(std::optional<char32_t> cha
 
 std::expected<GlyphId, FontError> Session::add_blank_glyph(std::optional<char32_t> character) {
     if (character) {
-        if (!is_usable_character(*character)) return std::unexpected(FontError{FontError::UnusableCharacter, 0, *character});
+        if (!is_usable_character(*character))
+            return std::unexpected(FontError{FontError::UnusableCharacter, 0, *character});
         if (document.font->character_map.contains(*character))
             return std::unexpected(FontError{FontError::CharacterTaken, 0, *character});
     }

@@ -77,8 +77,8 @@ void Session::paste(std::int32_t x, std::int32_t y) {
     if (!abandon_selection_drag() && gesture && !gesture->is_grouped()) end_gesture();
     text_cursor.reset();
     left_tool = Tool::Selection;
-    floating = FloatingSelection{std::move(clip), clamp_pointer(x), clamp_pointer(y), std::move(prepared_font), false,
-                                 CellRect{}};
+    floating = FloatingSelection{std::move(clip), clamp_pointer(x), clamp_pointer(y), std::move(prepared_font),
+                                 false,           CellRect{}};
 }
 
 }  // namespace vorlatine

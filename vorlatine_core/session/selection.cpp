@@ -102,8 +102,8 @@ void Session::lift_selection(std::int32_t column, std::int32_t row) {
     if (current_layer_locked()) return;
     if (floating) {
         const std::int64_t x = floating->x, y = floating->y;
-        const bool inside = column >= x && column < x + floating->clip.width && row >= y &&
-                            row < y + floating->clip.height;
+        const bool inside =
+            column >= x && column < x + floating->clip.width && row >= y && row < y + floating->clip.height;
         if (!inside) {
             floating->x = column;
             floating->y = row;
@@ -113,8 +113,12 @@ void Session::lift_selection(std::int32_t column, std::int32_t row) {
     if (!selection) return;
     auto cells = selected_cells();
     if (!cells) return;
-    floating = FloatingSelection{std::move(*cells), static_cast<std::int32_t>(selection->x),
-                                 static_cast<std::int32_t>(selection->y), std::nullopt, true, *selection};
+    floating = FloatingSelection{std::move(*cells),
+                                 static_cast<std::int32_t>(selection->x),
+                                 static_cast<std::int32_t>(selection->y),
+                                 std::nullopt,
+                                 true,
+                                 *selection};
 }
 
 void Session::nudge_floating(std::int32_t dx, std::int32_t dy) {
@@ -141,8 +145,9 @@ void Session::stamp_floating() {
         return std::pair{static_cast<std::int32_t>(column), static_cast<std::int32_t>(row)};
     };
     if (block.lifted)
-        for_each_block_cell(block.clip, block.origin.x, block.origin.y,
-                            [&](std::int64_t column, std::int64_t row, const Cell&) { writes[key(column, row)] = Cell{}; });
+        for_each_block_cell(
+            block.clip, block.origin.x, block.origin.y,
+            [&](std::int64_t column, std::int64_t row, const Cell&) { writes[key(column, row)] = Cell{}; });
     for_each_block_cell(block.clip, block.x, block.y, [&](std::int64_t column, std::int64_t row, const Cell& cell) {
         if (column >= 0 && row >= 0 && column < width && row < height) writes[key(column, row)] = cell;
     });
@@ -192,7 +197,8 @@ void Session::prepare_floating_glyphs(const CellsByColumn& writes, const std::op
 
     CellsByRow by_row;
     for (const auto& [position, cell] : writes)
-        if (cel->contains(position.first, position.second)) by_row.emplace(std::pair{position.second, position.first}, cell);
+        if (cel->contains(position.first, position.second))
+            by_row.emplace(std::pair{position.second, position.first}, cell);
     std::vector<CellChange> changes = changed_cells(by_row, *cel);
     if (!changes.empty()) apply_edit(SetCells{std::move(changes), current_layer, current_frame});
 }
@@ -219,7 +225,9 @@ std::optional<std::string> Session::clipboard_text() const {
 }
 
 std::optional<SelectionOutline> Session::selection_outline() const {
-    auto outline = [](const CellRect& r, std::int32_t x, std::int32_t y) { return SelectionOutline{x, y, r.width, r.height}; };
+    auto outline = [](const CellRect& r, std::int32_t x, std::int32_t y) {
+        return SelectionOutline{x, y, r.width, r.height};
+    };
     auto in_place = [&](const CellRect& r) {
         return outline(r, static_cast<std::int32_t>(r.x), static_cast<std::int32_t>(r.y));
     };
@@ -231,12 +239,14 @@ std::optional<SelectionOutline> Session::selection_outline() const {
             const CellRect& r = *selection;
             // A locked layer does not lift, so the selection stays where it is.
             if (current_layer_locked()) return in_place(r);
-            const std::uint32_t dx = static_cast<std::uint32_t>(drag.last_x) - static_cast<std::uint32_t>(drag.anchor_x);
-            const std::uint32_t dy = static_cast<std::uint32_t>(drag.last_y) - static_cast<std::uint32_t>(drag.anchor_y);
+            const std::uint32_t dx =
+                static_cast<std::uint32_t>(drag.last_x) - static_cast<std::uint32_t>(drag.anchor_x);
+            const std::uint32_t dy =
+                static_cast<std::uint32_t>(drag.last_y) - static_cast<std::uint32_t>(drag.anchor_y);
             return outline(r, static_cast<std::int32_t>(r.x + dx), static_cast<std::int32_t>(r.y + dy));
         }
-        const auto band = clip_to_canvas(drag.anchor_x, drag.anchor_y, drag.last_x, drag.last_y, document.width,
-                                         document.height);
+        const auto band =
+            clip_to_canvas(drag.anchor_x, drag.anchor_y, drag.last_x, drag.last_y, document.width, document.height);
         if (!band) return std::nullopt;
         return in_place(*band);
     }
@@ -253,7 +263,8 @@ std::optional<Cell> Session::floating_preview_cell(std::int32_t column, std::int
     const FloatingSelection& block = *floating;
     const std::int64_t bx = std::int64_t{column} - block.x, by = std::int64_t{row} - block.y;
     if (bx >= 0 && by >= 0 && bx < block.clip.width && by < block.clip.height) {
-        const Cell& cell = block.clip.cells[static_cast<std::size_t>(by) * block.clip.width + static_cast<std::size_t>(bx)];
+        const Cell& cell =
+            block.clip.cells[static_cast<std::size_t>(by) * block.clip.width + static_cast<std::size_t>(bx)];
         if (!cell.is_empty()) {
             if (cell == *beneath) return std::nullopt;
             return document.composite_cell(current_frame, column, row, CellSubstitute{current_layer, cell});

@@ -48,8 +48,8 @@ struct WrittenColors {
 };
 
 WrittenColors written_colors(const Cell& cell, const Writes& writes, bool has_glyph) {
-    const bool glyph_color = writes.color ? (writes.glyph ? has_glyph : cell.glyph.has_value())
-                                          : writes.glyph && has_glyph && !cell.glyph;
+    const bool glyph_color =
+        writes.color ? (writes.glyph ? has_glyph : cell.glyph.has_value()) : writes.glyph && has_glyph && !cell.glyph;
     return {glyph_color, writes.background};
 }
 
@@ -68,7 +68,8 @@ std::optional<Op> cells_op(const Session& session, std::size_t frame, const Poin
     std::vector<std::uint32_t> indexes;
     indexes.reserve(points.size());
     for (const Point p : points)
-        if (cel->contains(p.x, p.y)) indexes.push_back(static_cast<std::uint32_t>(p.y) * cel->width + std::uint32_t(p.x));
+        if (cel->contains(p.x, p.y))
+            indexes.push_back(static_cast<std::uint32_t>(p.y) * cel->width + std::uint32_t(p.x));
     if (!std::is_sorted(indexes.begin(), indexes.end())) std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
     const std::vector<Cell>& cells = *cel->cells;
@@ -122,8 +123,8 @@ void fill(Session& session, std::int32_t x, std::int32_t y) {
     for (std::size_t frame = first; frame < end; ++frame) {
         const Grid* cel = session.document.cel(session.current_layer, frame);
         if (!cel) continue;
-        const Points points = scope.everywhere ? match_everywhere(*cel, seed, session.writes)
-                                               : flood_fill(*cel, x, y, session.writes);
+        const Points points =
+            scope.everywhere ? match_everywhere(*cel, seed, session.writes) : flood_fill(*cel, x, y, session.writes);
         if (auto op = session.paint_cells_op(frame, points, brush)) ops.push_back(std::move(*op));
     }
     if (ops.empty()) return;
@@ -163,8 +164,8 @@ Brush Session::brush_cells(const Points& points, std::optional<GlyphId> glyph) {
     if (const Grid* cel = current_cel()) {
         for (const Point p : points) {
             if (!cel->contains(p.x, p.y)) continue;
-            const WrittenColors here = written_colors(cel->at(std::uint32_t(p.x), std::uint32_t(p.y)), writes,
-                                                      glyph.has_value());
+            const WrittenColors here =
+                written_colors(cel->at(std::uint32_t(p.x), std::uint32_t(p.y)), writes, glyph.has_value());
             written.glyph_color |= here.glyph_color;
             written.background |= here.background;
             if (written.glyph_color && written.background) break;
@@ -174,7 +175,8 @@ Brush Session::brush_cells(const Points& points, std::optional<GlyphId> glyph) {
     // really writes it.
     if (!current_layer_locked()) {
         if (written.glyph_color)
-            if (const auto picked = std::exchange(picked_glyph_color, std::nullopt)) glyph_color = find_or_add_color(*picked);
+            if (const auto picked = std::exchange(picked_glyph_color, std::nullopt))
+                glyph_color = find_or_add_color(*picked);
         if (written.background)
             if (const auto picked = std::exchange(picked_background_color, std::nullopt))
                 background_color = find_or_add_color(*picked);
@@ -221,22 +223,33 @@ void Session::pointer_pressed(PointerButton button, std::int32_t x, std::int32_t
     if (tool == Tool::Selection && (floating || selection)) {
         pressed.grabbed = floating || selection->contains(x, y);
         begin_gesture(pressed);
-        if (pressed.grabbed) lift_selection(x, y);
-        else selection.reset();
+        if (pressed.grabbed)
+            lift_selection(x, y);
+        else
+            selection.reset();
         return;
     }
     begin_gesture(pressed);
     switch (tool) {
-        case Tool::Pencil: paint_points({{x, y}}); break;
+        case Tool::Pencil:
+            paint_points({{x, y}});
+            break;
         case Tool::Eraser:
             record_erase_hint(*this);
             erase_points(*this, {{x, y}});
             break;
         case Tool::Line:
-        case Tool::Rectangle: break;  // the gesture holds the anchor until the release
-        case Tool::Fill: fill(*this, x, y); break;
-        case Tool::Picker: pick(*this, x, y); break;
-        case Tool::Selection: selection.reset(); break;
+        case Tool::Rectangle:
+            break;  // the gesture holds the anchor until the release
+        case Tool::Fill:
+            fill(*this, x, y);
+            break;
+        case Tool::Picker:
+            pick(*this, x, y);
+            break;
+        case Tool::Selection:
+            selection.reset();
+            break;
         case Tool::Text: {
             const Grid* cel = current_cel();
             text_cursor = cel && cel->contains(x, y) ? std::optional(TextCursor{x, y, x}) : std::nullopt;
@@ -255,12 +268,17 @@ void Session::pointer_dragged(std::int32_t x, std::int32_t y) {
     held->last_y = y;
     switch (held->tool) {
         // Only the segment from the previous cell, so a fast drag leaves no gaps.
-        case Tool::Pencil: paint_points(line_points(previous.x, previous.y, x, y)); break;
-        case Tool::Eraser: erase_points(*this, line_points(previous.x, previous.y, x, y)); break;
+        case Tool::Pencil:
+            paint_points(line_points(previous.x, previous.y, x, y));
+            break;
+        case Tool::Eraser:
+            erase_points(*this, line_points(previous.x, previous.y, x, y));
+            break;
         case Tool::Selection:
             if (held->grabbed && floating) move_floating(*floating, x - previous.x, y - previous.y);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -290,7 +308,8 @@ void Session::pointer_released(PointerButton button, std::int32_t x, std::int32_
                 if (floating->lifted) stamp_floating();
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -324,8 +343,10 @@ std::optional<RgbCell> Session::tool_preview_cell(Tool tool, std::int32_t x, std
                                                             : std::nullopt;
             return painted(old, brush_glyph, *color, background, writes);
         }
-        case Tool::Eraser: return erased(old, writes);
-        default: return std::nullopt;
+        case Tool::Eraser:
+            return erased(old, writes);
+        default:
+            return std::nullopt;
     }
 }
 

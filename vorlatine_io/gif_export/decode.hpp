@@ -14,8 +14,8 @@
 
 namespace vorlatine {
 
-inline constexpr std::size_t max_preview_bytes = 0x10000000;       // 256 MiB of file
-inline constexpr std::uint64_t max_preview_pixels = 0x1000000;     // 16 Mi canvas pixels
+inline constexpr std::size_t max_preview_bytes = 0x10000000;          // 256 MiB of file
+inline constexpr std::uint64_t max_preview_pixels = 0x1000000;        // 16 Mi canvas pixels
 inline constexpr std::uint64_t max_preview_decode_bytes = 0x4000000;  // 64 MiB for one image's pixels
 
 // What a caller shows after a successful next_frame.

@@ -18,9 +18,7 @@ std::uint32_t pixel_word(const std::uint8_t* p) {
     return word;
 }
 
-std::uint32_t rgb_key(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
-}
+std::uint32_t rgb_key(const std::uint8_t* p) { return std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]; }
 
 const std::uint8_t* row_at(const RenderedImage& image, std::uint32_t x, std::uint32_t y) {
     return image.rgba.data() + (std::size_t{y} * image.width + x) * 4;
@@ -146,9 +144,8 @@ std::uint16_t gif_delay_block(std::uint64_t delay_left) {
 }
 
 std::expected<std::optional<GifImage>, GifExportError> map_to_palette(const RenderedImage& image,
-                                                                      const ExactColorTable* table,
-                                                                      std::uint32_t scale, PixelRect rect,
-                                                                      std::size_t longest) {
+                                                                      const ExactColorTable* table, std::uint32_t scale,
+                                                                      PixelRect rect, std::size_t longest) {
     if (!table) return std::unexpected(GifExportError::other("missing palette"));
     const std::uint8_t min_code_size = lzw_min_code_size(table->size());
     LzwEncoder encoder(min_code_size);
@@ -161,8 +158,7 @@ std::expected<std::optional<GifImage>, GifExportError> map_to_palette(const Rend
         for (std::uint32_t x = 0; x < rect.width; ++x, p += 4, out += scale) {
             std::uint8_t index;
             if (p[3] == 0) {
-                if (!table->transparent)
-                    return std::unexpected(GifExportError::other("missing transparency entry"));
+                if (!table->transparent) return std::unexpected(GifExportError::other("missing transparency entry"));
                 index = *table->transparent;
             } else {
                 const std::uint32_t key = rgb_key(p);

@@ -20,7 +20,9 @@ void put_bytes(std::vector<std::uint8_t>& out, std::initializer_list<std::uint8_
     for (std::uint8_t b : bytes) out.push_back(b);
 }
 
-void put_text(std::vector<std::uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void put_text(std::vector<std::uint8_t>& out, std::string_view text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
 
 // The entries, padded with black to the table's power-of-two size.
 void put_table(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> rgb, std::uint8_t bits) {
@@ -54,7 +56,7 @@ std::uint8_t lzw_min_code_size(std::size_t entries) {
 }
 
 std::expected<GifEncoder, GifIoError> GifEncoder::start(LimitedBuffer out, std::uint16_t width, std::uint16_t height,
-                                                       std::span<const std::uint8_t> global_rgb, bool looping) {
+                                                        std::span<const std::uint8_t> global_rgb, bool looping) {
     if (global_rgb.size() > 3 * max_table_entries || global_rgb.size() % 3 != 0)
         return std::unexpected(encoder_error("global color table of more than 256 colors"));
     GifEncoder encoder(std::move(out), width, height);

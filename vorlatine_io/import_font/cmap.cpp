@@ -57,25 +57,34 @@ private:
 
 CmapSubtable::CmapSubtable(std::uint16_t format, ByteSpan data) : format_(format), data_(data) {
     switch (format) {
-        case 0: range_count_ = data.size() >= 6 + 256 ? 1 : 0; break;
+        case 0:
+            range_count_ = data.size() >= 6 + 256 ? 1 : 0;
+            break;
         case 4: {
             const std::size_t segments = read_u16(data, 6).value_or(0) / 2;
             range_count_ = data.size() >= format4_arrays + 8 * segments ? segments : 0;
             break;
         }
-        case 6: range_count_ = read_u16(data, 8).value_or(0) > 0 ? 1 : 0; break;
-        case 10: range_count_ = read_u32(data, 16).value_or(0) > 0 ? 1 : 0; break;
+        case 6:
+            range_count_ = read_u16(data, 8).value_or(0) > 0 ? 1 : 0;
+            break;
+        case 10:
+            range_count_ = read_u32(data, 16).value_or(0) > 0 ? 1 : 0;
+            break;
         case 12:
         case 13:
-            if (data.size() >= 16) range_count_ = std::min<std::size_t>(*read_u32(data, 12), (data.size() - 16) / group_size);
+            if (data.size() >= 16)
+                range_count_ = std::min<std::size_t>(*read_u32(data, 12), (data.size() - 16) / group_size);
             break;
-        default: break;  // formats 2, 8 and 14 map nothing here
+        default:
+            break;  // formats 2, 8 and 14 map nothing here
     }
 }
 
 CmapSubtable::Range CmapSubtable::range(std::size_t index) const {
     switch (format_) {
-        case 0: return {0, 255};
+        case 0:
+            return {0, 255};
         case 4: {
             const std::size_t segments = range_count_;
             return {*read_u16(data_, format4_arrays + 2 * segments + 2 * index), *read_u16(data_, 14 + 2 * index)};
@@ -141,7 +150,8 @@ std::optional<std::uint32_t> CmapSubtable::glyph(std::size_t index, std::uint32_
             const std::uint64_t glyph = std::uint64_t{*read_u32(data_, 16 + index * group_size + 8)} + offset;
             return static_cast<std::uint32_t>(std::min<std::uint64_t>(glyph, UINT32_MAX));
         }
-        default: return *read_u32(data_, 16 + index * group_size + 8);  // 13: the whole range shares a glyph
+        default:
+            return *read_u32(data_, 16 + index * group_size + 8);  // 13: the whole range shares a glyph
     }
 }
 

@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::uint64_t glyph_base_work = 150;
 
-std::unexpected<FontImportError> resource_limit() { return std::unexpected(FontImportError{FontImportError::ResourceLimit}); }
+std::unexpected<FontImportError> resource_limit() {
+    return std::unexpected(FontImportError{FontImportError::ResourceLimit});
+}
 
 std::int32_t nearest(float v) { return saturate_to_int(std::round(v)); }
 
@@ -58,8 +60,7 @@ std::expected<std::uint64_t, FontImportError> draw_outline(FontConversion& conve
     // The advance box is centred in the cell and the baseline falls on the
     // cell row nearest to the conversion's baseline.
     const float advance = sources.metrics.advance(pair.glyph) * scale;
-    const std::int64_t x_offset =
-        std::int64_t{nearest((static_cast<float>(settings.cell_width) - advance) / 2)} + left;
+    const std::int64_t x_offset = std::int64_t{nearest((static_cast<float>(settings.cell_width) - advance) / 2)} + left;
     const std::int64_t y_offset = std::int64_t{nearest(conversion.baseline)} - top;
     raster.ink(bitmap, settings.cell_width, settings.cell_height, x_offset, y_offset, settings.threshold);
     return pixels;
@@ -69,7 +70,8 @@ std::expected<std::uint64_t, FontImportError> draw_outline(FontConversion& conve
 
 std::int32_t saturate_to_int(float v) {
     if (std::isnan(v)) return 0;
-    if (v <= static_cast<float>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+    if (v <= static_cast<float>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
     if (v >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(v);
 }
@@ -101,7 +103,8 @@ std::expected<std::uint64_t, FontImportError> convert_glyph(FontConversion& conv
         raster_pixels = *drawn;
     }
 
-    if (!Font::insert_glyph(conversion.font, pair.code_point, static_cast<char32_t>(pair.code_point), std::move(bitmap)))
+    if (!Font::insert_glyph(conversion.font, pair.code_point, static_cast<char32_t>(pair.code_point),
+                            std::move(bitmap)))
         return std::unexpected(FontImportError{FontImportError::NotAFont});
     return commands + (raster_pixels + cell_pixels) / 4 + glyph_base_work;
 }

@@ -28,9 +28,7 @@ void OutlineRecorder::move_to(float x, float y) { record(OutlineKind::Move, {x, 
 
 void OutlineRecorder::line_to(float x, float y) { record(OutlineKind::Line, {x, y}); }
 
-void OutlineRecorder::quad_to(float x1, float y1, float x, float y) {
-    record(OutlineKind::Quadratic, {x1, y1, x, y});
-}
+void OutlineRecorder::quad_to(float x1, float y1, float x, float y) { record(OutlineKind::Quadratic, {x1, y1, x, y}); }
 
 void OutlineRecorder::curve_to(float x1, float y1, float x2, float y2, float x, float y) {
     record(OutlineKind::Cubic, {x1, y1, x2, y2, x, y});

@@ -16,10 +16,14 @@ enum class OutlineKind : std::uint32_t { Move = 0, Line = 1, Quadratic = 2, Cubi
 // Points a command carries: one for a move or line, two for a quadratic, three for a cubic.
 constexpr std::size_t point_count(OutlineKind kind) {
     switch (kind) {
-        case OutlineKind::Quadratic: return 2;
-        case OutlineKind::Cubic: return 3;
-        case OutlineKind::Close: return 0;
-        default: return 1;
+        case OutlineKind::Quadratic:
+            return 2;
+        case OutlineKind::Cubic:
+            return 3;
+        case OutlineKind::Close:
+            return 0;
+        default:
+            return 1;
     }
 }
 

@@ -55,8 +55,8 @@ int cubic_to(const FT_Vector* control1, const FT_Vector* control2, const FT_Vect
 
 constexpr FT_Outline_Funcs outline_funcs = {move_to, line_to, conic_to, cubic_to, 0, 0};
 
-constexpr FT_Int32 load_flags = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT |
-                                FT_LOAD_IGNORE_TRANSFORM;
+constexpr FT_Int32 load_flags =
+    FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | FT_LOAD_IGNORE_TRANSFORM;
 
 }  // namespace
 

@@ -10,8 +10,8 @@
 
 namespace vorlatine {
 
-inline constexpr std::uint64_t max_glyph_parts = 32768;   // per glyph
-inline constexpr std::uint32_t max_part_depth = 32;       // component nesting counted
+inline constexpr std::uint64_t max_glyph_parts = 32768;  // per glyph
+inline constexpr std::uint32_t max_part_depth = 32;      // component nesting counted
 
 struct GlyfTables {
     ByteSpan loca;

@@ -79,9 +79,7 @@ std::optional<ByteSpan> SfntFont::table(std::string_view tag) const {
     return std::nullopt;
 }
 
-bool SfntFont::has_outlines() const {
-    return (table("glyf") && table("loca")) || table("CFF ") || table("CFF2");
-}
+bool SfntFont::has_outlines() const { return (table("glyf") && table("loca")) || table("CFF ") || table("CFF2"); }
 
 std::optional<FontMetrics> FontMetrics::read(const SfntFont& font) {
     auto head = font.table("head");
