@@ -6,7 +6,7 @@
 namespace vorlatine {
 namespace {
 
-using namespace testing_support;
+using namespace testing;
 
 Session session_of(std::uint32_t width, std::uint32_t height) {
     return Session::create(*Document::create(width, height, small_font()));

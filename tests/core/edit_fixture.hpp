@@ -8,7 +8,7 @@
 #include "vorlatine_core/font.hpp"
 #include "vorlatine_core/session.hpp"
 
-namespace vorlatine::testing_support {
+namespace vorlatine::testing {
 
 inline Cell glyph_cell(GlyphId id, ColorId color) { return Cell{CellGlyph{id, color}, std::nullopt}; }
 inline Cell background_cell(ColorId color) { return Cell{std::nullopt, color}; }
@@ -79,4 +79,4 @@ inline ::testing::AssertionResult untouched(const Document& doc, const Document&
     return ::testing::AssertionSuccess();
 }
 
-}  // namespace vorlatine::testing_support
+}  // namespace vorlatine::testing

@@ -9,8 +9,8 @@
 namespace vorlatine {
 namespace {
 
-using testing_support::glyph_cell;
-using testing_support::small_font;
+using testing::glyph_cell;
+using testing::small_font;
 
 Bitmap filled(std::uint32_t side, std::uint8_t value) { return Bitmap(std::size_t{side} * side, value); }
 

@@ -10,7 +10,7 @@
 namespace vorlatine {
 namespace {
 
-using namespace testing_support;
+using namespace testing;
 
 class RandomOps {
 public:

@@ -10,7 +10,7 @@
 namespace vorlatine {
 namespace {
 
-using namespace testing_support;
+using namespace testing;
 
 Op paint(std::int32_t x, std::int32_t y, GlyphId glyph = 1, std::size_t layer = 0, std::size_t frame = 0) {
     return SetCells{{{glyph_cell(glyph, 1), x, y}}, layer, frame};

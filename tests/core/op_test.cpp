@@ -10,7 +10,7 @@
 namespace vorlatine {
 namespace {
 
-using namespace testing_support;
+using namespace testing;
 
 std::vector<Grid> empty_cels(const Document& doc, std::size_t count) {
     return std::vector<Grid>(count, Grid::create(doc.width, doc.height));

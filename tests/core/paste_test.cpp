@@ -6,7 +6,7 @@
 namespace vorlatine {
 namespace {
 
-using namespace testing_support;
+using namespace testing;
 
 // An 8 x 6 canvas in the small 2 x 2 font; the copied block is 3 x 1 at (1, 1):
 // 'a', the glyph without a character, a background-only cell.

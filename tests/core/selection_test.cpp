@@ -8,7 +8,7 @@
 namespace vorlatine {
 namespace {
 
-using namespace testing_support;
+using namespace testing;
 
 // A 10 x 10 canvas of two layers; the bottom layer holds a 3 x 2 drawing at (2, 3).
 class SelectionTest : public ::testing::Test {

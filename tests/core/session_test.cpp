@@ -7,7 +7,7 @@
 namespace vorlatine {
 namespace {
 
-using namespace testing_support;
+using namespace testing;
 
 Op paint(std::int32_t x, std::int32_t y, GlyphId glyph = 1) { return SetCells{{{glyph_cell(glyph, 1), x, y}}, 0, 0}; }
 

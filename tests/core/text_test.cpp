@@ -6,9 +6,9 @@
 namespace vorlatine {
 namespace {
 
-using testing_support::documents_equal;
-using testing_support::full_cell;
-using testing_support::glyph_cell;
+using testing::documents_equal;
+using testing::full_cell;
+using testing::glyph_cell;
 
 // Glyphs 1 to 4 stand for a, b, c, d; glyph 0 for '#'.
 Session text_session(std::uint32_t width = 10, std::uint32_t height = 5) {

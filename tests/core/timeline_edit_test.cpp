@@ -10,7 +10,7 @@
 namespace vorlatine {
 namespace {
 
-using namespace testing_support;
+using namespace testing;
 
 using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
 

@@ -6,11 +6,11 @@
 namespace vorlatine {
 namespace {
 
-using testing_support::background_cell;
-using testing_support::documents_equal;
-using testing_support::full_cell;
-using testing_support::glyph_cell;
-using testing_support::small_font;
+using testing::background_cell;
+using testing::documents_equal;
+using testing::full_cell;
+using testing::glyph_cell;
+using testing::small_font;
 
 // An empty width x height document of `frames` frames and one layer, in a new
 // session whose brush is glyph 0 ('#') in colour 5 over background 6.

@@ -9,14 +9,14 @@
 #include <cerrno>
 #include <ctime>
 
-#include "temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "vorlatine_io/atomic.hpp"
 
 namespace vorlatine {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace testing_support;
+using namespace testing;
 
 bool is_temp_name(const std::string& name) { return name.starts_with(".vorlatine-") && name.ends_with(".tmp"); }
 

@@ -14,15 +14,15 @@
 namespace vorlatine {
 namespace {
 
-using testing_support::Bytes;
-using testing_support::cmap_groups;
-using testing_support::composite_glyph;
-using testing_support::dejavu_sans_mono;
-using testing_support::file_bytes;
-using testing_support::rectangle;
-using testing_support::run_import;
-using testing_support::simple_glyph;
-using testing_support::TrueTypeFont;
+using testing::Bytes;
+using testing::cmap_groups;
+using testing::composite_glyph;
+using testing::dejavu_sans_mono;
+using testing::file_bytes;
+using testing::rectangle;
+using testing::run_import;
+using testing::simple_glyph;
+using testing::TrueTypeFont;
 
 // A small font with curves, composites and two kinds of character map.
 Bytes small_font() {

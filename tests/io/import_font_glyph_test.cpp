@@ -9,13 +9,13 @@
 namespace vorlatine {
 namespace {
 
-using testing_support::Bytes;
-using testing_support::rectangle;
-using testing_support::run_import;
-using testing_support::simple_glyph;
-using testing_support::TrueTypeFont;
-using testing_support::TtBox;
-using testing_support::TtContour;
+using testing::Bytes;
+using testing::rectangle;
+using testing::run_import;
+using testing::simple_glyph;
+using testing::TrueTypeFont;
+using testing::TtBox;
+using testing::TtContour;
 
 // The bitmap as rows of '#' (on) and '.' (off).
 std::vector<std::string> rows(const Font& font, char32_t c) {

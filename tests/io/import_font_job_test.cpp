@@ -10,11 +10,11 @@
 namespace vorlatine {
 namespace {
 
-using testing_support::Bytes;
-using testing_support::rectangle;
-using testing_support::run_import;
-using testing_support::simple_glyph;
-using testing_support::TrueTypeFont;
+using testing::Bytes;
+using testing::rectangle;
+using testing::run_import;
+using testing::simple_glyph;
+using testing::TrueTypeFont;
 
 // A font mapping the printable ASCII characters, each to its own box glyph.
 TrueTypeFont ascii_font() {

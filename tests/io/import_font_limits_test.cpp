@@ -10,14 +10,14 @@
 namespace vorlatine {
 namespace {
 
-using testing_support::Bytes;
-using testing_support::composite_glyph;
-using testing_support::polygon;
-using testing_support::rectangle;
-using testing_support::run_import;
-using testing_support::simple_glyph;
-using testing_support::TrueTypeFont;
-using testing_support::TtComponent;
+using testing::Bytes;
+using testing::composite_glyph;
+using testing::polygon;
+using testing::rectangle;
+using testing::run_import;
+using testing::simple_glyph;
+using testing::TrueTypeFont;
+using testing::TtComponent;
 
 // Maps n characters from U+4E00 on (no controls among them) to the glyph.
 void map_many(TrueTypeFont& font, std::uint16_t glyph, std::uint32_t n) {

@@ -6,12 +6,12 @@
 namespace vorlatine {
 namespace {
 
-using testing_support::Bytes;
-using testing_support::composite_glyph;
-using testing_support::polygon;
-using testing_support::rectangle;
-using testing_support::simple_glyph;
-using testing_support::TtComponent;
+using testing::Bytes;
+using testing::composite_glyph;
+using testing::polygon;
+using testing::rectangle;
+using testing::simple_glyph;
+using testing::TtComponent;
 
 // loca (long offsets) and glyf built from a list of glyph data.
 struct Tables {

@@ -21,9 +21,9 @@
 namespace vorlatine {
 namespace {
 
-using testing_support::dejavu_sans_mono;
-using testing_support::file_bytes;
-using testing_support::run_import;
+using testing::dejavu_sans_mono;
+using testing::file_bytes;
+using testing::run_import;
 
 const char* const nimbus_mono = "/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf";
 

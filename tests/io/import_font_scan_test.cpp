@@ -7,15 +7,15 @@
 namespace vorlatine {
 namespace {
 
-using testing_support::Bytes;
-using testing_support::cmap_format0;
-using testing_support::cmap_format4;
-using testing_support::cmap_groups;
-using testing_support::rectangle;
-using testing_support::scan_pairs;
-using testing_support::simple_glyph;
-using testing_support::TrueTypeFont;
-using testing_support::TtCmapSubtable;
+using testing::Bytes;
+using testing::cmap_format0;
+using testing::cmap_format4;
+using testing::cmap_groups;
+using testing::rectangle;
+using testing::scan_pairs;
+using testing::simple_glyph;
+using testing::TrueTypeFont;
+using testing::TtCmapSubtable;
 
 // Glyphs 1 to 3 have outlines; the tests map characters onto them.
 TrueTypeFont three_glyph_font(std::vector<TtCmapSubtable> cmap) {

@@ -12,7 +12,7 @@
 
 #include "vorlatine_io/import_font.hpp"
 
-namespace vorlatine::testing_support {
+namespace vorlatine::testing {
 
 // DejaVu Sans Mono of fonts-dejavu-core.
 inline constexpr const char* dejavu_sans_mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
@@ -62,4 +62,4 @@ inline std::expected<std::vector<CharacterGlyph>, FontImportError> scan_pairs(st
     return std::get<std::unique_ptr<FontConversion>>(job->phase)->pairs;
 }
 
-}  // namespace vorlatine::testing_support
+}  // namespace vorlatine::testing

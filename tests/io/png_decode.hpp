@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vorlatine::testing_support {
+namespace vorlatine::testing {
 
 struct PngHeader {
     std::uint32_t width = 0;
@@ -85,4 +85,4 @@ inline std::vector<std::string> png_chunk_types(const std::vector<std::uint8_t>&
     return types;
 }
 
-}  // namespace vorlatine::testing_support
+}  // namespace vorlatine::testing

@@ -10,9 +10,9 @@
 namespace vorlatine {
 namespace {
 
-using testing_support::decode_png;
-using testing_support::DecodedPng;
-using testing_support::png_chunk_types;
+using testing::decode_png;
+using testing::DecodedPng;
+using testing::png_chunk_types;
 using Step = JobStep<std::vector<std::uint8_t>, PngExportError>;
 
 Shared<Document> blank_document(std::uint32_t width, std::uint32_t height, std::uint32_t fw, std::uint32_t fh) {
@@ -48,7 +48,7 @@ TEST(PngExport, DecodesToExactlyTheScaledFrameWithAlpha) {
     std::mt19937 rng(21);
     for (CellShape shape : {CellShape::Native, CellShape::Square}) {
         for (std::uint32_t scale : {1u, 2u, 3u}) {
-            const Document doc = testing_support::random_document(rng, 7, 5, 3, 5, shape);
+            const Document doc = testing::random_document(rng, 7, 5, 3, 5, shape);
             auto job = PngExportJob::create(Shared<Document>(doc), 1, scale);
             ASSERT_TRUE(job) << job.error().message();
             const JobRun run = run_job(*job);
@@ -201,14 +201,14 @@ TEST(PngExport, TheWidestLegalImageIsEncoded) {
         const std::uint8_t* pixel = one.rgba.data() + std::size_t{x} * 4;
         for (int s = 0; s < 32; ++s) expected_row.insert(expected_row.end(), pixel, pixel + 4);
     }
-    testing_support::PngHeader header;
+    testing::PngHeader header;
     std::vector<std::uint8_t> row(expected_row.size());
     std::uint32_t rows_seen = 0, rows_equal = 0;
     auto check = [&](std::uint32_t, const std::uint8_t* data) {
         ++rows_seen;
         rows_equal += std::memcmp(data, expected_row.data(), expected_row.size()) == 0;
     };
-    ASSERT_TRUE(testing_support::decode_png_rows(&run.bytes, &header, row.data(), row.size(), &check));
+    ASSERT_TRUE(testing::decode_png_rows(&run.bytes, &header, row.data(), row.size(), &check));
     EXPECT_EQ(header.width, 2'097'152u);
     EXPECT_EQ(header.height, 32u);
     EXPECT_EQ(rows_seen, 32u);

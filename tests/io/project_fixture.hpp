@@ -6,7 +6,7 @@
 #include "core/edit_fixture.hpp"
 #include "vorlatine_core/document.hpp"
 
-namespace vorlatine::testing_support {
+namespace vorlatine::testing {
 
 // 4 x 3 cells, three layers, three frames, two tags, glyph and colour identifiers up to 4294967295.
 inline Document format_document(CellShape shape) {
@@ -46,4 +46,4 @@ inline Document large_document(std::uint32_t width, std::uint32_t height, std::s
     return doc;
 }
 
-}  // namespace vorlatine::testing_support
+}  // namespace vorlatine::testing

@@ -9,7 +9,7 @@
 namespace vorlatine {
 namespace {
 
-using testing_support::documents_equal;
+using testing::documents_equal;
 
 struct LoadRun {
     ProjectLoad::Step last = ProjectLoad::Step::working(0);
@@ -39,7 +39,7 @@ LoadRun run_load(ProjectLoad& load) {
 }
 
 TEST(ProjectLoad, StepsOfHalfAMebibyteGiveTheWholeReadsDocument) {
-    const Document doc = testing_support::large_document(200, 200, 3, 4);
+    const Document doc = testing::large_document(200, 200, 3, 4);
     const auto text = std::make_shared<const std::string>(write_project(doc));
     ASSERT_GT(text->size(), 4 * load_step_bytes);
 
@@ -73,7 +73,7 @@ TEST(ProjectLoad, StepsOfHalfAMebibyteGiveTheWholeReadsDocument) {
 }
 
 TEST(ProjectLoad, HeaderPaletteFontHeaderAndTimelineAreNeverSplit) {
-    Document doc = testing_support::format_document(CellShape::Native);
+    Document doc = testing::format_document(CellShape::Native);
     doc.palette.resize(70000, Rgb{9, 8, 7});                                      // about 630 KB of palette lines
     doc.layers.resize(20000, Layer{"a layer with a longish name", true, false});  // about 700 KB of layer lines
     doc.cels.clear();
@@ -98,7 +98,7 @@ TEST(ProjectLoad, HeaderPaletteFontHeaderAndTimelineAreNeverSplit) {
 }
 
 TEST(ProjectLoad, AFailingStepReportsTheWholeReadsError) {
-    const Document doc = testing_support::large_document(200, 200, 2, 2);
+    const Document doc = testing::large_document(200, 200, 2, 2);
     std::string text = write_project(doc);
     const std::size_t late_row = text.rfind("\n  ") + 3;  // the last row, several steps in
     text.replace(late_row, 1, "x");
@@ -125,7 +125,7 @@ std::expected<Document, FormatError> read_in_small_calls(std::string_view text, 
 }
 
 TEST(ProjectReader, AnyByteLimitGivesTheSameDocumentOrError) {
-    const std::string good = write_project(testing_support::format_document(CellShape::Square));
+    const std::string good = write_project(testing::format_document(CellShape::Square));
     std::vector<std::string> texts = {good};
     const auto broken = [&](std::string_view find, std::string_view replace) {
         std::string text = good;

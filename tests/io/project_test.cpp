@@ -13,16 +13,16 @@
 namespace vorlatine {
 namespace {
 
-using testing_support::documents_equal;
-using testing_support::format_document;
+using testing::documents_equal;
+using testing::format_document;
 
 TEST(ProjectWriter, WritesTheDocumentedLines) {
     Shared<Font> font = *Font::create(1, 1);
     ASSERT_TRUE(Font::insert_glyph(font, 65, U'A', {1}));
     Grid cel = Grid::create(4, 1);
-    cel.set(0, 0, testing_support::full_cell(65, 1, 0));
-    cel.set(1, 0, testing_support::glyph_cell(65, 0));
-    cel.set(2, 0, testing_support::background_cell(1));
+    cel.set(0, 0, testing::full_cell(65, 1, 0));
+    cel.set(1, 0, testing::glyph_cell(65, 0));
+    cel.set(2, 0, testing::background_cell(1));
     const Document doc =
         *Document::from_parts(4, 1, CellShape::Square, {Rgb{0, 0x0A, 0xFF}, Rgb{0xAB, 0xCD, 0xEF}}, font,
                               {Layer{"Ink\r\nlayer", false, true}}, {Frame{120}}, {Tag{"loop\n", 0, 0}}, {cel});
@@ -144,8 +144,8 @@ TEST(ProjectFormat, AcceptedVariants) {
     }
     const Document doc = *read_project(edited({}));
     EXPECT_EQ(doc.palette[1], (Rgb{255, 255, 255}));
-    EXPECT_EQ(*doc.cel(0, 0)->get(0, 0), testing_support::full_cell(65, 1, 0));
-    EXPECT_EQ(*doc.cel(0, 1)->get(0, 0), testing_support::background_cell(1));
+    EXPECT_EQ(*doc.cel(0, 0)->get(0, 0), testing::full_cell(65, 1, 0));
+    EXPECT_EQ(*doc.cel(0, 1)->get(0, 0), testing::background_cell(1));
     EXPECT_TRUE(doc.cel(0, 1)->get(1, 0)->is_empty());
     EXPECT_EQ(read_project(edited({{10, Edit::Replace, "layer hidden locked  two  spaces "}}))->layers[0],
               (Layer{" two  spaces ", false, true}));

@@ -3,14 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "vorlatine_io/recovery.hpp"
 
 namespace vorlatine {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace testing_support;
+using namespace testing;
 
 TEST(RecoverySlotPath, AcceptsLettersDigitsDashAndUnderscore) {
     auto path = recovery_slot_path("/r", "run-2024_01-Z9");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace vorlatine::testing_support {
+namespace vorlatine::testing {
 
 namespace {
 
@@ -264,4 +264,4 @@ Bytes TrueTypeFont::build() const {
     return out;
 }
 
-}  // namespace vorlatine::testing_support
+}  // namespace vorlatine::testing

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace vorlatine::testing_support {
+namespace vorlatine::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -84,4 +84,4 @@ struct TrueTypeFont {
     Bytes build() const;
 };
 
-}  // namespace vorlatine::testing_support
+}  // namespace vorlatine::testing

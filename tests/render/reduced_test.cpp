@@ -8,8 +8,8 @@
 namespace vorlatine {
 namespace {
 
-using testing_support::RefPixel;
-using testing_support::Shows;
+using testing::RefPixel;
+using testing::Shows;
 
 // One output pixel of the reduced frame: the first lit glyph pixel of its
 // block in row-major order, else the first background pixel, else nothing.
@@ -20,7 +20,7 @@ RefPixel reference_block(const Document& doc, std::size_t frame, CellShape shape
     RefPixel background;
     for (std::uint32_t y = oy * d; y < std::min(h, (oy + 1) * d); ++y)
         for (std::uint32_t x = ox * d; x < std::min(w, (ox + 1) * d); ++x) {
-            const RefPixel p = testing_support::reference_pixel(doc, frame, shape, x, y);
+            const RefPixel p = testing::reference_pixel(doc, frame, shape, x, y);
             if (p.shows == Shows::Glyph) return p;
             if (p.shows == Shows::Background && background.shows == Shows::Nothing) background = p;
         }
@@ -33,10 +33,10 @@ ReducedImage reference_reduced(const Document& doc, std::size_t frame, CellRect 
     const std::uint32_t x0 = rect.x * geo.width / d, y0 = rect.y * geo.height / d;
     const std::uint32_t x1 = ((rect.x + rect.width) * geo.width + d - 1) / d;
     const std::uint32_t y1 = ((rect.y + rect.height) * geo.height + d - 1) / d;
-    ReducedImage out{x0, y0, testing_support::blank_image(x1 - x0, y1 - y0)};
+    ReducedImage out{x0, y0, testing::blank_image(x1 - x0, y1 - y0)};
     for (std::uint32_t y = y0; y < y1; ++y)
         for (std::uint32_t x = x0; x < x1; ++x)
-            testing_support::store(out.image, x - x0, y - y0, reference_block(doc, frame, shape, d, x, y));
+            testing::store(out.image, x - x0, y - y0, reference_block(doc, frame, shape, d, x, y));
     return out;
 }
 
@@ -47,7 +47,7 @@ TEST(RenderReduced, MatchesTheBlockReference) {
     };
     for (Case c : {Case{5, 4, 3, 5}, Case{6, 3, 8, 8}, Case{4, 6, 5, 2}}) {
         for (CellShape shape : {CellShape::Native, CellShape::Square}) {
-            const Document doc = testing_support::random_document(rng, c.w, c.h, c.fw, c.fh, shape);
+            const Document doc = testing::random_document(rng, c.w, c.h, c.fw, c.fh, shape);
             for (std::uint32_t d : {2u, 3u, 5u, 12u, 100u}) {
                 for (int trial = 0; trial < 6; ++trial) {
                     auto below = [&](std::uint32_t n) { return static_cast<std::uint32_t>(rng() % n); };
@@ -68,7 +68,7 @@ TEST(RenderReduced, PatchesOfAnyTilingComposeIntoTheWholeWithoutSeams) {
     std::mt19937 rng(17);
     const std::uint32_t w = 9, h = 7;
     for (CellShape shape : {CellShape::Native, CellShape::Square}) {
-        const Document doc = testing_support::random_document(rng, w, h, 5, 3, shape);
+        const Document doc = testing::random_document(rng, w, h, 5, 3, shape);
         for (std::uint32_t d : {2u, 3u, 4u, 7u}) {
             const ReducedImage whole = render_reduced(doc, 0, {0, 0, w, h}, shape, d).value();
             ASSERT_EQ(whole.x, 0u);
@@ -84,7 +84,7 @@ TEST(RenderReduced, PatchesOfAnyTilingComposeIntoTheWholeWithoutSeams) {
                 }
                 xs.push_back(w);
                 ys.push_back(h);
-                RenderedImage stitched = testing_support::blank_image(whole.image.width, whole.image.height);
+                RenderedImage stitched = testing::blank_image(whole.image.width, whole.image.height);
                 std::vector<bool> covered(std::size_t{stitched.width} * stitched.height);
                 for (std::size_t i = 0; i + 1 < xs.size(); ++i)
                     for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
@@ -116,7 +116,7 @@ TEST(RenderReduced, PatchesOfAnyTilingComposeIntoTheWholeWithoutSeams) {
 
 TEST(RenderReduced, ByOneIsTheRegionAtItsPixelPosition) {
     std::mt19937 rng(2);
-    const Document doc = testing_support::random_document(rng, 5, 4, 3, 4, CellShape::Native);
+    const Document doc = testing::random_document(rng, 5, 4, 3, 4, CellShape::Native);
     const CellRect rect{2, 1, 3, 2};
     const ReducedImage reduced = render_reduced(doc, 0, rect, CellShape::Square, 1).value();
     EXPECT_EQ(reduced.x, 8u);
@@ -150,7 +150,7 @@ TEST(RenderReduced, GlyphPixelAnywhereInTheBlockWinsAndTheFirstBackgroundChooses
 
 TEST(RenderReduced, Refusals) {
     std::mt19937 rng(4);
-    const Document doc = testing_support::random_document(rng, 4, 3, 2, 2, CellShape::Native);
+    const Document doc = testing::random_document(rng, 4, 3, 2, 2, CellShape::Native);
     struct Case {
         std::size_t frame;
         CellRect rect;
@@ -191,7 +191,7 @@ TEST(RenderReduced, TheOutputIsHeldToThePixelLimit) {
 
 TEST(RenderReduced, HugeReductionGivesOnePixel) {
     std::mt19937 rng(8);
-    const Document doc = testing_support::random_document(rng, 3, 3, 4, 4, CellShape::Native);
+    const Document doc = testing::random_document(rng, 3, 3, 4, 4, CellShape::Native);
     const ReducedImage r = render_reduced(doc, 0, {1, 1, 2, 2}, CellShape::Native, 0xFFFFFFFF).value();
     EXPECT_EQ(r.x, 0u);
     EXPECT_EQ(r.y, 0u);

@@ -11,7 +11,7 @@
 #include "vorlatine_core/font.hpp"
 #include "vorlatine_render/lib.hpp"
 
-namespace vorlatine::testing_support {
+namespace vorlatine::testing {
 
 enum class Shows { Nothing, Background, Glyph };
 
@@ -99,4 +99,4 @@ inline Document random_document(std::mt19937& rng, std::uint32_t width, std::uin
     return doc;
 }
 
-}  // namespace vorlatine::testing_support
+}  // namespace vorlatine::testing

@@ -8,8 +8,8 @@
 namespace vorlatine {
 namespace {
 
-using testing_support::random_document;
-using testing_support::reference_region;
+using testing::random_document;
+using testing::reference_region;
 
 constexpr Rgb red{255, 0, 0};
 constexpr Rgb blue{0, 0, 255};

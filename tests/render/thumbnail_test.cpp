@@ -31,18 +31,17 @@ TEST(RenderThumbnail, FitsTheBoxKeepingAtLeastOnePixelPerSide) {
 TEST(RenderThumbnail, SamplesTheNearestScaleOnePixel) {
     std::mt19937 rng(9);
     for (CellShape shape : {CellShape::Native, CellShape::Square}) {
-        const Document doc = testing_support::random_document(rng, 7, 5, 5, 3, shape);
+        const Document doc = testing::random_document(rng, 7, 5, 5, 3, shape);
         const CellGeometry geo = cell_geometry(*doc.font, shape);
         const std::uint32_t w = 7 * geo.width, h = 5 * geo.height;
         for (auto [bw, bh] : {std::pair{w, h}, {13u, 11u}, {4u, 50u}, {100u, 100u}}) {
             const RenderedImage image = render_thumbnail(doc, 1, bw, bh).value();
-            RenderedImage expected = testing_support::blank_image(image.width, image.height);
+            RenderedImage expected = testing::blank_image(image.width, image.height);
             for (std::uint32_t j = 0; j < image.height; ++j)
                 for (std::uint32_t i = 0; i < image.width; ++i)
-                    testing_support::store(
-                        expected, i, j,
-                        testing_support::reference_pixel(doc, 1, shape, std::uint64_t{w} * i / image.width,
-                                                         std::uint64_t{h} * j / image.height));
+                    testing::store(expected, i, j,
+                                   testing::reference_pixel(doc, 1, shape, std::uint64_t{w} * i / image.width,
+                                                            std::uint64_t{h} * j / image.height));
             EXPECT_EQ(image, expected) << bw << "x" << bh;
         }
     }

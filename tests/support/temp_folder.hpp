@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorlatine::testing_support {
+namespace vorlatine::testing {
 
 class TempFolder {
 public:
@@ -57,4 +57,4 @@ inline std::vector<std::string> folder_names(const std::filesystem::path& folder
     return names;
 }
 
-}  // namespace vorlatine::testing_support
+}  // namespace vorlatine::testing
