@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "vorlatine_app/work.hpp"
+#include "vorlatine_app/work/job.hpp"
 
 namespace vorlatine {
 

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "vorlatine_app/work.hpp"
+#include "vorlatine_app/work/job.hpp"
 #include "vorlatine_io/gif_export.hpp"
 #include "vorlatine_io/gif_export/decode.hpp"
 

@@ -1,4 +1,4 @@
-#include "vorlatine_app/work.hpp"
+#include "vorlatine_app/work/job.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
