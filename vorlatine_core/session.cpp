@@ -31,34 +31,6 @@ StepLocation location_of(const std::deque<HistoryStep>& steps) {
 
 }  // namespace
 
-std::string_view tool_name(Tool tool) {
-    switch (tool) {
-        case Tool::Pencil:
-            return "Pencil";
-        case Tool::Eraser:
-            return "Eraser";
-        case Tool::Line:
-            return "Line";
-        case Tool::Rectangle:
-            return "Rectangle";
-        case Tool::Fill:
-            return "Fill";
-        case Tool::Picker:
-            return "Picker";
-        case Tool::Selection:
-            return "Selection";
-        case Tool::Text:
-            return "Text";
-    }
-    return {};
-}
-
-std::optional<Tool> tool_from_name(std::string_view name) {
-    for (Tool tool : all_tools)
-        if (tool_name(tool) == name) return tool;
-    return std::nullopt;
-}
-
 Session Session::create(Document document) {
     Session s;
     s.document = std::move(document);

@@ -21,18 +21,10 @@
 #include "vorlatine_core/op.hpp"
 #include "vorlatine_core/region.hpp"
 #include "vorlatine_core/shape.hpp"
+#include "vorlatine_core/tool.hpp"
 #include "vorlatine_core/writes.hpp"
 
 namespace vorlatine {
-
-enum class Tool : std::uint8_t { Pencil = 0, Eraser, Line, Rectangle, Fill, Picker, Selection, Text };
-
-inline constexpr Tool all_tools[] = {Tool::Pencil, Tool::Eraser, Tool::Line,      Tool::Rectangle,
-                                     Tool::Fill,   Tool::Picker, Tool::Selection, Tool::Text};
-
-// "Pencil", "Eraser", ...: shown in the interface and stored in the preferences.
-std::string_view tool_name(Tool tool);
-std::optional<Tool> tool_from_name(std::string_view name);
 
 struct FillScope {
     bool everywhere = false;  // false: "Touching cells"; true: "Everywhere"

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "vorlatine_app/export_format.hpp"
-#include "vorlatine_core/session.hpp"
+#include "vorlatine_core/tool.hpp"
 
 namespace vorlatine {
 
