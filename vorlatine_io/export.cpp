@@ -23,7 +23,7 @@ std::string PngExportError::message() const {
         case NoSuchFrame:
             return "no such frame";
         case BadScale:
-            return fmt::format("scale must be 1 to {}", max_png_scale);
+            return fmt::format("scale must be 1 to {}", max_render_scale);
         case TooLarge:
             return at_scale_one ? "the image would be too large even at scale 1; use a smaller canvas or font"
                                 : "the image would be too large; lower the scale";
@@ -73,7 +73,7 @@ std::expected<PngExportJob, PngExportError> PngExportJob::create(Shared<Document
                                                                  std::uint32_t scale) {
     using E = PngExportError;
     if (frame >= document->frames.size()) return std::unexpected(E{E::NoSuchFrame});
-    if (scale < 1 || scale > max_png_scale) return std::unexpected(E{E::BadScale});
+    if (scale < 1 || scale > max_render_scale) return std::unexpected(E{E::BadScale});
     const CellGeometry geo = cell_geometry(*document->font, document->cell_shape);
     const std::uint64_t pixels_at_one =
         std::uint64_t{document->width} * geo.width * (std::uint64_t{document->height} * geo.height);

@@ -15,10 +15,10 @@
 #include "vorlatine_core/shared.hpp"
 #include "vorlatine_io/job_step.hpp"
 #include "vorlatine_io/png_stream.hpp"
+#include "vorlatine_render/lib.hpp"
 
 namespace vorlatine {
 
-inline constexpr std::uint32_t max_png_scale = 64;
 inline constexpr std::uint64_t max_png_pixels = 0x4000000;
 // Pixels rendered per step, unless one cell row alone is more.
 inline constexpr std::uint64_t max_png_strip_pixels = 0x80000;

@@ -18,7 +18,7 @@ std::uint64_t pixel_count(const RenderedImage& image) { return std::uint64_t{ima
 
 std::expected<GifExportJob, GifExportError> GifExportJob::create(Shared<Document> document, std::uint32_t scale,
                                                                  bool looping) {
-    if (scale < 1 || scale > max_gif_scale) return std::unexpected(GifExportError{GifExportError::BadScale});
+    if (scale < 1 || scale > max_render_scale) return std::unexpected(GifExportError{GifExportError::BadScale});
     const CellGeometry cell = cell_geometry(*document->font, document->cell_shape);
     const std::uint64_t width = std::uint64_t{scale} * document->width * cell.width;
     const std::uint64_t height = std::uint64_t{scale} * document->height * cell.height;

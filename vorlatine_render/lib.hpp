@@ -14,6 +14,7 @@
 
 namespace vorlatine {
 
+// The largest scale of every rendering and export (PNG, GIF, the preferences' export scale).
 inline constexpr std::uint32_t max_render_scale = 64;
 // Bounds every image built here at 256 MiB of RGBA.
 inline constexpr std::uint64_t max_render_pixels = 0x4000000;

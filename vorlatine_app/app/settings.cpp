@@ -11,6 +11,7 @@
 #include "vorlatine_app/app/folder.hpp"
 #include "vorlatine_core/utf8.hpp"
 #include "vorlatine_io/atomic.hpp"
+#include "vorlatine_render/lib.hpp"
 
 namespace vorlatine {
 
@@ -193,7 +194,7 @@ Preferences parse_preferences(std::string_view text) {
         } else if (key == "export-format") {
             if (auto f = export_format_from_keyword(value)) p.export_format = *f;
         } else if (key == "export-scale") {
-            if (auto s = parse_decimal(value); s && *s >= 1 && *s <= 64)
+            if (auto s = parse_decimal(value); s && *s >= 1 && *s <= max_render_scale)
                 p.export_scale = static_cast<std::uint32_t>(*s);
         }
     }

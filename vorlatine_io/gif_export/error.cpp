@@ -7,7 +7,7 @@ namespace vorlatine {
 std::string GifExportError::sentence() const {
     switch (kind) {
         case BadScale:
-            return fmt::format("scale must be 1 to {}", max_gif_scale);
+            return fmt::format("scale must be 1 to {}", max_render_scale);
         case ImageTooLarge:
             return "image too large; reduce the scale or canvas size";
         case TooManyColors:

@@ -4,10 +4,9 @@
 #include <string>
 
 #include "vorlatine_io/gif_export/writer.hpp"
+#include "vorlatine_render/lib.hpp"
 
 namespace vorlatine {
-
-inline constexpr std::uint32_t max_gif_scale = 64;
 
 struct GifExportError {
     enum Kind {
