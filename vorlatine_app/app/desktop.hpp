@@ -3,30 +3,13 @@
 // The window shell: one SDL2 window with an OpenGL 3 context running Dear ImGui. It owns the event loop and
 // calls the application's per-frame update on the main thread. Frames are drawn on input and on request only.
 
-#include "vorlatine_app/app/input.hpp"
+#include "vorlatine_app/app/shell.hpp"
 
 #include <cstdint>
 #include <expected>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
-#include <utility>
-
-struct ImGuiContext;
 
 namespace vorlatine {
-
-struct WindowOptions {
-    std::string title;
-    // Sizes of the inner area, in points.
-    int inner_width = 1240;
-    int inner_height = 820;
-    int min_width = 880;
-    int min_height = 560;
-    bool maximized = false;
-    bool hidden = false;
-};
 
 enum class WindowErrorKind : std::uint8_t {
     CreatorFailed,   // the application creator returned an error
@@ -42,89 +25,6 @@ struct WindowError {
 
     std::string message() const;
 };
-
-// What the window looks like in this frame, as the system reports it.
-struct WindowState {
-    bool minimized = false;
-    bool maximized = false;
-    bool focused = false;
-    // The inner area, in points.
-    int inner_width = 0;
-    int inner_height = 0;
-    // Top-left corner of the outer frame on the screen, in points, when the system tells it.
-    std::optional<std::pair<int, int>> outer_position;
-};
-
-// What the shell knows at the start of a frame.
-struct FrameInput {
-    InputEvents events;
-    // Seconds since the shell started.
-    double time = 0;
-    std::uint64_t frame_number = 0;
-    WindowState window;
-    // Physical pixels per point.
-    float pixels_per_point = 1;
-    // The user asked to close the window since the last frame.
-    bool close_requested = false;
-};
-
-// What the application asked of the shell during a frame; the shell carries it out after the frame.
-struct FrameRequests {
-    bool cancel_close = false;
-    bool close = false;
-    std::optional<std::string> title;
-    std::optional<std::string> clipboard_text;
-    // Seconds after the start of this frame; absent when no further frame is wanted.
-    std::optional<double> repaint_after;
-};
-
-// Handed to the application's update each frame: this frame's input and window state, and the requests
-// the application makes of the shell. Tests build one from a FrameInput and read its requests afterwards.
-class FrameContext {
-public:
-    explicit FrameContext(FrameInput input) : input_(std::move(input)) {}
-
-    const FrameInput& input() const { return input_; }
-    const InputEvents& events() const { return input_.events; }
-    double time() const { return input_.time; }
-    const WindowState& window() const { return input_.window; }
-
-    // A close request closes the window after this frame unless the update cancels it.
-    bool close_requested() const { return input_.close_requested; }
-    void cancel_close() { requests_.cancel_close = true; }
-    // Close the window after this frame, whether or not the user asked.
-    void close() { requests_.close = true; }
-
-    // The title is sent to the system only when it differs from the current one.
-    void set_title(std::string title) { requests_.title = std::move(title); }
-    void set_clipboard_text(std::string text) { requests_.clipboard_text = std::move(text); }
-
-    void request_repaint() { request_repaint_after(0.0); }
-    // The earliest of the requests of a frame wins; requests do not outlive the frame that made them.
-    void request_repaint_after(double seconds);
-
-    const FrameRequests& requests() const { return requests_; }
-    // Whether the window closes after this frame.
-    bool closes() const { return requests_.close || (input_.close_requested && !requests_.cancel_close); }
-
-private:
-    FrameInput input_;
-    FrameRequests requests_;
-};
-
-// The application run by the shell; its update runs once per frame between the GUI's NewFrame and Render.
-class App {
-public:
-    virtual ~App() = default;
-    virtual void update(FrameContext& frame) = 0;
-};
-
-// What the application creator gets once the window and its OpenGL context exist.
-struct CreationContext {
-    ImGuiContext* gui = nullptr;
-};
-
-using AppCreator = std::function<std::expected<std::unique_ptr<App>, std::string>(CreationContext&)>;
 
 // Opens the window, calls `create` once, then runs frames until the window closes. Returns when the window
 // has closed; an error when the window or the application could not be made.
