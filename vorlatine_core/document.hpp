@@ -129,7 +129,8 @@ struct Document {
                                                              std::vector<Layer> layers, std::vector<Frame> frames,
                                                              std::vector<Tag> tags, std::vector<Grid> cels);
 
-    // The first broken rule, checked in a fixed order.
+    // The first broken rule, checked in this order: canvas size, a layer, a
+    // frame, the cel count, then each cel's size and cells, then the tags.
     std::expected<void, DocumentError> validate() const;
 
     // A copy that shares the font and every cel's cells.
