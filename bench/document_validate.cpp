@@ -1,6 +1,7 @@
 // Validating a large document, the last step of every project load: each
 // cell's glyph is looked up in the font and its colours checked against the
-// palette. Baseline: one plain pass over the same cells.
+// palette. Baseline: one plain pass over the same cells. Memory: warm on both
+// sides, which only read the document made before the timing.
 #include <benchmark/benchmark.h>
 
 #include "vorlatine_core/document.hpp"

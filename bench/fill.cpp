@@ -4,59 +4,25 @@
 // the cels (what undoing a full-frame write must at least move). Each fill
 // also reports peak_bytes: the most heap in use at once while it ran, above
 // what was in use before.
+//
+// Memory: the cels read are warm on every side (made before the timing, read
+// again each iteration). The fills allocate what they write (their marks,
+// their points, the ops and their inverses) fresh in every iteration, and so
+// do the scan and the first copy baseline. Redo and undo swap cells in place,
+// in warm memory, as does the second copy baseline.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 
+#include "heap_count.hpp"
 #include "vorlatine_core/session.hpp"
 #include "vorlatine_core/shape.hpp"
 
-// Every allocation of this program is counted, so the benchmarks can report
-// the peak of heap bytes in use while a fill runs. Each block carries its size
-// in front of it for the release.
 namespace {
-constexpr std::size_t header = alignof(std::max_align_t);
-std::atomic<std::size_t> live_bytes{0};
-std::atomic<std::size_t> peak_bytes{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    auto* block = static_cast<unsigned char*>(std::malloc(size + header));
-    if (!block) throw std::bad_alloc();
-    std::memcpy(block, &size, sizeof size);
-    const std::size_t now = live_bytes.fetch_add(size, std::memory_order_relaxed) + size;
-    std::size_t peak = peak_bytes.load(std::memory_order_relaxed);
-    while (now > peak && !peak_bytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
-    }
-    return block + header;
-}
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    unsigned char* block = static_cast<unsigned char*>(p) - header;
-    std::size_t size = 0;
-    std::memcpy(&size, block, sizeof size);
-    live_bytes.fetch_sub(size, std::memory_order_relaxed);
-    std::free(block);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-
-namespace {
-
-// The most heap bytes in use at once while `work` ran, above what was in use before.
-template <class Work>
-std::size_t peak_during(Work&& work) {
-    const std::size_t before = live_bytes.load();
-    peak_bytes.store(before);
-    work();
-    return peak_bytes.load() - before;
-}
 
 using namespace vorlatine;
+using bench::peak_during;
 
 constexpr std::uint32_t side = 1024;
 constexpr std::size_t frames = 10;
@@ -84,11 +50,11 @@ Session sample_session() {
     return session;
 }
 
+// A fresh mark per cell, as the flood fill allocates, and one read of every cell.
 void BM_ScanBaseline(benchmark::State& state) {
     const Grid cel = sample_cel();
-    std::vector<std::uint8_t> marks(std::size_t{side} * side);
     for (auto _ : state) {
-        std::memset(marks.data(), 0, marks.size());
+        std::vector<std::uint8_t> marks(std::size_t{side} * side, 0);
         std::size_t empty = 0;
         for (const Cell& c : *cel.cells) empty += c.is_empty();
         benchmark::DoNotOptimize(empty);
@@ -124,15 +90,32 @@ void BM_MatchEverywhere(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchEverywhere)->Unit(benchmark::kMillisecond);
 
-void BM_CopyCelsBaseline(benchmark::State& state) {
+// Every cel copied into fresh memory, released at the end of the iteration:
+// the baseline of the fill with its undo.
+void BM_CopyCelsFreshBaseline(benchmark::State& state) {
     const Session session = sample_session();
-    std::vector<std::vector<Cell>> copies(frames);
     for (auto _ : state) {
-        for (std::size_t f = 0; f < frames; ++f) copies[f] = *session.document.cels[f].cells;
+        std::vector<std::vector<Cell>> copies;
+        copies.reserve(frames);
+        for (std::size_t f = 0; f < frames; ++f) copies.push_back(*session.document.cels[f].cells);
         benchmark::DoNotOptimize(copies.data());
     }
 }
-BENCHMARK(BM_CopyCelsBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyCelsFreshBaseline)->Unit(benchmark::kMillisecond);
+
+// Every cel copied over copies made before the timing: the baseline of redo
+// and undo, which move cells within memory already in use.
+void BM_CopyCelsWarmBaseline(benchmark::State& state) {
+    const Session session = sample_session();
+    std::vector<std::vector<Cell>> copies;
+    for (std::size_t f = 0; f < frames; ++f) copies.push_back(*session.document.cels[f].cells);
+    for (auto _ : state) {
+        for (std::size_t f = 0; f < frames; ++f) copies[f] = *session.document.cels[f].cells;
+        benchmark::DoNotOptimize(copies.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyCelsWarmBaseline)->Unit(benchmark::kMillisecond);
 
 // One iteration: the fill of every frame, then its undo.
 void BM_FillEverywhereAllFramesAndUndo(benchmark::State& state) {

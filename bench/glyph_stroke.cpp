@@ -1,7 +1,9 @@
 // What one pointer move of a glyph stroke costs on the largest document with
 // many cels: every move that changes a pixel reports the region of the cells
 // that use the glyph. Baseline: one plain scan of every cell of the document,
-// which is what finding that region from scratch must at least read.
+// which is what finding that region from scratch must at least read. Memory:
+// warm throughout; every benchmark here reads or edits the session made
+// before the timing.
 #include <benchmark/benchmark.h>
 
 #include "vorlatine_core/session.hpp"

@@ -1,6 +1,12 @@
 // Project text speed on a 1024 x 1024 canvas with 4 layers and 4 frames: writing,
-// and the stepped load, each beside a plain scan of the same text (line splitting
-// and std::from_chars of every number) so the throughputs compare within one run.
+// and the stepped load, each beside a plain baseline doing the least that work
+// must do, so the throughputs compare within one run.
+//
+// Memory: the text and the document read are warm on every side (made once,
+// before the timing). What is produced is fresh in every iteration on every
+// side: the writer and its baseline build a new text, the load and its
+// baseline a new set of cels of the document's size (320 MB), released at the
+// end of the iteration.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,10 +54,48 @@ const std::shared_ptr<const std::string>& large_text() {
     return text;
 }
 
-// The baseline: every line found, every run of digits converted.
-void BM_PlainScan(benchmark::State& state) {
-    const std::string& text = *large_text();
+char* put_number(char* out, std::uint32_t value) { return std::to_chars(out, out + 10, value).ptr; }
+
+// Baseline of the writer: every cell read, its glyph, colour and background
+// written as decimal numbers into a new text.
+void BM_CellsToFreshText(benchmark::State& state) {
+    const Document& doc = large_document();
+    const std::size_t text_size = large_text()->size();
     for (auto _ : state) {
+        std::string out;
+        out.reserve(text_size);
+        // Room for the longest cell: three numbers of up to ten digits and three separators.
+        char token[33];
+        for (const Grid& cel : doc.cels) {
+            for (const Cell& cell : *cel.cells) {
+                char* p = token;
+                if (cell.glyph) {
+                    p = put_number(p, cell.glyph->id);
+                    *p++ = ':';
+                    p = put_number(p, cell.glyph->color);
+                }
+                if (cell.background) {
+                    *p++ = '/';
+                    p = put_number(p, *cell.background);
+                }
+                *p++ = ' ';
+                out.append(token, p);
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text_size));
+}
+
+// Baseline of the load: the document's cels made new (every cell written
+// once), then every line of the text found and every run of digits converted.
+void BM_ScanIntoFreshCels(benchmark::State& state) {
+    const std::string& text = *large_text();
+    const Document& doc = large_document();
+    for (auto _ : state) {
+        std::vector<std::vector<Cell>> cels;
+        cels.reserve(doc.cels.size());
+        for (const Grid& cel : doc.cels) cels.emplace_back(std::size_t{cel.width} * cel.height);
         std::uint64_t sum = 0;
         std::size_t start = 0;
         while (start < text.size()) {
@@ -71,6 +115,7 @@ void BM_PlainScan(benchmark::State& state) {
             start = end + 1;
         }
         benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(cels.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -107,8 +152,9 @@ void BM_SteppedLoad(benchmark::State& state) {
     state.counters["longest_step_ms"] = longest_step;
 }
 
-BENCHMARK(BM_PlainScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellsToFreshText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanIntoFreshCels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SteppedLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -82,9 +82,10 @@ public:
     CellCheck(const Font& font, std::size_t palette_size) : font_(&font), colors_(palette_size) {}
 
     bool known_glyph(GlyphId id) {
-        if (known_ && *known_ == id) return true;
+        if (has_known_ && known_ == id) return true;
         if (!font_->contains_glyph(id)) return false;
         known_ = id;
+        has_known_ = true;
         return true;
     }
 
@@ -100,7 +101,10 @@ public:
 private:
     const Font* font_;
     std::size_t colors_;
-    std::optional<GlyphId> known_;
+    // A flag beside a plain value rather than an optional: GCC cannot follow an
+    // optional's engaged flag across the inlined checks of a long cell loop.
+    bool has_known_ = false;
+    GlyphId known_ = 0;
 };
 
 // A layer index and the cell that stands in for that layer's cell while
@@ -125,7 +129,8 @@ struct Document {
                                                              std::vector<Layer> layers, std::vector<Frame> frames,
                                                              std::vector<Tag> tags, std::vector<Grid> cels);
 
-    // The first broken rule, checked in a fixed order.
+    // The first broken rule, checked in this order: canvas size, a layer, a
+    // frame, the cel count, then each cel's size and cells, then the tags.
     std::expected<void, DocumentError> validate() const;
 
     // A copy that shares the font and every cel's cells.

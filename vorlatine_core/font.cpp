@@ -30,7 +30,7 @@ std::string char_debug(char32_t c) {
             break;
     }
     if (c < 0x20 || c == 0x7F) return fmt::format("'\\u{{{:x}}}'", static_cast<std::uint32_t>(c));
-    return "'" + utf8(c) + "'";
+    return fmt::format("'{}'", utf8(c));
 }
 
 using Range = std::pair<char32_t, char32_t>;

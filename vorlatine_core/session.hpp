@@ -328,7 +328,11 @@ private:
     // apply_and_record and record_and_mark for an op already applied (or refused).
     std::expected<ChangedRegion, OpError> record_applied(std::expected<AppliedOp, OpError> applied);
     bool mark_recorded(std::expected<AppliedOp, OpError> applied);
-    // Steps 3 and 4 of the one-step pattern around record_as_one_step's work.
+    // Around record_as_one_step's work. begin_one_step ends a glyph stroke,
+    // closes the step of a stroke or grouped edit in progress (true: it must be
+    // reopened) and opens the step the work records into. end_one_step closes
+    // that step (left empty, it leaves no undo step) and reopens the
+    // interrupted gesture's step when asked.
     bool begin_one_step();
     void end_one_step(bool reopen);
     // Undo (backward) or redo (forward) with the settling both share.

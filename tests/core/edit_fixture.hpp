@@ -1,8 +1,13 @@
 #pragma once
-// Documents for the op, history and session tests, and a full comparison of two documents.
+// Documents for the op, history and session tests, tags over frame ranges, and a
+// full comparison of two documents.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "vorlatine_core/document.hpp"
 #include "vorlatine_core/font.hpp"
@@ -22,6 +27,18 @@ inline Shared<Font> small_font() {
     (void)Font::insert_glyph(font, 2, std::nullopt, {0, 1, 1, 0});
     (void)Font::insert_glyph(font, 3, U'b', {0, 0, 1, 1});
     return font;
+}
+
+// `count` empty cels of the document's size.
+inline std::vector<Grid> empty_cels(const Document& doc, std::size_t count) {
+    return std::vector<Grid>(count, Grid::create(doc.width, doc.height));
+}
+
+// A cel of the document's size holding one cell.
+inline Grid grid_with(const Document& doc, std::int32_t x, std::int32_t y, Cell cell) {
+    Grid g = Grid::create(doc.width, doc.height);
+    g.set(x, y, cell);
+    return g;
 }
 
 // A document of `layers` x `frames` cels, some cells drawn so that moves and
@@ -45,6 +62,22 @@ inline Document sample_document(std::uint32_t width = 8, std::uint32_t height = 
     if (frames >= 2) doc.tags.push_back(Tag{"intro", 0, 1});
     doc.tags.push_back(Tag{"all", 0, frames - 1});
     return doc;
+}
+
+// Frame ranges of tags, first to last frame.
+using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// Tags named t0, t1, ... over the ranges.
+inline std::vector<Tag> tags_of(const Ranges& ranges) {
+    std::vector<Tag> tags;
+    for (const auto& [from, to] : ranges) tags.push_back(Tag{fmt::format("t{}", tags.size()), from, to});
+    return tags;
+}
+
+inline Ranges ranges_of(const std::vector<Tag>& tags) {
+    Ranges out;
+    for (const Tag& tag : tags) out.emplace_back(tag.from, tag.to);
+    return out;
 }
 
 // A press of `tool` at (0, 0) that saved `saved` as the selection.

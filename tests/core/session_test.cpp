@@ -48,12 +48,6 @@ TEST(SessionCreate, GlyphColourAndBrushFallBacks) {
     EXPECT_FALSE(Session::create(*Document::create(2, 2, *Font::create(1, 1))).brush_glyph.has_value());
 }
 
-TEST(SessionTools, NamesRoundTrip) {
-    for (Tool t : all_tools) EXPECT_EQ(tool_from_name(tool_name(t)), t);
-    EXPECT_EQ(tool_name(Tool::Picker), "Picker");
-    EXPECT_FALSE(tool_from_name("pencil").has_value());
-}
-
 // ---- Gestures ----
 
 TEST(SessionGesture, BeginningAGestureClosesTheStepOfTheOldOne) {

@@ -2,7 +2,8 @@
 // an undoable edit through the session.
 #include "vorlatine_core/session/fonts.hpp"
 
-#include <map>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -12,16 +13,25 @@
 
 namespace vorlatine {
 
+namespace {
+
+std::string_view bitmap_bytes(const Bitmap& bitmap) {
+    return {reinterpret_cast<const char*>(bitmap.data()), bitmap.size()};
+}
+
+}  // namespace
+
 std::expected<Shared<Font>, FontError> merged_font(const Font& current, const Font& incoming) {
     auto created = Font::create(incoming.cell_width, incoming.cell_height);
     if (!created) return std::unexpected(created.error());
     Shared<Font> merged = std::move(*created);
 
     // Characterless glyphs of the incoming font by drawing, so that a
-    // characterless glyph of ours drawn the same way matches one of them.
-    std::map<Bitmap, std::vector<GlyphId>> unnamed;
+    // characterless glyph of ours drawn the same way matches one of them. The
+    // keys view the incoming font's bitmaps, which outlive this function.
+    std::unordered_map<std::string_view, std::vector<GlyphId>> unnamed;
     for (const Glyph& glyph : incoming.glyphs)
-        if (!glyph.character) unnamed[*glyph.bitmap].push_back(glyph.id);
+        if (!glyph.character) unnamed[bitmap_bytes(*glyph.bitmap)].push_back(glyph.id);
     std::unordered_set<GlyphId> matched;
 
     for (const Glyph& glyph : current.glyphs) {
@@ -36,7 +46,8 @@ std::expected<Shared<Font>, FontError> merged_font(const Font& current, const Fo
         } else {
             bitmap = current.scaled_bitmap(glyph.id, incoming.cell_width, incoming.cell_height);
             if (!glyph.character) {
-                if (const auto same = unnamed.find(bitmap); same != unnamed.end() && !same->second.empty()) {
+                if (const auto same = unnamed.find(bitmap_bytes(bitmap));
+                    same != unnamed.end() && !same->second.empty()) {
                     matched.insert(same->second.back());
                     same->second.pop_back();
                 }

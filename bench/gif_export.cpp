@@ -1,13 +1,21 @@
 // Exporting a 640 x 400-pixel animation of 500 frames with small changes
-// between frames, against gifsicle -O2 optimising the same frames written
-// whole: the counters give the time and size ratios (ours / gifsicle).
+// between frames. Time: against the least the export must do, in the same
+// program: render every frame in both of its passes and gather the colours in
+// the first. The ratio is what comparing, cropping, mapping and encoding the
+// frames add. Size: against gifsicle -O2 optimising the same frames written
+// whole. gifsicle's time is not measured: it runs as its own process, reads
+// and writes files and decodes every whole frame first, so it would not compare.
+//
+// Memory: the document is warm on both sides (made once, before the timing);
+// both render their images in fresh memory in every iteration.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -68,58 +76,75 @@ std::vector<std::uint8_t> whole_frames_gif(const Document& doc, std::uint32_t sc
     return *encoder->finish();
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+const Document& animation_document() {
+    static const Document doc = animation();
+    return doc;
 }
 
-void BM_GifExportAgainstGifsicle(benchmark::State& state) {
-    const auto scale = static_cast<std::uint32_t>(state.range(0));
-    const Document doc = animation();
+// The size of gifsicle -O2's output for the whole frames at `scale`, none when
+// it failed or is not installed. Measured once per scale: Google Benchmark
+// calls a benchmark several times while it settles the iteration count.
+std::optional<std::uintmax_t> gifsicle_bytes(std::uint32_t scale) {
+    static std::map<std::uint32_t, std::optional<std::uintmax_t>> measured;
+    if (const auto known = measured.find(scale); known != measured.end()) return known->second;
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("vorlatine-gif-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path input = folder / "frames.gif", output = folder / "optimised.gif";
     {
-        const std::vector<std::uint8_t> frames = whole_frames_gif(doc, scale);
+        const std::vector<std::uint8_t> frames = whole_frames_gif(animation_document(), scale);
         std::ofstream(input, std::ios::binary)
             .write(reinterpret_cast<const char*>(frames.data()), static_cast<std::streamsize>(frames.size()));
     }
     const std::string command = "gifsicle -O2 -o '" + output.string() + "' '" + input.string() + "'";
+    std::optional<std::uintmax_t> bytes;
+    if (std::system(command.c_str()) == 0) bytes = std::filesystem::file_size(output);
+    std::filesystem::remove_all(folder);
+    measured[scale] = bytes;
+    return bytes;
+}
 
-    double ours = 0, theirs = 0;
-    std::size_t our_bytes = 0, their_bytes = 0;
+void BM_RenderPassesBaseline(benchmark::State& state) {
+    const Document& doc = animation_document();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        auto job = GifExportJob::create(Shared<Document>(doc), scale, true);
+        ExactColorTable table;
+        for (std::size_t f = 0; f < doc.frames.size(); ++f) {
+            const RenderedImage image = *render_frame(doc, f, 1);
+            benchmark::DoNotOptimize(table.add_colors(image));
+        }
+        for (std::size_t f = 0; f < doc.frames.size(); ++f) {
+            const RenderedImage image = *render_frame(doc, f, 1);
+            benchmark::DoNotOptimize(image.rgba.data());
+        }
+    }
+}
+BENCHMARK(BM_RenderPassesBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_GifExport(benchmark::State& state) {
+    const auto scale = static_cast<std::uint32_t>(state.range(0));
+    const Shared<Document> doc(animation_document());
+    std::size_t our_bytes = 0;
+    for (auto _ : state) {
+        auto job = GifExportJob::create(doc, scale, true);
         auto step = job->step();
         while (step.is_working()) step = job->step();
         if (!step.is_done()) {
             state.SkipWithError(step.error().message().c_str());
             break;
         }
-        const double took = seconds_since(start);
-        ours += took;
         our_bytes = step.result().bytes.size();
-        state.SetIterationTime(took);
-
-        const auto baseline_start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("gifsicle -O2 failed or is not installed");
-            break;
-        }
-        theirs += seconds_since(baseline_start);
-        their_bytes = std::filesystem::file_size(output);
+        benchmark::DoNotOptimize(step.result().bytes.data());
     }
-    std::filesystem::remove_all(folder);
-    if (theirs > 0 && their_bytes > 0) {
-        state.counters["time_ratio"] = ours / theirs;
-        state.counters["size_ratio"] = static_cast<double>(our_bytes) / static_cast<double>(their_bytes);
-        state.counters["our_bytes"] = static_cast<double>(our_bytes);
-        state.counters["gifsicle_bytes"] = static_cast<double>(their_bytes);
-        state.counters["gifsicle_s"] = theirs / static_cast<double>(state.iterations());
+    state.counters["bytes"] = static_cast<double>(our_bytes);
+    if (const auto theirs = gifsicle_bytes(scale); theirs && *theirs > 0) {
+        state.counters["gifsicle_bytes"] = static_cast<double>(*theirs);
+        state.counters["size_ratio"] = static_cast<double>(our_bytes) / static_cast<double>(*theirs);
+        state.SetLabel("size_ratio: ours / gifsicle -O2 (its time is not comparable and not measured)");
+    } else {
+        state.SetLabel("no size ratio: gifsicle -O2 failed or is not installed");
     }
 }
-BENCHMARK(BM_GifExportAgainstGifsicle)->Arg(1)->Arg(4)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GifExport)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vorlatine

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "edit_fixture.hpp"
+#include "core/edit_fixture.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
@@ -11,6 +11,7 @@ using testing::documents_equal;
 using testing::full_cell;
 using testing::glyph_cell;
 using testing::small_font;
+using testing::untouched;
 
 // An empty width x height document of `frames` frames and one layer, in a new
 // session whose brush is glyph 0 ('#') in colour 5 over background 6.
@@ -323,6 +324,129 @@ TEST(PointerTools, RubberBandSelectionIsClippedToTheCanvas) {
         s.pointer_released(PointerButton::Left, k.to.x, k.to.y);
         EXPECT_EQ(s.selection, k.selection) << k.from.x << "," << k.from.y << " " << k.to.x << "," << k.to.y;
     }
+}
+
+TEST(PointerTools, PencilOverCellsThatHoldTheBrushKeepsTheRedoQueueAndTheRevision) {
+    Session s = paint_session(8, 1);
+    s.pointer_pressed(PointerButton::Left, 0, 0);
+    s.pointer_dragged(3, 0);
+    s.pointer_released(PointerButton::Left, 3, 0);
+    click(s, 6, 0);
+    s.undo();  // the click waits in the redo queue
+    ASSERT_EQ(s.history.redo_steps.size(), 1u);
+    const std::uint64_t revision = s.history.revision;
+    const std::uint64_t changes = s.change_counter;
+    const Document before = s.document.clone();
+
+    s.pointer_pressed(PointerButton::Left, 0, 0);
+    s.pointer_dragged(3, 0);
+    s.pointer_dragged(1, 0);
+    s.pointer_released(PointerButton::Left, 1, 0);
+    EXPECT_EQ(s.history.redo_steps.size(), 1u);
+    EXPECT_EQ(s.history.undo_steps.size(), 1u);
+    EXPECT_EQ(s.history.revision, revision);
+    EXPECT_EQ(s.change_counter, changes);
+    EXPECT_TRUE(untouched(s.document, before));
+    s.redo();
+    EXPECT_EQ(cell_at(s, 6, 0), full_cell(0, 5, 6));
+}
+
+// ---- The Select tool through the pointer ----
+
+// An 8 x 6 canvas with a 3 x 2 drawing at (2, 2) selected, a glyph outside it
+// at (5, 4), and the Select tool on the left button.
+Session selected_drawing() {
+    Session s = paint_session(8, 6);
+    Grid& cel = s.document.cels[0];
+    cel.set(2, 2, full_cell(1, 1, 2));
+    cel.set(4, 2, glyph_cell(3, 4));
+    cel.set(3, 3, background_cell(5));
+    cel.set(5, 4, glyph_cell(2, 6));
+    s.left_tool = Tool::Selection;
+    s.selection = CellRect{2, 2, 3, 2};
+    return s;
+}
+
+TEST(SelectTool, DragInsideTheSelectionMovesItsCellsAsOneStepThatUndoRestores) {
+    Session s = selected_drawing();
+    const Document before = s.document.clone();
+    s.pointer_pressed(PointerButton::Left, 3, 2);
+    s.pointer_dragged(4, 3);
+    s.pointer_dragged(5, 4);
+    ASSERT_TRUE(s.floating);
+    EXPECT_EQ(s.floating->x, 4);
+    EXPECT_EQ(s.floating->y, 4);
+    EXPECT_TRUE(untouched(s.document, before)) << "nothing is written while the block is dragged";
+
+    s.pointer_released(PointerButton::Left, 5, 4);
+    EXPECT_FALSE(s.floating);
+    EXPECT_FALSE(s.gesture);
+    EXPECT_EQ(s.history.undo_steps.size(), 1u);
+    EXPECT_EQ(s.selection, (CellRect{4, 4, 3, 2}));
+    EXPECT_EQ(cell_at(s, 4, 4), full_cell(1, 1, 2));
+    EXPECT_EQ(cell_at(s, 6, 4), glyph_cell(3, 4));
+    EXPECT_EQ(cell_at(s, 5, 5), background_cell(5));
+    EXPECT_EQ(cell_at(s, 5, 4), glyph_cell(2, 6));  // under an empty cell of the block
+    for (const Point vacated : {Point{2, 2}, Point{4, 2}, Point{3, 3}})
+        EXPECT_TRUE(cell_at(s, vacated.x, vacated.y).is_empty()) << vacated.x << "," << vacated.y;
+
+    s.undo();
+    EXPECT_TRUE(documents_equal(s.document, before));
+    EXPECT_TRUE(s.history.undo_steps.empty());
+}
+
+TEST(SelectTool, ReleaseWhereThePressWasLeavesNoStepAndTheCelAsItWas) {
+    struct Case {
+        const char* name;
+        std::vector<Point> drags;
+    };
+    const Case cases[] = {
+        {"press and release", {}},
+        {"dragged away and back", {{6, 5}, {3, 3}}},
+    };
+    for (const Case& k : cases) {
+        Session s = selected_drawing();
+        s.apply_edit(SetCells{{{glyph_cell(0, 1), 7, 0}}, 0, 0});
+        s.undo();  // a step waiting in the redo queue
+        const std::uint64_t revision = s.history.revision;
+        const std::uint64_t changes = s.change_counter;
+        const Document before = s.document.clone();
+
+        s.pointer_pressed(PointerButton::Left, 3, 3);
+        for (const Point p : k.drags) s.pointer_dragged(p.x, p.y);
+        s.pointer_released(PointerButton::Left, 3, 3);
+        EXPECT_FALSE(s.floating) << k.name;
+        EXPECT_EQ(s.selection, (CellRect{2, 2, 3, 2})) << k.name;
+        EXPECT_TRUE(s.history.undo_steps.empty()) << k.name;
+        EXPECT_EQ(s.history.redo_steps.size(), 1u) << k.name;
+        EXPECT_EQ(s.history.revision, revision) << k.name;
+        EXPECT_EQ(s.change_counter, changes) << k.name;
+        EXPECT_TRUE(untouched(s.document, before)) << k.name;
+    }
+}
+
+TEST(SelectTool, ADraggedPasteStaysFloatingUntilItIsApplied) {
+    Session s = selected_drawing();
+    s.clipboard = Clipboard{{glyph_cell(1, 1), glyph_cell(3, 2)}, s.document.font, 2, 1};
+    s.paste(0, 0);
+    ASSERT_TRUE(s.floating);
+    const Document before = s.document.clone();
+
+    s.pointer_pressed(PointerButton::Left, 1, 0);  // inside the pasted block
+    s.pointer_dragged(2, 1);
+    s.pointer_released(PointerButton::Left, 3, 2);
+    ASSERT_TRUE(s.floating);
+    EXPECT_FALSE(s.floating->lifted);
+    EXPECT_EQ(s.floating->x, 2);
+    EXPECT_EQ(s.floating->y, 2);
+    EXPECT_FALSE(s.gesture);
+    EXPECT_TRUE(s.history.undo_steps.empty());
+    EXPECT_TRUE(untouched(s.document, before));
+
+    s.stamp_floating();
+    EXPECT_EQ(s.history.undo_steps.size(), 1u);
+    EXPECT_EQ(cell_at(s, 2, 2), glyph_cell(1, 1));
+    EXPECT_EQ(cell_at(s, 3, 2), glyph_cell(3, 2));
 }
 
 TEST(PointerTools, PreviewShowsWhatTheToolWouldLeave) {

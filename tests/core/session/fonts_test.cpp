@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "edit_fixture.hpp"
+#include "core/edit_fixture.hpp"
 #include "vorlatine_core/session.hpp"
 #include "vorlatine_core/session/fonts.hpp"
 

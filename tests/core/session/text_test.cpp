@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "edit_fixture.hpp"
+#include "core/edit_fixture.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {

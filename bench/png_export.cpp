@@ -1,6 +1,9 @@
 // The whole PNG export job (render strip by strip, filter, compress) against
 // libpng encoding the already rendered frame with the same settings: the ratio
-// is what rendering in strips adds to the encoder's own cost.
+// is what rendering in strips adds to the encoder's own cost. Memory: both
+// write their PNG into fresh memory in every iteration; the baseline reads a
+// frame rendered before the timing (warm), and rendering it, strips in fresh
+// memory, is the work the ratio shows.
 #include <benchmark/benchmark.h>
 #include <png.h>
 

@@ -1,16 +1,16 @@
-// Long random sequences of valid ops of every kind, undone to the start and
-// redone to the end.
-#include <gtest/gtest.h>
-
+#pragma once
+// Random sequences of ops of every kind that the document accepts, for tests
+// that walk long edit histories.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <random>
+#include <vector>
 
-#include "edit_fixture.hpp"
-#include "vorlatine_core/session.hpp"
+#include "vorlatine_core/document.hpp"
+#include "vorlatine_core/op.hpp"
 
-namespace vorlatine {
-namespace {
-
-using namespace testing;
+namespace vorlatine::testing {
 
 class RandomOps {
 public:
@@ -139,46 +139,4 @@ private:
     std::mt19937 rng_;
 };
 
-TEST(HistoryRandom, UndoWalksBackThroughEveryStateAndRedoForward) {
-    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
-        SCOPED_TRACE(seed);
-        Session s = Session::create(sample_document(6, 4, 2, 3));
-        // states[k]: the document after k steps (clones share cells, so this is cheap).
-        std::vector<Document> states = {s.document.clone()};
-        std::vector<std::uint64_t> revisions = {0};
-        RandomOps ops(seed);
-        for (int i = 0; i < 400; ++i) {
-            Op op = ops.next(s.document);
-            const std::size_t kind = op.index();
-            Document probe = s.document.clone();
-            ASSERT_TRUE(apply_op(probe, op).has_value()) << "the generator made a refused op of kind " << kind;
-            s.apply_edit(std::move(op));
-            ASSERT_TRUE(s.document.validate().has_value()) << "after an op of kind " << kind;
-            if (s.history.undo_steps.size() == states.size()) {
-                states.push_back(s.document.clone());
-                revisions.push_back(s.history.revision);
-            }
-            // The generator picks among the document's layers and frames; keep
-            // the session's position valid as the timeline panel would.
-            s.clamp_current_position();
-        }
-        ASSERT_EQ(s.history.undo_steps.size() + 1, states.size());
-        ASSERT_GT(states.size(), 200u);
-
-        for (std::size_t k = states.size() - 1; k-- > 0;) {
-            s.undo();
-            ASSERT_TRUE(documents_equal(s.document, states[k])) << "after undoing to state " << k;
-            ASSERT_EQ(s.history.revision, revisions[k]);
-        }
-        EXPECT_TRUE(s.history.undo_steps.empty());
-        for (std::size_t k = 1; k < states.size(); ++k) {
-            s.redo();
-            ASSERT_TRUE(documents_equal(s.document, states[k])) << "after redoing to state " << k;
-            ASSERT_EQ(s.history.revision, revisions[k]);
-        }
-        EXPECT_TRUE(s.history.redo_steps.empty());
-    }
-}
-
-}  // namespace
-}  // namespace vorlatine
+}  // namespace vorlatine::testing

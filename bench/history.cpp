@@ -1,8 +1,14 @@
 // Cost of recording and undoing large cell edits, of pricing a full font, and
 // the memory the history holds after a full-canvas edit.
+//
+// Memory: the apply-and-undo benchmarks and their baseline all work in warm
+// memory. The ops swap cells in place and circulate between the document and
+// the history, so nothing is allocated per iteration; the baseline copies into
+// vectors made before the timing. The memory benchmark times one edit of a
+// fresh session and reports what its history holds.
 #include <benchmark/benchmark.h>
 
-#include <numeric>
+#include <optional>
 
 #include "vorlatine_core/history.hpp"
 #include "vorlatine_core/session.hpp"
@@ -116,15 +122,16 @@ void BM_HistoryMemoryAfterFullCanvasEdit(benchmark::State& state) {
     std::uint64_t heap = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Session s = Session::create(canvas());
+        std::optional<Session> s = Session::create(canvas());
         SetCells op = full_canvas_edit();
         state.ResumeTiming();
-        s.apply_edit(std::move(op));
+        s->apply_edit(std::move(op));
         state.PauseTiming();
-        const HistoryStep& step = s.history.undo_steps.back();
-        counted = s.history.total_bytes;
+        const HistoryStep& step = s->history.undo_steps.back();
+        counted = s->history.total_bytes;
         heap =
             step.ops.capacity() * sizeof(Op) + std::get<SetCells>(step.ops[0]).changes.capacity() * sizeof(CellChange);
+        s.reset();  // the session and its history go before the timing resumes
         state.ResumeTiming();
     }
     state.counters["history_bytes"] = static_cast<double>(counted);

@@ -1,10 +1,11 @@
 // Rendering the largest frame (1024 x 1024 cells of 8 x 8 pixels, the 64 Mi
-// pixel limit) at scale 1, against a memcpy of the same 256 MiB into memory
-// already in use: the least any renderer does is write every output byte once.
-// Each render returns a new image, so a second baseline allocates a zeroed
-// image of that size: on a machine where fresh pages are dear, that alone is
-// most of the render. The reduced renders of the whole canvas at factors 2
-// and 12 show what the zoomed-out canvas costs against both.
+// pixel limit) at scale 1, against a memcpy of the same 256 MiB into warm
+// memory (already in use): the least any renderer does is write every output
+// byte once. Each render returns a new image in fresh memory, so a second
+// baseline allocates a zeroed image of that size in fresh memory: on a machine
+// where fresh pages are dear, that alone is most of the render. The reduced
+// renders of the whole canvas at factors 2 and 12 show what the zoomed-out
+// canvas costs against both.
 #include <benchmark/benchmark.h>
 
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "edit_fixture.hpp"
+#include "core/edit_fixture.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
@@ -89,7 +89,7 @@ TEST_F(SelectionTest, ClipboardTextGivesCharactersQuestionMarksAndSpaces) {
     (void)Font::insert_glyph(font, 9, U'\u00e9', {0, 0, 0, 1});
     (void)Font::insert_glyph(font, 10, U'\u0007', {0, 0, 1, 1});  // a control character is not usable
     const TextCase cases[] = {
-        {"the worked example",
+        {"a character, a background only, no character; an empty row with its trailing spaces",
          {glyph_cell(1, 0), background_cell(1), glyph_cell(2, 0), Cell{}, Cell{}, Cell{}},
          3,
          2,

@@ -2,11 +2,15 @@
 // (14 pixels per em) and at 64 x 64 (56 pixels), against the baseline of
 // FreeType rendering the very same glyphs at the same size with FT_Render_Glyph
 // (its own gray rasteriser, unhinted). Compare each import with its baseline.
+// Memory: the font file is warm on both sides (read before the timing); the
+// import builds a new font and the baseline keeps a copy of every rendered
+// bitmap, both in fresh memory in every iteration.
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -51,8 +55,8 @@ void BM_Import(benchmark::State& state, FontImportSettings settings) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * glyphs));
 }
 
-// Opens the face once an iteration, as each import step parses the file, and
-// renders every character the import converts.
+// Opens the face once an iteration, as each import step parses the file,
+// renders every character the import converts and keeps each bitmap.
 void BM_FreeTypeRender(benchmark::State& state, FontImportSettings settings) {
     if (font_bytes()->empty()) return state.SkipWithError("needs fonts-dejavu-core");
     auto converted = import(settings);
@@ -66,11 +70,17 @@ void BM_FreeTypeRender(benchmark::State& state, FontImportSettings settings) {
         FT_Face face;
         FT_New_Memory_Face(library, font_bytes()->data(), static_cast<FT_Long>(font_bytes()->size()), 0, &face);
         FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(settings.pixel_height));
+        std::vector<std::vector<std::uint8_t>> bitmaps;
+        bitmaps.reserve(characters.size());
         for (char32_t c : characters) {
             FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_NO_HINTING);
             FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
-            benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            const std::uint8_t* pixels = bitmap.buffer;
+            bitmaps.emplace_back(pixels,
+                                 pixels + std::size_t{bitmap.rows} * static_cast<unsigned>(std::abs(bitmap.pitch)));
         }
+        benchmark::DoNotOptimize(bitmaps.data());
         FT_Done_Face(face);
     }
     FT_Done_FreeType(library);

@@ -2,27 +2,13 @@
 // frame and cel-handle lists, never the cells.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "heap_count.hpp"
 #include "vorlatine_core/document.hpp"
-
-namespace {
-std::atomic<std::size_t> allocated_bytes{0};
-}
-
-void* operator new(std::size_t size) {
-    allocated_bytes.fetch_add(size, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
 using namespace vorlatine;
+using bench::allocated_during;
 
 Document big_document() {
     auto font = *Font::create(8, 8);
@@ -44,11 +30,11 @@ void BM_CloneDocument(benchmark::State& state) {
     std::size_t bytes = 0;
     std::size_t clones = 0;
     for (auto _ : state) {
-        const std::size_t before = allocated_bytes.load();
-        Document copy = doc.clone();
-        bytes += allocated_bytes.load() - before;
+        bytes += allocated_during([&] {
+            Document copy = doc.clone();
+            benchmark::DoNotOptimize(copy);
+        });
         ++clones;
-        benchmark::DoNotOptimize(copy);
     }
     state.counters["bytes_copied_per_clone"] = static_cast<double>(bytes) / static_cast<double>(clones);
     state.counters["cell_bytes_in_document"] =
@@ -57,6 +43,7 @@ void BM_CloneDocument(benchmark::State& state) {
 BENCHMARK(BM_CloneDocument);
 
 // Baseline: copying one cel's cells outright, what a deep copy would pay 40 times.
+// Both sides copy into fresh memory each iteration and release it at its end.
 void BM_CopyOneCelDeep(benchmark::State& state) {
     const Document doc = big_document();
     for (auto _ : state) {
@@ -67,5 +54,3 @@ void BM_CopyOneCelDeep(benchmark::State& state) {
 BENCHMARK(BM_CopyOneCelDeep);
 
 }  // namespace
-
-BENCHMARK_MAIN();

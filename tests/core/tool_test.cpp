@@ -1,0 +1,15 @@
+#include "vorlatine_core/tool.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vorlatine {
+namespace {
+
+TEST(ToolNames, RoundTripAndMatchExactly) {
+    for (Tool t : all_tools) EXPECT_EQ(tool_from_name(tool_name(t)), t);
+    EXPECT_EQ(tool_name(Tool::Picker), "Picker");
+    EXPECT_FALSE(tool_from_name("pencil").has_value());
+}
+
+}  // namespace
+}  // namespace vorlatine
