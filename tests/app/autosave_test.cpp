@@ -353,6 +353,37 @@ TEST(BackupGate, NoBackupSurvivesASaveOrCloseInEitherOrderAgainstTheRename) {
         for (Order order : {Order::InvalidateFirst, Order::RenameFirst}) run_gate_case(ending, order);
 }
 
+// Without a hold the close meets the thread wherever it is; either way nothing may remain.
+TEST(BackupGate, ACloseRacingARunningThreadLeavesNoBackup) {
+    for (int round = 0; round < 20; ++round) {
+        TempFolder root;
+        std::optional<Autosave> autosave = make_autosave(root.path());
+        Session session = small_session();
+        draw(session, 0);
+        autosave->tick(10.0, session, false);
+        auto outcome = worker_outcome(*autosave);
+        ASSERT_TRUE(outcome);
+        autosave->remove_backup();
+        autosave.reset();
+        ASSERT_TRUE(outcome->wait_until(deadline_from_now()));
+        EXPECT_TRUE(folder_names(root.path()).empty()) << "round " << round;
+    }
+}
+
+TEST(AutosaveTick, EditsWhileABackupIsWrittenDoNotReachThatBackup) {
+    TempFolder root;
+    Autosave autosave = make_autosave(root.path());
+    Session session = small_session();
+    draw(session, 0);
+    const std::string snapshot = write_project(session.document);
+    autosave.tick(10.0, session, false);
+    for (std::int32_t x = 1; x < 6; ++x) draw(session, x);  // the live cel is copied before it is written
+    ASSERT_TRUE(worker_finishes(autosave));
+    autosave.tick(10.1, session, false);
+    EXPECT_EQ(read_file(autosave.backup_path), snapshot);
+    EXPECT_NE(write_project(session.document), snapshot);
+}
+
 TEST(BackupGate, AThreadLetGoAtTheEndDeletesItsTemporaryFile) {
     TempFolder root;
     std::optional<Autosave> autosave = make_autosave(root.path());
