@@ -34,6 +34,8 @@ Autosave Autosave::create(fs::path folder) {
 
 Autosave Autosave::create(fs::path folder, std::chrono::system_clock::time_point started, std::uint32_t process_id) {
     Autosave autosave;
+    // "recovery/" is the folder "recovery": the paths listed in it must have it as their parent.
+    if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
     autosave.folder = std::move(folder);
     autosave.gate = std::make_shared<BackupGate>();
     const std::uint64_t time = nanoseconds_since_1970(started);

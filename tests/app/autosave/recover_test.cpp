@@ -92,6 +92,8 @@ TEST(EarlierBackups, ListsUnownedBackupsInTheOrderTheRunsStarted) {
     ASSERT_TRUE(write_recovery_slot(folder, autosave.slot_name, bytes_of("this run's own")));
     EXPECT_EQ(autosave.earlier_backups(), (std::vector<fs::path>{first, retry, later}));
     EXPECT_EQ(autosave.earlier_backups(), (std::vector<fs::path>{first, retry, later})) << "each lock goes at once";
+    Autosave named_with_a_slash = Autosave::create(folder.string() + "/");
+    EXPECT_EQ(named_with_a_slash.earlier_backups(), (std::vector<fs::path>{first, retry, later}));
 }
 
 // ---- Other instances, running and crashed ----
