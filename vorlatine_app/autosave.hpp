@@ -40,9 +40,6 @@ inline constexpr std::uint32_t max_slot_attempts = 256;
 inline constexpr std::string_view backup_directory_missing_text = "backup directory missing";
 inline constexpr std::string_view not_an_earlier_backup_text = "not an earlier backup";
 inline constexpr std::string_view invalid_backup_name_text = "invalid backup name";
-// The Editor's texts around the autosave's errors.
-inline constexpr std::string_view autosave_failed_format = "Automatic backup failed: {}";
-inline constexpr std::string_view discard_failed_format = "Could not remove a backup: {}";
 
 // Nanoseconds since 1970-01-01 00:00 UTC; 0 for a clock before 1970.
 std::uint64_t nanoseconds_since_1970(std::chrono::system_clock::time_point time);
