@@ -66,13 +66,18 @@ void PendingTempFile::discard() noexcept {
 fs::path PendingTempFile::folder() const { return folder_of(target_path_); }
 
 std::expected<void, IoError> PendingTempFile::replace_target() {
+    if (auto renamed = rename_to_target(); !renamed) return renamed;
+    return sync_folder(folder());
+}
+
+std::expected<void, IoError> PendingTempFile::rename_to_target() {
     std::error_code ec;
     fs::rename(temp_path_, target_path_, ec);
     if (ec) return std::unexpected(IoError::from_system(ec));
     // The name is free now and another writer may take it: dropping this
     // value must not delete that writer's file.
     temp_path_.clear();
-    return sync_folder(folder());
+    return {};
 }
 
 std::expected<PendingTempFile, IoError> create_temp_file(const fs::path& target, std::span<const std::uint8_t> bytes) {

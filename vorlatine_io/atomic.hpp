@@ -47,6 +47,9 @@ public:
     // Renames the temporary file over the target, then flushes the folder so
     // that the rename itself survives a power failure.
     std::expected<void, IoError> replace_target();
+    // The rename alone, for a caller that holds a lock around it and flushes
+    // the folder (sync_folder) once the lock is released.
+    std::expected<void, IoError> rename_to_target();
 
 private:
     void discard() noexcept;

@@ -1,0 +1,103 @@
+#include "vorlatine_app/autosave/backup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "app/autosave/fixture.hpp"
+#include "support/temp_folder.hpp"
+#include "vorlatine_app/autosave/backup_thread.hpp"
+
+namespace vorlatine {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+
+struct WriteFixture {
+    TempFolder root;
+    std::shared_ptr<BackupGate> gate = std::make_shared<BackupGate>();
+    std::shared_ptr<RecoverySlotLock> lock =
+        std::make_shared<RecoverySlotLock>(*lock_recovery_slot(root.path(), "slot"));
+    Document document = small_document();
+
+    BackupWrite write(std::uint64_t generation) {
+        return BackupWrite{document, root.path(), "slot", lock, gate, generation, {}};
+    }
+    fs::path backup() const { return root / "slot.vorlatine"; }
+};
+
+TEST(WriteBackup, ACurrentWriteReplacesTheBackup) {
+    WriteFixture f;
+    write_file(f.backup(), "older backup");
+    f.gate->generation = 3;
+    auto written = write_backup(f.write(3));
+    ASSERT_TRUE(written) << written.error().message();
+    EXPECT_TRUE(*written);
+    EXPECT_EQ(read_file(f.backup()), write_project(f.document));
+    EXPECT_TRUE(temp_files(f.root.path()).empty());
+}
+
+TEST(WriteBackup, AStaleWriteChangesNothingAndDeletesItsTemporaryFile) {
+    WriteFixture f;
+    write_file(f.backup(), "older backup");
+    f.gate->generation = 4;
+    auto written = write_backup(f.write(3));
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(*written);
+    EXPECT_EQ(read_file(f.backup()), "older backup");
+    EXPECT_TRUE(temp_files(f.root.path()).empty());
+}
+
+TEST(WriteBackup, AFailedRenameReturnsItsErrorAndReleasesTheGate) {
+    WriteFixture f;
+    fs::create_directory(f.backup());  // a file cannot replace a folder
+    auto written = write_backup(f.write(0));
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, std::errc::is_a_directory);
+    EXPECT_TRUE(temp_files(f.root.path()).empty());
+    std::unique_lock lock(f.gate->mutex, std::try_to_lock);
+    EXPECT_TRUE(lock.owns_lock());
+}
+
+TEST(WriteBackup, AWriteThatCannotCreateItsTemporaryFileFails) {
+    WriteFixture f;
+    BackupWrite write = f.write(0);
+    write.folder = f.root / "plain-file";
+    write_file(write.folder, "not a folder");
+    auto written = write_backup(std::move(write));
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(fs::exists(f.backup()));
+}
+
+TEST(RunBackup, AnExceptionBecomesBackupWorkerPanicked) {
+    WriteFixture f;
+    BackupWrite write = f.write(0);
+    write.before_gate = [] { throw std::runtime_error("broken"); };
+    BackupOutcome outcome;
+    run_backup(std::move(write), outcome);
+    ASSERT_TRUE(outcome.finished());
+    EXPECT_EQ(outcome.take(), std::unexpected(std::string("backup worker panicked")));
+    EXPECT_TRUE(temp_files(f.root.path()).empty());
+    EXPECT_FALSE(fs::exists(f.backup()));
+}
+
+TEST(RunBackup, ErrorsArriveAsTheirText) {
+    WriteFixture f;
+    fs::create_directory(f.backup());
+    BackupOutcome outcome;
+    run_backup(f.write(0), outcome);
+    EXPECT_EQ(outcome.take(), std::unexpected(std::string("Is a directory")));
+}
+
+TEST(BackupThread, RunsItsBodyAndIsJoined) {
+    auto outcome = std::make_shared<BackupOutcome>();
+    auto thread = BackupThread::start([outcome] { outcome->finish(true); });
+    ASSERT_TRUE(thread);
+    ASSERT_TRUE(outcome->wait_until(deadline_from_now()));
+    thread->join();
+    EXPECT_EQ(outcome->take(), true);
+}
+
+}  // namespace
+}  // namespace vorlatine

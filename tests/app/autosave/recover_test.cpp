@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "app/autosave/fixture.hpp"
+#include "support/child_process.hpp"
+#include "support/temp_folder.hpp"
+#include "vorlatine_app/autosave.hpp"
+#include "vorlatine_io/recovery.hpp"
+
+namespace vorlatine {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+
+const std::string bad_name = "recovery names use letters, digits, `-` and `_`";
+
+fs::path lock_of(fs::path backup) { return backup.replace_extension("lock"); }
+
+// A run that ended without removing its backup: the file and its lock file, nobody holding the lock.
+fs::path leave_backup(const fs::path& folder, const std::string& name, const std::string& text) {
+    EXPECT_TRUE(write_recovery_slot(folder, name, bytes_of(text)));
+    { EXPECT_TRUE(lock_recovery_slot(folder, name)); }
+    return folder / (name + ".vorlatine");
+}
+
+std::string edited_project() {
+    Session session = small_session();
+    draw(session, 2);
+    draw(session, 4);
+    return write_project(session.document);
+}
+
+// In a child process: an instance that took its slot and wrote its backup, and runs until it is killed
+// (its record is never destroyed). Answers with its slot name.
+std::string start_running_instance(const fs::path& folder, const std::string& text) {
+    auto* running = new Autosave(Autosave::create(folder));
+    if (!write_recovery_slot(folder, running->slot_name, bytes_of(text))) return "write failed";
+    return running->slot_name;
+}
+
+// ---- Which paths are earlier backups ----
+
+TEST(CheckBackupPath, AcceptsOnlyUnownedBackupsOfThisFolder) {
+    TempFolder root;
+    const fs::path folder = root / "recovery";
+    Autosave autosave = Autosave::create(folder);
+    struct Case {
+        fs::path path;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {autosave.backup_path, "not an earlier backup"},
+        {root / "other" / "session-1.vorlatine", "not an earlier backup"},
+        {"session-1.vorlatine", "not an earlier backup"},
+        {folder / "notes.txt", "not an earlier backup"},
+        {folder / ".vorlatine", "not an earlier backup"},
+        {folder / "session-1.VORLATINE", "not an earlier backup"},
+        {folder / "..", "not an earlier backup"},
+        {folder / "\xff\xfe.vorlatine", "invalid backup name"},
+        {folder / "two words.vorlatine", bad_name},
+        {folder / "a.b.vorlatine", bad_name},
+    };
+    for (const Case& c : cases) {
+        auto checked = check_backup_path(autosave, c.path);
+        ASSERT_FALSE(checked) << c.path;
+        EXPECT_EQ(checked.error().message(), c.error) << c.path;
+    }
+
+    const fs::path earlier = leave_backup(folder, "session-1", "x");
+    auto lock = check_backup_path(autosave, earlier);
+    ASSERT_TRUE(lock) << lock.error().message();
+    auto again = check_backup_path(autosave, earlier);
+    ASSERT_FALSE(again) << "owned while the lock is held";
+    EXPECT_EQ(again.error().kind, IoError::WouldBlock);
+}
+
+TEST(EarlierBackups, ListsUnownedBackupsInTheOrderTheRunsStarted) {
+    TempFolder root;
+    const fs::path folder = root.path();
+    const fs::path later = leave_backup(folder, backup_slot_name(2'000, 5, 0), "later");
+    const fs::path first = leave_backup(folder, backup_slot_name(1'000, 9, 0), "first");
+    const fs::path retry = leave_backup(folder, backup_slot_name(1'000, 9, 1), "retry");
+    write_file(folder / "notes.txt", "not a backup");
+    fs::create_directory(folder / "folder.vorlatine");
+    auto held = lock_recovery_slot(folder, "running");
+    ASSERT_TRUE(held);
+    write_file(folder / "running.vorlatine", "owned by a running instance");
+
+    Autosave autosave = Autosave::create(folder);
+    ASSERT_TRUE(write_recovery_slot(folder, autosave.slot_name, bytes_of("this run's own")));
+    EXPECT_EQ(autosave.earlier_backups(), (std::vector<fs::path>{first, retry, later}));
+    EXPECT_EQ(autosave.earlier_backups(), (std::vector<fs::path>{first, retry, later})) << "each lock goes at once";
+    Autosave named_with_a_slash = Autosave::create(folder.string() + "/");
+    EXPECT_EQ(named_with_a_slash.earlier_backups(), (std::vector<fs::path>{first, retry, later}));
+}
+
+// ---- Other instances, running and crashed ----
+
+TEST(Recovery, ASecondInstancesSlotIsNeitherOfferedNorTouched) {
+    TempFolder root;
+    const fs::path folder = root / "recovery";
+    const std::string text = edited_project();
+    ForkedChild other([&] { return start_running_instance(folder, text); });
+    ASSERT_TRUE(other.started());
+    const auto name = other.answer(thread_deadline);
+    ASSERT_TRUE(name && name->starts_with("session-")) << name.value_or("no answer");
+    const fs::path theirs = folder / (*name + ".vorlatine");
+
+    Autosave mine = Autosave::create(folder);
+    EXPECT_NE(mine.slot_name, *name);
+    EXPECT_TRUE(mine.earlier_backups().empty());
+    EXPECT_EQ(check_backup_path(mine, theirs).error().kind, IoError::WouldBlock);
+    auto recovered = mine.recover_backup(theirs);
+    ASSERT_FALSE(recovered);
+    EXPECT_EQ(recovered.error(), theirs.string() + ": Resource temporarily unavailable");
+    auto discarded = mine.discard_backups({theirs});
+    ASSERT_FALSE(discarded);
+    EXPECT_EQ(discarded.error().kind, IoError::WouldBlock);
+
+    EXPECT_EQ(read_file(theirs), text);
+    EXPECT_TRUE(fs::exists(lock_of(theirs)));
+    EXPECT_FALSE(fs::exists(mine.backup_path));
+    EXPECT_EQ(mine.generation, 0u) << "a refused recovery changes nothing";
+}
+
+TEST(Recovery, ACrashedRunIsOfferedAndRecoveringMovesItIntoThisRunsSlot) {
+    TempFolder root;
+    const fs::path folder = root / "recovery";
+    const std::string text = edited_project();
+    ForkedChild crashed([&] { return start_running_instance(folder, text); });
+    const auto name = crashed.answer(thread_deadline);
+    ASSERT_TRUE(name && name->starts_with("session-")) << name.value_or("no answer");
+    crashed.kill();  // SIGKILL while holding its slot
+    const fs::path theirs = folder / (*name + ".vorlatine");
+    ASSERT_TRUE(fs::exists(lock_of(theirs)));
+
+    Autosave mine = Autosave::create(folder);
+    ASSERT_EQ(mine.earlier_backups(), std::vector<fs::path>{theirs});
+    auto recovered = mine.recover_backup(theirs);
+    ASSERT_TRUE(recovered) << recovered.error();
+    EXPECT_FALSE(recovered->deletion_error);
+    EXPECT_EQ(write_project(recovered->session.document), text);
+    EXPECT_FALSE(fs::exists(theirs));
+    EXPECT_FALSE(fs::exists(lock_of(theirs)));
+    EXPECT_EQ(read_file(mine.backup_path), text) << "the recovered work is this run's backup at once";
+    EXPECT_EQ(mine.backed_up, recovered->session.change_counter);
+    EXPECT_GT(mine.generation, 0u);
+    EXPECT_TRUE(mine.earlier_backups().empty());
+}
+
+// ---- Recovery failures ----
+
+TEST(Recovery, ADamagedBackupNamesThePathAndTheLine) {
+    TempFolder root;
+    const fs::path folder = root.path();
+    const fs::path damaged = leave_backup(folder, "session-1", "vorlatine 1\ncanvas 3 wide\n");
+    Autosave autosave = Autosave::create(folder);
+    auto recovered = autosave.recover_backup(damaged);
+    ASSERT_FALSE(recovered);
+    EXPECT_EQ(recovered.error(), damaged.string() + ": line 2: `wide` is not a valid number");
+    EXPECT_TRUE(fs::exists(damaged));
+    EXPECT_FALSE(fs::exists(autosave.backup_path));
+    EXPECT_EQ(autosave.generation, 0u);
+}
+
+TEST(Recovery, ABackupThatIsNotTextIsRefused) {
+    TempFolder root;
+    const fs::path backup = leave_backup(root.path(), "session-1", "vorlatine 1\n\xff\n");
+    Autosave autosave = Autosave::create(root.path());
+    EXPECT_EQ(autosave.recover_backup(backup).error(), backup.string() + ": stream did not contain valid UTF-8");
+    EXPECT_EQ(autosave.recover_backup(root / "session-2.vorlatine").error(),
+              (root / "session-2.vorlatine").string() + ": No such file or directory");
+}
+
+TEST(Recovery, AnEarlierFileThatCannotBeDeletedStillGivesTheWork) {
+    TempFolder root;
+    const fs::path folder = root.path();
+    const std::string text = edited_project();
+    const fs::path earlier = leave_backup(folder, "session-1", text);
+    Autosave autosave = Autosave::create(folder);
+    autosave.hooks.remove_earlier = [](const fs::path&) -> std::expected<void, IoError> {
+        return std::unexpected(IoError::from_errno(EPERM));
+    };
+    auto recovered = autosave.recover_backup(earlier);
+    ASSERT_TRUE(recovered) << recovered.error();
+    EXPECT_EQ(write_project(recovered->session.document), text);
+    EXPECT_EQ(recovered->deletion_error, earlier.string() + ": Operation not permitted");
+    EXPECT_EQ(read_file(autosave.backup_path), text) << "safe in this run's slot";
+    EXPECT_EQ(autosave.backed_up, recovered->session.change_counter);
+    EXPECT_TRUE(fs::exists(earlier));
+    EXPECT_TRUE(fs::exists(lock_of(earlier))) << "still marks the earlier backup";
+}
+
+// ---- Discarding ----
+
+TEST(DiscardBackups, TriesEveryPathAndReportsOnlyTheFirstRealError) {
+    TempFolder root;
+    const fs::path folder = root.path();
+    const fs::path gone = leave_backup(folder, "session-1", "gone");
+    fs::remove(gone);
+    const fs::path owned = leave_backup(folder, "session-2", "owned");
+    std::optional<RecoverySlotLock> held;  // a running instance's
+    held.emplace(*lock_recovery_slot(folder, "session-2"));
+    const fs::path free = leave_backup(folder, "session-3", "free");
+    Autosave autosave = Autosave::create(folder);
+
+    auto discarded = autosave.discard_backups({gone, owned, free});
+    ASSERT_FALSE(discarded);
+    EXPECT_EQ(discarded.error().kind, IoError::WouldBlock);
+    EXPECT_FALSE(fs::exists(lock_of(gone)));
+    EXPECT_EQ(read_file(owned), "owned");
+    EXPECT_TRUE(fs::exists(lock_of(owned)));
+    EXPECT_FALSE(fs::exists(free));
+    EXPECT_FALSE(fs::exists(lock_of(free)));
+
+    held.reset();  // the other instance ends
+    EXPECT_TRUE(autosave.discard_backups({owned}));
+    EXPECT_FALSE(fs::exists(owned));
+}
+
+TEST(DiscardBackups, AFileThatCannotBeDeletedKeepsItsLockFileAndTheRestGoOn) {
+    TempFolder root;
+    const fs::path folder = root.path();
+    const fs::path stuck = leave_backup(folder, "session-1", "stuck");
+    const fs::path free = leave_backup(folder, "session-2", "free");
+    Autosave autosave = Autosave::create(folder);
+    autosave.hooks.remove_earlier = [&](const fs::path& path) -> std::expected<void, IoError> {
+        if (path == stuck) return std::unexpected(IoError::from_errno(EPERM));
+        return remove_file(path);
+    };
+    auto discarded = autosave.discard_backups({autosave.backup_path, stuck, free});
+    ASSERT_FALSE(discarded);
+    EXPECT_EQ(discarded.error().message(), "not an earlier backup") << "the first error";
+    EXPECT_TRUE(fs::exists(stuck));
+    EXPECT_TRUE(fs::exists(lock_of(stuck)));
+    EXPECT_FALSE(fs::exists(free));
+    EXPECT_EQ(autosave.discard_backups({stuck}).error().message(), "Operation not permitted");
+}
+
+}  // namespace
+}  // namespace vorlatine
