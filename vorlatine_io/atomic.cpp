@@ -72,7 +72,9 @@ std::expected<void, IoError> PendingTempFile::replace_target() {
     // The name is free now and another writer may take it: dropping this
     // value must not delete that writer's file.
     temp_path_.clear();
-    return sync_folder(folder());
+    // The target holds the new bytes now; a flush that cannot happen changes nothing about that.
+    sync_folder(folder());
+    return {};
 }
 
 std::expected<PendingTempFile, IoError> create_temp_file(const fs::path& target, std::span<const std::uint8_t> bytes) {

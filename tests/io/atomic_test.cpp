@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "io/write_only_folder.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_io/atomic.hpp"
 
@@ -212,6 +213,22 @@ TEST(WriteFileAtomic, AFailedRenameLeavesTheTargetAsItWas) {
     EXPECT_EQ(folder_names(target), std::vector<std::string>{"inside.txt"});
     EXPECT_EQ(read_file(target / "inside.txt"), "inside");
     EXPECT_EQ(folder_names(folder.path()), std::vector<std::string>{"a folder"});
+}
+
+TEST(WriteFileAtomic, InAFolderThatCannotBeReadTheReplacedTargetIsASuccess) {
+    // The folder cannot be opened to flush the rename, but the target already
+    // holds the new bytes: reporting a failure would be false.
+    TempFolder root;
+    const fs::path folder = make_write_only_folder(root.path(), "write-only");
+    const fs::path target = folder / "picture.txt";
+    write_file(target, "old");
+    const int code = exit_code_as_folder_user(folder, [&] {
+        auto written = write_file_atomic(target, std::string_view("new"));
+        ::_exit(written ? 0 : 1);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(read_file(target), "new");
+    EXPECT_EQ(folder_names(folder), std::vector<std::string>{"picture.txt"});
 }
 
 TEST(RemoveStaleTempFiles, RemovesOnlyTemporaryFilesMoreThanAnHourOld) {
