@@ -275,9 +275,17 @@ TEST(RemoveStaleTempFiles, TheNextSuccessfulWriteToTheFolderSweepsIt) {
     EXPECT_EQ(folder_names(folder.path()), (std::vector<std::string>{".vorlatine-00000002-0.tmp", "saved.txt"}));
 }
 
-TEST(RemoveStaleTempFiles, IgnoresAMissingFolder) {
+TEST(RemoveStaleTempFiles, AMissingFolderOrAFileInItsPlaceIsLeftAsItWas) {
     TempFolder folder;
-    remove_stale_temp_files(folder / "missing");
+    EXPECT_NO_THROW(remove_stale_temp_files(folder / "missing"));
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+
+    // A stale temporary file given as the folder is no folder to sweep.
+    const fs::path file = folder / ".vorlatine-00000001-0.tmp";
+    write_file(file, "x");
+    age_file(file, 7200);
+    EXPECT_NO_THROW(remove_stale_temp_files(file));
+    EXPECT_EQ(read_file(file), "x");
 }
 
 }  // namespace
