@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "import_runner.hpp"
@@ -109,13 +110,20 @@ TEST(FontImportLimits, PartsAreBudgetedOverTheWholeImport) {
 }
 
 TEST(FontImportLimits, DeeplyNestedCompositesStopCountingAndStillConvert) {
+    // Forty plain wrappers around a square draw the square itself.
     TrueTypeFont font;
-    std::uint16_t glyph = font.add_glyph(simple_glyph({rectangle(0, 0, 400, 400)}));
+    const std::uint16_t square = font.add_glyph(simple_glyph({rectangle(0, 0, 400, 400)}));
+    std::uint16_t glyph = square;
     for (int depth = 0; depth < 40; ++depth) glyph = font.add_glyph(composite_glyph({{glyph}}));
-    font.map({{'n', glyph}});
+    font.map({{'n', glyph}, {'s', square}});
     auto run = run_import(font.build());
     ASSERT_TRUE(run.result) << run.result.error().debug();
-    EXPECT_NE((*run.result)->glyph('n'), nullptr);
+    const Glyph* nested = (*run.result)->glyph('n');
+    const Glyph* plain = (*run.result)->glyph('s');
+    ASSERT_NE(nested, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_GT(std::count(plain->bitmap->begin(), plain->bitmap->end(), 1), 0);
+    EXPECT_EQ(*nested->bitmap, *plain->bitmap);
 }
 
 TEST(FontImportLimits, AZeroUnitsPerEmIsNotAFont) {
