@@ -13,6 +13,7 @@
 
 #include "import_runner.hpp"
 #include "vorlatine_core/document.hpp"
+#include "vorlatine_io/atomic.hpp"
 #include "vorlatine_io/import_font.hpp"
 #include "vorlatine_io/import_font/sfnt.hpp"
 #include "vorlatine_io/png_stream.hpp"
@@ -27,12 +28,14 @@ using testing::run_import;
 
 const char* const nimbus_mono = "/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf";
 
-const char* sink_to_file(void* state, const std::uint8_t* bytes, std::size_t size) noexcept {
-    return std::fwrite(bytes, 1, size, static_cast<std::FILE*>(state)) == size ? nullptr : "short write";
+const char* sink_to_bytes(void* state, const std::uint8_t* bytes, std::size_t size) noexcept {
+    auto& out = *static_cast<std::vector<std::uint8_t>*>(state);
+    out.insert(out.end(), bytes, bytes + size);
+    return nullptr;
 }
 
 // Renders lines of text in the font, light on dark at the given scale, as a
-// PNG in the test's working folder (the build tree), for a person to look at.
+// PNG in the build folder's sample folder, for a person to look at.
 void write_sample(const Font& font, const std::vector<std::u32string>& lines, std::uint32_t scale,
                   const std::string& name) {
     std::size_t width = 0;
@@ -47,16 +50,18 @@ void write_sample(const Font& font, const std::vector<std::u32string>& lines, st
         }
     auto image = render_cells(grid, font, CellShape::Native, default_palette(), scale);
     ASSERT_TRUE(image) << image.error().message();
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
+    std::vector<std::uint8_t> png_bytes;
     PngStreamError error;
-    PngStream* png = png_stream_start(image->width, image->height, sink_to_file, file, error);
+    PngStream* png = png_stream_start(image->width, image->height, sink_to_bytes, &png_bytes, error);
     ASSERT_NE(png, nullptr) << error.text;
     EXPECT_TRUE(png_stream_write_rows(png, image->rgba.data(), image->height));
     EXPECT_TRUE(png_stream_finish(png));
     png_stream_free(png);
-    std::fclose(file);
-    std::printf("sample picture: %s\n", std::filesystem::absolute(name).c_str());
+    const std::filesystem::path folder = VORLATINE_SAMPLE_FOLDER;
+    std::filesystem::create_directories(folder);
+    auto written = write_file_atomic(folder / name, png_bytes);
+    ASSERT_TRUE(written) << written.error().message();
+    std::printf("sample picture: %s\n", (folder / name).c_str());
 }
 
 class DejaVuSansMono : public ::testing::Test {
