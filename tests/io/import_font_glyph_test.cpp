@@ -55,7 +55,7 @@ TrueTypeFont exact_font() {
 }
 const FontImportSettings exact_settings{8, 16, 16.0f, 128};
 
-TEST(FontImportGlyph, BaselineExampleFromTheUnitsPerEm) {
+TEST(FontImportGlyph, ScalesByTheUnitsPerEmAndCentresTheFontsBandInTheCell) {
     // 1000 units per em, ascender 800, descender -200, 8 x 16 at 14 pixels: scale
     // 0.014, baseline 11.2 + (16 - 14) / 2 = 12.2, so ink on the baseline ends above row 12.
     TrueTypeFont font;
