@@ -199,7 +199,9 @@ TEST(GifPreview, ImageWithoutAnyColourTableGivesTheDecodersError) {
 
 TEST(GifPreview, TruncatedFileAlwaysEndsInTheDecodersError) {
     const Document doc = pixel_document(30, 20, distinct_palette(40), {PixelFrame(600, 3), PixelFrame(600, 7)});
-    const Bytes file = run_export(doc, 2, true)->bytes;
+    auto out = run_export(doc, 2, true);
+    ASSERT_TRUE(out) << out.error().message();
+    const Bytes& file = out->bytes;
     for (std::size_t cut = 1; cut < file.size(); ++cut) {
         const Bytes truncated(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
         auto preview = GifPreview::create(Shared<Bytes>(truncated));
@@ -226,7 +228,9 @@ TEST(GifPreview, DamagedCopiesOfARealExportGiveFramesOrErrorsAndNeverCrash) {
         frame[5 + f] = std::nullopt;
         frames.push_back(frame);
     }
-    const Bytes file = run_export(pixel_document(10, 6, distinct_palette(300), frames, {15, 700000, 30}), 2)->bytes;
+    auto out = run_export(pixel_document(10, 6, distinct_palette(300), frames, {15, 700000, 30}), 2);
+    ASSERT_TRUE(out) << out.error().message();
+    const Bytes& file = out->bytes;
     std::vector<Bytes> damaged;
     for (std::size_t at = 0; at < file.size(); ++at) {
         for (std::uint8_t flip : {0x01, 0x80, 0xFF}) {
