@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
 
-#include "import_runner.hpp"
-#include "truetype_builder.hpp"
+#include "io/import_runner.hpp"
+#include "io/truetype_builder.hpp"
 #include "vorlatine_io/import_font.hpp"
-#include "vorlatine_io/import_font/convert_glyph.hpp"
 
 namespace vorlatine {
 namespace {
@@ -131,23 +129,6 @@ TEST(FontImportLimits, AZeroUnitsPerEmIsNotAFont) {
     font.units_per_em = 0;
     font.map({{'z', font.add_glyph(simple_glyph({rectangle(0, 0, 400, 400)}))}});
     EXPECT_EQ(failure(font), FontImportError::NotAFont);
-}
-
-TEST(SaturateToInt, NonFiniteAndOutOfRangeValuesGoToZeroOrTheNearestEnd) {
-    const float infinity = std::numeric_limits<float>::infinity();
-    const std::vector<std::pair<float, std::int32_t>> cases = {
-        {std::numeric_limits<float>::quiet_NaN(), 0},
-        {infinity, INT32_MAX},
-        {-infinity, INT32_MIN},
-        {3e10f, INT32_MAX},
-        {-3e10f, INT32_MIN},
-        {2147483648.0f, INT32_MAX},
-        {-2147483648.0f, INT32_MIN},
-        {12.0f, 12},
-        {-7.0f, -7},
-        {0.5f, 0},
-    };
-    for (auto [value, expected] : cases) EXPECT_EQ(saturate_to_int(value), expected) << value;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "import_runner.hpp"
+#include "io/import_runner.hpp"
 #include "vorlatine_core/document.hpp"
 #include "vorlatine_io/atomic.hpp"
 #include "vorlatine_io/import_font.hpp"

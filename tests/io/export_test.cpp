@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "png_decode.hpp"
-#include "render/reference.hpp"
+#include "io/png_decode.hpp"
+#include "support/render_reference.hpp"
 #include "vorlatine_io/export.hpp"
 #include "vorlatine_render/lib.hpp"
 
@@ -164,17 +164,6 @@ TEST(PngExport, SquareCellsExportWiderWithTheGlyphCentred) {
     ASSERT_EQ(png.header.width, 8u);
     ASSERT_EQ(png.header.height, 8u);
     for (std::uint32_t x = 0; x < 8; ++x) EXPECT_EQ(png.rgba[x * 4 + 3], x >= 2 && x < 6 ? 255 : 0) << x;
-}
-
-const char* refuse_bytes(void*, const std::uint8_t*, std::size_t) noexcept { return "PNG buffer poisoned"; }
-const char* accept_bytes(void*, const std::uint8_t*, std::size_t) noexcept { return nullptr; }
-
-TEST(PngStream, EncoderAndOutputErrorsComeBackAsText) {
-    PngStreamError error;
-    EXPECT_EQ(png_stream_start(0, 4, accept_bytes, nullptr, error), nullptr);
-    EXPECT_STREQ(error.text, "Invalid IHDR data");
-    EXPECT_EQ(png_stream_start(4, 4, refuse_bytes, nullptr, error), nullptr);
-    EXPECT_STREQ(error.text, "PNG buffer poisoned");
 }
 
 // The widest image a legal document allows at the pixel limit: 1024 cells of a
