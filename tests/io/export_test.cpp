@@ -169,7 +169,7 @@ TEST(PngExport, SquareCellsExportWiderWithTheGlyphCentred) {
 // The widest image a legal document allows at the pixel limit: 1024 cells of a
 // 64 x 1 font at scale 32 is 2,097,152 x 32 pixels, twice libpng's default
 // width limit.
-TEST(PngExport, TheWidestLegalImageIsEncoded) {
+TEST(PngExportLargeMemory, TheWidestLegalImageIsEncoded) {
     Shared<Font> font = Font::create(64, 1).value();
     Bitmap stripes(64);
     for (std::size_t i = 0; i < stripes.size(); ++i) stripes[i] = i % 3 == 0;

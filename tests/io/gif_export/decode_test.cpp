@@ -154,7 +154,7 @@ TEST(GifPreview, AnImageOfMoreThan64MiBOfPixelsIsRefusedBeforeItIsDecoded) {
     }
 }
 
-TEST(GifPreview, FileLargerThan256MiBIsRefusedUnread) {
+TEST(GifPreviewLargeMemory, FileLargerThan256MiBIsRefusedUnread) {
     auto preview = GifPreview::create(Shared<Bytes>(Bytes(max_preview_bytes + 1)));
     ASSERT_FALSE(preview);
     EXPECT_EQ(preview.error().message(), "GIF: file too large");

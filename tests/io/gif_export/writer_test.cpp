@@ -18,7 +18,7 @@ TEST(ColorTableBits, SmallestPowerOfTwoOfAtLeastTwoEntries) {
     EXPECT_EQ(lzw_min_code_size(256), 8);
 }
 
-TEST(LimitedBuffer, AcceptsExactly256MiBAndRefusesTheNextByteWhole) {
+TEST(LimitedBufferLargeMemory, AcceptsExactly256MiBAndRefusesTheNextByteWhole) {
     // Filled in pieces, as the encoder writes it, one byte short of the limit.
     LimitedBuffer buffer;
     const std::vector<std::uint8_t> piece(max_gif_bytes / 64, 1);
