@@ -154,6 +154,24 @@ TEST(GifPreview, AnImageOfMoreThan64MiBOfPixelsIsRefusedBeforeItIsDecoded) {
     }
 }
 
+TEST(GifPreview, SmallerLimitsHoldTheScreenAndEachImageToTheirSizes) {
+    const GifPreviewLimits limits{.canvas_pixels = 12, .image_bytes = 4 * 4};
+    EXPECT_TRUE(GifPreview::create(Shared<Bytes>(build_gif(4, 3, four_colors, false, {{.indices = {0}}})), limits));
+    auto wide = GifPreview::create(Shared<Bytes>(build_gif(13, 1, four_colors, false, {{.indices = {0}}})), limits);
+    ASSERT_FALSE(wide);
+    EXPECT_EQ(wide.error().message(), "GIF: image too large or empty");
+
+    // Four pixels of RGBA fill the image limit; five go past it before they are decoded.
+    const std::vector<TestImage> images = {{.width = 4, .height = 1, .indices = {0, 1, 2, 3}},
+                                           {.width = 5, .height = 1, .indices = {0, 1, 2, 3, 0}}};
+    auto preview = GifPreview::create(Shared<Bytes>(build_gif(6, 2, four_colors, false, images)), limits);
+    ASSERT_TRUE(preview) << preview.error().message();
+    EXPECT_TRUE(drew_next(*preview));
+    auto next = preview->next_frame();
+    ASSERT_FALSE(next);
+    EXPECT_EQ(next.error().message(), "GIF: image exceeds the 16 bytes decoding limit");
+}
+
 TEST(GifPreviewLargeMemory, FileLargerThan256MiBIsRefusedUnread) {
     auto preview = GifPreview::create(Shared<Bytes>(Bytes(max_preview_bytes + 1)));
     ASSERT_FALSE(preview);
