@@ -10,6 +10,7 @@ namespace vorlatine {
 namespace {
 
 using testing::Bytes;
+using testing::cmap_groups;
 using testing::composite_glyph;
 using testing::polygon;
 using testing::rectangle;
@@ -122,6 +123,64 @@ TEST(FontImportLimits, DeeplyNestedCompositesStopCountingAndStillConvert) {
     ASSERT_NE(plain, nullptr);
     EXPECT_GT(std::count(plain->bitmap->begin(), plain->bitmap->end(), 1), 0);
     EXPECT_EQ(*nested->bitmap, *plain->bitmap);
+}
+
+TEST(FontImportLimits, SmallerLimitsActAtTheirOwnValues) {
+    // One to three characters of a 500-unit square: at 14 pixels per 1000 units
+    // its raster is 7 x 7 = 49 pixels, its outline a move, four lines and a
+    // close, and its part walk counts the glyph and its 4 points.
+    struct Case {
+        const char* name;
+        FontImportLimits limits;
+        std::uint32_t characters;
+        std::optional<FontImportError::Kind> failure;
+    };
+    using Kind = FontImportError::Kind;
+    const Case cases[] = {
+        {"characters", {.characters = 2}, 2, std::nullopt},
+        {"characters", {.characters = 2}, 3, Kind::TooManyCharacters},
+        {"cell pixels", {.cell_pixels = 2 * 8 * 16}, 2, std::nullopt},
+        {"cell pixels", {.cell_pixels = 2 * 8 * 16}, 3, Kind::ResourceLimit},
+        {"raster pixels", {.raster_pixels = 2 * 49}, 2, std::nullopt},
+        {"raster pixels", {.raster_pixels = 2 * 49}, 3, Kind::ResourceLimit},
+        {"commands", {.commands = 2 * 6}, 2, std::nullopt},
+        {"commands", {.commands = 2 * 6}, 3, Kind::ResourceLimit},
+        {"parts", {.parts = 2 * 5}, 2, std::nullopt},
+        {"parts", {.parts = 2 * 5}, 3, Kind::ResourceLimit},
+    };
+    for (const Case& c : cases) {
+        TrueTypeFont font;
+        map_many(font, font.add_glyph(simple_glyph({rectangle(0, 0, 500, 500)})), c.characters);
+        auto run = run_import(font.build(), {}, c.limits);
+        EXPECT_EQ(run.result ? std::nullopt : std::optional{run.result.error().kind}, c.failure)
+            << c.name << ", " << c.characters << " characters";
+    }
+
+    // Character-map subtables: two are read, a third is refused at the first step.
+    for (auto [subtables, refused] : {std::pair{2, false}, std::pair{3, true}}) {
+        TrueTypeFont font;
+        const std::uint16_t square = font.add_glyph(simple_glyph({rectangle(0, 0, 500, 500)}));
+        for (int i = 0; i < subtables; ++i) font.map({{static_cast<std::uint32_t>('a' + i), square}});
+        auto run = run_import(font.build(), {}, {.subtables = 2});
+        EXPECT_EQ(run.result ? std::nullopt : std::optional{run.result.error().kind},
+                  refused ? std::optional{FontImportError::ResourceLimit} : std::nullopt)
+            << subtables << " subtables";
+        if (refused) {
+            EXPECT_EQ(run.steps, 1u);
+        }
+    }
+}
+
+TEST(FontImportLimits, CodePointsFromTheCodeSpaceEndOnAreNotLookedUp) {
+    TrueTypeFont font;
+    const std::uint16_t square = font.add_glyph(simple_glyph({rectangle(0, 0, 500, 500)}));
+    font.cmap.push_back({3, 10, cmap_groups(12, {{'A', 'A', square}, {0x1F600, 0x1F600, square}})});
+    for (auto [end, characters] : {std::pair{0x1F600u, 1u}, std::pair{0x1F601u, 2u}}) {
+        auto run = run_import(font.build(), {}, {.code_space_end = end});
+        ASSERT_TRUE(run.result) << run.result.error().debug();
+        EXPECT_EQ((*run.result)->glyphs.size(), characters) << std::hex << end;
+        EXPECT_EQ(run.steps, 68u + 1) << "the scan takes all its steps";
+    }
 }
 
 TEST(FontImportLimits, AZeroUnitsPerEmIsNotAFont) {
