@@ -8,7 +8,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vorlatine;
-    auto preview = GifPreview::create(Shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>(data, data + size)));
+    // A screen of 64 x 64 pixels at most keeps each run short: a large screen
+    // only repeats the same work over more pixels.
+    const GifPreviewLimits limits{.canvas_pixels = 64 * 64, .image_bytes = 64 * 64 * 4};
+    auto preview =
+        GifPreview::create(Shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>(data, data + size)), limits);
     if (!preview) return 0;
     // A looping file plays for ever: a few rounds of a short file are enough.
     for (int frame = 0; frame < 256; ++frame) {

@@ -67,7 +67,9 @@ fs::path PendingTempFile::folder() const { return folder_of(target_path_); }
 
 std::expected<void, IoError> PendingTempFile::replace_target() {
     if (auto renamed = rename_to_target(); !renamed) return renamed;
-    return sync_folder(folder());
+    // The target holds the new bytes now; a flush that cannot happen changes nothing about that.
+    sync_folder(folder());
+    return {};
 }
 
 std::expected<void, IoError> PendingTempFile::rename_to_target() {

@@ -45,7 +45,8 @@ public:
     std::filesystem::path folder() const;
 
     // Renames the temporary file over the target, then flushes the folder so
-    // that the rename itself survives a power failure.
+    // that the rename itself survives a power failure. Only a failed rename is
+    // an error: after it the target holds the new bytes.
     std::expected<void, IoError> replace_target();
     // The rename alone, for a caller that holds a lock around it and flushes
     // the folder (sync_folder) once the lock is released.

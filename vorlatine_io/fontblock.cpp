@@ -18,7 +18,8 @@ constexpr std::uint32_t max_steps = 4294967295u;
 // "-" is no character (an engaged empty optional); "U+" then hexadecimal digits,
 // optionally after one '+', is a scalar value; anything else is nullopt.
 std::optional<std::optional<char32_t>> parse_character(std::string_view value) {
-    if (value == "-") return std::optional<char32_t>{};
+    // Built in place: copying an empty inner optional makes GCC warn of an uninitialised read.
+    if (value == "-") return std::optional<std::optional<char32_t>>(std::in_place);
     if (!value.starts_with("U+")) return std::nullopt;
     value.remove_prefix(2);
     if (value.starts_with('+')) value.remove_prefix(1);

@@ -16,7 +16,6 @@ namespace vorlatine {
 
 namespace {
 
-constexpr std::uint32_t code_space_end = 0x110000;
 constexpr std::uint64_t scan_work_per_code_point = 7;
 
 using Step = FontImportJob::Step;
@@ -96,14 +95,15 @@ std::string FontImportError::debug() const {
 }
 
 std::expected<FontImportJob, FontImportError> FontImportJob::create(Shared<std::vector<std::uint8_t>> bytes,
-                                                                    FontImportSettings settings) {
+                                                                    FontImportSettings settings,
+                                                                    FontImportLimits limits) {
     if (!settings.valid()) return std::unexpected(FontImportError{FontImportError::BadSettings});
     if (bytes->size() > max_import_file_bytes) return std::unexpected(FontImportError{FontImportError::FileTooLarge});
     const ByteSpan file(*bytes);
     auto font = parse(file);
     if (!font || !font->sfnt.has_outlines() || !OutlineFace::open(file))
         return std::unexpected(FontImportError{FontImportError::NotAFont});
-    return FontImportJob(std::move(bytes), settings);
+    return FontImportJob(std::move(bytes), settings, limits);
 }
 
 Step FontImportJob::step() {
@@ -121,26 +121,27 @@ Step FontImportJob::scan(FontImportScanning& scanning) {
     if (!font) return fail(FontImportError::NotAFont);
     auto cmap_table = font->sfnt.table("cmap");
     if (!cmap_table) return fail(FontImportError::NoCharacters);
-    auto cmap = CharacterMap::read(*cmap_table, max_import_subtables);
+    auto cmap = CharacterMap::read(*cmap_table, limits.subtables);
     if (!cmap)
         return fail(cmap.error() == CharacterMap::Failure::TooManySubtables ? FontImportError::ResourceLimit
                                                                             : FontImportError::NoCharacters);
 
     const std::uint64_t cell_pixels = std::uint64_t{settings.cell_width} * settings.cell_height;
     const std::uint32_t begin = next_code_point;
-    const std::uint32_t end = std::min(begin + code_points_per_step, code_space_end);
+    const std::uint32_t end = std::min(begin + code_points_per_step, import_code_space_end);
     std::vector<CharacterGlyph>& pairs = scanning.pairs;
-    for (const CmapMapping& mapping : cmap->map_range(begin, end)) {
+    const std::uint32_t looked_up_end = std::min(end, limits.code_space_end);
+    for (const CmapMapping& mapping : cmap->map_range(std::min(begin, looked_up_end), looked_up_end)) {
         if (!is_imported_code_point(mapping.code_point) || mapping.glyph == 0) continue;
         if (mapping.glyph >= font->metrics.glyph_count) return fail(FontImportError::NotAFont);
         pairs.push_back({mapping.code_point, static_cast<std::uint16_t>(mapping.glyph)});
-        if (pairs.size() > max_import_characters) return fail(FontImportError::TooManyCharacters);
-        if (pairs.size() * cell_pixels > max_import_cell_pixels) return fail(FontImportError::ResourceLimit);
+        if (pairs.size() > limits.characters) return fail(FontImportError::TooManyCharacters);
+        if (pairs.size() * cell_pixels > limits.cell_pixels) return fail(FontImportError::ResourceLimit);
     }
     next_code_point = end;
     ++steps_done;
     const std::uint64_t work = std::uint64_t{end - begin} * scan_work_per_code_point;
-    if (end < code_space_end) return Step::working(work);
+    if (end < import_code_space_end) return Step::working(work);
 
     // The character limits were tested after every pair found, so only an empty scan is left to refuse.
     if (pairs.empty()) return fail(FontImportError::NoCharacters);
@@ -150,6 +151,9 @@ Step FontImportJob::scan(FontImportScanning& scanning) {
     auto conversion = std::make_unique<FontConversion>();
     conversion->pairs = std::move(pairs);
     conversion->font = std::move(*created);
+    conversion->raster_pixels_left = limits.raster_pixels;
+    conversion->commands_left = limits.commands;
+    conversion->parts_left = limits.parts;
     steps_total =
         scanning_steps + static_cast<std::uint32_t>((conversion->pairs.size() + glyphs_per_step - 1) / glyphs_per_step);
     // The font's ascender-to-descender band is centred vertically in the cell.

@@ -28,7 +28,8 @@ inline constexpr std::uint64_t max_import_cell_pixels = 64 * 1024 * 1024;    // 
 inline constexpr std::uint64_t max_import_raster_pixels = 64 * 1024 * 1024;  // all glyphs' rasters
 inline constexpr std::uint64_t max_import_commands = 4 * 1024 * 1024;
 inline constexpr std::uint64_t max_import_parts = 16 * 1024 * 1024;
-inline constexpr std::int64_t max_raster_side = 1024;  // pixels, also the bound of a raster coordinate
+inline constexpr std::int64_t max_raster_side = 1024;             // pixels, also the bound of a raster coordinate
+inline constexpr std::uint32_t import_code_space_end = 0x110000;  // past the last Unicode code point
 
 struct FontImportSettings {
     std::uint32_t cell_width = 8;
@@ -38,6 +39,20 @@ struct FontImportSettings {
 
     bool valid() const;
     bool operator==(const FontImportSettings&) const = default;
+};
+
+// The budgets of one import. The program keeps the defaults, which the error
+// messages name; a caller that must stay quick, such as a fuzzing harness,
+// sets smaller ones.
+struct FontImportLimits {
+    // Code points from this one on are not looked up; the scan still takes all its steps.
+    std::uint32_t code_space_end = import_code_space_end;
+    std::size_t subtables = max_import_subtables;
+    std::size_t characters = max_import_characters;
+    std::uint64_t cell_pixels = max_import_cell_pixels;
+    std::uint64_t raster_pixels = max_import_raster_pixels;
+    std::uint64_t commands = max_import_commands;
+    std::uint64_t parts = max_import_parts;
 };
 
 struct FontImportError {
@@ -80,11 +95,12 @@ public:
 
     static constexpr std::uint32_t glyphs_per_step = 64;
     static constexpr std::uint32_t code_points_per_step = 16384;
-    static constexpr std::uint32_t scanning_steps = 0x110000 / code_points_per_step;  // 68
+    static constexpr std::uint32_t scanning_steps = import_code_space_end / code_points_per_step;  // 68
 
     // Refuses bad settings, then an oversized file, before parsing anything.
     static std::expected<FontImportJob, FontImportError> create(Shared<std::vector<std::uint8_t>> bytes,
-                                                                FontImportSettings settings);
+                                                                FontImportSettings settings,
+                                                                FontImportLimits limits = {});
 
     // Scans one range of code points or converts one batch of glyphs. Any
     // failure finishes the job; a finished job fails with AlreadyFinished.
@@ -94,12 +110,13 @@ public:
     std::uint32_t next_code_point = 0;
     Shared<std::vector<std::uint8_t>> bytes;
     FontImportSettings settings;
+    FontImportLimits limits;
     std::uint32_t steps_done = 0;
     std::uint32_t steps_total = scanning_steps + 1;
 
 private:
-    FontImportJob(Shared<std::vector<std::uint8_t>> bytes, FontImportSettings settings)
-        : bytes(std::move(bytes)), settings(settings) {}
+    FontImportJob(Shared<std::vector<std::uint8_t>> bytes, FontImportSettings settings, FontImportLimits limits)
+        : bytes(std::move(bytes)), settings(settings), limits(limits) {}
 
     Step scan(FontImportScanning& scanning);
     Step convert(FontConversion& conversion);

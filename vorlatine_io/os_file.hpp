@@ -44,8 +44,10 @@ std::expected<OsFile, IoError> create_new_file(const std::filesystem::path& path
 std::expected<OsFile, IoError> open_lock_file(const std::filesystem::path& path);
 // Deletes a file (never a folder); NotFound when it is already gone.
 std::expected<void, IoError> remove_file(const std::filesystem::path& path);
-// Makes the entries of a folder (a rename into it) durable.
-std::expected<void, IoError> sync_folder(const std::filesystem::path& folder);
+// Makes the entries of a folder (a rename into it) durable where it can: a
+// folder that cannot be opened (write-only for this user) or flushed (some
+// file systems) is left to the system's own write-back.
+void sync_folder(const std::filesystem::path& folder);
 std::uint32_t current_process_id();
 
 }  // namespace vorlatine

@@ -87,15 +87,10 @@ std::expected<void, IoError> remove_file(const std::filesystem::path& path) {
     return {};
 }
 
-std::expected<void, IoError> sync_folder(const std::filesystem::path& folder) {
+void sync_folder(const std::filesystem::path& folder) {
     auto dir = open_file(folder, O_RDONLY | O_DIRECTORY);
-    if (!dir) return std::unexpected(dir.error());
-    if (auto synced = dir->sync(); !synced) {
-        // Some file systems cannot flush a folder at all; nothing more can be done there.
-        if (synced.error().code == std::errc::invalid_argument) return {};
-        return synced;
-    }
-    return dir->close();
+    if (!dir) return;
+    (void)dir->sync();
 }
 
 std::uint32_t current_process_id() { return static_cast<std::uint32_t>(::getpid()); }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "io/write_only_folder.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_io/atomic.hpp"
 
@@ -214,6 +215,22 @@ TEST(WriteFileAtomic, AFailedRenameLeavesTheTargetAsItWas) {
     EXPECT_EQ(folder_names(folder.path()), std::vector<std::string>{"a folder"});
 }
 
+TEST(WriteFileAtomic, InAFolderThatCannotBeReadTheReplacedTargetIsASuccess) {
+    // The folder cannot be opened to flush the rename, but the target already
+    // holds the new bytes: reporting a failure would be false.
+    TempFolder root;
+    const fs::path folder = make_write_only_folder(root.path(), "write-only");
+    const fs::path target = folder / "picture.txt";
+    write_file(target, "old");
+    const int code = exit_code_as_folder_user(folder, [&] {
+        auto written = write_file_atomic(target, std::string_view("new"));
+        ::_exit(written ? 0 : 1);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(read_file(target), "new");
+    EXPECT_EQ(folder_names(folder), std::vector<std::string>{"picture.txt"});
+}
+
 TEST(RemoveStaleTempFiles, RemovesOnlyTemporaryFilesMoreThanAnHourOld) {
     TempFolder folder;
     // Ages are measured from one fixed instant, so a slow machine cannot move a
@@ -258,9 +275,17 @@ TEST(RemoveStaleTempFiles, TheNextSuccessfulWriteToTheFolderSweepsIt) {
     EXPECT_EQ(folder_names(folder.path()), (std::vector<std::string>{".vorlatine-00000002-0.tmp", "saved.txt"}));
 }
 
-TEST(RemoveStaleTempFiles, IgnoresAMissingFolder) {
+TEST(RemoveStaleTempFiles, AMissingFolderOrAFileInItsPlaceIsLeftAsItWas) {
     TempFolder folder;
-    remove_stale_temp_files(folder / "missing");
+    EXPECT_NO_THROW(remove_stale_temp_files(folder / "missing"));
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+
+    // A stale temporary file given as the folder is no folder to sweep.
+    const fs::path file = folder / ".vorlatine-00000001-0.tmp";
+    write_file(file, "x");
+    age_file(file, 7200);
+    EXPECT_NO_THROW(remove_stale_temp_files(file));
+    EXPECT_EQ(read_file(file), "x");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ void expect_same_glyph_order(const Font& a, const Font& b) {
     }
 }
 
-TEST(FontFile, WritesTheDocumentedLayout) {
+TEST(FontFile, WritesTheHeaderThenEachGlyphWithItsCharacterAndRows) {
     Shared<Font> font = *Font::create(3, 2);
     ASSERT_TRUE(Font::insert_glyph(font, 65, U'A', Bitmap{1, 0, 1, 0, 1, 0}));
     ASSERT_TRUE(Font::insert_glyph(font, 7, std::nullopt, Bitmap{0, 0, 0, 1, 1, 1}));

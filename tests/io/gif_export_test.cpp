@@ -64,9 +64,12 @@ TEST(GifExactColors, ExactlyTwoHundredFiftySixColoursInOneGlobalTable) {
     }
     const Document doc = pixel_document(16, 16, distinct_palette(256), frames);
     expect_exact_frames(doc, 2);
-    auto gif = slurp_gif(run_export(doc, 1)->bytes);
+    auto out = run_export(doc, 1);
+    ASSERT_TRUE(out) << out.error().message();
+    auto gif = slurp_gif(out->bytes);
     ASSERT_TRUE(gif);
     EXPECT_EQ(gif->global_colors, 256);
+    ASSERT_EQ(gif->images.size(), 3u);
     for (const auto& image : gif->images) EXPECT_EQ(image.local_colors, 0);
 }
 
@@ -81,7 +84,11 @@ TEST(GifExactColors, ColoursChangingBetweenFramesBeyondOneTable) {
     const Document doc = pixel_document(20, 10, distinct_palette(600), frames);
     expect_exact_frames(doc, 1);
     expect_exact_frames(doc, 2);
-    auto gif = slurp_gif(run_export(doc, 1)->bytes);
+    auto out = run_export(doc, 1);
+    ASSERT_TRUE(out) << out.error().message();
+    auto gif = slurp_gif(out->bytes);
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->images.size(), 3u);
     for (const auto& image : gif->images) EXPECT_EQ(image.local_colors, 256);
 }
 
@@ -93,11 +100,15 @@ TEST(GifExactColors, TransparencyWithTwoHundredFiftySixColoursMovesToLocalTables
     second[17] = std::nullopt;
     const Document doc = pixel_document(16, 16, distinct_palette(256), {first, second});
     expect_exact_frames(doc, 1);
-    const std::vector<std::uint8_t> bytes = run_export(doc, 1)->bytes;
+    auto out = run_export(doc, 1);
+    ASSERT_TRUE(out) << out.error().message();
+    const std::vector<std::uint8_t>& bytes = out->bytes;
+    ASSERT_GE(bytes.size(), 19u);
     // The screen still announces a table: the smallest one, two black entries.
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 10, bytes.begin() + 19),
               (std::vector<std::uint8_t>{0x80, 0, 0, 0, 0, 0, 0, 0, 0}));
     auto gif = slurp_gif(bytes);
+    ASSERT_TRUE(gif);
     ASSERT_EQ(gif->images.size(), 2u);
     EXPECT_EQ(gif->images[0].local_colors, 256);  // 200 colours
     EXPECT_EQ(gif->images[1].local_colors, 64);   // 56 colours and the transparent entry

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <algorithm>
 
-#include "import_runner.hpp"
-#include "truetype_builder.hpp"
+#include "io/import_runner.hpp"
+#include "io/truetype_builder.hpp"
 #include "vorlatine_io/import_font.hpp"
-#include "vorlatine_io/import_font/convert_glyph.hpp"
 
 namespace vorlatine {
 namespace {
 
 using testing::Bytes;
+using testing::cmap_groups;
 using testing::composite_glyph;
 using testing::polygon;
 using testing::rectangle;
@@ -109,13 +109,78 @@ TEST(FontImportLimits, PartsAreBudgetedOverTheWholeImport) {
 }
 
 TEST(FontImportLimits, DeeplyNestedCompositesStopCountingAndStillConvert) {
+    // Forty plain wrappers around a square draw the square itself.
     TrueTypeFont font;
-    std::uint16_t glyph = font.add_glyph(simple_glyph({rectangle(0, 0, 400, 400)}));
+    const std::uint16_t square = font.add_glyph(simple_glyph({rectangle(0, 0, 400, 400)}));
+    std::uint16_t glyph = square;
     for (int depth = 0; depth < 40; ++depth) glyph = font.add_glyph(composite_glyph({{glyph}}));
-    font.map({{'n', glyph}});
+    font.map({{'n', glyph}, {'s', square}});
     auto run = run_import(font.build());
     ASSERT_TRUE(run.result) << run.result.error().debug();
-    EXPECT_NE((*run.result)->glyph('n'), nullptr);
+    const Glyph* nested = (*run.result)->glyph('n');
+    const Glyph* plain = (*run.result)->glyph('s');
+    ASSERT_NE(nested, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_GT(std::count(plain->bitmap->begin(), plain->bitmap->end(), 1), 0);
+    EXPECT_EQ(*nested->bitmap, *plain->bitmap);
+}
+
+TEST(FontImportLimits, SmallerLimitsActAtTheirOwnValues) {
+    // One to three characters of a 500-unit square: at 14 pixels per 1000 units
+    // its raster is 7 x 7 = 49 pixels, its outline a move, four lines and a
+    // close, and its part walk counts the glyph and its 4 points.
+    struct Case {
+        const char* name;
+        FontImportLimits limits;
+        std::uint32_t characters;
+        std::optional<FontImportError::Kind> failure;
+    };
+    using Kind = FontImportError::Kind;
+    const Case cases[] = {
+        {"characters", {.characters = 2}, 2, std::nullopt},
+        {"characters", {.characters = 2}, 3, Kind::TooManyCharacters},
+        {"cell pixels", {.cell_pixels = 2 * 8 * 16}, 2, std::nullopt},
+        {"cell pixels", {.cell_pixels = 2 * 8 * 16}, 3, Kind::ResourceLimit},
+        {"raster pixels", {.raster_pixels = 2 * 49}, 2, std::nullopt},
+        {"raster pixels", {.raster_pixels = 2 * 49}, 3, Kind::ResourceLimit},
+        {"commands", {.commands = 2 * 6}, 2, std::nullopt},
+        {"commands", {.commands = 2 * 6}, 3, Kind::ResourceLimit},
+        {"parts", {.parts = 2 * 5}, 2, std::nullopt},
+        {"parts", {.parts = 2 * 5}, 3, Kind::ResourceLimit},
+    };
+    for (const Case& c : cases) {
+        TrueTypeFont font;
+        map_many(font, font.add_glyph(simple_glyph({rectangle(0, 0, 500, 500)})), c.characters);
+        auto run = run_import(font.build(), {}, c.limits);
+        EXPECT_EQ(run.result ? std::nullopt : std::optional{run.result.error().kind}, c.failure)
+            << c.name << ", " << c.characters << " characters";
+    }
+
+    // Character-map subtables: two are read, a third is refused at the first step.
+    for (auto [subtables, refused] : {std::pair{2, false}, std::pair{3, true}}) {
+        TrueTypeFont font;
+        const std::uint16_t square = font.add_glyph(simple_glyph({rectangle(0, 0, 500, 500)}));
+        for (int i = 0; i < subtables; ++i) font.map({{static_cast<std::uint32_t>('a' + i), square}});
+        auto run = run_import(font.build(), {}, {.subtables = 2});
+        EXPECT_EQ(run.result ? std::nullopt : std::optional{run.result.error().kind},
+                  refused ? std::optional{FontImportError::ResourceLimit} : std::nullopt)
+            << subtables << " subtables";
+        if (refused) {
+            EXPECT_EQ(run.steps, 1u);
+        }
+    }
+}
+
+TEST(FontImportLimits, CodePointsFromTheCodeSpaceEndOnAreNotLookedUp) {
+    TrueTypeFont font;
+    const std::uint16_t square = font.add_glyph(simple_glyph({rectangle(0, 0, 500, 500)}));
+    font.cmap.push_back({3, 10, cmap_groups(12, {{'A', 'A', square}, {0x1F600, 0x1F600, square}})});
+    for (auto [end, characters] : {std::pair{0x1F600u, 1u}, std::pair{0x1F601u, 2u}}) {
+        auto run = run_import(font.build(), {}, {.code_space_end = end});
+        ASSERT_TRUE(run.result) << run.result.error().debug();
+        EXPECT_EQ((*run.result)->glyphs.size(), characters) << std::hex << end;
+        EXPECT_EQ(run.steps, 68u + 1) << "the scan takes all its steps";
+    }
 }
 
 TEST(FontImportLimits, AZeroUnitsPerEmIsNotAFont) {
@@ -123,23 +188,6 @@ TEST(FontImportLimits, AZeroUnitsPerEmIsNotAFont) {
     font.units_per_em = 0;
     font.map({{'z', font.add_glyph(simple_glyph({rectangle(0, 0, 400, 400)}))}});
     EXPECT_EQ(failure(font), FontImportError::NotAFont);
-}
-
-TEST(SaturateToInt, NonFiniteAndOutOfRangeValuesGoToZeroOrTheNearestEnd) {
-    const float infinity = std::numeric_limits<float>::infinity();
-    const std::vector<std::pair<float, std::int32_t>> cases = {
-        {std::numeric_limits<float>::quiet_NaN(), 0},
-        {infinity, INT32_MAX},
-        {-infinity, INT32_MIN},
-        {3e10f, INT32_MAX},
-        {-3e10f, INT32_MIN},
-        {2147483648.0f, INT32_MAX},
-        {-2147483648.0f, INT32_MIN},
-        {12.0f, 12},
-        {-7.0f, -7},
-        {0.5f, 0},
-    };
-    for (auto [value, expected] : cases) EXPECT_EQ(saturate_to_int(value), expected) << value;
 }
 
 }  // namespace

@@ -6,13 +6,15 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "import_runner.hpp"
+#include "io/import_runner.hpp"
 #include "vorlatine_core/document.hpp"
+#include "vorlatine_io/atomic.hpp"
 #include "vorlatine_io/import_font.hpp"
 #include "vorlatine_io/import_font/sfnt.hpp"
 #include "vorlatine_io/png_stream.hpp"
@@ -27,12 +29,14 @@ using testing::run_import;
 
 const char* const nimbus_mono = "/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf";
 
-const char* sink_to_file(void* state, const std::uint8_t* bytes, std::size_t size) noexcept {
-    return std::fwrite(bytes, 1, size, static_cast<std::FILE*>(state)) == size ? nullptr : "short write";
+const char* sink_to_bytes(void* state, const std::uint8_t* bytes, std::size_t size) noexcept {
+    auto& out = *static_cast<std::vector<std::uint8_t>*>(state);
+    out.insert(out.end(), bytes, bytes + size);
+    return nullptr;
 }
 
 // Renders lines of text in the font, light on dark at the given scale, as a
-// PNG in the test's working folder (the build tree), for a person to look at.
+// PNG in the build folder's sample folder, for a person to look at.
 void write_sample(const Font& font, const std::vector<std::u32string>& lines, std::uint32_t scale,
                   const std::string& name) {
     std::size_t width = 0;
@@ -47,16 +51,48 @@ void write_sample(const Font& font, const std::vector<std::u32string>& lines, st
         }
     auto image = render_cells(grid, font, CellShape::Native, default_palette(), scale);
     ASSERT_TRUE(image) << image.error().message();
-    std::FILE* file = std::fopen(name.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
+    std::vector<std::uint8_t> png_bytes;
     PngStreamError error;
-    PngStream* png = png_stream_start(image->width, image->height, sink_to_file, file, error);
+    PngStream* png = png_stream_start(image->width, image->height, sink_to_bytes, &png_bytes, error);
     ASSERT_NE(png, nullptr) << error.text;
     EXPECT_TRUE(png_stream_write_rows(png, image->rgba.data(), image->height));
     EXPECT_TRUE(png_stream_finish(png));
     png_stream_free(png);
-    std::fclose(file);
-    std::printf("sample picture: %s\n", std::filesystem::absolute(name).c_str());
+    const std::filesystem::path folder = VORLATINE_SAMPLE_FOLDER;
+    std::filesystem::create_directories(folder);
+    auto written = write_file_atomic(folder / name, png_bytes);
+    ASSERT_TRUE(written) << written.error().message();
+    std::printf("sample picture: %s\n", (folder / name).c_str());
+}
+
+// What the import must give for a font: every code point that FreeType's
+// Unicode character map maps to a glyph, without the controls, ascending.
+std::vector<char32_t> freetype_characters(const char* path) {
+    std::vector<char32_t> characters;
+    FT_Library library;
+    if (FT_Init_FreeType(&library) != 0) return characters;
+    FT_Face face;
+    if (FT_New_Face(library, path, 0, &face) == 0) {
+        if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
+            FT_UInt glyph = 0;
+            for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph))
+                if (c >= 32 && (c < 127 || c > 159)) characters.push_back(static_cast<char32_t>(c));
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return characters;
+}
+
+// Every glyph stands for the character of its identifier; the characters ascending.
+std::vector<char32_t> imported_characters(const Font& font) {
+    std::vector<char32_t> characters;
+    for (const Glyph& glyph : font.glyphs) {
+        EXPECT_EQ(glyph.character, std::optional<char32_t>(static_cast<char32_t>(glyph.id))) << glyph.id;
+        characters.push_back(static_cast<char32_t>(glyph.id));
+    }
+    std::sort(characters.begin(), characters.end());
+    return characters;
 }
 
 class DejaVuSansMono : public ::testing::Test {
@@ -72,9 +108,11 @@ TEST_F(DejaVuSansMono, ConvertsAtEightBySixteenWithTheExpectedCharacters) {
     const Font& font = **run.result;
     EXPECT_EQ(font.cell_width, 8u);
     EXPECT_EQ(font.cell_height, 16u);
-    // DejaVu Sans Mono 2.37 maps 3322 non-control characters.
-    EXPECT_EQ(font.glyphs.size(), 3322u);
-    EXPECT_EQ(run.steps, 68u + (3322 + 63) / 64);
+    // Each character the font maps, and only those, in batches of 64 after the 68 scanning steps.
+    const std::vector<char32_t> mapped = freetype_characters(dejavu_sans_mono);
+    ASSERT_GT(mapped.size(), 95u);
+    EXPECT_EQ(imported_characters(font), mapped);
+    EXPECT_EQ(run.steps, 68u + (mapped.size() + 63) / 64);
 
     const std::u32string expected = U"AZaz09~!@ÄÖÜßéñçøΩπЖжआ─│┌╬█▒←→";
     for (char32_t c = 32; c < 127; ++c) ASSERT_NE(font.glyph_for_character(c), nullptr) << std::uint32_t{c};
@@ -87,10 +125,6 @@ TEST_F(DejaVuSansMono, ConvertsAtEightBySixteenWithTheExpectedCharacters) {
         ASSERT_NE(glyph, nullptr) << std::uint32_t{c};
         EXPECT_EQ(glyph->id, static_cast<GlyphId>(c));
         EXPECT_EQ(glyph->character, c);
-    }
-    for (const Glyph& glyph : font.glyphs) {
-        EXPECT_GE(glyph.id, 32u);
-        EXPECT_FALSE(glyph.id >= 127 && glyph.id <= 159) << glyph.id;
     }
     // Ink where it belongs: none for the space, the full block fills the cell,
     // the caps stand on the baseline (row 13) and the descender of g goes below it.
@@ -197,7 +231,7 @@ TEST_F(DejaVuSansMono, RasterAgreesWithFreeTypesOwnRenderingOfTheSameGlyphs) {
 TEST_F(DejaVuSansMono, ConvertsAtSixtyFourBySixtyFour) {
     auto run = run_import(file_bytes(dejavu_sans_mono), {64, 64, 56.0f, 128});
     ASSERT_TRUE(run.result) << run.result.error().message();
-    EXPECT_EQ((*run.result)->glyphs.size(), 3322u);
+    EXPECT_EQ(imported_characters(**run.result), freetype_characters(dejavu_sans_mono));
     write_sample(**run.result, {U"Ag&ß", U"Ж@ø▒"}, 1, "import_font_dejavu_64x64.png");
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "import_runner.hpp"
-#include "truetype_builder.hpp"
+#include "io/import_runner.hpp"
+#include "io/truetype_builder.hpp"
 #include "vorlatine_io/import_font.hpp"
 
 namespace vorlatine {

@@ -27,9 +27,10 @@ struct ImportRun {
     std::uint32_t steps = 0;  // calls of step, the last one included
 };
 
-inline ImportRun run_import(std::vector<std::uint8_t> bytes, FontImportSettings settings = {}) {
+inline ImportRun run_import(std::vector<std::uint8_t> bytes, FontImportSettings settings = {},
+                            FontImportLimits limits = {}) {
     ImportRun run;
-    auto job = FontImportJob::create(Shared<std::vector<std::uint8_t>>(std::move(bytes)), settings);
+    auto job = FontImportJob::create(Shared<std::vector<std::uint8_t>>(std::move(bytes)), settings, limits);
     if (!job) {
         run.result = std::unexpected(job.error());
         return run;

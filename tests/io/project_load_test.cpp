@@ -100,8 +100,9 @@ TEST(ProjectLoad, HeaderPaletteFontHeaderAndTimelineAreNeverSplit) {
 TEST(ProjectLoad, AFailingStepReportsTheWholeReadsError) {
     const Document doc = testing::large_document(200, 200, 2, 2);
     std::string text = write_project(doc);
-    const std::size_t late_row = text.rfind("\n  ") + 3;  // the last row, several steps in
-    text.replace(late_row, 1, "x");
+    const std::size_t last_row = text.rfind("\n  ");  // several steps in
+    ASSERT_NE(last_row, std::string::npos);
+    text[last_row + 3] = 'x';
     const auto expected = read_project(text);
     ASSERT_FALSE(expected);
 

@@ -16,7 +16,7 @@ namespace {
 using testing::documents_equal;
 using testing::format_document;
 
-TEST(ProjectWriter, WritesTheDocumentedLines) {
+TEST(ProjectWriter, WritesEverySectionLineByLineWithLineBreaksInNamesAsSpaces) {
     Shared<Font> font = *Font::create(1, 1);
     ASSERT_TRUE(Font::insert_glyph(font, 65, U'A', {1}));
     Grid cel = Grid::create(4, 1);

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "io/write_only_folder.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_io/recovery.hpp"
 
@@ -88,6 +89,19 @@ TEST(WriteRecoverySlot, CreatesTheFolderAndReplacesTheSlot) {
     const fs::path folder = root / "a" / "recovery";
     ASSERT_TRUE(write_recovery_slot(folder, "run1", bytes_of("one")));
     ASSERT_TRUE(write_recovery_slot(folder, "run1", bytes_of("two")));
+    EXPECT_EQ(read_file(folder / "run1.vorlatine"), "two");
+    EXPECT_EQ(folder_names(folder), std::vector<std::string>{"run1.vorlatine"});
+}
+
+TEST(WriteRecoverySlot, InAFolderThatCannotBeReadTheReplacedSlotIsASuccess) {
+    TempFolder root;
+    const fs::path folder = make_write_only_folder(root.path(), "recovery");
+    write_file(folder / "run1.vorlatine", "one");
+    const int code = exit_code_as_folder_user(folder, [&] {
+        auto written = write_recovery_slot(folder, "run1", bytes_of("two"));
+        ::_exit(written ? 0 : 1);
+    });
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(read_file(folder / "run1.vorlatine"), "two");
     EXPECT_EQ(folder_names(folder), std::vector<std::string>{"run1.vorlatine"});
 }

@@ -1,10 +1,13 @@
 #include "vorlatine_io/text.hpp"
 
 #include <gtest/gtest.h>
-#include <malloc.h>
+
+#include <optional>
 
 #include <string>
 #include <vector>
+
+#include "io/allocation_counter.hpp"
 
 namespace vorlatine {
 namespace {
@@ -33,7 +36,7 @@ TEST(TextLines, SplitsAtLineFeedsDroppingOneCarriageReturn) {
         {"\xEF\xBB\xBFx\n\xEF\xBB\xBFy", {"x", "\xEF\xBB\xBFy"}},
         {" \xEF\xBB\xBFx", {" \xEF\xBB\xBFx"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(all_lines(c.text), c.lines) << testing::PrintToString(c.text);
+    for (const Case& c : cases) EXPECT_EQ(all_lines(c.text), c.lines) << ::testing::PrintToString(c.text);
 }
 
 TEST(TextLines, ByteOrderMarkIsSkippedButOffsetsCountFromTheStart) {
@@ -73,9 +76,9 @@ TEST(Tokens, SplitAtEveryUnicodeWhiteSpaceCharacter) {
     for (const std::string& ws : separators) {
         const std::string line = ws + "a" + ws + ws + "b" + ws;
         Tokens tokens(line);
-        EXPECT_EQ(tokens.next(), "a") << testing::PrintToString(ws);
-        EXPECT_EQ(tokens.next(), "b") << testing::PrintToString(ws);
-        EXPECT_EQ(tokens.next(), "") << testing::PrintToString(ws);
+        EXPECT_EQ(tokens.next(), "a") << ::testing::PrintToString(ws);
+        EXPECT_EQ(tokens.next(), "b") << ::testing::PrintToString(ws);
+        EXPECT_EQ(tokens.next(), "") << ::testing::PrintToString(ws);
         EXPECT_TRUE(is_blank(ws + ws));
         EXPECT_EQ(trim_whitespace(line), "a" + ws + ws + "b");
     }
@@ -121,21 +124,24 @@ TEST(Tokens, BytesThatAreNoCharacterNeverSeparate) {
         Tokens tokens(c.line);
         std::vector<std::string> found;
         for (std::string_view t = tokens.next(); !t.empty(); t = tokens.next()) found.emplace_back(t);
-        EXPECT_EQ(found, c.tokens) << testing::PrintToString(c.line);
+        EXPECT_EQ(found, c.tokens) << ::testing::PrintToString(c.line);
     }
 }
 
 TEST(TextLines, ManyShortLinesCostNoMemoryBeyondTheText) {
     constexpr std::size_t breaks = 4'000'000;
     const std::string text(breaks, '\n');
-    const std::size_t before = mallinfo2().uordblks;
+    // Measured while the reader lives, after it has counted and read every line.
+    const std::optional<std::size_t> before = testing::new_bytes_in_use();
     TextLines lines = TextLines::create(std::string_view(text));
-    const std::size_t after = mallinfo2().uordblks;
-    const long long growth = static_cast<long long>(after) - static_cast<long long>(before);
-    EXPECT_LT(growth, 4096) << "grew by " << growth << " bytes";
     EXPECT_EQ(lines.line_count(), breaks + 1);
     EXPECT_TRUE(lines.expect_end());
     EXPECT_EQ(lines.next_line().error(), (FormatError{breaks + 2, "unexpected end of file"}));
+    const std::optional<std::size_t> after = testing::new_bytes_in_use();
+    if (!before || !after) GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+    // Signed: the reading may also fall.
+    const long long growth = static_cast<long long>(*after) - static_cast<long long>(*before);
+    EXPECT_LT(growth, 4096) << "grew by " << growth << " bytes";
 }
 
 TEST(TextLines, ExpectKeyword) {
@@ -300,7 +306,7 @@ TEST(FormatError, DebugFormEscapesWhatWouldNotShow) {
     };
     for (const Case& c : cases)
         EXPECT_EQ((FormatError{3, c.message}).debug(), "FormatError { line: 3, message: " + c.quoted + " }")
-            << testing::PrintToString(c.message);
+            << ::testing::PrintToString(c.message);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "truetype_builder.hpp"
+#include "io/truetype_builder.hpp"
 
 #include <algorithm>
 #include <array>

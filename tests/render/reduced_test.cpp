@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "reference.hpp"
+#include "support/render_reference.hpp"
 #include "vorlatine_render/reduced.hpp"
 
 namespace vorlatine {

@@ -27,7 +27,8 @@ std::expected<bool, IoError> write_backup(BackupWrite write) {
     }
     if (!current) return false;                             // the pending file deletes the temporary file
     if (!renamed) return std::unexpected(renamed.error());  // likewise
-    if (auto synced = sync_folder(folder); !synced) return std::unexpected(synced.error());
+    // The backup is in place once renamed; a folder that cannot be flushed changes nothing about that.
+    sync_folder(folder);
     remove_stale_temp_files(folder);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "vorlatine_io/gif_export/decode.hpp"
 
+#include <fmt/format.h>
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -21,6 +22,12 @@ GifExportError decoder_error(int code) {
 void drop_saved_images(GifFileType* gif) {
     GifFreeSavedImages(gif);
     gif->ImageCount = 0;
+}
+
+// "64 MiB" for the program's limit; a smaller one in bytes.
+std::string byte_size_text(std::uint64_t bytes) {
+    constexpr std::uint64_t mebibyte = 0x100000;
+    return bytes % mebibyte == 0 ? fmt::format("{} MiB", bytes / mebibyte) : fmt::format("{} bytes", bytes);
 }
 
 constexpr int disposal_previous = DISPOSE_PREVIOUS;
@@ -115,20 +122,22 @@ struct GifPreview::Decoder {
     }
 };
 
-GifPreview::GifPreview(Shared<std::vector<std::uint8_t>> bytes) : bytes_(std::move(bytes)) {}
+GifPreview::GifPreview(Shared<std::vector<std::uint8_t>> bytes, GifPreviewLimits limits)
+    : bytes_(std::move(bytes)), limits_(limits) {}
 GifPreview::GifPreview(GifPreview&&) noexcept = default;
 GifPreview& GifPreview::operator=(GifPreview&&) noexcept = default;
 GifPreview::~GifPreview() = default;
 
-std::expected<GifPreview, GifExportError> GifPreview::create(Shared<std::vector<std::uint8_t>> bytes) {
+std::expected<GifPreview, GifExportError> GifPreview::create(Shared<std::vector<std::uint8_t>> bytes,
+                                                             GifPreviewLimits limits) {
     if (bytes->size() > max_preview_bytes) return std::unexpected(GifExportError{GifExportError::PreviewTooLarge});
-    GifPreview preview(std::move(bytes));
+    GifPreview preview(std::move(bytes), limits);
     auto decoder = Decoder::open(*preview.bytes_);
     if (!decoder) return std::unexpected(decoder.error());
     const GifFileType* gif = (*decoder)->gif;
     const std::uint64_t width = static_cast<std::uint64_t>(std::max(gif->SWidth, 0));
     const std::uint64_t height = static_cast<std::uint64_t>(std::max(gif->SHeight, 0));
-    if (width == 0 || height == 0 || width * height > max_preview_pixels)
+    if (width == 0 || height == 0 || width * height > limits.canvas_pixels)
         return std::unexpected(GifExportError{GifExportError::ImageTooLargeOrEmpty});
     preview.width_ = static_cast<std::uint32_t>(width);
     preview.height_ = static_cast<std::uint32_t>(height);
@@ -179,8 +188,9 @@ std::expected<bool, GifExportError> GifPreview::draw_next_image() {
     const std::uint32_t width = static_cast<std::uint32_t>(std::max(desc.Width, 0));
     const std::uint32_t height = static_cast<std::uint32_t>(std::max(desc.Height, 0));
     const std::uint64_t pixels = std::uint64_t{width} * height;
-    if (pixels * 4 > max_preview_decode_bytes)
-        return std::unexpected(GifExportError::other("image exceeds the 64 MiB decoding limit"));
+    if (pixels * 4 > limits_.image_bytes)
+        return std::unexpected(GifExportError::other(
+            fmt::format("image exceeds the {} decoding limit", byte_size_text(limits_.image_bytes))));
 
     indices_.resize(pixels);
     if (pixels == 0) {

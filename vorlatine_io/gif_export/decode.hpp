@@ -18,6 +18,13 @@ inline constexpr std::size_t max_preview_bytes = 0x10000000;          // 256 MiB
 inline constexpr std::uint64_t max_preview_pixels = 0x1000000;        // 16 Mi canvas pixels
 inline constexpr std::uint64_t max_preview_decode_bytes = 0x4000000;  // 64 MiB for one image's pixels
 
+// The sizes a preview accepts. The program keeps the defaults; a caller that
+// must stay quick, such as a fuzzing harness, sets smaller ones.
+struct GifPreviewLimits {
+    std::uint64_t canvas_pixels = max_preview_pixels;
+    std::uint64_t image_bytes = max_preview_decode_bytes;  // of one image's RGBA pixels
+};
+
 // What a caller shows after a successful next_frame.
 struct PreviewFrame {
     std::span<const std::uint8_t> canvas;  // RGBA, rows top to bottom
@@ -28,7 +35,8 @@ struct PreviewFrame {
 
 class GifPreview {
 public:
-    static std::expected<GifPreview, GifExportError> create(Shared<std::vector<std::uint8_t>> bytes);
+    static std::expected<GifPreview, GifExportError> create(Shared<std::vector<std::uint8_t>> bytes,
+                                                            GifPreviewLimits limits = {});
 
     GifPreview(GifPreview&&) noexcept;
     GifPreview& operator=(GifPreview&&) noexcept;
@@ -47,7 +55,7 @@ private:
         std::uint32_t x = 0, y = 0, width = 0, height = 0;
     };
 
-    explicit GifPreview(Shared<std::vector<std::uint8_t>> bytes);
+    GifPreview(Shared<std::vector<std::uint8_t>> bytes, GifPreviewLimits limits);
     std::expected<bool, GifExportError> draw_next_image();
 
     std::unique_ptr<Decoder> decoder_;
@@ -55,6 +63,7 @@ private:
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
     Shared<std::vector<std::uint8_t>> bytes_;
+    GifPreviewLimits limits_;
     std::optional<Area> clear_pending_;
     std::uint32_t delay_ms_ = 0;
     bool loops_ = false;

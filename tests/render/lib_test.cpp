@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "reference.hpp"
+#include "support/render_reference.hpp"
 #include "vorlatine_render/lib.hpp"
 
 namespace vorlatine {
@@ -152,7 +152,7 @@ TEST(RenderCells, ScaleLimits) {
     EXPECT_EQ(largest->height, 1024u);
 }
 
-TEST(RenderCells, PixelLimit) {
+TEST(RenderCellsLargeMemory, AcceptsExactly64MiPixelsAndRefusesOneRowMore) {
     Shared<Font> font = Font::create(8, 8).value();
     const Palette palette = {red};
     // 1024 x 1024 cells of 8 x 8 pixels is exactly 67,108,864 pixels.

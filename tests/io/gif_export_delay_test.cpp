@@ -52,7 +52,10 @@ TEST(GifDelays, RoundedAgainstTheRunningTotalMergedAndSplit) {
 
 TEST(GifDelays, ALongImageRepeatsTheSameImageInEachBlock) {
     const Document doc = pixel_document(1, 1, {{1, 2, 3}}, {{0}}, {700000});
-    auto gif = slurp_gif(run_export(doc, 3)->bytes);
+    auto out = run_export(doc, 3);
+    ASSERT_TRUE(out) << out.error().message();
+    auto gif = slurp_gif(out->bytes);
+    ASSERT_TRUE(gif);
     ASSERT_EQ(gif->images.size(), 2u);
     EXPECT_EQ(gif->images[0].indices, gif->images[1].indices);
     EXPECT_EQ(gif->images[1].width, 3);

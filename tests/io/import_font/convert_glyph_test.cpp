@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "import_runner.hpp"
-#include "truetype_builder.hpp"
+#include "io/import_runner.hpp"
+#include "io/truetype_builder.hpp"
 #include "vorlatine_io/import_font.hpp"
+#include "vorlatine_io/import_font/convert_glyph.hpp"
 
 namespace vorlatine {
 namespace {
@@ -55,7 +59,7 @@ TrueTypeFont exact_font() {
 }
 const FontImportSettings exact_settings{8, 16, 16.0f, 128};
 
-TEST(FontImportGlyph, BaselineExampleFromTheUnitsPerEm) {
+TEST(FontImportGlyph, ScalesByTheUnitsPerEmAndCentresTheFontsBandInTheCell) {
     // 1000 units per em, ascender 800, descender -200, 8 x 16 at 14 pixels: scale
     // 0.014, baseline 11.2 + (16 - 14) / 2 = 12.2, so ink on the baseline ends above row 12.
     TrueTypeFont font;
@@ -172,6 +176,23 @@ TEST(FontImportGlyph, QuadraticContoursAreFilled) {
     EXPECT_EQ(o[11][7], '.');
     EXPECT_EQ(o[3], "........");
     EXPECT_EQ(o[12], "........");
+}
+
+TEST(SaturateToInt, NonFiniteAndOutOfRangeValuesGoToZeroOrTheNearestEnd) {
+    const float infinity = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<float, std::int32_t>> cases = {
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {infinity, INT32_MAX},
+        {-infinity, INT32_MIN},
+        {3e10f, INT32_MAX},
+        {-3e10f, INT32_MIN},
+        {2147483648.0f, INT32_MAX},
+        {-2147483648.0f, INT32_MIN},
+        {12.0f, 12},
+        {-7.0f, -7},
+        {0.5f, 0},
+    };
+    for (auto [value, expected] : cases) EXPECT_EQ(saturate_to_int(value), expected) << value;
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "png_decode.hpp"
-#include "render/reference.hpp"
+#include "io/png_decode.hpp"
+#include "support/render_reference.hpp"
 #include "vorlatine_io/export.hpp"
 #include "vorlatine_render/lib.hpp"
 
@@ -166,21 +166,10 @@ TEST(PngExport, SquareCellsExportWiderWithTheGlyphCentred) {
     for (std::uint32_t x = 0; x < 8; ++x) EXPECT_EQ(png.rgba[x * 4 + 3], x >= 2 && x < 6 ? 255 : 0) << x;
 }
 
-const char* refuse_bytes(void*, const std::uint8_t*, std::size_t) noexcept { return "PNG buffer poisoned"; }
-const char* accept_bytes(void*, const std::uint8_t*, std::size_t) noexcept { return nullptr; }
-
-TEST(PngStream, EncoderAndOutputErrorsComeBackAsText) {
-    PngStreamError error;
-    EXPECT_EQ(png_stream_start(0, 4, accept_bytes, nullptr, error), nullptr);
-    EXPECT_STREQ(error.text, "Invalid IHDR data");
-    EXPECT_EQ(png_stream_start(4, 4, refuse_bytes, nullptr, error), nullptr);
-    EXPECT_STREQ(error.text, "PNG buffer poisoned");
-}
-
 // The widest image a legal document allows at the pixel limit: 1024 cells of a
 // 64 x 1 font at scale 32 is 2,097,152 x 32 pixels, twice libpng's default
 // width limit.
-TEST(PngExport, TheWidestLegalImageIsEncoded) {
+TEST(PngExportLargeMemory, TheWidestLegalImageIsEncoded) {
     Shared<Font> font = Font::create(64, 1).value();
     Bitmap stripes(64);
     for (std::size_t i = 0; i < stripes.size(); ++i) stripes[i] = i % 3 == 0;

@@ -51,6 +51,7 @@ TEST(GifFileBytes, OneOpaqueLoopingFrame) {
     EXPECT_FALSE(out->timing_adjusted);
     auto shown = preview_frames(out->bytes, 1);
     ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->size(), 1u);
     EXPECT_EQ((*shown)[0].canvas, (Bytes{255, 0, 0, 255, 0, 255, 0, 255}));
 }
 
@@ -90,11 +91,17 @@ struct WrittenImage {
 };
 
 std::vector<WrittenImage> written_images(const Document& doc, std::uint32_t scale) {
-    auto out = run_export(doc, scale);
-    EXPECT_TRUE(out);
-    auto gif = slurp_gif(out->bytes);
-    EXPECT_TRUE(gif);
     std::vector<WrittenImage> images;
+    auto out = run_export(doc, scale);
+    if (!out) {
+        ADD_FAILURE() << out.error().message();
+        return images;
+    }
+    auto gif = slurp_gif(out->bytes);
+    if (!gif) {
+        ADD_FAILURE() << "giflib cannot read the export";
+        return images;
+    }
     for (const auto& i : gif->images) images.push_back({i.left, i.top, i.width, i.height, i.control.DisposalMode});
     return images;
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "truetype_builder.hpp"
+#include "io/truetype_builder.hpp"
 #include "vorlatine_io/import_font.hpp"
 
 namespace vorlatine {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
-#include <malloc.h>
 
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
+#include "io/allocation_counter.hpp"
 #include "io/gif_support.hpp"
 #include "vorlatine_io/gif_export.hpp"
 #include "vorlatine_io/gif_export/decode.hpp"
@@ -19,10 +21,21 @@ const Bytes four_colors = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
 constexpr std::uint8_t R[4] = {255, 0, 0, 255}, G[4] = {0, 255, 0, 255}, B[4] = {0, 0, 255, 255},
                        NONE[4] = {0, 0, 0, 0};
 
+// A file that does not open ends the test (GoogleTest reports the exception).
 GifPreview open(Bytes bytes) {
     auto preview = GifPreview::create(Shared<Bytes>(std::move(bytes)));
-    EXPECT_TRUE(preview) << preview.error().message();
+    if (!preview) throw std::runtime_error("the preview does not open: " + preview.error().message());
     return std::move(*preview);
+}
+
+// True when the preview composed its next image; an error fails the test.
+bool drew_next(GifPreview& preview) {
+    auto next = preview.next_frame();
+    if (!next) {
+        ADD_FAILURE() << next.error().message();
+        return false;
+    }
+    return *next;
 }
 
 // The canvas as rows of pixels, each pixel one of R, G, B or NONE.
@@ -40,9 +53,9 @@ Bytes shown(const GifPreview& preview) {
 TEST(GifPreview, DelayIsCentisecondsTimesTenAndAtLeastTenMs) {
     GifPreview preview =
         open(build_gif(1, 1, four_colors, false, {{.indices = {0}, .delay_cs = 0}, {.indices = {1}, .delay_cs = 7}}));
-    ASSERT_TRUE(*preview.next_frame());
+    ASSERT_TRUE(drew_next(preview));
     EXPECT_EQ(preview.frame().delay_ms, 10u);
-    ASSERT_TRUE(*preview.next_frame());
+    ASSERT_TRUE(drew_next(preview));
     EXPECT_EQ(preview.frame().delay_ms, 70u);
 }
 
@@ -52,10 +65,10 @@ TEST(GifPreview, RestoreToBackgroundClearsTheImageBeforeTheNextOneIsDrawn) {
                        {{.width = 3, .height = 2, .indices = {0, 0, 0, 0, 0, 0}},
                         {.left = 0, .top = 0, .width = 2, .height = 1, .indices = {1, 1}, .disposal = 2},
                         {.left = 2, .top = 1, .width = 1, .height = 1, .indices = {2}}}));
-    ASSERT_TRUE(*preview.next_frame());
-    ASSERT_TRUE(*preview.next_frame());
+    ASSERT_TRUE(drew_next(preview));
+    ASSERT_TRUE(drew_next(preview));
     EXPECT_EQ(shown(preview), canvas_of({G, G, R, R, R, R}));
-    ASSERT_TRUE(*preview.next_frame());
+    ASSERT_TRUE(drew_next(preview));
     EXPECT_EQ(shown(preview), canvas_of({NONE, NONE, R, R, R, B}));
 }
 
@@ -63,8 +76,8 @@ TEST(GifPreview, TransparentPixelsLetEarlierImagesShowThrough) {
     GifPreview preview =
         open(build_gif(3, 1, four_colors, false,
                        {{.width = 3, .indices = {0, 1, 2}}, {.width = 3, .indices = {3, 2, 3}, .transparent = 3}}));
-    ASSERT_TRUE(*preview.next_frame());
-    ASSERT_TRUE(*preview.next_frame());
+    ASSERT_TRUE(drew_next(preview));
+    ASSERT_TRUE(drew_next(preview));
     EXPECT_EQ(shown(preview), canvas_of({R, B, B}));
 }
 
@@ -88,8 +101,8 @@ TEST(GifPreview, LoopingFileStartsOverOnAClearedCanvas) {
 TEST(GifPreview, PlayOnceFileEndsAfterItsLastImageForGood) {
     GifPreview preview = open(build_gif(1, 1, four_colors, false, {{.indices = {0}}, {.indices = {1}}}));
     EXPECT_FALSE(preview.loops());
-    EXPECT_TRUE(*preview.next_frame());
-    EXPECT_TRUE(*preview.next_frame());
+    EXPECT_TRUE(drew_next(preview));
+    EXPECT_TRUE(drew_next(preview));
     for (int i = 0; i < 3; ++i) {
         auto next = preview.next_frame();
         ASSERT_TRUE(next);
@@ -141,7 +154,25 @@ TEST(GifPreview, AnImageOfMoreThan64MiBOfPixelsIsRefusedBeforeItIsDecoded) {
     }
 }
 
-TEST(GifPreview, FileLargerThan256MiBIsRefusedUnread) {
+TEST(GifPreview, SmallerLimitsHoldTheScreenAndEachImageToTheirSizes) {
+    const GifPreviewLimits limits{.canvas_pixels = 12, .image_bytes = 4 * 4};
+    EXPECT_TRUE(GifPreview::create(Shared<Bytes>(build_gif(4, 3, four_colors, false, {{.indices = {0}}})), limits));
+    auto wide = GifPreview::create(Shared<Bytes>(build_gif(13, 1, four_colors, false, {{.indices = {0}}})), limits);
+    ASSERT_FALSE(wide);
+    EXPECT_EQ(wide.error().message(), "GIF: image too large or empty");
+
+    // Four pixels of RGBA fill the image limit; five go past it before they are decoded.
+    const std::vector<TestImage> images = {{.width = 4, .height = 1, .indices = {0, 1, 2, 3}},
+                                           {.width = 5, .height = 1, .indices = {0, 1, 2, 3, 0}}};
+    auto preview = GifPreview::create(Shared<Bytes>(build_gif(6, 2, four_colors, false, images)), limits);
+    ASSERT_TRUE(preview) << preview.error().message();
+    EXPECT_TRUE(drew_next(*preview));
+    auto next = preview->next_frame();
+    ASSERT_FALSE(next);
+    EXPECT_EQ(next.error().message(), "GIF: image exceeds the 16 bytes decoding limit");
+}
+
+TEST(GifPreviewLargeMemory, FileLargerThan256MiBIsRefusedUnread) {
     auto preview = GifPreview::create(Shared<Bytes>(Bytes(max_preview_bytes + 1)));
     ASSERT_FALSE(preview);
     EXPECT_EQ(preview.error().message(), "GIF: file too large");
@@ -199,7 +230,9 @@ TEST(GifPreview, ImageWithoutAnyColourTableGivesTheDecodersError) {
 
 TEST(GifPreview, TruncatedFileAlwaysEndsInTheDecodersError) {
     const Document doc = pixel_document(30, 20, distinct_palette(40), {PixelFrame(600, 3), PixelFrame(600, 7)});
-    const Bytes file = run_export(doc, 2, true)->bytes;
+    auto out = run_export(doc, 2, true);
+    ASSERT_TRUE(out) << out.error().message();
+    const Bytes& file = out->bytes;
     for (std::size_t cut = 1; cut < file.size(); ++cut) {
         const Bytes truncated(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
         auto preview = GifPreview::create(Shared<Bytes>(truncated));
@@ -226,7 +259,9 @@ TEST(GifPreview, DamagedCopiesOfARealExportGiveFramesOrErrorsAndNeverCrash) {
         frame[5 + f] = std::nullopt;
         frames.push_back(frame);
     }
-    const Bytes file = run_export(pixel_document(10, 6, distinct_palette(300), frames, {15, 700000, 30}), 2)->bytes;
+    auto out = run_export(pixel_document(10, 6, distinct_palette(300), frames, {15, 700000, 30}), 2);
+    ASSERT_TRUE(out) << out.error().message();
+    const Bytes& file = out->bytes;
     std::vector<Bytes> damaged;
     for (std::size_t at = 0; at < file.size(); ++at) {
         for (std::uint8_t flip : {0x01, 0x80, 0xFF}) {
@@ -253,14 +288,22 @@ TEST(GifPreview, DamagedCopiesOfARealExportGiveFramesOrErrorsAndNeverCrash) {
 TEST(GifPreview, MemoryStaysFlatOverTenThousandImages) {
     std::vector<TestImage> images(10000, TestImage{.indices = {1}, .local_rgb = four_colors});
     GifPreview preview = open(build_gif(1, 1, four_colors, false, images));
-    for (int i = 0; i < 100; ++i) ASSERT_TRUE(*preview.next_frame());
-    const std::size_t before = mallinfo2().uordblks;
-    for (int i = 100; i < 10000; ++i) ASSERT_TRUE(*preview.next_frame());
-    const std::size_t after = mallinfo2().uordblks;
-    // Signed: the heap may also shrink between the two readings.
-    const long long growth = static_cast<long long>(after) - static_cast<long long>(before);
-    EXPECT_LT(growth, 4096) << "grew by " << growth << " bytes";
-    EXPECT_FALSE(*preview.next_frame());
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(drew_next(preview)) << i;
+    const std::optional<std::size_t> new_before = new_bytes_in_use();
+    const std::optional<std::size_t> malloc_before = malloc_bytes_in_use();
+    for (int i = 100; i < 10000; ++i) ASSERT_TRUE(drew_next(preview)) << i;
+    const std::optional<std::size_t> new_after = new_bytes_in_use();
+    const std::optional<std::size_t> malloc_after = malloc_bytes_in_use();
+    auto end = preview.next_frame();
+    ASSERT_TRUE(end) << end.error().message();
+    EXPECT_FALSE(*end);
+    if (!new_before || !malloc_before) GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+    // The preview's own buffers come from operator new, giflib's records from
+    // malloc. Signed: a reading may also fall.
+    const long long new_growth = static_cast<long long>(*new_after) - static_cast<long long>(*new_before);
+    const long long malloc_growth = static_cast<long long>(*malloc_after) - static_cast<long long>(*malloc_before);
+    EXPECT_LT(new_growth, 4096) << "operator new grew by " << new_growth << " bytes";
+    EXPECT_LT(malloc_growth, 4096) << "malloc grew by " << malloc_growth << " bytes";
 }
 
 }  // namespace
