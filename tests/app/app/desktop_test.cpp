@@ -1,6 +1,7 @@
 // The real program under the X server of the test run: its window, its close request and its screenshot.
 
 #include "app/window_process.hpp"
+#include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace vorlatine::testing {
 namespace {
@@ -83,9 +85,7 @@ std::optional<DecodedPng> decode_png(const std::filesystem::path& path) {
 }
 
 TEST_F(WindowTest, ScreenshotVariableWritesThePictureOfTheWindow) {
-    char folder_template[] = "/tmp/vorlatine-window-test-XXXXXX";
-    ASSERT_NE(mkdtemp(folder_template), nullptr);
-    const std::filesystem::path folder = folder_template;
+    const TempFolder folder;
     const auto shot = folder / "window.png";
 
     ProgramProcess program(VORLATINE_PROGRAM, {"VORLATINE_SCREENSHOT=" + shot.string()});
@@ -110,7 +110,6 @@ TEST_F(WindowTest, ScreenshotVariableWritesThePictureOfTheWindow) {
         all_black = image->rgba[i] == 0 && image->rgba[i + 1] == 0 && image->rgba[i + 2] == 0;
     }
     EXPECT_FALSE(all_black);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
