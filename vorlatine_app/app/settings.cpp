@@ -129,23 +129,10 @@ bool is_newer_version(std::string_view text) {
 
 }  // namespace
 
-bool window_geometry_equal(const WindowGeometry& a, const WindowGeometry& b) {
-    return a.maximized == b.maximized && a.size == b.size && a.position == b.position;
-}
-
 std::pair<int, int> window_inner_size(const Preferences& p) {
-    const auto [w, h] = p.window ? p.window->size : std::pair{1240.0f, 820.0f};
-    return {static_cast<int>(std::clamp(w, min_window_width, max_window_side)),
-            static_cast<int>(std::clamp(h, min_window_height, max_window_side))};
-}
-
-bool preferences_equal(const Preferences& a, const Preferences& b) {
-    const bool windows_equal =
-        a.window.has_value() == b.window.has_value() && (!a.window || window_geometry_equal(*a.window, *b.window));
-    return windows_equal && a.grid == b.grid && a.transparency == b.transparency && a.onion == b.onion &&
-           a.looping == b.looping && a.animation_tab == b.animation_tab && a.timeline_height == b.timeline_height &&
-           a.right_tool == b.right_tool && a.last_dir == b.last_dir && a.export_format == b.export_format &&
-           a.export_scale == b.export_scale && a.export_loop == b.export_loop;
+    const auto [w, h] = p.window ? p.window->size : WindowGeometry{}.size;
+    return {static_cast<int>(std::clamp(w, float{min_window_width}, max_window_side)),
+            static_cast<int>(std::clamp(h, float{min_window_height}, max_window_side))};
 }
 
 bool is_storable_folder(const std::filesystem::path& folder) {
@@ -200,7 +187,7 @@ Preferences parse_preferences(std::string_view text) {
     }
     if (size) {
         WindowGeometry w;
-        w.size = {std::max(size->first, min_window_width), std::max(size->second, min_window_height)};
+        w.size = {std::max(size->first, float{min_window_width}), std::max(size->second, float{min_window_height})};
         w.position = position;
         w.maximized = maximized;
         p.window = w;
@@ -256,7 +243,7 @@ Preferences load_preferences(const std::filesystem::path& path) {
 }
 
 std::optional<double> PreferencesSaver::update(const Preferences& current, double now, bool force) {
-    if (!preferences_equal(current, last)) {
+    if (current != last) {
         last = current;
         pending = true;
         changed_at = now;

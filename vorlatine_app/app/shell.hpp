@@ -18,13 +18,19 @@ struct ImGuiContext;
 
 namespace vorlatine {
 
+// The window's inner area in points: its size when no size was saved, and the least it can be made.
+inline constexpr int default_window_width = 1240;
+inline constexpr int default_window_height = 820;
+inline constexpr int min_window_width = 880;
+inline constexpr int min_window_height = 560;
+
 struct WindowOptions {
     std::string title;
     // Sizes of the inner area, in points.
-    int inner_width = 1240;
-    int inner_height = 820;
-    int min_width = 880;
-    int min_height = 560;
+    int inner_width = default_window_width;
+    int inner_height = default_window_height;
+    int min_width = min_window_width;
+    int min_height = min_window_height;
     bool maximized = false;
     bool hidden = false;
 };
