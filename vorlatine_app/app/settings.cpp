@@ -145,8 +145,12 @@ Preferences parse_preferences(std::string_view text) {
     const auto lines = preference_lines(text);
     if (lines.empty() || lines[0] != header) return p;
 
-    std::optional<std::pair<float, float>> size;
-    std::optional<std::pair<float, float>> position;
+    // The window lines count only together, after the last line. Plain values with flags: GCC 12 takes an
+    // optional pair copied out of the loop for possibly uninitialised.
+    std::pair<float, float> size{};
+    bool size_read = false;
+    std::pair<float, float> position{};
+    bool position_read = false;
     bool maximized = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
@@ -169,9 +173,13 @@ Preferences parse_preferences(std::string_view text) {
         } else if (key == "window-maximized") {
             maximized = value == "1";
         } else if (key == "window-size") {
-            size = parse_pair(value);
+            const auto read = parse_pair(value);
+            size_read = read.has_value();
+            if (read) size = *read;
         } else if (key == "window-position") {
-            position = parse_pair(value);
+            const auto read = parse_pair(value);
+            position_read = read.has_value();
+            if (read) position = *read;
         } else if (key == "timeline-height") {
             if (auto h = parse_finite_f32(value); h && *h >= 0.0f) p.timeline_height = *h;
         } else if (key == "right-tool") {
@@ -185,10 +193,10 @@ Preferences parse_preferences(std::string_view text) {
                 p.export_scale = static_cast<std::uint32_t>(*s);
         }
     }
-    if (size) {
+    if (size_read) {
         WindowGeometry w;
-        w.size = {std::max(size->first, float{min_window_width}), std::max(size->second, float{min_window_height})};
-        w.position = position;
+        w.size = {std::max(size.first, float{min_window_width}), std::max(size.second, float{min_window_height})};
+        if (position_read) w.position = position;
         w.maximized = maximized;
         p.window = w;
     }
