@@ -1,5 +1,6 @@
 #include "vorlatine_app/app/desktop.hpp"
 
+#include "vorlatine_app/app/input_sdl.hpp"
 #include "vorlatine_app/app/screenshot.hpp"
 
 #include <SDL.h>
@@ -58,157 +59,6 @@ constexpr GlVersion gl_versions[] = {
     {3, 0, 0, "#version 130"},
 };
 
-Modifiers modifiers_from(Uint16 mod) {
-    Modifiers m;
-    m.alt = (mod & KMOD_ALT) != 0;
-    m.ctrl = (mod & KMOD_CTRL) != 0;
-    m.shift = (mod & KMOD_SHIFT) != 0;
-    m.command = m.ctrl;
-    return m;
-}
-
-std::optional<Key> key_from(SDL_Keycode code) {
-    if (code >= SDLK_a && code <= SDLK_z) {
-        return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
-    }
-    if (code >= SDLK_0 && code <= SDLK_9) {
-        return static_cast<Key>(static_cast<int>(Key::Num0) + (code - SDLK_0));
-    }
-    if (code >= SDLK_KP_1 && code <= SDLK_KP_9) {
-        return static_cast<Key>(static_cast<int>(Key::Num1) + (code - SDLK_KP_1));
-    }
-    if (code >= SDLK_F1 && code <= SDLK_F12) {
-        return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
-    }
-    if (code >= SDLK_F13 && code <= SDLK_F24) {
-        return static_cast<Key>(static_cast<int>(Key::F13) + (code - SDLK_F13));
-    }
-    switch (code) {
-        case SDLK_DOWN:
-            return Key::ArrowDown;
-        case SDLK_LEFT:
-            return Key::ArrowLeft;
-        case SDLK_RIGHT:
-            return Key::ArrowRight;
-        case SDLK_UP:
-            return Key::ArrowUp;
-        case SDLK_ESCAPE:
-            return Key::Escape;
-        case SDLK_TAB:
-            return Key::Tab;
-        case SDLK_BACKSPACE:
-            return Key::Backspace;
-        case SDLK_RETURN:
-        case SDLK_RETURN2:
-        case SDLK_KP_ENTER:
-            return Key::Enter;
-        case SDLK_SPACE:
-            return Key::Space;
-        case SDLK_INSERT:
-            return Key::Insert;
-        case SDLK_DELETE:
-            return Key::Delete;
-        case SDLK_HOME:
-            return Key::Home;
-        case SDLK_END:
-            return Key::End;
-        case SDLK_PAGEUP:
-            return Key::PageUp;
-        case SDLK_PAGEDOWN:
-            return Key::PageDown;
-        case SDLK_COPY:
-            return Key::Copy;
-        case SDLK_CUT:
-            return Key::Cut;
-        case SDLK_PASTE:
-            return Key::Paste;
-        case SDLK_COLON:
-            return Key::Colon;
-        case SDLK_COMMA:
-            return Key::Comma;
-        case SDLK_BACKSLASH:
-            return Key::Backslash;
-        case SDLK_SLASH:
-        case SDLK_KP_DIVIDE:
-            return Key::Slash;
-        case SDLK_QUESTION:
-            return Key::Questionmark;
-        case SDLK_EXCLAIM:
-            return Key::Exclamationmark;
-        case SDLK_LEFTBRACKET:
-            return Key::OpenBracket;
-        case SDLK_RIGHTBRACKET:
-            return Key::CloseBracket;
-        case SDLK_BACKQUOTE:
-            return Key::Backtick;
-        case SDLK_MINUS:
-        case SDLK_KP_MINUS:
-            return Key::Minus;
-        case SDLK_PERIOD:
-        case SDLK_KP_PERIOD:
-            return Key::Period;
-        case SDLK_PLUS:
-        case SDLK_KP_PLUS:
-            return Key::Plus;
-        case SDLK_EQUALS:
-        case SDLK_KP_EQUALS:
-            return Key::Equals;
-        case SDLK_SEMICOLON:
-            return Key::Semicolon;
-        case SDLK_QUOTE:
-            return Key::Quote;
-        case SDLK_KP_0:
-            return Key::Num0;
-        case SDLK_AC_BACK:
-            return Key::BrowserBack;
-        default:
-            return std::nullopt;
-    }
-}
-
-std::optional<MouseButton> button_from(Uint8 button) {
-    switch (button) {
-        case SDL_BUTTON_LEFT:
-            return MouseButton::Primary;
-        case SDL_BUTTON_RIGHT:
-            return MouseButton::Secondary;
-        case SDL_BUTTON_MIDDLE:
-            return MouseButton::Middle;
-        default:
-            return std::nullopt;
-    }
-}
-
-enum class ClipboardShortcut { None, Copy, Cut, Paste };
-
-// The platform's clipboard shortcuts, including the old Insert/Delete forms.
-ClipboardShortcut clipboard_shortcut(Key key, const Modifiers& m) {
-    if (key == Key::Copy || (m.command && (key == Key::C || key == Key::Insert))) {
-        return ClipboardShortcut::Copy;
-    }
-    if (key == Key::Cut || (m.command && key == Key::X) || (m.shift && key == Key::Delete)) {
-        return ClipboardShortcut::Cut;
-    }
-    if (key == Key::Paste || (m.command && key == Key::V) || (m.shift && key == Key::Insert)) {
-        return ClipboardShortcut::Paste;
-    }
-    return ClipboardShortcut::None;
-}
-
-std::string clipboard_text() {
-    char* raw = SDL_GetClipboardText();
-    std::string text = raw != nullptr ? raw : "";
-    SDL_free(raw);
-    std::string normalised;
-    normalised.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-            normalised += text[i];
-        }
-    }
-    return normalised;
-}
-
 std::string sdl_error() {
     const char* error = SDL_GetError();
     return error != nullptr && *error != '\0' ? error : "unknown SDL error";
@@ -228,7 +78,6 @@ public:
 private:
     std::expected<void, WindowError> wait_for_frame();
     void handle(const SDL_Event& event);
-    void push_key(const SDL_KeyboardEvent& key);
     // Returns false once the window is to close.
     bool draw_frame(App& app);
     WindowState window_state() const;
@@ -242,9 +91,7 @@ private:
     bool gl_backend_ = false;
     std::string title_;
 
-    InputEvents pending_;
-    bool input_pending_ = false;
-    bool close_pending_ = false;
+    SdlInput input_{sdl_clipboard_text};
     std::optional<Clock::time_point> repaint_at_;
     Clock::time_point start_ = Clock::now();
     Clock::time_point last_frame_ = start_;
@@ -373,7 +220,7 @@ std::expected<void, WindowError> DesktopShell::wait_for_frame() {
             handle(event);
         }
         const auto now = Clock::now();
-        std::optional<Clock::time_point> due = input_pending_ ? std::optional(now) : repaint_at_;
+        std::optional<Clock::time_point> due = input_.input_arrived() ? std::optional(now) : repaint_at_;
         if (due) {
             if (frame_number_ > 0) {
                 due = std::max(*due, last_frame_ + min_frame_interval);
@@ -395,75 +242,7 @@ std::expected<void, WindowError> DesktopShell::wait_for_frame() {
 
 void DesktopShell::handle(const SDL_Event& event) {
     ImGui_ImplSDL2_ProcessEvent(&event);
-    switch (event.type) {
-        case SDL_QUIT:
-            close_pending_ = true;
-            break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                close_pending_ = true;
-            } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
-                pending_.emplace_back(PointerGone{});
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            pending_.emplace_back(PointerMoved{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (auto button = button_from(event.button.button)) {
-                pending_.emplace_back(
-                    PointerButtonEvent{static_cast<float>(event.button.x), static_cast<float>(event.button.y), *button,
-                                       event.type == SDL_MOUSEBUTTONDOWN, modifiers_from(SDL_GetModState())});
-            }
-            break;
-        case SDL_MOUSEWHEEL: {
-            const float direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            pending_.emplace_back(WheelEvent{event.wheel.preciseX * direction, event.wheel.preciseY * direction,
-                                             modifiers_from(SDL_GetModState())});
-            break;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            push_key(event.key);
-            break;
-        case SDL_TEXTINPUT:
-            if (event.text.text[0] != '\0') {
-                pending_.emplace_back(TextEvent{event.text.text});
-            }
-            break;
-        default:
-            // Other events (exposure, focus, resizing) change nothing but the picture: they only ask for a frame.
-            break;
-    }
-    input_pending_ = true;
-}
-
-void DesktopShell::push_key(const SDL_KeyboardEvent& key) {
-    const auto logical = key_from(key.keysym.sym);
-    if (!logical) {
-        return;
-    }
-    const Modifiers modifiers = modifiers_from(key.keysym.mod);
-    const bool pressed = key.type == SDL_KEYDOWN;
-    if (pressed) {
-        switch (clipboard_shortcut(*logical, modifiers)) {
-            case ClipboardShortcut::Copy:
-                pending_.emplace_back(CopyEvent{});
-                return;
-            case ClipboardShortcut::Cut:
-                pending_.emplace_back(CutEvent{});
-                return;
-            case ClipboardShortcut::Paste:
-                if (std::string text = clipboard_text(); !text.empty()) {
-                    pending_.emplace_back(PasteEvent{std::move(text)});
-                }
-                return;
-            case ClipboardShortcut::None:
-                break;
-        }
-    }
-    pending_.emplace_back(KeyEvent{*logical, pressed, key.repeat != 0, modifiers});
+    input_.handle(event);
 }
 
 WindowState DesktopShell::window_state() const {
@@ -487,12 +266,9 @@ WindowState DesktopShell::window_state() const {
 bool DesktopShell::draw_frame(App& app) {
     last_frame_ = Clock::now();
     FrameInput input;
-    input.events = std::move(pending_);
-    pending_.clear();
-    input.close_requested = close_pending_;
-    close_pending_ = false;
-    const bool had_input = input_pending_;
-    input_pending_ = false;
+    input.events = input_.take_events();
+    input.close_requested = input_.take_close_request();
+    const bool had_input = input_.take_input_arrived();
     input.time = std::chrono::duration<double>(last_frame_ - start_).count();
     input.frame_number = frame_number_;
     input.window = window_state();
