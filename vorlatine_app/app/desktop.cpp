@@ -31,6 +31,8 @@ std::string WindowError::message() const {
             return fmt::format("no OpenGL 3 context could be created: {}", details);
         case WindowErrorKind::GlPainter:
             return fmt::format("the OpenGL renderer could not start: {}", details);
+        case WindowErrorKind::Fonts:
+            return fmt::format("the interface fonts could not be read: {}", details);
     }
     return details;
 }
