@@ -1,20 +1,23 @@
 #include "vorlatine_app/app/desktop.hpp"
 
+#include "vorlatine_app/app/cursors_sdl.hpp"
 #include "vorlatine_app/app/input_sdl.hpp"
 #include "vorlatine_app/app/screenshot.hpp"
+#include "vorlatine_app/app/textures_gl.hpp"
+#include "vorlatine_app/ui/gui_input.hpp"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
-#include <imgui_impl_sdl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace vorlatine {
@@ -83,14 +86,19 @@ private:
     // Returns false once the window is to close.
     bool draw_frame(App& app);
     WindowState window_state() const;
+    float pixels_per_point() const;
+    void apply_requests(const FrameRequests& requests);
     void take_screenshot(int width, int height);
 
     bool sdl_started_ = false;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     ImGuiContext* gui_ = nullptr;
-    bool sdl_backend_ = false;
     bool gl_backend_ = false;
+    std::unique_ptr<GlTextureStore> textures_;
+    InterfaceFonts fonts_;
+    GuiInput gui_input_;
+    SdlCursors cursors_;
     std::string title_;
 
     SdlInput input_{sdl_clipboard_text};
@@ -103,11 +111,9 @@ private:
 };
 
 DesktopShell::~DesktopShell() {
+    textures_.reset();
     if (gl_backend_) {
         ImGui_ImplOpenGL3_Shutdown();
-    }
-    if (sdl_backend_) {
-        ImGui_ImplSDL2_Shutdown();
     }
     if (gui_ != nullptr) {
         ImGui::DestroyContext(gui_);
@@ -148,6 +154,17 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
         return std::unexpected(WindowError{WindowErrorKind::WindowCreation, sdl_error()});
     }
     SDL_SetWindowMinimumSize(window_, options.min_width, options.min_height);
+    if (is_texture_image(options.icon, 4096)) {
+        // SDL copies the pixels into the window's icon property.
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(options.icon.rgba.data()), static_cast<int>(options.icon.width),
+            static_cast<int>(options.icon.height), 32, static_cast<int>(options.icon.width * 4),
+            SDL_PIXELFORMAT_RGBA32);
+        if (icon != nullptr) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
 
     const char* glsl = nullptr;
     std::string refusals;
@@ -183,14 +200,20 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
     io.LogFilename = nullptr;
     // Frames are drawn only on input or request, so a blinking caret would freeze half the time.
     io.ConfigInputTextCursorBlink = false;
-    sdl_backend_ = ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-    if (!sdl_backend_) {
-        return std::unexpected(WindowError{WindowErrorKind::GlPainter, "the SDL input backend did not start"});
+    // Our own input goes to the GUI (ui/gui_input); the SDL layer shows the cursor the frame asks for.
+    io.BackendPlatformName = "vorlatine_sdl";
+    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+    gui_input_.attach(io);
+    auto fonts = load_interface_fonts(io, pixels_per_point());
+    if (!fonts) {
+        return std::unexpected(WindowError{WindowErrorKind::Fonts, fonts.error()});
     }
+    fonts_ = *fonts;
     gl_backend_ = ImGui_ImplOpenGL3_Init(glsl);
     if (!gl_backend_) {
         return std::unexpected(WindowError{WindowErrorKind::GlPainter, "the OpenGL 3 backend did not start"});
     }
+    textures_ = std::make_unique<GlTextureStore>();
 
     if (const char* path = std::getenv("VORLATINE_SCREENSHOT"); path != nullptr && *path != '\0') {
         screenshot_path_ = path;
@@ -199,7 +222,7 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
 }
 
 std::expected<void, WindowError> DesktopShell::run(const AppCreator& create) {
-    CreationContext creation{gui_};
+    CreationContext creation{gui_, textures_.get(), &fonts_};
     auto app = create(creation);
     if (!app) {
         return std::unexpected(WindowError{WindowErrorKind::CreatorFailed, app.error()});
@@ -242,9 +265,15 @@ std::expected<void, WindowError> DesktopShell::wait_for_frame() {
     }
 }
 
-void DesktopShell::handle(const SDL_Event& event) {
-    ImGui_ImplSDL2_ProcessEvent(&event);
-    input_.handle(event);
+void DesktopShell::handle(const SDL_Event& event) { input_.handle(event); }
+
+float DesktopShell::pixels_per_point() const {
+    int width = 0;
+    int height = 0;
+    int pixels = 0;
+    SDL_GetWindowSize(window_, &width, nullptr);
+    SDL_GL_GetDrawableSize(window_, &pixels, &height);
+    return width > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(width) : 1.0f;
 }
 
 WindowState DesktopShell::window_state() const {
@@ -274,11 +303,13 @@ bool DesktopShell::draw_frame(App& app) {
     input.time = std::chrono::duration<double>(last_frame_ - start_).count();
     input.frame_number = frame_number_;
     input.window = window_state();
+    input.pixels_per_point = pixels_per_point();
+    input.max_texture_side = textures_->max_side();
+    input_.fill_held_state(input);
 
+    gui_input_.feed(ImGui::GetIO(), input);
     ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    input.pixels_per_point = ImGui::GetIO().DisplayFramebufferScale.x;
 
     FrameContext frame(std::move(input));
     app.update(frame);
@@ -297,14 +328,9 @@ bool DesktopShell::draw_frame(App& app) {
     }
     SDL_GL_SwapWindow(window_);
 
+    textures_->end_frame();
     const FrameRequests& requests = frame.requests();
-    if (requests.title && *requests.title != title_) {
-        title_ = *requests.title;
-        SDL_SetWindowTitle(window_, title_.c_str());
-    }
-    if (requests.clipboard_text) {
-        SDL_SetClipboardText(requests.clipboard_text->c_str());
-    }
+    apply_requests(requests);
     repaint_at_.reset();
     if (requests.repaint_after) {
         repaint_at_ = last_frame_ + std::chrono::duration_cast<Clock::duration>(
@@ -319,6 +345,19 @@ bool DesktopShell::draw_frame(App& app) {
     }
     ++frame_number_;
     return !frame.closes();
+}
+
+void DesktopShell::apply_requests(const FrameRequests& requests) {
+    if (requests.title && *requests.title != title_) {
+        title_ = *requests.title;
+        SDL_SetWindowTitle(window_, title_.c_str());
+    }
+    // What the application copies wins over what a text field copied in the same frame.
+    std::optional<std::string> copied = gui_input_.take_copied_text();
+    if (requests.clipboard_text) copied = requests.clipboard_text;
+    if (copied) SDL_SetClipboardText(copied->c_str());
+    cursors_.show(requests.pointer_shape ? *requests.pointer_shape
+                                         : pointer_shape_for_gui_cursor(ImGui::GetMouseCursor()));
 }
 
 void DesktopShell::take_screenshot(int width, int height) {

@@ -169,24 +169,32 @@ void SdlInput::handle(const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 close_requested_ = true;
             } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+                pointer_.reset();
                 events_.emplace_back(PointerGone{});
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // The key releases go to whichever window has the focus now.
+                keys_down_.reset();
+                shortcut_keys_.reset();
+                modifiers_ = {};
             }
             break;
         case SDL_MOUSEMOTION:
-            events_.emplace_back(PointerMoved{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+            pointer_ = Point{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+            events_.emplace_back(PointerMoved{pointer_->x, pointer_->y});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (auto button = button_from(event.button.button)) {
-                events_.emplace_back(
-                    PointerButtonEvent{static_cast<float>(event.button.x), static_cast<float>(event.button.y), *button,
-                                       event.type == SDL_MOUSEBUTTONDOWN, modifiers_from(SDL_GetModState())});
+                const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
+                pointer_ = Point{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+                buttons_down_[static_cast<std::size_t>(*button)] = pressed;
+                events_.emplace_back(PointerButtonEvent{pointer_->x, pointer_->y, *button, pressed, modifiers_});
             }
             break;
         case SDL_MOUSEWHEEL: {
             const float direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            events_.emplace_back(WheelEvent{event.wheel.preciseX * direction, event.wheel.preciseY * direction,
-                                            modifiers_from(SDL_GetModState())});
+            events_.emplace_back(
+                WheelEvent{event.wheel.preciseX * direction, event.wheel.preciseY * direction, modifiers_});
             break;
         }
         case SDL_KEYDOWN:
@@ -206,30 +214,45 @@ void SdlInput::handle(const SDL_Event& event) {
 }
 
 void SdlInput::push_key(const SDL_KeyboardEvent& key) {
+    // SDL gives the modifiers as they are once this event is counted, the modifier keys' own events included.
+    modifiers_ = modifiers_from(key.keysym.mod);
     const auto logical = key_from(key.keysym.sym);
-    if (!logical) {
+    if (!logical) return;
+    const auto index = static_cast<std::size_t>(*logical);
+    const bool pressed = key.type == SDL_KEYDOWN;
+    keys_down_.set(index, pressed);
+    if (!pressed) {
+        // The release of a clipboard shortcut's key is no key event: the shortcut was the clipboard event.
+        if (!shortcut_keys_.test(index)) events_.emplace_back(KeyEvent{*logical, false, false, modifiers_});
+        shortcut_keys_.reset(index);
         return;
     }
-    const Modifiers modifiers = modifiers_from(key.keysym.mod);
-    const bool pressed = key.type == SDL_KEYDOWN;
-    if (pressed) {
-        switch (clipboard_shortcut(*logical, modifiers)) {
-            case ClipboardShortcut::Copy:
-                events_.emplace_back(CopyEvent{});
-                return;
-            case ClipboardShortcut::Cut:
-                events_.emplace_back(CutEvent{});
-                return;
-            case ClipboardShortcut::Paste:
-                if (std::string text = read_clipboard_(); !text.empty()) {
-                    events_.emplace_back(PasteEvent{std::move(text)});
-                }
-                return;
-            case ClipboardShortcut::None:
-                break;
-        }
+    switch (clipboard_shortcut(*logical, modifiers_)) {
+        case ClipboardShortcut::Copy:
+            shortcut_keys_.set(index);
+            events_.emplace_back(CopyEvent{});
+            return;
+        case ClipboardShortcut::Cut:
+            shortcut_keys_.set(index);
+            events_.emplace_back(CutEvent{});
+            return;
+        case ClipboardShortcut::Paste:
+            shortcut_keys_.set(index);
+            if (std::string text = read_clipboard_(); !text.empty()) events_.emplace_back(PasteEvent{std::move(text)});
+            return;
+        case ClipboardShortcut::None:
+            break;
     }
-    events_.emplace_back(KeyEvent{*logical, pressed, key.repeat != 0, modifiers});
+    // A key held down from a shortcut whose modifier was let go goes on as a shortcut key until released.
+    if (shortcut_keys_.test(index)) return;
+    events_.emplace_back(KeyEvent{*logical, true, key.repeat != 0, modifiers_});
+}
+
+void SdlInput::fill_held_state(FrameInput& input) const {
+    input.keys_down = keys_down_;
+    input.modifiers = modifiers_;
+    input.buttons_down = buttons_down_;
+    input.pointer = pointer_;
 }
 
 InputEvents SdlInput::take_events() { return std::exchange(events_, {}); }

@@ -4,10 +4,13 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <bitset>
 #include <functional>
+#include <optional>
 #include <string>
 
-#include "vorlatine_app/app/input.hpp"
+#include "vorlatine_app/app/shell.hpp"
 
 namespace vorlatine {
 
@@ -23,6 +26,8 @@ public:
 
     // The events since the last call, and whether anything arrived or the user asked to close since then.
     InputEvents take_events();
+    // What is held now: keys, modifiers, buttons and the pointer's position.
+    void fill_held_state(FrameInput& input) const;
     bool take_input_arrived();
     bool take_close_request();
     bool input_arrived() const { return input_arrived_; }
@@ -32,6 +37,12 @@ private:
 
     ClipboardReader read_clipboard_;
     InputEvents events_;
+    std::bitset<key_count> keys_down_;
+    // Keys whose press was a clipboard shortcut: their repeats and release are no key events either.
+    std::bitset<key_count> shortcut_keys_;
+    Modifiers modifiers_;
+    std::array<bool, mouse_button_count> buttons_down_{};
+    std::optional<Point> pointer_;
     bool input_arrived_ = false;
     bool close_requested_ = false;
 };
