@@ -2,6 +2,7 @@
 
 #include "app/window_process.hpp"
 #include "support/temp_folder.hpp"
+#include "vorlatine_app/icon.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -59,6 +60,45 @@ TEST_F(WindowTest, OpensTheUntitledWindowAndExitsCleanlyOnCloseRequest) {
     EXPECT_EQ(window->height, 820);
     EXPECT_EQ(window->min_width, 880);
     EXPECT_EQ(window->min_height, 560);
+    close_and_expect_clean_exit(program, window->id);
+}
+
+TEST_F(WindowTest, TheWindowCarriesItsIconDrawnInCode) {
+    ProgramProcess program(VORLATINE_PROGRAM, {});
+    ASSERT_TRUE(program.started());
+    const auto window = x_.wait_for_window(program, untitled_title, window_deadline);
+    ASSERT_TRUE(window.has_value()) << "no window appeared" << describe_exit(program);
+    ASSERT_EQ(window->icon_width, 256);
+    ASSERT_EQ(window->icon_height, 256);
+    // _NET_WM_ICON holds ARGB words; the picture is the one window_icon draws.
+    const RenderedImage expected = window_icon(256);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < window->icon_argb.size(); ++i) {
+        const std::uint8_t* rgba = &expected.rgba[i * 4];
+        const std::uint32_t argb =
+            std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
+        differing += window->icon_argb[i] != argb;
+    }
+    EXPECT_EQ(differing, 0u);
+    close_and_expect_clean_exit(program, window->id);
+}
+
+TEST_F(WindowTest, AnIdleWindowUsesNextToNoProcessorTime) {
+    ProgramProcess program(VORLATINE_PROGRAM, {});
+    ASSERT_TRUE(program.started());
+    const auto window = x_.wait_for_window(program, untitled_title, window_deadline);
+    ASSERT_TRUE(window.has_value()) << "no window appeared" << describe_exit(program);
+    // The first frames settle the layout; after them the window waits for events without drawing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto before = program.cpu_time();
+    const auto idle_start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto after = program.cpu_time();
+    const std::chrono::duration<double> idle = std::chrono::steady_clock::now() - idle_start;
+    ASSERT_TRUE(before && after) << "the program's processor time cannot be read" << describe_exit(program);
+    // A window that drew frames all the time would use most of a core; this leaves room for a busy machine.
+    EXPECT_LT((*after - *before).count(), 0.1 * idle.count())
+        << "used " << (*after - *before).count() << " s of processor time in " << idle.count() << " s idle";
     close_and_expect_clean_exit(program, window->id);
 }
 
