@@ -32,9 +32,10 @@ constexpr std::array<DrawnGlyph, 4> drawn_glyphs = {{
 
 std::expected<ImFont*, std::string> add_font(ImFontAtlas& atlas, const std::filesystem::path& path, float size) {
     std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return std::unexpected(path.string() + ": the file cannot be opened");
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) return std::unexpected(path.string() + ": the file cannot be read");
-    if (bytes.empty()) return std::unexpected(path.string() + ": the file is missing or empty");
+    if (bytes.empty()) return std::unexpected(path.string() + ": the file is empty");
     // The atlas owns the copy and frees it with its own allocator.
     void* owned = ImGui::MemAlloc(bytes.size());
     std::copy(bytes.begin(), bytes.end(), static_cast<char*>(owned));

@@ -45,7 +45,8 @@ HeadlessGui::HeadlessGui(int width, int height) {
                         static_cast<std::uint32_t>(atlas_width),
                         static_cast<std::uint32_t>(atlas_height)};
     const auto texture = textures_.create("font-atlas", atlas, {TextureFilter::Linear, TextureFilter::Linear, false});
-    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(texture ? texture->value : 0));
+    if (texture) font_atlas_ = *texture;
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(font_atlas_.value));
     input_.attach(io);
     state_.window.inner_width = width;
     state_.window.inner_height = height;

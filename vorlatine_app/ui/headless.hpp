@@ -40,6 +40,8 @@ public:
     IdMemory& memory() { return memory_; }
     const InterfaceFonts& fonts() const { return fonts_; }
     ImGuiContext* gui() const { return gui_; }
+    // The font atlas's texture in the recording store.
+    TextureId font_atlas() const { return font_atlas_; }
     // What the next frame starts from: held state, time, frame number, window.
     FrameInput& state() { return state_; }
     // The text a Dear ImGui text field copied in the last frame.
@@ -49,6 +51,7 @@ private:
     ImGuiContext* gui_ = nullptr;
     InterfaceFonts fonts_;
     RecordingTextureStore textures_;
+    TextureId font_atlas_;
     IdMemory memory_;
     WidgetProbe probe_;
     GuiInput input_;
