@@ -4,6 +4,7 @@
 #include "vorlatine_app/app/input_sdl.hpp"
 #include "vorlatine_app/app/screenshot.hpp"
 #include "vorlatine_app/app/textures_gl.hpp"
+#include "vorlatine_app/ui/fonts.hpp"
 #include "vorlatine_app/ui/gui_input.hpp"
 
 #include <SDL.h>

@@ -15,11 +15,14 @@
 
 #include "vorlatine_app/app/input.hpp"
 #include "vorlatine_app/repaint.hpp"
-#include "vorlatine_app/ui/fonts.hpp"
-#include "vorlatine_app/ui/textures.hpp"
 #include "vorlatine_render/lib.hpp"
 
 struct ImGuiContext;
+
+namespace vorlatine {
+class TextureStore;
+struct InterfaceFonts;
+}  // namespace vorlatine
 
 namespace vorlatine {
 

@@ -39,7 +39,8 @@ struct Mesh {
 enum class TextAlign : std::uint8_t { Start, Center, End };
 
 // The segments of a dashed path: dashes of `dash` points and gaps of `gap` points along the points, starting
-// with a dash at the first point; the pattern runs on around corners.
+// with a dash at the first point; the pattern runs on around corners, where a dash is split in two. None
+// unless both lengths are positive and finite.
 std::vector<std::pair<Point, Point>> dashed_segments(std::span<const Point> path, float dash, float gap);
 
 class Painter {
