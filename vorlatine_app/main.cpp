@@ -1,6 +1,7 @@
 #include "vorlatine_app/app/desktop.hpp"
 #include "vorlatine_app/app/folder.hpp"
 #include "vorlatine_app/app/settings.hpp"
+#include "vorlatine_app/icon.hpp"
 
 #include <cstdio>
 #include <memory>
@@ -24,7 +25,9 @@ int main() {
     options.title = "Vorlatine";
     std::tie(options.inner_width, options.inner_height) = vorlatine::window_inner_size(preferences);
     options.maximized = preferences.window && preferences.window->maximized;
-    const auto ran = vorlatine::run_window(options, [](vorlatine::CreationContext&) {
+    options.icon = vorlatine::window_icon(256);
+    const auto ran = vorlatine::run_window(options, [](vorlatine::CreationContext& creation) {
+        vorlatine::apply_theme(creation.gui);
         return std::expected<std::unique_ptr<vorlatine::App>, std::string>(std::make_unique<EmptyApp>());
     });
     if (!ran) {

@@ -1,13 +1,18 @@
 #include "app/window_process.hpp"
-#include <cstdlib>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <spawn.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
-#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -18,7 +23,18 @@ namespace {
 
 constexpr auto poll_interval = std::chrono::milliseconds(20);
 
-// Reads a property of 8-bit or 32-bit items; empty when the window does not have it.
+// Xlib's default handler ends the process on any error, which would leave the program under test running.
+// A window of another test's program may vanish between listing it and reading it; that is no error here.
+int ignore_vanished_windows(Display* display, XErrorEvent* error) {
+    if (error->error_code != BadWindow && error->error_code != BadDrawable) {
+        char text[256] = {};
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        std::fprintf(stderr, "X error ignored: %s (request %d)\n", text, error->request_code);
+    }
+    return 0;
+}
+
+// Reads a property of 8-bit or 32-bit items; empty when the window does not have it or has gone.
 std::vector<unsigned char> read_property(Display* display, Window window, Atom property, Atom type, int& format,
                                          unsigned long& items) {
     Atom actual_type = 0;
@@ -26,7 +42,8 @@ std::vector<unsigned char> read_property(Display* display, Window window, Atom p
     unsigned char* data = nullptr;
     items = 0;
     format = 0;
-    if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type, &actual_type, &format, &items,
+    // The length counts 32-bit units: room for a 256 x 256 icon and then some.
+    if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, type, &actual_type, &format, &items,
                            &remaining, &data) != Success ||
         data == nullptr) {
         return {};
@@ -38,31 +55,58 @@ std::vector<unsigned char> read_property(Display* display, Window window, Atom p
     return bytes;
 }
 
+// _NET_WM_ICON holds pictures one after another: width, height, then width x height ARGB values.
+void read_largest_icon(Display* display, Window window, WindowFacts& facts) {
+    int format = 0;
+    unsigned long items = 0;
+    const auto bytes =
+        read_property(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, format, items);
+    if (format != 32) return;
+    const auto* values = reinterpret_cast<const long*>(bytes.data());
+    for (unsigned long at = 0; at + 2 <= items;) {
+        const auto width = static_cast<unsigned long>(values[at]);
+        const auto height = static_cast<unsigned long>(values[at + 1]);
+        if (width == 0 || height == 0 || width * height > items - at - 2) return;
+        if (width * height > static_cast<unsigned long>(facts.icon_width) * facts.icon_height) {
+            facts.icon_width = static_cast<int>(width);
+            facts.icon_height = static_cast<int>(height);
+            facts.icon_argb.assign(values + at + 2, values + at + 2 + width * height);
+        }
+        at += 2 + width * height;
+    }
+}
+
 }  // namespace
 
 ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std::string>& extra_environment) {
+    // The program reads its preferences from the application folder: it gets an empty one of its own, so that
+    // the window looks the same whatever this machine's user folder holds. The first entry of a name wins.
     std::vector<std::string> environment(extra_environment);
-    // The program reads its preferences from the application folder: give it an empty one of its own, so
-    // that the window looks the same whatever this machine's user folder holds. The first entry wins.
-    char folder[] = "/tmp/vorlatine-window-test-XXXXXX";
-    if (mkdtemp(folder) != nullptr) environment.insert(environment.begin(), std::string("APPDATA=") + folder);
+    environment.push_back("APPDATA=" + application_folder_.path().string());
 #ifdef VORLATINE_LSAN_SUPPRESSIONS
-    // The program's own leak checker needs the list of system-library leaks too; earlier entries win.
+    // The program's own leak checker needs the list of system-library leaks too.
     environment.emplace_back("LSAN_OPTIONS=suppressions=" VORLATINE_LSAN_SUPPRESSIONS ":print_suppressions=0");
 #endif
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        environment.emplace_back(*entry);
-    }
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
     std::vector<char*> envp;
-    for (auto& entry : environment) {
-        envp.push_back(entry.data());
-    }
+    for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::string argv0 = program;
     char* argv[] = {argv0.data(), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
-        pid_ = -1;
+
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only async-signal-safe calls from here on. The kernel kills the child when the test's thread ends,
+        // however it ends; a parent that died before this line is caught by the check after it.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+        execve(program.c_str(), argv, envp.data());
+        _exit(127);
     }
+    if (child < 0) return;
+    pid_ = child;
+    // glibc 2.36 declares pidfd_open without C linkage; the system call itself is plain.
+    exit_fd_ = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
 }
 
 ProgramProcess::~ProgramProcess() {
@@ -71,6 +115,7 @@ ProgramProcess::~ProgramProcess() {
         int status = 0;
         waitpid(pid_, &status, 0);
     }
+    if (exit_fd_ >= 0) close(exit_fd_);
 }
 
 std::optional<int> ProgramProcess::wait_for_exit(std::chrono::steady_clock::duration deadline) {
@@ -80,21 +125,46 @@ std::optional<int> ProgramProcess::wait_for_exit(std::chrono::steady_clock::dura
         const pid_t waited = waitpid(pid_, &status, WNOHANG);
         if (waited == pid_) {
             status_ = status;
-        } else if (waited < 0 || std::chrono::steady_clock::now() >= until) {
             break;
+        }
+        const auto left = until - std::chrono::steady_clock::now();
+        if (waited < 0 || left <= std::chrono::steady_clock::duration::zero()) break;
+        if (exit_fd_ >= 0) {
+            pollfd exit{exit_fd_, POLLIN, 0};
+            poll(&exit, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
         } else {
-            std::this_thread::sleep_for(poll_interval);
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(poll_interval, left));
         }
     }
     return status_;
 }
 
-XConnection::XConnection() : display_(XOpenDisplay(nullptr)) {}
+std::optional<std::chrono::duration<double>> ProgramProcess::cpu_time() const {
+    if (!started() || status_) return std::nullopt;
+    std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    if (!std::getline(file, line)) return std::nullopt;
+    // The command name in parentheses may hold spaces; the fields after it are plain numbers. utime and stime
+    // are the 12th and 13th of them, in clock ticks.
+    const auto name_end = line.rfind(')');
+    if (name_end == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(name_end + 1));
+    std::string field;
+    for (int skipped = 0; skipped < 11; ++skipped) fields >> field;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    if (!(fields >> user >> system)) return std::nullopt;
+    return std::chrono::duration<double>(static_cast<double>(user + system) /
+                                         static_cast<double>(sysconf(_SC_CLK_TCK)));
+}
+
+XConnection::XConnection() {
+    XSetErrorHandler(ignore_vanished_windows);
+    display_ = XOpenDisplay(nullptr);
+}
 
 XConnection::~XConnection() {
-    if (display_ != nullptr) {
-        XCloseDisplay(display_);
-    }
+    if (display_ != nullptr) XCloseDisplay(display_);
 }
 
 std::optional<WindowFacts> XConnection::find_window(pid_t pid, const std::string& title) {
@@ -110,34 +180,29 @@ std::optional<WindowFacts> XConnection::find_window(pid_t pid, const std::string
     }
     std::optional<WindowFacts> found;
     for (unsigned int i = 0; i < count && !found; ++i) {
+        const Window window = children[i];
         int format = 0;
         unsigned long items = 0;
-        const auto owner = read_property(display_, children[i], pid_atom, XA_CARDINAL, format, items);
-        if (format != 32 || items != 1 || *reinterpret_cast<const long*>(owner.data()) != pid) {
-            continue;
-        }
-        const auto name = read_property(display_, children[i], name_atom, utf8_atom, format, items);
-        if (format != 8 || std::string(name.begin(), name.end()) != title) {
-            continue;
-        }
-        WindowFacts facts;
-        facts.id = children[i];
+        const auto owner = read_property(display_, window, pid_atom, XA_CARDINAL, format, items);
+        if (format != 32 || items != 1 || *reinterpret_cast<const long*>(owner.data()) != pid) continue;
+        const auto name = read_property(display_, window, name_atom, utf8_atom, format, items);
+        if (format != 8 || std::string(name.begin(), name.end()) != title) continue;
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, children[i], &attributes) != 0) {
-            facts.width = attributes.width;
-            facts.height = attributes.height;
-        }
+        if (XGetWindowAttributes(display_, window, &attributes) == 0) continue;
+        WindowFacts facts;
+        facts.id = window;
+        facts.width = attributes.width;
+        facts.height = attributes.height;
         XSizeHints hints{};
         long supplied = 0;
-        if (XGetWMNormalHints(display_, children[i], &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0) {
+        if (XGetWMNormalHints(display_, window, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0) {
             facts.min_width = hints.min_width;
             facts.min_height = hints.min_height;
         }
-        found = facts;
+        read_largest_icon(display_, window, facts);
+        found = std::move(facts);
     }
-    if (children != nullptr) {
-        XFree(children);
-    }
+    if (children != nullptr) XFree(children);
     return found;
 }
 
@@ -145,12 +210,8 @@ std::optional<WindowFacts> XConnection::wait_for_window(ProgramProcess& program,
                                                         std::chrono::steady_clock::duration deadline) {
     const auto until = std::chrono::steady_clock::now() + deadline;
     for (;;) {
-        if (auto found = find_window(program.pid(), title)) {
-            return found;
-        }
-        if (program.exit_status() || std::chrono::steady_clock::now() >= until) {
-            return std::nullopt;
-        }
+        if (auto found = find_window(program.pid(), title)) return found;
+        if (program.exit_status() || std::chrono::steady_clock::now() >= until) return std::nullopt;
         std::this_thread::sleep_for(poll_interval);
     }
 }

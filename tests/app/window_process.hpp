@@ -3,38 +3,52 @@
 // Runs the real program as a child process and talks to its window through the X server named by DISPLAY.
 
 #include <sys/types.h>
+
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/temp_folder.hpp"
 
 // Xlib's display record, declared as Xlib does so that this header needs no X11 include.
 struct _XDisplay;
 
 namespace vorlatine::testing {
 
-// Long enough for a sanitizer build on a busy two-core machine; the tests never wait longer than needed.
+// Long enough for a sanitizer build on a busy machine; the tests never wait longer than needed.
 inline constexpr auto window_deadline = std::chrono::seconds(60);
 
+// The program never outlives the test: it is killed when the test's thread ends by any path (even a crash of
+// the test program) and by the destructor. It gets an empty application folder of its own, removed afterwards.
 class ProgramProcess {
 public:
-    // Starts `program` with the current environment plus `extra_environment` ("NAME=value" entries).
+    // Starts `program` with the current environment plus `extra_environment` ("NAME=value" entries, which win).
     ProgramProcess(const std::string& program, const std::vector<std::string>& extra_environment);
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
-    // Kills a child that is still running.
+    // Kills a child that is still running and waits for it.
     ~ProgramProcess();
 
     pid_t pid() const { return pid_; }
+    // The program's application folder (APPDATA), empty at start unless the test fills it.
+    const std::filesystem::path& application_folder() const { return application_folder_.path(); }
     bool started() const { return pid_ > 0; }
     // The raw wait status once the child has exited within the deadline.
     std::optional<int> wait_for_exit(std::chrono::steady_clock::duration deadline);
     // The raw wait status when the child has exited by now.
     std::optional<int> exit_status() { return wait_for_exit(std::chrono::steady_clock::duration::zero()); }
+    // User plus system time the child has used so far; none once it has been reaped.
+    std::optional<std::chrono::duration<double>> cpu_time() const;
 
 private:
+    TempFolder application_folder_;
     pid_t pid_ = -1;
+    // Becomes readable when the child exits, so waiting blocks instead of polling.
+    int exit_fd_ = -1;
     std::optional<int> status_;
 };
 
@@ -42,11 +56,18 @@ struct WindowFacts {
     unsigned long id = 0;
     int width = 0;
     int height = 0;
+    // From WM_NORMAL_HINTS; 0 when the window sets no minimum.
     int min_width = 0;
     int min_height = 0;
+    // The largest picture of _NET_WM_ICON, as ARGB words; width and height 0 when the window has no icon.
+    int icon_width = 0;
+    int icon_height = 0;
+    std::vector<std::uint32_t> icon_argb;
 };
 
-// A connection to the X server; an empty one when DISPLAY is unset or unreachable.
+// A connection to the X server; an empty one when DISPLAY is unset or unreachable. Errors about windows that
+// vanished while being read (other tests' programs come and go on the same server) are ignored: such a window
+// simply does not match.
 class XConnection {
 public:
     XConnection();

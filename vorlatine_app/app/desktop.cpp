@@ -1,19 +1,24 @@
 #include "vorlatine_app/app/desktop.hpp"
 
+#include "vorlatine_app/app/cursors_sdl.hpp"
+#include "vorlatine_app/app/input_sdl.hpp"
 #include "vorlatine_app/app/screenshot.hpp"
+#include "vorlatine_app/app/textures_gl.hpp"
+#include "vorlatine_app/ui/fonts.hpp"
+#include "vorlatine_app/ui/gui_input.hpp"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
-#include <imgui_impl_sdl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace vorlatine {
@@ -30,16 +35,10 @@ std::string WindowError::message() const {
             return fmt::format("no OpenGL 3 context could be created: {}", details);
         case WindowErrorKind::GlPainter:
             return fmt::format("the OpenGL renderer could not start: {}", details);
+        case WindowErrorKind::Fonts:
+            return fmt::format("the interface fonts could not be read: {}", details);
     }
     return details;
-}
-
-void FrameContext::request_repaint_after(double seconds) {
-    // Also tames NaN and infinity, which no clock can wait for.
-    seconds = std::clamp(seconds >= 0 ? seconds : 0.0, 0.0, 3600.0);
-    if (!requests_.repaint_after || seconds < *requests_.repaint_after) {
-        requests_.repaint_after = seconds;
-    }
 }
 
 namespace {
@@ -66,157 +65,6 @@ constexpr GlVersion gl_versions[] = {
     {3, 0, 0, "#version 130"},
 };
 
-Modifiers modifiers_from(Uint16 mod) {
-    Modifiers m;
-    m.alt = (mod & KMOD_ALT) != 0;
-    m.ctrl = (mod & KMOD_CTRL) != 0;
-    m.shift = (mod & KMOD_SHIFT) != 0;
-    m.command = m.ctrl;
-    return m;
-}
-
-std::optional<Key> key_from(SDL_Keycode code) {
-    if (code >= SDLK_a && code <= SDLK_z) {
-        return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
-    }
-    if (code >= SDLK_0 && code <= SDLK_9) {
-        return static_cast<Key>(static_cast<int>(Key::Num0) + (code - SDLK_0));
-    }
-    if (code >= SDLK_KP_1 && code <= SDLK_KP_9) {
-        return static_cast<Key>(static_cast<int>(Key::Num1) + (code - SDLK_KP_1));
-    }
-    if (code >= SDLK_F1 && code <= SDLK_F12) {
-        return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
-    }
-    if (code >= SDLK_F13 && code <= SDLK_F24) {
-        return static_cast<Key>(static_cast<int>(Key::F13) + (code - SDLK_F13));
-    }
-    switch (code) {
-        case SDLK_DOWN:
-            return Key::ArrowDown;
-        case SDLK_LEFT:
-            return Key::ArrowLeft;
-        case SDLK_RIGHT:
-            return Key::ArrowRight;
-        case SDLK_UP:
-            return Key::ArrowUp;
-        case SDLK_ESCAPE:
-            return Key::Escape;
-        case SDLK_TAB:
-            return Key::Tab;
-        case SDLK_BACKSPACE:
-            return Key::Backspace;
-        case SDLK_RETURN:
-        case SDLK_RETURN2:
-        case SDLK_KP_ENTER:
-            return Key::Enter;
-        case SDLK_SPACE:
-            return Key::Space;
-        case SDLK_INSERT:
-            return Key::Insert;
-        case SDLK_DELETE:
-            return Key::Delete;
-        case SDLK_HOME:
-            return Key::Home;
-        case SDLK_END:
-            return Key::End;
-        case SDLK_PAGEUP:
-            return Key::PageUp;
-        case SDLK_PAGEDOWN:
-            return Key::PageDown;
-        case SDLK_COPY:
-            return Key::Copy;
-        case SDLK_CUT:
-            return Key::Cut;
-        case SDLK_PASTE:
-            return Key::Paste;
-        case SDLK_COLON:
-            return Key::Colon;
-        case SDLK_COMMA:
-            return Key::Comma;
-        case SDLK_BACKSLASH:
-            return Key::Backslash;
-        case SDLK_SLASH:
-        case SDLK_KP_DIVIDE:
-            return Key::Slash;
-        case SDLK_QUESTION:
-            return Key::Questionmark;
-        case SDLK_EXCLAIM:
-            return Key::Exclamationmark;
-        case SDLK_LEFTBRACKET:
-            return Key::OpenBracket;
-        case SDLK_RIGHTBRACKET:
-            return Key::CloseBracket;
-        case SDLK_BACKQUOTE:
-            return Key::Backtick;
-        case SDLK_MINUS:
-        case SDLK_KP_MINUS:
-            return Key::Minus;
-        case SDLK_PERIOD:
-        case SDLK_KP_PERIOD:
-            return Key::Period;
-        case SDLK_PLUS:
-        case SDLK_KP_PLUS:
-            return Key::Plus;
-        case SDLK_EQUALS:
-        case SDLK_KP_EQUALS:
-            return Key::Equals;
-        case SDLK_SEMICOLON:
-            return Key::Semicolon;
-        case SDLK_QUOTE:
-            return Key::Quote;
-        case SDLK_KP_0:
-            return Key::Num0;
-        case SDLK_AC_BACK:
-            return Key::BrowserBack;
-        default:
-            return std::nullopt;
-    }
-}
-
-std::optional<MouseButton> button_from(Uint8 button) {
-    switch (button) {
-        case SDL_BUTTON_LEFT:
-            return MouseButton::Primary;
-        case SDL_BUTTON_RIGHT:
-            return MouseButton::Secondary;
-        case SDL_BUTTON_MIDDLE:
-            return MouseButton::Middle;
-        default:
-            return std::nullopt;
-    }
-}
-
-enum class ClipboardShortcut { None, Copy, Cut, Paste };
-
-// The platform's clipboard shortcuts, including the old Insert/Delete forms.
-ClipboardShortcut clipboard_shortcut(Key key, const Modifiers& m) {
-    if (key == Key::Copy || (m.command && (key == Key::C || key == Key::Insert))) {
-        return ClipboardShortcut::Copy;
-    }
-    if (key == Key::Cut || (m.command && key == Key::X) || (m.shift && key == Key::Delete)) {
-        return ClipboardShortcut::Cut;
-    }
-    if (key == Key::Paste || (m.command && key == Key::V) || (m.shift && key == Key::Insert)) {
-        return ClipboardShortcut::Paste;
-    }
-    return ClipboardShortcut::None;
-}
-
-std::string clipboard_text() {
-    char* raw = SDL_GetClipboardText();
-    std::string text = raw != nullptr ? raw : "";
-    SDL_free(raw);
-    std::string normalised;
-    normalised.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-            normalised += text[i];
-        }
-    }
-    return normalised;
-}
-
 std::string sdl_error() {
     const char* error = SDL_GetError();
     return error != nullptr && *error != '\0' ? error : "unknown SDL error";
@@ -236,23 +84,25 @@ public:
 private:
     std::expected<void, WindowError> wait_for_frame();
     void handle(const SDL_Event& event);
-    void push_key(const SDL_KeyboardEvent& key);
     // Returns false once the window is to close.
     bool draw_frame(App& app);
     WindowState window_state() const;
+    float pixels_per_point() const;
+    void apply_requests(const FrameRequests& requests);
     void take_screenshot(int width, int height);
 
     bool sdl_started_ = false;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     ImGuiContext* gui_ = nullptr;
-    bool sdl_backend_ = false;
     bool gl_backend_ = false;
+    std::unique_ptr<GlTextureStore> textures_;
+    InterfaceFonts fonts_;
+    GuiInput gui_input_;
+    SdlCursors cursors_;
     std::string title_;
 
-    InputEvents pending_;
-    bool input_pending_ = false;
-    bool close_pending_ = false;
+    SdlInput input_{sdl_clipboard_text};
     std::optional<Clock::time_point> repaint_at_;
     Clock::time_point start_ = Clock::now();
     Clock::time_point last_frame_ = start_;
@@ -262,11 +112,9 @@ private:
 };
 
 DesktopShell::~DesktopShell() {
+    textures_.reset();
     if (gl_backend_) {
         ImGui_ImplOpenGL3_Shutdown();
-    }
-    if (sdl_backend_) {
-        ImGui_ImplSDL2_Shutdown();
     }
     if (gui_ != nullptr) {
         ImGui::DestroyContext(gui_);
@@ -307,6 +155,17 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
         return std::unexpected(WindowError{WindowErrorKind::WindowCreation, sdl_error()});
     }
     SDL_SetWindowMinimumSize(window_, options.min_width, options.min_height);
+    if (is_texture_image(options.icon, 4096)) {
+        // SDL copies the pixels into the window's icon property.
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(options.icon.rgba.data()), static_cast<int>(options.icon.width),
+            static_cast<int>(options.icon.height), 32, static_cast<int>(options.icon.width * 4),
+            SDL_PIXELFORMAT_RGBA32);
+        if (icon != nullptr) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
 
     const char* glsl = nullptr;
     std::string refusals;
@@ -342,14 +201,20 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
     io.LogFilename = nullptr;
     // Frames are drawn only on input or request, so a blinking caret would freeze half the time.
     io.ConfigInputTextCursorBlink = false;
-    sdl_backend_ = ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-    if (!sdl_backend_) {
-        return std::unexpected(WindowError{WindowErrorKind::GlPainter, "the SDL input backend did not start"});
+    // Our own input goes to the GUI (ui/gui_input); the SDL layer shows the cursor the frame asks for.
+    io.BackendPlatformName = "vorlatine_sdl";
+    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+    gui_input_.attach(io);
+    auto fonts = load_interface_fonts(io, pixels_per_point());
+    if (!fonts) {
+        return std::unexpected(WindowError{WindowErrorKind::Fonts, fonts.error()});
     }
+    fonts_ = *fonts;
     gl_backend_ = ImGui_ImplOpenGL3_Init(glsl);
     if (!gl_backend_) {
         return std::unexpected(WindowError{WindowErrorKind::GlPainter, "the OpenGL 3 backend did not start"});
     }
+    textures_ = std::make_unique<GlTextureStore>();
 
     if (const char* path = std::getenv("VORLATINE_SCREENSHOT"); path != nullptr && *path != '\0') {
         screenshot_path_ = path;
@@ -358,7 +223,7 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
 }
 
 std::expected<void, WindowError> DesktopShell::run(const AppCreator& create) {
-    CreationContext creation{gui_};
+    CreationContext creation{gui_, textures_.get(), &fonts_};
     auto app = create(creation);
     if (!app) {
         return std::unexpected(WindowError{WindowErrorKind::CreatorFailed, app.error()});
@@ -381,7 +246,7 @@ std::expected<void, WindowError> DesktopShell::wait_for_frame() {
             handle(event);
         }
         const auto now = Clock::now();
-        std::optional<Clock::time_point> due = input_pending_ ? std::optional(now) : repaint_at_;
+        std::optional<Clock::time_point> due = input_.input_arrived() ? std::optional(now) : repaint_at_;
         if (due) {
             if (frame_number_ > 0) {
                 due = std::max(*due, last_frame_ + min_frame_interval);
@@ -401,77 +266,15 @@ std::expected<void, WindowError> DesktopShell::wait_for_frame() {
     }
 }
 
-void DesktopShell::handle(const SDL_Event& event) {
-    ImGui_ImplSDL2_ProcessEvent(&event);
-    switch (event.type) {
-        case SDL_QUIT:
-            close_pending_ = true;
-            break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                close_pending_ = true;
-            } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
-                pending_.emplace_back(PointerGone{});
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            pending_.emplace_back(PointerMoved{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (auto button = button_from(event.button.button)) {
-                pending_.emplace_back(
-                    PointerButtonEvent{static_cast<float>(event.button.x), static_cast<float>(event.button.y), *button,
-                                       event.type == SDL_MOUSEBUTTONDOWN, modifiers_from(SDL_GetModState())});
-            }
-            break;
-        case SDL_MOUSEWHEEL: {
-            const float direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            pending_.emplace_back(WheelEvent{event.wheel.preciseX * direction, event.wheel.preciseY * direction,
-                                             modifiers_from(SDL_GetModState())});
-            break;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            push_key(event.key);
-            break;
-        case SDL_TEXTINPUT:
-            if (event.text.text[0] != '\0') {
-                pending_.emplace_back(TextEvent{event.text.text});
-            }
-            break;
-        default:
-            // Other events (exposure, focus, resizing) change nothing but the picture: they only ask for a frame.
-            break;
-    }
-    input_pending_ = true;
-}
+void DesktopShell::handle(const SDL_Event& event) { input_.handle(event); }
 
-void DesktopShell::push_key(const SDL_KeyboardEvent& key) {
-    const auto logical = key_from(key.keysym.sym);
-    if (!logical) {
-        return;
-    }
-    const Modifiers modifiers = modifiers_from(key.keysym.mod);
-    const bool pressed = key.type == SDL_KEYDOWN;
-    if (pressed) {
-        switch (clipboard_shortcut(*logical, modifiers)) {
-            case ClipboardShortcut::Copy:
-                pending_.emplace_back(CopyEvent{});
-                return;
-            case ClipboardShortcut::Cut:
-                pending_.emplace_back(CutEvent{});
-                return;
-            case ClipboardShortcut::Paste:
-                if (std::string text = clipboard_text(); !text.empty()) {
-                    pending_.emplace_back(PasteEvent{std::move(text)});
-                }
-                return;
-            case ClipboardShortcut::None:
-                break;
-        }
-    }
-    pending_.emplace_back(KeyEvent{*logical, pressed, key.repeat != 0, modifiers});
+float DesktopShell::pixels_per_point() const {
+    int width = 0;
+    int height = 0;
+    int pixels = 0;
+    SDL_GetWindowSize(window_, &width, nullptr);
+    SDL_GL_GetDrawableSize(window_, &pixels, &height);
+    return width > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(width) : 1.0f;
 }
 
 WindowState DesktopShell::window_state() const {
@@ -495,20 +298,19 @@ WindowState DesktopShell::window_state() const {
 bool DesktopShell::draw_frame(App& app) {
     last_frame_ = Clock::now();
     FrameInput input;
-    input.events = std::move(pending_);
-    pending_.clear();
-    input.close_requested = close_pending_;
-    close_pending_ = false;
-    const bool had_input = input_pending_;
-    input_pending_ = false;
+    input.events = input_.take_events();
+    input.close_requested = input_.take_close_request();
+    const bool had_input = input_.take_input_arrived();
     input.time = std::chrono::duration<double>(last_frame_ - start_).count();
     input.frame_number = frame_number_;
     input.window = window_state();
+    input.pixels_per_point = pixels_per_point();
+    input.max_texture_side = textures_->max_side();
+    input_.fill_held_state(input);
 
+    gui_input_.feed(ImGui::GetIO(), input);
     ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    input.pixels_per_point = ImGui::GetIO().DisplayFramebufferScale.x;
 
     FrameContext frame(std::move(input));
     app.update(frame);
@@ -527,14 +329,9 @@ bool DesktopShell::draw_frame(App& app) {
     }
     SDL_GL_SwapWindow(window_);
 
+    textures_->end_frame();
     const FrameRequests& requests = frame.requests();
-    if (requests.title && *requests.title != title_) {
-        title_ = *requests.title;
-        SDL_SetWindowTitle(window_, title_.c_str());
-    }
-    if (requests.clipboard_text) {
-        SDL_SetClipboardText(requests.clipboard_text->c_str());
-    }
+    apply_requests(requests);
     repaint_at_.reset();
     if (requests.repaint_after) {
         repaint_at_ = last_frame_ + std::chrono::duration_cast<Clock::duration>(
@@ -549,6 +346,19 @@ bool DesktopShell::draw_frame(App& app) {
     }
     ++frame_number_;
     return !frame.closes();
+}
+
+void DesktopShell::apply_requests(const FrameRequests& requests) {
+    if (requests.title && *requests.title != title_) {
+        title_ = *requests.title;
+        SDL_SetWindowTitle(window_, title_.c_str());
+    }
+    // What the application copies wins over what a text field copied in the same frame.
+    std::optional<std::string> copied = gui_input_.take_copied_text();
+    if (requests.clipboard_text) copied = requests.clipboard_text;
+    if (copied) SDL_SetClipboardText(copied->c_str());
+    cursors_.show(requests.pointer_shape ? *requests.pointer_shape
+                                         : pointer_shape_for_gui_cursor(ImGui::GetMouseCursor()));
 }
 
 void DesktopShell::take_screenshot(int width, int height) {

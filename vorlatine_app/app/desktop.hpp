@@ -17,6 +17,7 @@ enum class WindowErrorKind : std::uint8_t {
     EventLoop,       // the video and event system could not start
     GlContext,       // no OpenGL context of a usable version
     GlPainter,       // the GUI's OpenGL renderer could not start
+    Fonts,           // the interface fonts could not be read
 };
 
 struct WindowError {

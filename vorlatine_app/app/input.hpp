@@ -3,6 +3,7 @@
 // The input of one frame as the window shell collects it. Dear ImGui 1.86 keeps no event queue of its own,
 // so the shell records every event of the frame here, in order, for the code that needs them one by one.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -122,6 +123,8 @@ enum class Key : std::uint8_t {
     BrowserBack,
 };
 
+inline constexpr std::size_t key_count = static_cast<std::size_t>(Key::BrowserBack) + 1;
+
 // `command` is the platform's shortcut modifier: Ctrl here, Cmd on an Apple system.
 struct Modifiers {
     bool alt = false;
@@ -134,8 +137,16 @@ struct Modifiers {
 };
 
 enum class MouseButton : std::uint8_t { Primary, Secondary, Middle };
+inline constexpr std::size_t mouse_button_count = 3;
 
 // Positions are in points, relative to the top-left corner of the window's inner area.
+struct Point {
+    float x = 0;
+    float y = 0;
+
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
 struct PointerMoved {
     float x = 0;
     float y = 0;
@@ -152,15 +163,17 @@ struct PointerButtonEvent {
 // The pointer left the window.
 struct PointerGone {};
 
-// Wheel movement in lines (notches); positive y scrolls up, positive x scrolls right.
+// Wheel movement in lines (notches), with the fraction a smooth wheel or touchpad gives; positive y scrolls up,
+// positive x scrolls right.
 struct WheelEvent {
     float x = 0;
     float y = 0;
     Modifiers modifiers;
 };
 
-// Repeats arrive as presses with `repeat` set. The platform's copy, cut and paste shortcuts arrive as
-// CopyEvent, CutEvent and PasteEvent instead of key events.
+// Repeats arrive as presses with `repeat` set. The platform's copy, cut and paste shortcuts (Ctrl+C, Ctrl+X,
+// Ctrl+V, their Insert and Delete forms, and the Copy, Cut and Paste keys) arrive only as CopyEvent, CutEvent
+// and PasteEvent: neither their press nor their release is a key event.
 struct KeyEvent {
     Key key = Key::Escape;
     bool pressed = false;

@@ -10,8 +10,8 @@
 
 namespace vorlatine {
 
-// `rgba` holds `height` rows of `width` RGBA pixels, top row first. The file appears complete or not at all:
-// it is written beside the target and then renamed over it. The error is a sentence naming the cause.
+// `rgba` holds `height` rows of `width` RGBA pixels, top row first. The file appears complete or not at all
+// (the atomic writer puts it in place). The error names the path and the cause.
 std::expected<void, std::string> write_screenshot_png(const std::filesystem::path& path, int width, int height,
                                                       std::span<const std::uint8_t> rgba);
 

@@ -129,23 +129,10 @@ bool is_newer_version(std::string_view text) {
 
 }  // namespace
 
-bool window_geometry_equal(const WindowGeometry& a, const WindowGeometry& b) {
-    return a.maximized == b.maximized && a.size == b.size && a.position == b.position;
-}
-
 std::pair<int, int> window_inner_size(const Preferences& p) {
-    const auto [w, h] = p.window ? p.window->size : std::pair{1240.0f, 820.0f};
-    return {static_cast<int>(std::clamp(w, min_window_width, max_window_side)),
-            static_cast<int>(std::clamp(h, min_window_height, max_window_side))};
-}
-
-bool preferences_equal(const Preferences& a, const Preferences& b) {
-    const bool windows_equal =
-        a.window.has_value() == b.window.has_value() && (!a.window || window_geometry_equal(*a.window, *b.window));
-    return windows_equal && a.grid == b.grid && a.transparency == b.transparency && a.onion == b.onion &&
-           a.looping == b.looping && a.animation_tab == b.animation_tab && a.timeline_height == b.timeline_height &&
-           a.right_tool == b.right_tool && a.last_dir == b.last_dir && a.export_format == b.export_format &&
-           a.export_scale == b.export_scale && a.export_loop == b.export_loop;
+    const auto [w, h] = p.window ? p.window->size : WindowGeometry{}.size;
+    return {static_cast<int>(std::clamp(w, float{min_window_width}, max_window_side)),
+            static_cast<int>(std::clamp(h, float{min_window_height}, max_window_side))};
 }
 
 bool is_storable_folder(const std::filesystem::path& folder) {
@@ -158,8 +145,12 @@ Preferences parse_preferences(std::string_view text) {
     const auto lines = preference_lines(text);
     if (lines.empty() || lines[0] != header) return p;
 
-    std::optional<std::pair<float, float>> size;
-    std::optional<std::pair<float, float>> position;
+    // The window lines count only together, after the last line. Plain values with flags: GCC 12 takes an
+    // optional pair copied out of the loop for possibly uninitialised.
+    std::pair<float, float> size{};
+    bool size_read = false;
+    std::pair<float, float> position{};
+    bool position_read = false;
     bool maximized = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
@@ -182,9 +173,13 @@ Preferences parse_preferences(std::string_view text) {
         } else if (key == "window-maximized") {
             maximized = value == "1";
         } else if (key == "window-size") {
-            size = parse_pair(value);
+            const auto read = parse_pair(value);
+            size_read = read.has_value();
+            if (read) size = *read;
         } else if (key == "window-position") {
-            position = parse_pair(value);
+            const auto read = parse_pair(value);
+            position_read = read.has_value();
+            if (read) position = *read;
         } else if (key == "timeline-height") {
             if (auto h = parse_finite_f32(value); h && *h >= 0.0f) p.timeline_height = *h;
         } else if (key == "right-tool") {
@@ -198,10 +193,10 @@ Preferences parse_preferences(std::string_view text) {
                 p.export_scale = static_cast<std::uint32_t>(*s);
         }
     }
-    if (size) {
+    if (size_read) {
         WindowGeometry w;
-        w.size = {std::max(size->first, min_window_width), std::max(size->second, min_window_height)};
-        w.position = position;
+        w.size = {std::max(size.first, float{min_window_width}), std::max(size.second, float{min_window_height})};
+        if (position_read) w.position = position;
         w.maximized = maximized;
         p.window = w;
     }
@@ -256,7 +251,7 @@ Preferences load_preferences(const std::filesystem::path& path) {
 }
 
 std::optional<double> PreferencesSaver::update(const Preferences& current, double now, bool force) {
-    if (!preferences_equal(current, last)) {
+    if (current != last) {
         last = current;
         pending = true;
         changed_at = now;

@@ -9,21 +9,20 @@
 #include <string_view>
 #include <utility>
 
+#include "vorlatine_app/app/shell.hpp"
 #include "vorlatine_app/export_format.hpp"
 #include "vorlatine_core/tool.hpp"
 
 namespace vorlatine {
 
-inline constexpr float min_window_width = 880.0f;
-inline constexpr float min_window_height = 560.0f;
-
 struct WindowGeometry {
-    std::optional<std::pair<float, float>> position;  // outer top-left corner
-    std::pair<float, float> size{1240.0f, 820.0f};    // inner size
+    std::optional<std::pair<float, float>> position;                            // outer top-left corner
+    std::pair<float, float> size{default_window_width, default_window_height};  // inner size
     bool maximized = false;
-};
 
-bool window_geometry_equal(const WindowGeometry& a, const WindowGeometry& b);
+    // Floats compare exactly; no position on either side counts as equal.
+    friend bool operator==(const WindowGeometry&, const WindowGeometry&) = default;
+};
 
 struct Preferences {
     std::optional<WindowGeometry> window;
@@ -38,6 +37,9 @@ struct Preferences {
     ExportFormat export_format = ExportFormat::Png;
     std::uint32_t export_scale = 4;
     bool export_loop = true;
+
+    // Field by field, as the saver compares them: floats exactly, paths component by component.
+    friend bool operator==(const Preferences&, const Preferences&) = default;
 };
 
 // The file keeps any size it was given; a window that large could not be
@@ -45,12 +47,9 @@ struct Preferences {
 // this large on each side.
 inline constexpr float max_window_side = 16384.0f;
 
-// The inner size for the window options: the stored size (or 1240 x 820)
+// The inner size for the window options: the stored size (or the default size)
 // between the minimum and max_window_side.
 std::pair<int, int> window_inner_size(const Preferences& preferences);
-
-// Field by field, as the saver compares them (paths component by component).
-bool preferences_equal(const Preferences& a, const Preferences& b);
 
 Preferences parse_preferences(std::string_view text);
 std::string write_preferences(const Preferences& preferences);

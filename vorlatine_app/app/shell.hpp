@@ -3,6 +3,8 @@
 // The contract between the window shell and the application it runs: the window options, what the shell tells
 // the application each frame, and what the application asks of the shell. Nothing here depends on SDL or GL.
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -13,20 +15,34 @@
 
 #include "vorlatine_app/app/input.hpp"
 #include "vorlatine_app/repaint.hpp"
+#include "vorlatine_render/lib.hpp"
 
 struct ImGuiContext;
 
 namespace vorlatine {
+class TextureStore;
+struct InterfaceFonts;
+}  // namespace vorlatine
+
+namespace vorlatine {
+
+// The window's inner area in points: its size when no size was saved, and the least it can be made.
+inline constexpr int default_window_width = 1240;
+inline constexpr int default_window_height = 820;
+inline constexpr int min_window_width = 880;
+inline constexpr int min_window_height = 560;
 
 struct WindowOptions {
     std::string title;
     // Sizes of the inner area, in points.
-    int inner_width = 1240;
-    int inner_height = 820;
-    int min_width = 880;
-    int min_height = 560;
+    int inner_width = default_window_width;
+    int inner_height = default_window_height;
+    int min_width = min_window_width;
+    int min_height = min_window_height;
     bool maximized = false;
     bool hidden = false;
+    // The window's icon; none when empty.
+    RenderedImage icon;
 };
 
 // What the window looks like in this frame, as the system reports it.
@@ -43,15 +59,42 @@ struct WindowState {
 
 // What the shell knows at the start of a frame.
 struct FrameInput {
+    // Everything since the last frame, in the order it happened.
     InputEvents events;
+    // What is held once those events are over: keys (including those of a clipboard shortcut), modifiers and
+    // buttons, and where the pointer is (none while it is outside the window).
+    std::bitset<key_count> keys_down;
+    Modifiers modifiers;
+    std::array<bool, mouse_button_count> buttons_down{};
+    std::optional<Point> pointer;
     // Seconds since the shell started.
     double time = 0;
+    // 0 for the first frame.
     std::uint64_t frame_number = 0;
     WindowState window;
     // Physical pixels per point.
     float pixels_per_point = 1;
+    // The largest side of a texture the renderer accepts, in pixels.
+    std::uint32_t max_texture_side = 2048;
     // The user asked to close the window since the last frame.
     bool close_requested = false;
+
+    bool key_down(Key key) const { return keys_down.test(static_cast<std::size_t>(key)); }
+    bool button_down(MouseButton button) const { return buttons_down[static_cast<std::size_t>(button)]; }
+};
+
+// The pointer's look; the shell shows the shape asked for last in a frame, else the toolkit's own choice.
+enum class PointerShape : std::uint8_t {
+    Default,
+    Text,
+    PointingHand,
+    Crosshair,
+    Grabbing,
+    ResizeHorizontal,
+    ResizeVertical,
+    ResizeNwSe,
+    ResizeNeSw,
+    NotAllowed,
 };
 
 // What the application asked of the shell during a frame; the shell carries it out after the frame.
@@ -62,6 +105,7 @@ struct FrameRequests {
     std::optional<std::string> clipboard_text;
     // Seconds after the start of this frame; absent when no further frame is wanted.
     std::optional<double> repaint_after;
+    std::optional<PointerShape> pointer_shape;
 };
 
 // Handed to the application's update each frame: this frame's input and window state, and the requests
@@ -84,6 +128,7 @@ public:
     // The title is sent to the system only when it differs from the current one.
     void set_title(std::string title) { requests_.title = std::move(title); }
     void set_clipboard_text(std::string text) { requests_.clipboard_text = std::move(text); }
+    void set_pointer_shape(PointerShape shape) { requests_.pointer_shape = shape; }
 
     // The earliest of the requests of a frame wins; requests do not outlive the frame that made them.
     void request_repaint_after(double seconds) override;
@@ -104,9 +149,12 @@ public:
     virtual void update(FrameContext& frame) = 0;
 };
 
-// What the application creator gets once the window and its OpenGL context exist.
+// What the application creator gets once the window and its OpenGL context exist: the GUI context with the
+// interface fonts in its atlas, and the store of the textures the renderer draws.
 struct CreationContext {
     ImGuiContext* gui = nullptr;
+    TextureStore* textures = nullptr;
+    const InterfaceFonts* fonts = nullptr;
 };
 
 using AppCreator = std::function<std::expected<std::unique_ptr<App>, std::string>(CreationContext&)>;

@@ -36,7 +36,12 @@ struct ScriptedTask {
         : script(std::move(s)), steps_total(static_cast<std::uint32_t>(script->steps.size())) {}
     ScriptedTask(ScriptedTask&& other) noexcept = default;
     ~ScriptedTask() {
-        if (script) script->destroyed = true;
+        if (!script) return;
+        {
+            std::lock_guard lock(script->mutex);
+            script->destroyed = true;
+        }
+        script->cv.notify_all();
     }
 
     JobStep<int, std::string> step() {
@@ -76,24 +81,25 @@ std::shared_ptr<Script> script(std::vector<std::string> steps) {
     return s;
 }
 
-// Polls until the job leaves Pending, yielding between polls; bounded.
+constexpr auto job_deadline = std::chrono::seconds(30);
+
+// Polls until the job leaves Pending, sleeping briefly between polls, until the deadline.
 JobPoll<int, std::string> poll_until_ended(Job<ScriptedTask>& job, RecordingRepaint& repaint) {
-    for (int i = 0; i < 2'000'000; ++i) {
+    const auto until = std::chrono::steady_clock::now() + job_deadline;
+    for (;;) {
         auto poll = poll_job(job, repaint);
         if (poll.kind != JobPoll<int, std::string>::Pending) return poll;
-        std::this_thread::yield();
+        if (std::chrono::steady_clock::now() >= until) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ADD_FAILURE() << "job never ended";
     return {};
 }
 
-template <class F>
-bool eventually(F condition) {
-    for (int i = 0; i < 2'000'000; ++i) {
-        if (condition()) return true;
-        std::this_thread::yield();
-    }
-    return false;
+// Blocks until the scripted task has been destroyed (on whichever thread), until the deadline.
+bool wait_until_destroyed(Script& script) {
+    std::unique_lock lock(script.mutex);
+    return script.cv.wait_for(lock, job_deadline, [&] { return script.destroyed.load(); });
 }
 
 TEST(Jobs, DoneOnTheFirstStep) {
@@ -153,7 +159,7 @@ TEST(Jobs, ReleasingDuringALongStepReturnsAtOnceAndNothingArrives) {
     }
     s->cv.notify_all();
     // The worker finishes that step, sees the cancel and ends without another step.
-    EXPECT_TRUE(eventually([&] { return s->destroyed.load(); }));
+    EXPECT_TRUE(wait_until_destroyed(*s));
     EXPECT_EQ(s->steps_taken, 1);
 }
 
@@ -181,7 +187,7 @@ TEST(Jobs, CancelAfterDoneDiscardsTheResult) {
     auto s = script({"done 7"});
     auto job = spawn_job(ScriptedTask(s));
     ASSERT_TRUE(job);
-    ASSERT_TRUE(eventually([&] { return s->destroyed.load(); }));  // the worker has sent Done
+    ASSERT_TRUE(wait_until_destroyed(*s));  // the worker destroys the task just before it sends Done
     job->cancel();
     RecordingRepaint repaint;
     auto poll = poll_until_ended(*job, repaint);
@@ -231,17 +237,22 @@ TEST(Jobs, InlineSteppingWithinTheBudget) {
     EXPECT_EQ(job.progress(), (JobProgress{4, 4}));
 }
 
-TEST(Jobs, InlineBudgetZeroTakesOneStepAndSumsSaturate) {
+TEST(Jobs, InlineBudgetZeroTakesOneStep) {
     auto s = script({"work 0", "work 0", "done 1"});
     auto job = inline_job(ScriptedTask(s), 0);
     RecordingRepaint repaint;
-    poll_job(job, repaint);
+    EXPECT_EQ(poll_job(job, repaint).kind, (JobPoll<int, std::string>::Pending));
     EXPECT_EQ(s->steps_taken, 1);
+}
 
-    auto big = script({"work 18446744073709551615", "work 18446744073709551615", "done 1"});
-    auto saturating = inline_job(ScriptedTask(big), std::numeric_limits<std::uint64_t>::max());
-    EXPECT_EQ(poll_job(saturating, repaint).kind, (JobPoll<int, std::string>::Pending));
-    EXPECT_EQ(big->steps_taken, 1);  // the sum reached the budget without wrapping
+TEST(Jobs, InlineWorkSumSaturatesInsteadOfWrapping) {
+    // After two steps the sum is 2^64 + 3: saturated it reaches the budget and the poll stops there; wrapped
+    // it would be 3, below the budget, and the poll would run on to the end.
+    auto s = script({"work 18446744073709551614", "work 5", "work 1", "done 1"});
+    auto job = inline_job(ScriptedTask(s), std::numeric_limits<std::uint64_t>::max());
+    RecordingRepaint repaint;
+    EXPECT_EQ(poll_job(job, repaint).kind, (JobPoll<int, std::string>::Pending));
+    EXPECT_EQ(s->steps_taken, 2);
 }
 
 TEST(Jobs, CancellingAnInlineJobClosesItWithItsCounters) {

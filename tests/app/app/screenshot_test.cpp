@@ -2,10 +2,11 @@
 
 #include "vorlatine_app/app/screenshot.hpp"
 
+#include "support/temp_folder.hpp"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace vorlatine {
@@ -13,14 +14,8 @@ namespace {
 
 class ScreenshotFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char folder_template[] = "/tmp/vorlatine-screenshot-test-XXXXXX";
-        ASSERT_NE(mkdtemp(folder_template), nullptr);
-        folder_ = folder_template;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::filesystem::path folder_;
+    testing::TempFolder temp_;
+    const std::filesystem::path& folder_ = temp_.path();
 };
 
 TEST_F(ScreenshotFile, KeepsTheTopRowFirst) {
@@ -45,7 +40,7 @@ TEST_F(ScreenshotFile, RefusalsLeaveNoFileBehind) {
     const std::vector<std::uint8_t> pixel = {1, 2, 3, 255};
     const auto missing_folder = write_screenshot_png(folder_ / "missing" / "shot.png", 1, 1, pixel);
     ASSERT_FALSE(missing_folder.has_value());
-    EXPECT_NE(missing_folder.error().find("missing/shot.png.partial: "), std::string::npos) << missing_folder.error();
+    EXPECT_NE(missing_folder.error().find("missing/shot.png: "), std::string::npos) << missing_folder.error();
     const auto wrong_size = write_screenshot_png(folder_ / "shot.png", 2, 1, pixel);
     ASSERT_FALSE(wrong_size.has_value());
     EXPECT_NE(wrong_size.error().find("2 x 1 pixels but holds 4 bytes"), std::string::npos) << wrong_size.error();

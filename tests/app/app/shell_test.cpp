@@ -1,6 +1,6 @@
 // What an application's update asks of the window shell in one frame.
 
-#include "vorlatine_app/app/desktop.hpp"
+#include "vorlatine_app/app/shell.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // The real program under the X server of the test run: its window, its close request and its screenshot.
 
 #include "app/window_process.hpp"
+#include "support/temp_folder.hpp"
+#include "vorlatine_app/icon.hpp"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -8,6 +10,7 @@
 #include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace vorlatine::testing {
 namespace {
@@ -60,6 +63,45 @@ TEST_F(WindowTest, OpensTheUntitledWindowAndExitsCleanlyOnCloseRequest) {
     close_and_expect_clean_exit(program, window->id);
 }
 
+TEST_F(WindowTest, TheWindowCarriesItsIconDrawnInCode) {
+    ProgramProcess program(VORLATINE_PROGRAM, {});
+    ASSERT_TRUE(program.started());
+    const auto window = x_.wait_for_window(program, untitled_title, window_deadline);
+    ASSERT_TRUE(window.has_value()) << "no window appeared" << describe_exit(program);
+    ASSERT_EQ(window->icon_width, 256);
+    ASSERT_EQ(window->icon_height, 256);
+    // _NET_WM_ICON holds ARGB words; the picture is the one window_icon draws.
+    const RenderedImage expected = window_icon(256);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < window->icon_argb.size(); ++i) {
+        const std::uint8_t* rgba = &expected.rgba[i * 4];
+        const std::uint32_t argb =
+            std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
+        differing += window->icon_argb[i] != argb;
+    }
+    EXPECT_EQ(differing, 0u);
+    close_and_expect_clean_exit(program, window->id);
+}
+
+TEST_F(WindowTest, AnIdleWindowUsesNextToNoProcessorTime) {
+    ProgramProcess program(VORLATINE_PROGRAM, {});
+    ASSERT_TRUE(program.started());
+    const auto window = x_.wait_for_window(program, untitled_title, window_deadline);
+    ASSERT_TRUE(window.has_value()) << "no window appeared" << describe_exit(program);
+    // The first frames settle the layout; after them the window waits for events without drawing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto before = program.cpu_time();
+    const auto idle_start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto after = program.cpu_time();
+    const std::chrono::duration<double> idle = std::chrono::steady_clock::now() - idle_start;
+    ASSERT_TRUE(before && after) << "the program's processor time cannot be read" << describe_exit(program);
+    // A window that drew frames all the time would use most of a core; this leaves room for a busy machine.
+    EXPECT_LT((*after - *before).count(), 0.1 * idle.count())
+        << "used " << (*after - *before).count() << " s of processor time in " << idle.count() << " s idle";
+    close_and_expect_clean_exit(program, window->id);
+}
+
 struct DecodedPng {
     int width = 0;
     int height = 0;
@@ -83,9 +125,7 @@ std::optional<DecodedPng> decode_png(const std::filesystem::path& path) {
 }
 
 TEST_F(WindowTest, ScreenshotVariableWritesThePictureOfTheWindow) {
-    char folder_template[] = "/tmp/vorlatine-window-test-XXXXXX";
-    ASSERT_NE(mkdtemp(folder_template), nullptr);
-    const std::filesystem::path folder = folder_template;
+    const TempFolder folder;
     const auto shot = folder / "window.png";
 
     ProgramProcess program(VORLATINE_PROGRAM, {"VORLATINE_SCREENSHOT=" + shot.string()});
@@ -110,7 +150,6 @@ TEST_F(WindowTest, ScreenshotVariableWritesThePictureOfTheWindow) {
         all_black = image->rgba[i] == 0 && image->rgba[i + 1] == 0 && image->rgba[i + 2] == 0;
     }
     EXPECT_FALSE(all_black);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(Preferences, ReaderCases) {
     for (const auto& c : cases) {
         Preferences expected;
         c.expect(expected);
-        EXPECT_TRUE(preferences_equal(parse_preferences(c.text), expected)) << c.name;
+        EXPECT_EQ(parse_preferences(c.text), expected) << c.name;
     }
 }
 
@@ -125,7 +125,7 @@ TEST(Preferences, RoundTrip) {
     p.export_format = ExportFormat::Gif;
     p.export_scale = 64;
     p.export_loop = false;
-    EXPECT_TRUE(preferences_equal(parse_preferences(write_preferences(p)), p));
+    EXPECT_EQ(parse_preferences(write_preferences(p)), p);
 }
 
 TEST(Preferences, FolderThatWouldBreakTheFileIsNotWritten) {
@@ -164,7 +164,7 @@ TEST(PreferencesSaver, WritesOneSecondAfterTheLastChange) {
     EXPECT_EQ(store->writes, 0);
     EXPECT_EQ(saver.update(p, 11.6, false), std::nullopt);
     EXPECT_EQ(store->writes, 1);
-    EXPECT_TRUE(preferences_equal(parse_preferences(*store->text), p));
+    EXPECT_EQ(parse_preferences(*store->text), p);
     EXPECT_EQ(saver.update(p, 20.0, true), std::nullopt);  // the same state is never written twice
     EXPECT_EQ(store->writes, 1);
 }
@@ -278,10 +278,10 @@ TEST(PreferencesFile, WritesIntoANewPrivateFolderAndReadsBack) {
     Preferences p;
     p.onion = true;
     ASSERT_TRUE(file.write_text(write_preferences(p)));
-    EXPECT_TRUE(preferences_equal(load_preferences(path), p));
+    EXPECT_EQ(load_preferences(path), p);
     const auto perms = std::filesystem::status(base / "Vorlatine").permissions();
     EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_all);
-    EXPECT_TRUE(preferences_equal(load_preferences(base / "missing.txt"), Preferences{}));
+    EXPECT_EQ(load_preferences(base / "missing.txt"), Preferences{});
     std::filesystem::remove_all(base);
 }
 

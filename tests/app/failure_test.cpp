@@ -1,0 +1,167 @@
+// The failure report: which report each failure gives, its exact texts, and where it is delivered.
+
+#include "vorlatine_app/failure.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "support/temp_folder.hpp"
+#include "vorlatine_core/invariant.hpp"
+
+namespace vorlatine {
+namespace {
+
+const std::string stopped_intro =
+    "Vorlatine stopped because of an internal error.\nIf your drawing had unsaved changes, Vorlatine will offer to "
+    "recover them the next time it starts (the last few seconds may be missing).\n\nDetails: ";
+const std::string window_intro = "Vorlatine could not open its window.\n\nDetails: ";
+const std::string opengl_intro =
+    "Your computer could not open Vorlatine's window: it needs a graphics driver with OpenGL 2.0 or later.\n"
+    "• Update your graphics card driver.\n• If you are using Remote Desktop, start Vorlatine on the computer "
+    "itself.\n\nDetails: ";
+
+template <class E>
+std::exception_ptr failure_of(E error) {
+    try {
+        throw error;
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+TEST(CrashTest, OnlyTheExactWordsStartACrashTest) {
+    struct Case {
+        const char* value;
+        CrashTest expected;
+    };
+    const Case cases[] = {
+        {"start", CrashTest::Start}, {"frame", CrashTest::Frame}, {"Start", CrashTest::None},
+        {"FRAME", CrashTest::None},  {"start ", CrashTest::None}, {"", CrashTest::None},
+        {nullptr, CrashTest::None},  {"\xff", CrashTest::None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(crash_test_from(c.value), c.expected) << (c.value ? c.value : "(unset)");
+    }
+}
+
+TEST(PanicMessage, TextWithItsOwnLocationOrAlone) {
+    const int line = __LINE__ + 1;
+    const FatalError fatal("VORLATINE_TEST_CRASH=start");
+    const std::string location = std::string(__FILE__) + ":" + std::to_string(line) + ":";
+    EXPECT_EQ(panic_message(failure_of(fatal)).rfind("VORLATINE_TEST_CRASH=start at " + location, 0), 0u)
+        << panic_message(failure_of(fatal));
+    EXPECT_EQ(panic_message(failure_of(std::runtime_error("disk on fire"))), "disk on fire");
+    EXPECT_EQ(panic_message(failure_of(42)), "unknown error");
+    EXPECT_EQ(panic_message("text", std::nullopt), "text");
+    EXPECT_EQ(panic_message("text", std::string("a.cpp:1:2")), "text at a.cpp:1:2");
+}
+
+TEST(PanicMessage, ALaterFailureNeverTakesTheLocationOfAnEarlierOne) {
+    // A fatal error raised and caught first, then a failure without a location.
+    try {
+        fatal_error("caught and handled");
+    } catch (const FatalError&) {
+    }
+    EXPECT_EQ(internal_error_report(failure_of(std::logic_error("late"))).message, stopped_intro + "late");
+}
+
+TEST(PanicMessage, BrokenInvariantsRaiseTheFatalErrorOnceTheHookIsIn) {
+    install_fatal_error_hook();
+    install_fatal_error_hook();  // a second call changes nothing
+    try {
+        broken_invariant("the current layer exists");
+        FAIL() << "broken_invariant returned";
+    } catch (const FatalError& error) {
+        EXPECT_EQ(error.text(), "the current layer exists");
+        EXPECT_NE(error.location().find("failure_test.cpp:"), std::string::npos) << error.location();
+    }
+}
+
+TEST(FailureReport, ReportsByWhatFailedAndWhetherTheEditorExisted) {
+    const auto start = failure_of(FatalError("VORLATINE_TEST_CRASH=start"));
+    const auto frame = failure_of(FatalError("VORLATINE_TEST_CRASH=frame"));
+    const std::expected<void, WindowError> closed;
+    const std::expected<void, WindowError> no_window =
+        std::unexpected(WindowError{WindowErrorKind::WindowCreation, "no display"});
+
+    EXPECT_FALSE(run_failure_report(&closed, nullptr, true).has_value());
+    EXPECT_FALSE(run_failure_report(&closed, nullptr, false).has_value());
+
+    const auto at_start = run_failure_report(nullptr, start, false);
+    ASSERT_TRUE(at_start.has_value());
+    EXPECT_EQ(at_start->title, "Vorlatine can't start");
+    EXPECT_EQ(at_start->message.rfind("Vorlatine could not start.\n\nDetails: VORLATINE_TEST_CRASH=start at ", 0), 0u)
+        << at_start->message;
+
+    const auto in_frame = run_failure_report(nullptr, frame, true);
+    ASSERT_TRUE(in_frame.has_value());
+    EXPECT_EQ(in_frame->title, "Vorlatine stopped");
+    EXPECT_EQ(in_frame->message.rfind(stopped_intro + "VORLATINE_TEST_CRASH=frame at ", 0), 0u) << in_frame->message;
+
+    const auto shell_before = run_failure_report(&no_window, nullptr, false);
+    ASSERT_TRUE(shell_before.has_value());
+    EXPECT_EQ(*shell_before,
+              (FailureReport{"Vorlatine can't start", window_intro + "the window could not be created: no display"}));
+    const auto shell_after = run_failure_report(&no_window, nullptr, true);
+    ASSERT_TRUE(shell_after.has_value());
+    EXPECT_EQ(*shell_after,
+              (FailureReport{"Vorlatine stopped", stopped_intro + "the window could not be created: no display"}));
+}
+
+TEST(FailureReport, WindowErrorsByKind) {
+    struct Case {
+        WindowErrorKind kind;
+        std::string message;
+    };
+    const Case cases[] = {
+        {WindowErrorKind::CreatorFailed, window_intro + "the application could not start: D"},
+        {WindowErrorKind::WindowCreation, window_intro + "the window could not be created: D"},
+        {WindowErrorKind::EventLoop, window_intro + "the event loop failed: D"},
+        {WindowErrorKind::Fonts, window_intro + "the interface fonts could not be read: D"},
+        {WindowErrorKind::GlContext, opengl_intro + "no OpenGL 3 context could be created: D"},
+        {WindowErrorKind::GlPainter, opengl_intro + "the OpenGL renderer could not start: D"},
+    };
+    for (const Case& c : cases) {
+        const FailureReport report = window_error_report(WindowError{c.kind, "D"});
+        EXPECT_EQ(report.title, "Vorlatine can't start");
+        EXPECT_EQ(report.message, c.message);
+    }
+}
+
+TEST(FailureReport, RunGuardedCatchesEveryKindOfFailure) {
+    bool created = false;
+    auto fatal = run_guarded([]() -> std::expected<void, WindowError> { crash_test_frame(); }, created);
+    ASSERT_TRUE(fatal.has_value());
+    EXPECT_EQ(fatal->message.rfind("Vorlatine could not start.\n\nDetails: VORLATINE_TEST_CRASH=frame at ", 0), 0u);
+    created = true;
+    auto other = run_guarded([]() -> std::expected<void, WindowError> { throw std::out_of_range("index"); }, created);
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(other->message, stopped_intro + "index");
+    auto unknown = run_guarded([]() -> std::expected<void, WindowError> { throw 7; }, created);
+    ASSERT_TRUE(unknown.has_value());
+    EXPECT_EQ(unknown->message, stopped_intro + "unknown error");
+    EXPECT_FALSE(run_guarded([] { return std::expected<void, WindowError>(); }, created).has_value());
+}
+
+TEST(FailureReport, ReportFileHoldsTitleEmptyLineAndMessage) {
+    testing::TempFolder folder;
+    const auto path = folder / "report.txt";
+    testing::write_file(path, "an older, longer report that must not survive");
+    ::testing::internal::CaptureStderr();
+    write_failure_report({"Vorlatine stopped", "line one\nline two"}, path);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::read_file(path), "Vorlatine stopped\n\nline one\nline two");
+}
+
+TEST(FailureReport, AReportFileThatCannotBeWrittenGivesOneLineOnStandardError) {
+    testing::TempFolder folder;
+    const auto path = folder / "missing" / "report.txt";
+    ::testing::internal::CaptureStderr();
+    write_failure_report({"T", "M"}, path);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Vorlatine: cannot write " + path.string() + ": No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace vorlatine

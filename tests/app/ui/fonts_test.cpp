@@ -1,0 +1,87 @@
+// The interface fonts hold every character the interface writes.
+
+#include "vorlatine_app/ui/fonts.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "vorlatine_app/ui/headless.hpp"
+
+namespace vorlatine {
+namespace {
+
+TEST(InterfaceFonts, EveryFaceHoldsTheCharactersTheInterfaceWrites) {
+    HeadlessGui gui;
+    const InterfaceFonts& fonts = gui.fonts();
+    const ImWchar wanted[] = {
+        'A',
+        'z',
+        '~',
+        0x00E9 /* é */,
+        0x00FF /* ÿ */,
+        0x00D7 /* × */,
+        0x00B7 /* · */,
+        0x2026 /* … */,
+        0x2014 /* — */,
+        0x201C /* “ */,
+        0x201D /* ” */,
+        0x2022 /* • */,
+        0x2212 /* − */,
+        0x23F4,
+        0x23F5,
+        0x23F6,
+        0x23F7,
+        0x2500 /* ─ */,
+        0x253C /* ┼ */,
+        0x2580 /* ▀ */,
+        0x2588 /* █ */,
+        0x259F /* ▟ */,
+    };
+    for (ImFont* font : {fonts.body, fonts.small, fonts.heading, fonts.monospace}) {
+        ASSERT_NE(font, nullptr);
+        for (const ImWchar c : wanted) {
+            const ImFontGlyph* glyph = font->FindGlyphNoFallback(c);
+            ASSERT_NE(glyph, nullptr) << std::hex << c;
+            EXPECT_GT(glyph->AdvanceX, 0) << std::hex << c;
+        }
+    }
+}
+
+TEST(InterfaceFonts, TheArrowTrianglesAreDrawnIntoTheAtlas) {
+    HeadlessGui gui;
+    const ImFontGlyph* left = gui.fonts().body->FindGlyphNoFallback(0x23F4);
+    const ImFontGlyph* down = gui.fonts().body->FindGlyphNoFallback(0x23F7);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(down, nullptr);
+    const auto atlas = gui.textures().find(gui.font_atlas());
+    ASSERT_NE(atlas, nullptr);
+    const RenderedImage& image = atlas->image;
+    // Solid at the wide end of each triangle, empty in the corners beside its tip.
+    const auto alpha_at = [&](const ImFontGlyph* glyph, float u, float v) {
+        const auto x = static_cast<std::uint32_t>((glyph->U0 + (glyph->U1 - glyph->U0) * u) * image.width);
+        const auto y = static_cast<std::uint32_t>((glyph->V0 + (glyph->V1 - glyph->V0) * v) * image.height);
+        return image.rgba[(std::size_t{y} * image.width + x) * 4 + 3];
+    };
+    EXPECT_EQ(alpha_at(left, 0.9f, 0.5f), 255);
+    EXPECT_EQ(alpha_at(left, 0.1f, 0.1f), 0);
+    EXPECT_EQ(alpha_at(left, 0.1f, 0.9f), 0);
+    EXPECT_EQ(alpha_at(down, 0.5f, 0.1f), 255);
+    EXPECT_EQ(alpha_at(down, 0.1f, 0.9f), 0);
+    EXPECT_EQ(alpha_at(down, 0.9f, 0.9f), 0);
+}
+
+TEST(InterfaceFonts, AMissingFontFileIsNamedInTheError) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGuiContext* gui = ImGui::CreateContext();
+    ImGui::SetCurrentContext(gui);
+    FontFiles files;
+    files.monospace = "/nonexistent/DejaVuSansMono.ttf";
+    const auto fonts = load_interface_fonts(ImGui::GetIO(), 1.0f, files);
+    ASSERT_FALSE(fonts.has_value());
+    EXPECT_EQ(fonts.error(), "/nonexistent/DejaVuSansMono.ttf: the file cannot be opened");
+    ImGui::DestroyContext(gui);
+    ImGui::SetCurrentContext(previous);
+}
+
+}  // namespace
+}  // namespace vorlatine

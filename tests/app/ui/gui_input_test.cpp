@@ -1,0 +1,91 @@
+// The frame's own input as Dear ImGui's text fields and key queries see it.
+
+#include "vorlatine_app/ui/gui_input.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "vorlatine_app/ui/headless.hpp"
+
+namespace vorlatine {
+namespace {
+
+// A window with one text field that has the keyboard focus from the first frame on.
+struct TextFieldWindow {
+    char text[64] = "";
+
+    HeadlessGui::Body body() {
+        return [this](UiContext&) {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(300, 100));
+            ImGui::Begin("field", nullptr, ImGuiWindowFlags_NoDecoration);
+            if (ImGui::GetFrameCount() == 1) ImGui::SetKeyboardFocusHere();
+            ImGui::InputText("##text", text, sizeof text);
+            ImGui::End();
+        };
+    }
+};
+
+TEST(GuiInput, TypedTextAndPastedTextReachTheFocusedTextField) {
+    HeadlessGui gui;
+    TextFieldWindow window;
+    gui.frame(window.body());
+    gui.frame(window.body());
+    gui.frame({TextEvent{"ab"}, TextEvent{"c"}}, window.body());
+    gui.frame(window.body());
+    EXPECT_STREQ(window.text, "abc");
+    // The paste shortcut's own text is what the field pastes, whatever the system clipboard holds later.
+    gui.frame({PasteEvent{"-“x”"}}, window.body());
+    gui.frame(window.body());
+    EXPECT_STREQ(window.text, "abc-“x”");
+}
+
+TEST(GuiInput, CopyAndCutEventsWorkInTheTextFieldAsCtrlCAndCtrlX) {
+    HeadlessGui gui;
+    TextFieldWindow window;
+    gui.frame(window.body());
+    gui.frame(window.body());
+    gui.frame({TextEvent{"hello"}}, window.body());
+    gui.frame(window.body());
+    // Select all with Ctrl+A, then the copy shortcut as the window shell reports it: a CopyEvent alone.
+    const Modifiers ctrl{.ctrl = true, .command = true};
+    gui.frame({KeyEvent{Key::A, true, false, ctrl}, KeyEvent{Key::A, false, false, ctrl}}, window.body());
+    gui.frame({CopyEvent{}}, window.body());
+    EXPECT_EQ(gui.take_copied_text(), "hello");
+    gui.frame(window.body());
+    gui.frame({CutEvent{}}, window.body());
+    gui.frame(window.body());
+    EXPECT_EQ(gui.take_copied_text(), "hello");
+    EXPECT_STREQ(window.text, "");
+}
+
+TEST(GuiInput, AKeyPressedAndReleasedWithinOneFrameIsSeenPressed) {
+    HeadlessGui gui;
+    bool pressed = false;
+    bool still_down = true;
+    gui.frame({KeyEvent{Key::Escape, true, false, {}}, KeyEvent{Key::Escape, false, false, {}}},
+              [&](UiContext&) { pressed = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)); });
+    gui.frame([&](UiContext&) { still_down = ImGui::IsKeyDown(ImGui::GetKeyIndex(ImGuiKey_Escape)); });
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(still_down);
+}
+
+TEST(GuiInput, PointerWheelAndDisplayReachDearImGui) {
+    HeadlessGui gui(800, 600);
+    gui.frame({PointerMoved{12, 34}, WheelEvent{0.5f, 1.25f, {}}, WheelEvent{0, 1, {}}}, [](UiContext&) {
+        const ImGuiIO& io = ImGui::GetIO();
+        EXPECT_EQ(io.MousePos.x, 12);
+        EXPECT_EQ(io.MousePos.y, 34);
+        EXPECT_FLOAT_EQ(io.MouseWheel, 2.25f);
+        EXPECT_FLOAT_EQ(io.MouseWheelH, 0.5f);
+        EXPECT_EQ(io.DisplaySize.x, 800);
+        EXPECT_EQ(io.DisplaySize.y, 600);
+    });
+    gui.frame({PointerGone{}}, [](UiContext&) {
+        EXPECT_FALSE(ImGui::IsMousePosValid());
+        EXPECT_EQ(ImGui::GetIO().MouseWheel, 0);
+    });
+}
+
+}  // namespace
+}  // namespace vorlatine

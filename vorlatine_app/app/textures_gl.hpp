@@ -1,0 +1,41 @@
+#pragma once
+
+// The texture store of the OpenGL renderer. Needs the window's OpenGL context current on the calling thread.
+
+#include <vector>
+
+#include "vorlatine_app/ui/textures.hpp"
+
+namespace vorlatine {
+
+class GlTextureStore final : public TextureStore {
+public:
+    GlTextureStore();
+    GlTextureStore(const GlTextureStore&) = delete;
+    GlTextureStore& operator=(const GlTextureStore&) = delete;
+    // Releases every texture still alive; the context must still be current.
+    ~GlTextureStore() override;
+
+    std::optional<TextureId> create(std::string_view name, const RenderedImage& image,
+                                    const TextureOptions& options) override;
+    bool replace(TextureId texture, const RenderedImage& image) override;
+    bool write(TextureId texture, std::uint32_t x, std::uint32_t y, const RenderedImage& image) override;
+    void free(TextureId texture) override;
+    std::uint32_t max_side() const override { return max_side_; }
+    void end_frame() override;
+
+private:
+    struct Texture {
+        unsigned int name = 0;
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        bool mipmaps = false;
+    };
+    Texture* find(TextureId texture);
+
+    std::uint32_t max_side_ = 0;
+    std::vector<Texture> textures_;
+    std::vector<unsigned int> freed_;
+};
+
+}  // namespace vorlatine

@@ -1,0 +1,148 @@
+#include "vorlatine_app/failure.hpp"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "vorlatine_app/app/message_box.hpp"
+#include "vorlatine_core/invariant.hpp"
+#include "vorlatine_core/utf8.hpp"
+
+namespace vorlatine {
+
+namespace {
+
+constexpr std::string_view internal_error_text =
+    "Vorlatine stopped because of an internal error.\nIf your drawing had unsaved changes, Vorlatine will offer to "
+    "recover them the next time it starts (the last few seconds may be missing).\n\nDetails: {}";
+constexpr std::string_view window_text = "Vorlatine could not open its window.\n\nDetails: {}";
+constexpr std::string_view opengl_text =
+    "Your computer could not open Vorlatine's window: it needs a graphics driver with OpenGL 2.0 or later.\n"
+    "\u2022 Update your graphics card driver.\n\u2022 If you are using Remote Desktop, start Vorlatine on the "
+    "computer itself.\n\nDetails: {}";
+
+void raise_broken_invariant(std::string_view what, const std::source_location& where) {
+    throw FatalError(std::string(what), where);
+}
+
+}  // namespace
+
+CrashTest crash_test_from(const char* value) {
+    if (value == nullptr || !is_valid_utf8(value)) return CrashTest::None;
+    const std::string_view text(value);
+    if (text == "start") return CrashTest::Start;
+    if (text == "frame") return CrashTest::Frame;
+    return CrashTest::None;
+}
+
+CrashTest crash_test_from_environment() { return crash_test_from(std::getenv("VORLATINE_TEST_CRASH")); }
+
+std::optional<std::filesystem::path> test_report_path_from_environment() {
+    const char* value = std::getenv("VORLATINE_TEST_REPORT");
+    if (value == nullptr) return std::nullopt;
+    return std::filesystem::path(value);
+}
+
+FatalError::FatalError(std::string text, const std::source_location& where)
+    : text_(std::move(text)), location_(fmt::format("{}:{}:{}", where.file_name(), where.line(), where.column())) {}
+
+void fatal_error(std::string text, const std::source_location& where) { throw FatalError(std::move(text), where); }
+
+void install_fatal_error_hook() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { set_invariant_handler(raise_broken_invariant); });
+}
+
+std::string panic_message(std::string_view text, const std::optional<std::string>& location) {
+    return location ? fmt::format("{} at {}", text, *location) : std::string(text);
+}
+
+std::string panic_message(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const FatalError& error) {
+        return panic_message(error.text(), error.location());
+    } catch (const std::exception& error) {
+        return panic_message(error.what(), std::nullopt);
+    } catch (...) {
+        return panic_message("unknown error", std::nullopt);
+    }
+}
+
+FailureReport start_failure_report(const std::exception_ptr& failure) {
+    return {"Vorlatine can't start", fmt::format("Vorlatine could not start.\n\nDetails: {}", panic_message(failure))};
+}
+
+FailureReport internal_error_report(std::string_view details) {
+    return {"Vorlatine stopped", fmt::format(fmt::runtime(internal_error_text), details)};
+}
+
+FailureReport internal_error_report(const std::exception_ptr& failure) {
+    return internal_error_report(panic_message(failure));
+}
+
+FailureReport window_error_report(const WindowError& error) {
+    std::string_view text = window_text;
+    switch (error.kind) {
+        case WindowErrorKind::CreatorFailed:
+        case WindowErrorKind::WindowCreation:
+        case WindowErrorKind::EventLoop:
+        case WindowErrorKind::Fonts:
+            text = window_text;
+            break;
+        case WindowErrorKind::GlContext:
+        case WindowErrorKind::GlPainter:
+            text = opengl_text;
+            break;
+    }
+    return {"Vorlatine can't start", fmt::format(fmt::runtime(text), error.message())};
+}
+
+std::optional<FailureReport> run_failure_report(const std::expected<void, WindowError>* shell_result,
+                                                const std::exception_ptr& failure, bool editor_created) {
+    if (failure) return editor_created ? internal_error_report(failure) : start_failure_report(failure);
+    if (shell_result == nullptr || shell_result->has_value()) return std::nullopt;
+    return editor_created ? internal_error_report(shell_result->error().message())
+                          : window_error_report(shell_result->error());
+}
+
+void write_failure_report(const FailureReport& report, const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    int error = file == nullptr ? errno : 0;
+    if (file != nullptr) {
+        const std::string text = fmt::format("{}\n\n{}", report.title, report.message);
+        if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) error = errno != 0 ? errno : EIO;
+        if (std::fclose(file) != 0 && error == 0) error = errno;
+    }
+    if (error != 0) {
+        std::fprintf(stderr, "Vorlatine: cannot write %s: %s\n", path.c_str(), std::strerror(error));
+    }
+}
+
+void show_failure_report(const FailureReport& report) {
+    std::fprintf(stderr, "%s\n%s\n", report.title.c_str(), report.message.c_str());
+    std::fflush(stderr);
+    show_error_message_box(report.title, report.message);
+}
+
+void deliver_failure_report(const FailureReport& report, const std::optional<std::filesystem::path>& test_report) {
+    if (test_report) {
+        write_failure_report(report, *test_report);
+    } else {
+        show_failure_report(report);
+    }
+}
+
+void leave_process(int exit_code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(exit_code);
+}
+
+void crash_test_frame() { fatal_error("VORLATINE_TEST_CRASH=frame"); }
+
+}  // namespace vorlatine

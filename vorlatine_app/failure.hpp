@@ -1,0 +1,107 @@
+#pragma once
+
+// How a failure ends the program: the fatal error and its source location, the report's texts, and their
+// delivery to a test's report file or to the user (standard error, then a message box), and the exit after it.
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "vorlatine_app/app/desktop.hpp"
+
+namespace vorlatine {
+
+// The crash tests named by VORLATINE_TEST_CRASH.
+enum class CrashTest : std::uint8_t { Start, Frame, None };
+
+// "start" gives Start, "frame" gives Frame, exactly; anything else (or nothing, or text that is not UTF-8) None.
+CrashTest crash_test_from(const char* value);
+// Reads VORLATINE_TEST_CRASH.
+CrashTest crash_test_from_environment();
+// VORLATINE_TEST_REPORT as the system gives it; set (even empty) means the report goes to that file.
+std::optional<std::filesystem::path> test_report_path_from_environment();
+
+// An internal failure that ends the program through the failure report. It carries its own text and the place
+// it was raised, so a report never names the place of an earlier failure that was caught.
+class FatalError : public std::exception {
+public:
+    explicit FatalError(std::string text, const std::source_location& where = std::source_location::current());
+
+    const char* what() const noexcept override { return text_.c_str(); }
+    const std::string& text() const { return text_; }
+    // "{file}:{line}:{column}".
+    const std::string& location() const { return location_; }
+
+private:
+    std::string text_;
+    std::string location_;
+};
+
+[[noreturn]] void fatal_error(std::string text, const std::source_location& where = std::source_location::current());
+
+// Makes broken internal invariants anywhere in the program raise a FatalError on the failing thread. Once per
+// process; later calls do nothing.
+void install_fatal_error_hook();
+
+struct FailureReport {
+    std::string title;
+    std::string message;
+
+    friend bool operator==(const FailureReport&, const FailureReport&) = default;
+};
+
+// The text of a caught failure: a FatalError's text " at " its location, another exception's what() alone,
+// anything else "unknown error".
+std::string panic_message(const std::exception_ptr& failure);
+// The same from a payload text and an optional location.
+std::string panic_message(std::string_view text, const std::optional<std::string>& location);
+
+// A failure while starting, before the editor existed: "Vorlatine can't start".
+FailureReport start_failure_report(const std::exception_ptr& failure);
+// A failure once the editor existed: "Vorlatine stopped".
+FailureReport internal_error_report(const std::exception_ptr& failure);
+// "Vorlatine stopped" with the internal-error message around the given details.
+FailureReport internal_error_report(std::string_view details);
+// The window shell's error before the editor existed: "Vorlatine can't start", worded by the kind of error.
+FailureReport window_error_report(const WindowError& error);
+
+// What main reports once the shell has returned: nothing after a normal close. `failure` is the error caught
+// from the run (null when none); `editor_created` whether the editor was built.
+std::optional<FailureReport> run_failure_report(const std::expected<void, WindowError>* shell_result,
+                                                const std::exception_ptr& failure, bool editor_created);
+
+// Runs the window shell and catches every failure that unwinds out of it (panic_message tells a FatalError,
+// another exception and anything else apart). Returns the report to give, none after a normal close.
+template <class Run>
+std::optional<FailureReport> run_guarded(Run&& run, const bool& editor_created) {
+    std::exception_ptr failure;
+    try {
+        const std::expected<void, WindowError> result = run();
+        return run_failure_report(&result, nullptr, editor_created);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    return run_failure_report(nullptr, failure, editor_created);
+}
+
+// Writes "{title}\n\n{message}" to the file, created or truncated. On failure prints
+// "Vorlatine: cannot write {path}: {error}\n" on standard error; nothing else is shown.
+void write_failure_report(const FailureReport& report, const std::filesystem::path& path);
+// Prints "{title}\n{message}\n" on standard error, then shows a message box with no parent window and waits
+// until it is closed.
+void show_failure_report(const FailureReport& report);
+// The report file when a test named one, else the user.
+void deliver_failure_report(const FailureReport& report, const std::optional<std::filesystem::path>& test_report);
+
+// Flushes the standard streams and ends the process without running static destructors, which could race the
+// detached worker threads that may still run.
+[[noreturn]] void leave_process(int exit_code);
+
+// The per-frame entry of the frame crash test.
+[[noreturn]] void crash_test_frame();
+
+}  // namespace vorlatine

@@ -1,0 +1,131 @@
+#include "vorlatine_app/ui/fonts.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace vorlatine {
+
+namespace {
+
+// Latin-1, General Punctuation (… — “ ”), the minus sign, box drawing and block elements.
+constexpr ImWchar interface_ranges[] = {0x0020, 0x00FF, 0x2000, 0x206F, 0x2212, 0x2212, 0x2500, 0x259F, 0};
+
+// DejaVu has no U+23F4 to U+23F7 (the arrow keys' names in shortcut texts): they are drawn into the atlas as
+// filled triangles, pointing left, right, up and down.
+enum class Pointing { Left, Right, Up, Down };
+struct DrawnGlyph {
+    ImWchar code;
+    Pointing pointing;
+};
+constexpr std::array<DrawnGlyph, 4> drawn_glyphs = {{
+    {0x23F4, Pointing::Left},
+    {0x23F5, Pointing::Right},
+    {0x23F6, Pointing::Up},
+    {0x23F7, Pointing::Down},
+}};
+
+std::expected<ImFont*, std::string> add_font(ImFontAtlas& atlas, const std::filesystem::path& path, float size) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return std::unexpected(path.string() + ": the file cannot be opened");
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return std::unexpected(path.string() + ": the file cannot be read");
+    if (bytes.empty()) return std::unexpected(path.string() + ": the file is empty");
+    // The atlas owns the copy and frees it with its own allocator.
+    void* owned = ImGui::MemAlloc(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(owned));
+    ImFontConfig config;
+    config.OversampleH = 2;
+    config.OversampleV = 1;
+    ImFont* font = atlas.AddFontFromMemoryTTF(owned, static_cast<int>(bytes.size()), size, &config, interface_ranges);
+    if (font == nullptr) return std::unexpected(path.string() + ": not a font Dear ImGui can read");
+    return font;
+}
+
+// Whether the centre of sub-pixel (x, y) of a w x h box lies in the triangle.
+bool inside(Pointing pointing, float x, float y, float w, float h) {
+    switch (pointing) {
+        case Pointing::Right:
+            return std::abs(y - h / 2) <= (h / 2) * (1 - x / w);
+        case Pointing::Left:
+            return std::abs(y - h / 2) <= (h / 2) * (x / w);
+        case Pointing::Down:
+            return std::abs(x - w / 2) <= (w / 2) * (1 - y / h);
+        case Pointing::Up:
+            return std::abs(x - w / 2) <= (w / 2) * (y / h);
+    }
+    return false;
+}
+
+void draw_triangle(ImFontAtlas& atlas, const ImFontAtlasCustomRect& rect, Pointing pointing) {
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+    constexpr int samples = 4;
+    for (int y = 0; y < rect.Height; ++y) {
+        for (int x = 0; x < rect.Width; ++x) {
+            int covered = 0;
+            for (int sy = 0; sy < samples; ++sy) {
+                for (int sx = 0; sx < samples; ++sx) {
+                    covered +=
+                        inside(pointing, x + (sx + 0.5f) / samples, y + (sy + 0.5f) / samples, rect.Width, rect.Height);
+                }
+            }
+            pixels[(rect.Y + y) * width + rect.X + x] = static_cast<unsigned char>(covered * 255 / (samples * samples));
+        }
+    }
+}
+
+}  // namespace
+
+std::expected<InterfaceFonts, std::string> load_interface_fonts(ImGuiIO& io, float pixels_per_point,
+                                                                const FontFiles& files) {
+    const float scale = std::max(pixels_per_point, 1.0f);
+    ImFontAtlas& atlas = *io.Fonts;
+    atlas.Clear();
+    InterfaceFonts fonts;
+    struct Wanted {
+        ImFont** font;
+        const std::filesystem::path* path;
+        float size;
+    };
+    const Wanted wanted[] = {
+        {&fonts.body, &files.proportional, body_text_size},
+        {&fonts.small, &files.proportional, small_text_size},
+        {&fonts.heading, &files.proportional, heading_text_size},
+        {&fonts.monospace, &files.monospace, monospace_text_size},
+    };
+    std::vector<std::pair<int, Pointing>> drawn;
+    for (const Wanted& w : wanted) {
+        auto font = add_font(atlas, *w.path, w.size * scale);
+        if (!font) {
+            atlas.Clear();
+            return std::unexpected(font.error());
+        }
+        *w.font = *font;
+        // A triangle about as wide as a digit, centred on the height of the small letters.
+        const auto side = static_cast<int>(std::lround(w.size * scale * 0.55f));
+        const ImVec2 offset(std::round(w.size * scale * 0.1f), std::round(w.size * scale * 0.62f - side / 2.0f));
+        for (const DrawnGlyph& glyph : drawn_glyphs) {
+            drawn.emplace_back(atlas.AddCustomRectFontGlyph(*font, glyph.code, side, side,
+                                                            side + std::round(w.size * scale * 0.2f), offset),
+                               glyph.pointing);
+        }
+    }
+    if (!atlas.Build()) {
+        atlas.Clear();
+        return std::unexpected("the font atlas could not be built");
+    }
+    for (const auto& [rect, pointing] : drawn) draw_triangle(atlas, *atlas.GetCustomRectByIndex(rect), pointing);
+    io.FontDefault = fonts.body;
+    io.FontGlobalScale = 1.0f / scale;
+    return fonts;
+}
+
+}  // namespace vorlatine

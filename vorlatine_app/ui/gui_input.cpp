@@ -1,0 +1,111 @@
+#include "vorlatine_app/ui/gui_input.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <utility>
+
+namespace vorlatine {
+
+namespace {
+
+constexpr std::pair<ImGuiKey, Key> key_map[] = {
+    {ImGuiKey_Tab, Key::Tab},
+    {ImGuiKey_LeftArrow, Key::ArrowLeft},
+    {ImGuiKey_RightArrow, Key::ArrowRight},
+    {ImGuiKey_UpArrow, Key::ArrowUp},
+    {ImGuiKey_DownArrow, Key::ArrowDown},
+    {ImGuiKey_PageUp, Key::PageUp},
+    {ImGuiKey_PageDown, Key::PageDown},
+    {ImGuiKey_Home, Key::Home},
+    {ImGuiKey_End, Key::End},
+    {ImGuiKey_Insert, Key::Insert},
+    {ImGuiKey_Delete, Key::Delete},
+    {ImGuiKey_Backspace, Key::Backspace},
+    {ImGuiKey_Space, Key::Space},
+    {ImGuiKey_Enter, Key::Enter},
+    {ImGuiKey_Escape, Key::Escape},
+    {ImGuiKey_KeyPadEnter, Key::Enter},
+    {ImGuiKey_A, Key::A},
+    {ImGuiKey_C, Key::C},
+    {ImGuiKey_V, Key::V},
+    {ImGuiKey_X, Key::X},
+    {ImGuiKey_Y, Key::Y},
+    {ImGuiKey_Z, Key::Z},
+};
+
+std::size_t index(Key key) { return static_cast<std::size_t>(key); }
+
+}  // namespace
+
+void GuiInput::attach(ImGuiIO& io) {
+    for (const auto& [gui, ours] : key_map) io.KeyMap[gui] = static_cast<int>(index(ours));
+    io.ClipboardUserData = this;
+    io.GetClipboardTextFn = clipboard_text;
+    io.SetClipboardTextFn = set_clipboard_text;
+}
+
+void GuiInput::feed(ImGuiIO& io, const FrameInput& input) {
+    io.DisplaySize =
+        ImVec2(static_cast<float>(input.window.inner_width), static_cast<float>(input.window.inner_height));
+    io.DisplayFramebufferScale = ImVec2(input.pixels_per_point, input.pixels_per_point);
+    // Dear ImGui needs a positive step; frames may come back to back or after a long idle time.
+    io.DeltaTime = last_time_ ? static_cast<float>(std::max(input.time - *last_time_, 1e-4)) : 1.0f / 60.0f;
+    last_time_ = input.time;
+
+    std::bitset<key_count> keys = input.keys_down;
+    std::array<bool, mouse_button_count> buttons = input.buttons_down;
+    Modifiers modifiers = input.modifiers;
+    bool clipboard_shortcut = false;
+    float wheel_x = 0;
+    float wheel_y = 0;
+    for (const InputEvent& event : input.events) {
+        if (const auto* key = std::get_if<KeyEvent>(&event); key && key->pressed) {
+            keys.set(index(key->key));
+            modifiers.ctrl = modifiers.ctrl || key->modifiers.ctrl;
+            modifiers.shift = modifiers.shift || key->modifiers.shift;
+            modifiers.alt = modifiers.alt || key->modifiers.alt;
+        } else if (const auto* button = std::get_if<PointerButtonEvent>(&event); button && button->pressed) {
+            buttons[static_cast<std::size_t>(button->button)] = true;
+        } else if (const auto* wheel = std::get_if<WheelEvent>(&event)) {
+            wheel_x += wheel->x;
+            wheel_y += wheel->y;
+        } else if (const auto* text = std::get_if<TextEvent>(&event)) {
+            io.AddInputCharactersUTF8(text->text.c_str());
+        } else if (std::holds_alternative<CopyEvent>(event)) {
+            keys.set(index(Key::C));
+            clipboard_shortcut = true;
+        } else if (std::holds_alternative<CutEvent>(event)) {
+            keys.set(index(Key::X));
+            clipboard_shortcut = true;
+        } else if (const auto* paste = std::get_if<PasteEvent>(&event)) {
+            keys.set(index(Key::V));
+            paste_text_ = paste->text;
+            clipboard_shortcut = true;
+        }
+    }
+    // The text fields know the clipboard shortcuts as Ctrl with C, X and V, whichever key gave them.
+    for (std::size_t k = 0; k < key_count; ++k) io.KeysDown[k] = keys.test(k);
+    if (clipboard_shortcut && !modifiers.ctrl) {
+        modifiers.ctrl = true;
+        io.KeysDown[index(Key::Insert)] = false;
+        io.KeysDown[index(Key::Delete)] = false;
+    }
+    io.KeyCtrl = modifiers.ctrl;
+    io.KeyShift = modifiers.shift && !clipboard_shortcut;
+    io.KeyAlt = modifiers.alt;
+    io.KeySuper = modifiers.mac_cmd;
+    for (std::size_t b = 0; b < mouse_button_count; ++b) io.MouseDown[b] = buttons[b];
+    io.MousePos = input.pointer ? ImVec2(input.pointer->x, input.pointer->y) : ImVec2(-FLT_MAX, -FLT_MAX);
+    io.MouseWheel = wheel_y;
+    io.MouseWheelH = wheel_x;
+}
+
+std::optional<std::string> GuiInput::take_copied_text() { return std::exchange(copied_, std::nullopt); }
+
+const char* GuiInput::clipboard_text(void* self) { return static_cast<GuiInput*>(self)->paste_text_.c_str(); }
+
+void GuiInput::set_clipboard_text(void* self, const char* text) { static_cast<GuiInput*>(self)->copied_ = text; }
+
+}  // namespace vorlatine

@@ -1,0 +1,64 @@
+#include "vorlatine_app/ui/widgets.hpp"
+
+#include <imgui.h>
+
+#include <string>
+
+namespace vorlatine {
+
+namespace {
+
+Rect last_item_rect() {
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    return {{min.x, min.y}, {max.x, max.y}};
+}
+
+}  // namespace
+
+void outline_hovered_item(UiContext& ui) {
+    if (!ImGui::IsItemHovered() && !ImGui::IsItemActive()) return;
+    ui.painter().rect_stroke(last_item_rect(), ImGui::GetStyle().FrameRounding, {1, colors::accent},
+                             StrokeKind::Inside);
+}
+
+bool button(UiContext& ui, std::string_view label, bool enabled) {
+    const std::string text(label);
+    ImGui::BeginDisabled(!enabled);
+    const bool clicked = ImGui::Button(text.c_str());
+    if (enabled) outline_hovered_item(ui);
+    ImGui::EndDisabled();
+    ui.report_widget(label, last_item_rect(), enabled);
+    return clicked && enabled;
+}
+
+bool checkbox(UiContext& ui, std::string_view label, bool& value, bool enabled) {
+    const std::string text(label);
+    ImGui::BeginDisabled(!enabled);
+    const bool clicked = ImGui::Checkbox(text.c_str(), &value);
+    ImGui::EndDisabled();
+    ui.report_widget(label, last_item_rect(), enabled);
+    return clicked && enabled;
+}
+
+Response sense_area(UiContext& ui, std::string_view label, Point size, bool enabled) {
+    const std::string text(label);
+    Response response;
+    if (enabled) {
+        // True on the release of either button over the area, after a press on it.
+        const bool released = ImGui::InvisibleButton(
+            text.c_str(), ImVec2(size.x, size.y), ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+        response.clicked = released && ImGui::IsMouseReleased(ImGuiMouseButton_Left);
+        response.secondary_clicked = released && ImGui::IsMouseReleased(ImGuiMouseButton_Right);
+        response.dragged = ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left);
+        response.hovered = ImGui::IsItemHovered();
+    } else {
+        ImGui::Dummy(ImVec2(size.x, size.y));
+        response.hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    }
+    response.rect = last_item_rect();
+    ui.report_widget(label, response.rect, enabled);
+    return response;
+}
+
+}  // namespace vorlatine

@@ -1,0 +1,32 @@
+#pragma once
+
+// The basic widgets of the toolkit layer: Dear ImGui's own, with the theme's hover outline, reported to the
+// widget probe under their label. Labels follow Dear ImGui's rule: text after "##" is not shown.
+
+#include <string_view>
+
+#include "vorlatine_app/ui/context.hpp"
+
+namespace vorlatine {
+
+// What a widget sensed in this frame.
+struct Response {
+    Rect rect;
+    bool hovered = false;
+    bool clicked = false;            // primary button
+    bool secondary_clicked = false;  // secondary button
+    bool dragged = false;            // held after a press on it
+};
+
+// A text button; true when clicked. A disabled one shows dimmed and never reports a click.
+bool button(UiContext& ui, std::string_view label, bool enabled = true);
+// A check box; true when clicked (the value then changed).
+bool checkbox(UiContext& ui, std::string_view label, bool& value, bool enabled = true);
+// An area of a fixed size at the layout's position that senses the pointer, drawn by the caller; a disabled
+// one senses hovering only.
+Response sense_area(UiContext& ui, std::string_view label, Point size, bool enabled = true);
+
+// Outlines the last widget in the accent colour while it is hovered or held, as the theme asks.
+void outline_hovered_item(UiContext& ui);
+
+}  // namespace vorlatine
