@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/editor_fixture.hpp"
+#include "support/job_spawners.hpp"
 #include "vorlatine_io/builtin.hpp"
 
 namespace vorlatine {
@@ -180,15 +181,6 @@ TEST(EditorPreferences, APreferencesFileBecomesTheStore) {
     EXPECT_FALSE(without.editor.preferences.store);
 }
 
-// Holds a job's body without running it, so the job stays Running.
-struct HoldingSpawner final : JobSpawner {
-    std::vector<std::unique_ptr<std::move_only_function<void()>>> bodies;
-    std::expected<void, std::string> start(std::unique_ptr<std::move_only_function<void()>> body) override {
-        bodies.push_back(std::move(body));
-        return {};
-    }
-};
-
 EditorDocument replacement_document() {
     Session session = Session::create(*Document::create(10, 10, builtin_fonts().front().font));
     session.right_tool = Tool::Pencil;
@@ -227,7 +219,7 @@ TEST(EditorInstallSession, ToolSettingsCarryOverExceptASelectionOrTextRightTool)
 TEST(EditorInstallSession, PerDocumentStateEndsAndTheFontsJobsAreCancelled) {
     ScriptedEditor scripted;
     Editor& editor = scripted.editor;
-    HoldingSpawner spawner;
+    testing::HoldingSpawner spawner;
     auto read = spawn_job(FontFileLoad::create(std::make_shared<const std::string>("vorlafont 1\n")), spawner);
     ASSERT_TRUE(read);
     const auto shared = std::get<Job<FontFileLoad>::Running>(read->state()).shared;
