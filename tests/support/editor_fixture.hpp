@@ -24,6 +24,10 @@ template <class T>
 const T* modal_as(const std::optional<Modal>& slot) {
     return slot ? std::get_if<T>(&*slot) : nullptr;
 }
+template <class T>
+T* modal_as(std::optional<Modal>& slot) {
+    return slot ? std::get_if<T>(&*slot) : nullptr;
+}
 
 // The text of a Message modal in the slot, or none.
 inline std::optional<std::string> message_in(const std::optional<Modal>& slot) {
