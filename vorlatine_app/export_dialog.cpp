@@ -10,15 +10,17 @@
 namespace vorlatine {
 
 ExportDialog ExportDialog::create(const Document& document, std::size_t frame, const ExportSettings& settings) {
-    ExportDialog dialog{.thumbnail = std::nullopt,
-                        .text_preview = std::unexpected(PngExportError{PngExportError::NoSuchFrame}.message()),
-                        .gif = {}};
+    auto exported = export_text(document, frame);
+    ExportDialog dialog{
+        .thumbnail = std::nullopt,
+        .text_preview = exported ? std::expected<TextPreview, std::string>(TextPreview::create(std::move(*exported)))
+                                 : std::unexpected(PngExportError{PngExportError::NoSuchFrame}.message()),
+        .gif = {}};
     dialog.gif.document = Shared<Document>(document.clone());
     dialog.gif.loop_gif = settings.gif_loop;
     // A frame that cannot be drawn only removes the preview.
     if (auto thumbnail = render_thumbnail(document, frame, png_preview_width, png_preview_height))
         dialog.thumbnail = std::move(*thumbnail);
-    if (auto exported = export_text(document, frame)) dialog.text_preview = TextPreview::create(std::move(*exported));
     std::uint32_t cell_width = document.font->cell_width;
     std::uint32_t cell_height = document.font->cell_height;
     if (document.cell_shape == CellShape::Square) cell_width = cell_height = std::max(cell_width, cell_height);
