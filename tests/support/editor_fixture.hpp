@@ -1,0 +1,38 @@
+#pragma once
+// An editor whose file dialogs are scripted, and small helpers around it.
+#include <memory>
+#include <optional>
+
+#include "support/fake_file_dialogs.hpp"
+#include "vorlatine_app/editor.hpp"
+
+namespace vorlatine::testing {
+
+// The editor owns its dialogs; the fixture keeps a view of them for the script.
+struct ScriptedEditor {
+    FakeFileDialogs* dialogs;
+    Editor editor;
+
+    ScriptedEditor() : ScriptedEditor(std::make_unique<FakeFileDialogs>()) {}
+
+private:
+    explicit ScriptedEditor(std::unique_ptr<FakeFileDialogs> fake)
+        : dialogs(fake.get()), editor(Editor::create(std::move(fake))) {}
+};
+
+template <class T>
+const T* modal_as(const std::optional<Modal>& slot) {
+    return slot ? std::get_if<T>(&*slot) : nullptr;
+}
+template <class T>
+T* modal_as(std::optional<Modal>& slot) {
+    return slot ? std::get_if<T>(&*slot) : nullptr;
+}
+
+// The text of a Message modal in the slot, or none.
+inline std::optional<std::string> message_in(const std::optional<Modal>& slot) {
+    if (const auto* message = modal_as<Modal::Message>(slot)) return message->text;
+    return std::nullopt;
+}
+
+}  // namespace vorlatine::testing

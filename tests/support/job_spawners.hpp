@@ -1,0 +1,65 @@
+#pragma once
+// Job spawners that keep a job from running or refuse to start it, and a wait
+// for the Work modal's job that ends at a deadline of the steady clock.
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vorlatine_app/files.hpp"
+#include "vorlatine_app/work/job.hpp"
+
+namespace vorlatine::testing {
+
+// Keeps each job's body without running it, so the job stays Running at the
+// counters it started with.
+struct HoldingSpawner final : JobSpawner {
+    std::vector<std::unique_ptr<std::move_only_function<void()>>> bodies;
+    std::expected<void, std::string> start(std::unique_ptr<std::move_only_function<void()>> body) override {
+        bodies.push_back(std::move(body));
+        return {};
+    }
+};
+
+// As if the system had no thread left.
+struct FailingSpawner final : JobSpawner {
+    std::expected<void, std::string> start(std::unique_ptr<std::move_only_function<void()>>) override {
+        return std::unexpected(std::string("Resource temporarily unavailable"));
+    }
+};
+
+struct CountingRepaint final : RepaintScheduler {
+    int requests = 0;
+    void request_repaint_after(double) override { ++requests; }
+};
+
+inline constexpr auto job_deadline = std::chrono::seconds(60);
+
+// Advances the Work modal's job once a millisecond, as frames would, until it
+// hands back its action or the deadline passes.
+inline std::optional<AppAction> wait_for_work(WorkModal& work) {
+    CountingRepaint repaint;
+    const auto until = std::chrono::steady_clock::now() + job_deadline;
+    while (std::chrono::steady_clock::now() < until) {
+        if (auto action = advance_work(work, repaint)) return action;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::nullopt;
+}
+
+// The shared state of a Work modal's running job.
+inline std::shared_ptr<JobShared> running_shared(WorkModal& work) {
+    return std::visit(
+        [](auto& payload) -> std::shared_ptr<JobShared> {
+            using J = std::remove_reference_t<decltype(payload.job)>;
+            auto* running = std::get_if<typename J::Running>(&payload.job.state());
+            return running ? running->shared : nullptr;
+        },
+        static_cast<WorkModal::variant&>(work));
+}
+
+}  // namespace vorlatine::testing

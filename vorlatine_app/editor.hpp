@@ -1,0 +1,107 @@
+#pragma once
+// The one application record: the open document with its session, the state
+// the workspace and the dialogs keep between frames, the preferences saver,
+// the two modal slots and the file dialogs. The window shell owns it and calls
+// its update once a frame on the interface thread.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "vorlatine_app/app/settings.hpp"
+#include "vorlatine_app/app/shell.hpp"
+#include "vorlatine_app/commands.hpp"
+#include "vorlatine_app/editor/document.hpp"
+#include "vorlatine_app/export_settings.hpp"
+#include "vorlatine_app/file_dialogs.hpp"
+#include "vorlatine_app/fonts_window.hpp"
+#include "vorlatine_app/modal.hpp"
+#include "vorlatine_app/new_glyph_window.hpp"
+#include "vorlatine_app/work/job.hpp"
+#include "vorlatine_app/workspace.hpp"
+
+namespace vorlatine {
+
+// Work per frame of a job stepped on the interface thread (about 512 KiB of project text).
+inline constexpr std::uint64_t default_inline_budget = 1 << 20;
+
+class Editor final : public App {
+public:
+    EditorDocument document;
+    Workspace workspace;
+    NewGlyphWindow new_glyph;
+    FontsWindow fonts;
+    PreferencesSaver preferences;
+    // The Work modal's jobs run stepwise on the interface thread, for a host
+    // without threads; this program runs them on workers.
+    bool inline_jobs = false;
+    std::uint64_t inline_budget = default_inline_budget;
+    std::optional<Modal> modal;       // the dialog shown now
+    std::optional<Modal> next_modal;  // one dialog waiting until the shown one closes
+    std::string last_title;           // the title last sent to the window
+    ExportSettings export_settings;
+    std::unique_ptr<FileDialogs> file_dialogs;
+    JobSpawner* job_spawner = &thread_job_spawner();
+    bool quit_confirmed = false;
+
+    // An 80 x 25 document in the first built-in font with the default palette,
+    // counting as saved.
+    static Editor create(std::unique_ptr<FileDialogs> dialogs = std::make_unique<DesktopFileDialogs>());
+    // Puts the loaded preferences in place; a preferences file makes changes be written there.
+    void with_preferences(const Preferences& loaded, const std::optional<std::filesystem::path>& preferences_file);
+    void apply_preferences(const Preferences& loaded, std::shared_ptr<PreferencesStore> store);
+    // Replaces the open document; the user's tool settings carry over.
+    void install_session(EditorDocument replacement);
+
+    // The open file's stem, or "Untitled".
+    std::string document_name() const;
+    // The document name with " *" while the document differs from its saved state.
+    std::string title_name() const;
+    // As the title's mark, and also while a floating selection waits.
+    bool has_unsaved_changes() const;
+
+    void update(FrameContext& frame) override;
+
+    // ---- Commands (commands.cpp) ----
+    void run_command(Command command);
+    // Where Paste puts the clipboard: the hovered cell, else the selection's corner, else (0, 0).
+    std::pair<std::int32_t, std::int32_t> paste_position() const;
+
+    // ---- Modals and actions (editor/actions.cpp) ----
+    // Opens a dialog in the primary slot, dropping (and so cancelling) the one there.
+    void open_modal(Modal opened);
+    // A Message in the primary slot when it is empty, else in the secondary slot.
+    void show_message(std::string text);
+    void run_action(AppAction action);
+    void run_pending(PendingAction pending);
+    // Runs the continuation at once when nothing would be lost, else asks first.
+    void confirm_then(PendingAction pending);
+    // The primary dialog handed back an action: it closes, the action runs, and
+    // then the waiting dialog moves up when the slot is still empty.
+    void close_modal(AppAction action);
+
+    // ---- Files (files/*.cpp) ----
+    // Ends a glyph stroke, stamps a floating selection, commits a palette edit.
+    void settle();
+    void settle_without_stamping();
+    // True when the document was written now.
+    bool save(bool save_as);
+    std::expected<void, std::string> save_to_path(const std::filesystem::path& path);
+    void open_project_path(const std::filesystem::path& path);
+    void open_startup_file(const std::filesystem::path& path);
+    void export_file(ExportRequest request);
+    std::expected<void, std::string> write_export_file(const std::filesystem::path& path,
+                                                       std::span<const std::uint8_t> bytes);
+    std::expected<void, std::string> check_not_project(const std::filesystem::path& path) const;
+    void start_png_export(std::uint32_t scale, std::filesystem::path target);
+    void start_project_open(std::string label, std::string bytes, std::filesystem::path path);
+
+private:
+    Editor() = default;
+};
+
+}  // namespace vorlatine
