@@ -115,7 +115,7 @@ TEST(EditorCreate, StartsWithAnUntitledDocumentOfTheFirstBuiltInFont) {
     EXPECT_FALSE(editor.new_glyph.open);
     EXPECT_FALSE(editor.inline_jobs);
     EXPECT_FALSE(editor.preferences.store);
-    EXPECT_TRUE(preferences_equal(editor.preferences.last, Preferences{}));
+    EXPECT_EQ(editor.preferences.last, Preferences{});
 }
 
 struct RecordingStore final : PreferencesStore {
@@ -154,7 +154,7 @@ TEST(EditorPreferences, TheLoadedRecordSetsTheViewTheExportAndTheRightTool) {
     EXPECT_EQ(scripted.dialogs->folder, std::filesystem::path("/home/someone/drawings"));
     EXPECT_EQ(editor.document.session.right_tool, Tool::Fill);
     EXPECT_FALSE(editor.document.session.erase_hint);
-    EXPECT_TRUE(preferences_equal(editor.preferences.last, loaded));
+    EXPECT_EQ(editor.preferences.last, loaded);
     EXPECT_FALSE(editor.preferences.pending);
     EXPECT_EQ(editor.preferences.store, store);
 }

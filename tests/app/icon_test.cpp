@@ -85,7 +85,7 @@ std::size_t accent_vertices(bool hovered) {
         ImGui::End();
     };
     gui.frame(body);
-    const Point at = gui.probe().find("Save")->rect.center();
+    const Vec2 at = gui.probe().find("Save")->rect.center();
     gui.frame({PointerMoved{hovered ? at.x : 250, hovered ? at.y : 90}}, body);
     gui.frame(body);
     return count;

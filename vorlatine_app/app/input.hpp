@@ -139,12 +139,12 @@ struct Modifiers {
 enum class MouseButton : std::uint8_t { Primary, Secondary, Middle };
 inline constexpr std::size_t mouse_button_count = 3;
 
-// Positions are in points, relative to the top-left corner of the window's inner area.
-struct Point {
+// A position or a size in points; positions are relative to the top-left corner of the window's inner area.
+struct Vec2 {
     float x = 0;
     float y = 0;
 
-    friend bool operator==(const Point&, const Point&) = default;
+    friend bool operator==(const Vec2&, const Vec2&) = default;
 };
 
 struct PointerMoved {

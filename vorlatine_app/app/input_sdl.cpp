@@ -179,14 +179,14 @@ void SdlInput::handle(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEMOTION:
-            pointer_ = Point{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+            pointer_ = Vec2{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
             events_.emplace_back(PointerMoved{pointer_->x, pointer_->y});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (auto button = button_from(event.button.button)) {
                 const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
-                pointer_ = Point{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+                pointer_ = Vec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
                 buttons_down_[static_cast<std::size_t>(*button)] = pressed;
                 events_.emplace_back(PointerButtonEvent{pointer_->x, pointer_->y, *button, pressed, modifiers_});
             }

@@ -42,7 +42,7 @@ private:
     std::bitset<key_count> shortcut_keys_;
     Modifiers modifiers_;
     std::array<bool, mouse_button_count> buttons_down_{};
-    std::optional<Point> pointer_;
+    std::optional<Vec2> pointer_;
     bool input_arrived_ = false;
     bool close_requested_ = false;
 };

@@ -66,7 +66,7 @@ struct FrameInput {
     std::bitset<key_count> keys_down;
     Modifiers modifiers;
     std::array<bool, mouse_button_count> buttons_down{};
-    std::optional<Point> pointer;
+    std::optional<Vec2> pointer;
     // Seconds since the shell started.
     double time = 0;
     // 0 for the first frame.

@@ -10,9 +10,9 @@ namespace vorlatine {
 void apply_held_state(FrameInput& state, const InputEvents& events) {
     for (const InputEvent& event : events) {
         if (const auto* moved = std::get_if<PointerMoved>(&event)) {
-            state.pointer = Point{moved->x, moved->y};
+            state.pointer = Vec2{moved->x, moved->y};
         } else if (const auto* button = std::get_if<PointerButtonEvent>(&event)) {
-            state.pointer = Point{button->x, button->y};
+            state.pointer = Vec2{button->x, button->y};
             state.buttons_down[static_cast<std::size_t>(button->button)] = button->pressed;
             state.modifiers = button->modifiers;
         } else if (std::holds_alternative<PointerGone>(event)) {
@@ -82,7 +82,7 @@ FrameRequests HeadlessGui::frame(InputEvents events, const Body& body) {
 bool HeadlessGui::click(std::string_view label, const Body& body, MouseButton button) {
     const ProbedWidget* widget = probe_.find(label);
     if (widget == nullptr) return false;
-    const Point at = widget->rect.center();
+    const Vec2 at = widget->rect.center();
     frame({PointerMoved{at.x, at.y}}, body);
     frame({PointerButtonEvent{at.x, at.y, button, true, {}}}, body);
     frame({PointerButtonEvent{at.x, at.y, button, false, {}}}, body);

@@ -10,24 +10,24 @@ namespace vorlatine {
 
 namespace {
 
-ImVec2 im(Point p) { return {p.x, p.y}; }
+ImVec2 im(Vec2 p) { return {p.x, p.y}; }
 
-float distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
+float distance(Vec2 a, Vec2 b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
-Point lerp(Point a, Point b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+Vec2 lerp(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
 }  // namespace
 
-std::vector<std::pair<Point, Point>> dashed_segments(std::span<const Point> path, float dash, float gap) {
-    std::vector<std::pair<Point, Point>> segments;
+std::vector<std::pair<Vec2, Vec2>> dashed_segments(std::span<const Vec2> path, float dash, float gap) {
+    std::vector<std::pair<Vec2, Vec2>> segments;
     if (path.size() < 2 || !(dash > 0) || !(gap > 0) || !std::isfinite(dash) || !std::isfinite(gap)) {
         return segments;
     }
     bool drawing = true;
     float left = dash;  // of the current dash or gap
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        const Point a = path[i];
-        const Point b = path[i + 1];
+        const Vec2 a = path[i];
+        const Vec2 b = path[i + 1];
         const float length = distance(a, b);
         if (!std::isfinite(length)) return {};
         // A dash that reaches a corner ends there and goes on along the next side.
@@ -69,28 +69,28 @@ void Painter::rect_stroke(const Rect& rect, float rounding, const Stroke& stroke
     });
 }
 
-void Painter::line(Point from, Point to, const Stroke& stroke) const {
-    const Point points[] = {from, to};
+void Painter::line(Vec2 from, Vec2 to, const Stroke& stroke) const {
+    const Vec2 points[] = {from, to};
     polyline(points, stroke);
 }
 
-void Painter::polyline(std::span<const Point> points, const Stroke& stroke, bool closed) const {
+void Painter::polyline(std::span<const Vec2> points, const Stroke& stroke, bool closed) const {
     if (points.size() < 2) return;
     clipped([&] {
-        for (const Point& p : points) list_->PathLineTo(im(p));
+        for (const Vec2& p : points) list_->PathLineTo(im(p));
         list_->PathStroke(to_imgui_color(stroke.color), closed ? ImDrawFlags_Closed : ImDrawFlags_None, stroke.width);
     });
 }
 
-void Painter::circle_filled(Point center, float radius, Color32 color) const {
+void Painter::circle_filled(Vec2 center, float radius, Color32 color) const {
     clipped([&] { list_->AddCircleFilled(im(center), radius, to_imgui_color(color)); });
 }
 
-void Painter::circle_stroke(Point center, float radius, const Stroke& stroke) const {
+void Painter::circle_stroke(Vec2 center, float radius, const Stroke& stroke) const {
     clipped([&] { list_->AddCircle(im(center), radius, to_imgui_color(stroke.color), 0, stroke.width); });
 }
 
-void Painter::dashed_path(std::span<const Point> points, const Stroke& stroke, float dash, float gap) const {
+void Painter::dashed_path(std::span<const Vec2> points, const Stroke& stroke, float dash, float gap) const {
     for (const auto& [from, to] : dashed_segments(points, dash, gap)) line(from, to, stroke);
 }
 
@@ -119,14 +119,14 @@ void Painter::image(TextureId texture, const Rect& rect, const Rect& uv, Color32
     });
 }
 
-Point text_size(std::string_view text, ImFont* font, float size) {
+Vec2 text_size(std::string_view text, ImFont* font, float size) {
     const ImVec2 measured = font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
     return {measured.x, measured.y};
 }
 
-Rect Painter::text(Point at, TextAlign horizontal, TextAlign vertical, std::string_view text, ImFont* font, float size,
+Rect Painter::text(Vec2 at, TextAlign horizontal, TextAlign vertical, std::string_view text, ImFont* font, float size,
                    Color32 color) const {
-    const Point measured = text_size(text, font, size);
+    const Vec2 measured = text_size(text, font, size);
     const auto place = [](float anchor, float extent, TextAlign align) {
         return align == TextAlign::Start ? anchor : align == TextAlign::Center ? anchor - extent / 2 : anchor - extent;
     };

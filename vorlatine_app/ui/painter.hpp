@@ -26,7 +26,7 @@ struct Stroke {
 enum class StrokeKind : std::uint8_t { Inside, Middle, Outside };
 
 struct MeshVertex {
-    Point position;
+    Vec2 position;
     Color32 color;
 };
 
@@ -41,7 +41,7 @@ enum class TextAlign : std::uint8_t { Start, Center, End };
 // The segments of a dashed path: dashes of `dash` points and gaps of `gap` points along the points, starting
 // with a dash at the first point; the pattern runs on around corners, where a dash is split in two. None
 // unless both lengths are positive and finite.
-std::vector<std::pair<Point, Point>> dashed_segments(std::span<const Point> path, float dash, float gap);
+std::vector<std::pair<Vec2, Vec2>> dashed_segments(std::span<const Vec2> path, float dash, float gap);
 
 class Painter {
 public:
@@ -53,19 +53,19 @@ public:
 
     void rect_filled(const Rect& rect, float rounding, Color32 color) const;
     void rect_stroke(const Rect& rect, float rounding, const Stroke& stroke, StrokeKind kind) const;
-    void line(Point from, Point to, const Stroke& stroke) const;
+    void line(Vec2 from, Vec2 to, const Stroke& stroke) const;
     // An open path unless `closed`.
-    void polyline(std::span<const Point> points, const Stroke& stroke, bool closed = false) const;
-    void circle_filled(Point center, float radius, Color32 color) const;
-    void circle_stroke(Point center, float radius, const Stroke& stroke) const;
-    void dashed_path(std::span<const Point> points, const Stroke& stroke, float dash, float gap) const;
+    void polyline(std::span<const Vec2> points, const Stroke& stroke, bool closed = false) const;
+    void circle_filled(Vec2 center, float radius, Color32 color) const;
+    void circle_stroke(Vec2 center, float radius, const Stroke& stroke) const;
+    void dashed_path(std::span<const Vec2> points, const Stroke& stroke, float dash, float gap) const;
     // The mesh drawn with the toolkit's white texture, so the vertex colours show as they are.
     void mesh(const Mesh& mesh) const;
     // `uv` is the part of the texture to show, in texture coordinates 0 to 1; the texture's pixels are
     // multiplied with `tint`.
     void image(TextureId texture, const Rect& rect, const Rect& uv, Color32 tint) const;
     // Draws one line of text with its anchor at `at`, aligned on each axis as given; returns where it went.
-    Rect text(Point at, TextAlign horizontal, TextAlign vertical, std::string_view text, ImFont* font, float size,
+    Rect text(Vec2 at, TextAlign horizontal, TextAlign vertical, std::string_view text, ImFont* font, float size,
               Color32 color) const;
 
 private:
@@ -77,6 +77,6 @@ private:
 };
 
 // The size of one line of text in the font at that size.
-Point text_size(std::string_view text, ImFont* font, float size);
+Vec2 text_size(std::string_view text, ImFont* font, float size);
 
 }  // namespace vorlatine

@@ -41,7 +41,7 @@ bool checkbox(UiContext& ui, std::string_view label, bool& value, bool enabled) 
     return clicked && enabled;
 }
 
-Response sense_area(UiContext& ui, std::string_view label, Point size, bool enabled) {
+Response sense_area(UiContext& ui, std::string_view label, Vec2 size, bool enabled) {
     const std::string text(label);
     Response response;
     if (enabled) {

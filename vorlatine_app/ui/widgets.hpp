@@ -24,7 +24,7 @@ bool button(UiContext& ui, std::string_view label, bool enabled = true);
 bool checkbox(UiContext& ui, std::string_view label, bool& value, bool enabled = true);
 // An area of a fixed size at the layout's position that senses the pointer, drawn by the caller; a disabled
 // one senses hovering only.
-Response sense_area(UiContext& ui, std::string_view label, Point size, bool enabled = true);
+Response sense_area(UiContext& ui, std::string_view label, Vec2 size, bool enabled = true);
 
 // Outlines the last widget in the accent colour while it is hovered or held, as the theme asks.
 void outline_hovered_item(UiContext& ui);

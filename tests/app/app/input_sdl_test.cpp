@@ -115,7 +115,7 @@ TEST(SdlInput, HeldKeysButtonsAndPointerOutlastTheFrameThatBroughtThem) {
     EXPECT_TRUE(frame.modifiers.ctrl);
     EXPECT_TRUE(frame.button_down(MouseButton::Middle));
     EXPECT_FALSE(frame.button_down(MouseButton::Primary));
-    EXPECT_EQ(frame.pointer, (Point{30, 40}));
+    EXPECT_EQ(frame.pointer, (Vec2{30, 40}));
 
     SDL_Event leave{};
     leave.type = SDL_WINDOWEVENT;

@@ -59,7 +59,7 @@ TEST(HeadlessGui, APressAndReleaseWithinOneFrameStillClicks) {
     HeadlessGui gui;
     Clicks clicks;
     gui.frame(panel(clicks, true));
-    const Point at = gui.probe().find("Save")->rect.center();
+    const Vec2 at = gui.probe().find("Save")->rect.center();
     gui.frame({PointerMoved{at.x, at.y}}, panel(clicks, true));
     gui.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, {}},
                PointerButtonEvent{at.x, at.y, MouseButton::Primary, false, {}}},

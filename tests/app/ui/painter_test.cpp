@@ -148,7 +148,7 @@ TEST(Painter, TextIsPlacedByItsAlignment) {
     gui.frame([](UiContext& ui) {
         const Painter p = ui.foreground_painter();
         ImFont* font = ui.fonts().small;
-        const Point size = text_size("R", font, small_text_size);
+        const Vec2 size = text_size("R", font, small_text_size);
         const Rect centred =
             p.text({100, 50}, TextAlign::Center, TextAlign::Center, "R", font, small_text_size, colors::ink);
         EXPECT_FLOAT_EQ(centred.center().x, 100);
@@ -161,12 +161,12 @@ TEST(Painter, TextIsPlacedByItsAlignment) {
     });
 }
 
-using Segments = std::vector<std::pair<Point, Point>>;
+using Segments = std::vector<std::pair<Vec2, Vec2>>;
 
 TEST(DashedSegments, DashesAndGapsRunAlongThePathFromItsFirstPoint) {
     struct Case {
         const char* name;
-        std::vector<Point> path;
+        std::vector<Vec2> path;
         float dash;
         float gap;
         Segments expected;
