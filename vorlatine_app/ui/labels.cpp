@@ -1,0 +1,50 @@
+#include "vorlatine_app/ui/labels.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string>
+
+namespace vorlatine {
+
+namespace {
+
+void colored_text(UiContext& ui, std::string_view text, Color32 color) {
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_color(color));
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopStyleColor();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    ui.report_widget(text, {{min.x, min.y}, {max.x, max.y}}, true);
+}
+
+}  // namespace
+
+void label(UiContext& ui, std::string_view text) { colored_text(ui, text, colors::text); }
+
+void weak_label(UiContext& ui, std::string_view text) { colored_text(ui, text, colors::weak_text); }
+
+void strong_label(UiContext& ui, std::string_view text) {
+    // The fill goes first, under the text, over the size the text will take.
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x - 4, at.y - 2), ImVec2(at.x + size.x + 4, at.y + size.y + 2),
+                                              to_imgui_color(colors::raised_fill), 4);
+    colored_text(ui, text, colors::text);
+}
+
+void colored_label(UiContext& ui, std::string_view text, Color32 color) { colored_text(ui, text, color); }
+
+void show_hover_text(std::string_view text) {
+    if (text.empty()) return;
+    const std::string owned(text);
+    ImGui::SetTooltip("%s", owned.c_str());
+}
+
+void hover_text_for_last_item(std::string_view text) {
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hover_text(text);
+}
+
+void row_separator() { ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical); }
+
+}  // namespace vorlatine
