@@ -18,10 +18,24 @@ namespace {
 inline constexpr float top_bar_spacing = 6.0f;
 inline constexpr const char* canvas_size_popup = "canvas-size-menu";
 
+Rect current_window_rect() {
+    const ImVec2 at = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    return Rect::from_size({at.x, at.y}, size.x, size.y);
+}
+
 bool key_pressed(const UiContext& ui, Key wanted) {
     return std::ranges::any_of(ui.input().events, [wanted](const InputEvent& event) {
         const auto* key = std::get_if<KeyEvent>(&event);
         return key != nullptr && key->key == wanted && key->pressed;
+    });
+}
+
+// A press of any button outside the rectangle in this frame.
+bool pressed_outside(const UiContext& ui, const Rect& rect) {
+    return std::ranges::any_of(ui.input().events, [&rect](const InputEvent& event) {
+        const auto* press = std::get_if<PointerButtonEvent>(&event);
+        return press != nullptr && press->pressed && !rect.contains({press->x, press->y});
     });
 }
 
@@ -155,13 +169,13 @@ void show_canvas_size_menu(UiContext& ui, Editor& editor, CanvasSizeForm& form) 
                     if (session.document.cell_shape != before) view.fit_requested = true;
                 }
                 form.open = false;
-            } else if (key_pressed(ui, Key::Escape)) {
+            } else if (key_pressed(ui, Key::Escape) || pressed_outside(ui, current_window_rect())) {
                 form.open = false;
             }
             if (!form.open) ImGui::CloseCurrentPopup();
             ImGui::EndPopup();
         } else {
-            // Dear ImGui closed it on a click outside.
+            // Dear ImGui closed it by itself.
             form.open = false;
         }
     }
