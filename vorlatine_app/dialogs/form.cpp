@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
 
 namespace vorlatine {
@@ -13,7 +12,8 @@ namespace {
 
 void number_field_row(UiContext& ui, std::string_view label_text, std::uint32_t& value, std::uint32_t max) {
     ImGui::AlignTextToFramePadding();
-    label(ui, label_text);
+    // The field, not the text, carries the label as its name.
+    ImGui::TextUnformatted(label_text.data(), label_text.data() + label_text.size());
     ImGui::SameLine();
     const std::uint32_t low = 1;
     const std::uint32_t high = std::max<std::uint32_t>(max, 1);
