@@ -35,21 +35,23 @@ void panel(UiContext& ui, const char* id, const Rect& rect, Vec2 margin, Edge se
     if (ImGui::Begin(id, nullptr, flags)) {
         ImGui::PopStyleVar(3);
         body();
-        const Stroke line{1, colors::outline};
-        const Painter painter = ui.painter().with_clip(rect);
+        // The window clips its content inside the padding; the edge lies outside that.
+        ImGui::PushClipRect(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), false);
+        const Painter painter = ui.painter();
         switch (separator) {
             case Edge::Top:
-                painter.line(rect.min, {rect.max.x, rect.min.y}, line);
+                painter.rect_filled({rect.min, {rect.max.x, rect.min.y + 1}}, 0, colors::outline);
                 break;
             case Edge::Bottom:
-                painter.line({rect.min.x, rect.max.y - 1}, {rect.max.x, rect.max.y - 1}, line);
+                painter.rect_filled({{rect.min.x, rect.max.y - 1}, rect.max}, 0, colors::outline);
                 break;
             case Edge::Left:
-                painter.line(rect.min, {rect.min.x, rect.max.y}, line);
+                painter.rect_filled({rect.min, {rect.min.x + 1, rect.max.y}}, 0, colors::outline);
                 break;
             case Edge::None:
                 break;
         }
+        ImGui::PopClipRect();
     } else {
         ImGui::PopStyleVar(3);
     }

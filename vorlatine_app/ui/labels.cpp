@@ -26,7 +26,9 @@ void weak_label(UiContext& ui, std::string_view text) { colored_text(ui, text, c
 
 void strong_label(UiContext& ui, std::string_view text) {
     // The fill goes first, under the text, over the size the text will take.
-    const ImVec2 at = ImGui::GetCursorScreenPos();
+    // Text in a row aligned to the frame padding starts below the cursor by the line's text offset.
+    const ImVec2 cursor = ImGui::GetCursorScreenPos();
+    const ImVec2 at(cursor.x, cursor.y + ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset);
     const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
     ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x - 4, at.y - 2), ImVec2(at.x + size.x + 4, at.y + size.y + 2),
                                               to_imgui_color(colors::raised_fill), 4);
