@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "vorlatine_app/ui/headless.hpp"
 
 namespace vorlatine {
@@ -84,6 +86,22 @@ TEST(IconButton, ADisabledButtonGetsTheHoverFillButNoClickAndNoHand) {
     gui.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, false, {}}}, body);
     EXPECT_FALSE(last.clicked);
     EXPECT_FALSE(gui.probe().find("Undo")->enabled);
+}
+
+TEST(IconButton, ASelectedDisabledButtonDrawsTheDisabledIconOverTheSelectedFill) {
+    HeadlessGui gui;
+    std::vector<ImU32> drawn;
+    in_window(gui, [&](UiContext& ui) {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const int before = list->VtxBuffer.Size;
+        icon_button(ui, IconKind::Pencil, "Pencil", "", true, false);
+        for (int i = before; i < list->VtxBuffer.Size; ++i) drawn.push_back(list->VtxBuffer[i].col);
+    });
+    const auto has = [&](Color32 color) { return std::ranges::count(drawn, to_imgui_color(color)) > 0; };
+    EXPECT_TRUE(has(icon_colors::background));
+    EXPECT_TRUE(has(icon_colors::disabled));
+    EXPECT_FALSE(has(icon_colors::active));
+    EXPECT_FALSE(has(icon_colors::normal));
 }
 
 TEST(IconButton, AnEnabledButtonClicksAndShowsTheHand) {
