@@ -9,6 +9,7 @@
 #include "vorlatine_app/status_bar.hpp"
 #include "vorlatine_app/tools_panel.hpp"
 #include "vorlatine_app/top_bar.hpp"
+#include "vorlatine_app/ui/widgets.hpp"
 
 namespace vorlatine {
 
@@ -61,9 +62,9 @@ void panel(UiContext& ui, const char* id, const Rect& rect, Vec2 margin, Edge se
 // The bar across the timeline's top edge: dragging it changes the height.
 float drag_timeline_edge(UiContext& ui, const Rect& timeline, float height) {
     ImGui::SetCursorScreenPos(ImVec2(timeline.min.x, timeline.min.y));
-    ImGui::InvisibleButton("timeline-resize", ImVec2(timeline.width(), resize_grip));
-    if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ui.set_pointer_shape(PointerShape::ResizeVertical);
-    if (ImGui::IsItemActive()) height -= ImGui::GetIO().MouseDelta.y;
+    const Response edge = sense_area(ui, "Timeline height", {timeline.width(), resize_grip});
+    if (edge.hovered || edge.dragged) ui.set_pointer_shape(PointerShape::ResizeVertical);
+    if (edge.dragged) height -= ImGui::GetIO().MouseDelta.y;
     return height;
 }
 

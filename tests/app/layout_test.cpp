@@ -50,6 +50,26 @@ TEST(MainLayout, ASmallWindowGivesTheTimelineExactly150) {
     EXPECT_EQ(window.editor().workspace.timeline_height, 150);
 }
 
+TEST(MainLayout, DraggingTheTimelinesEdgeKeepsTheNewHeight) {
+    testing::MainWindow window;
+    window.frame();
+    const ProbedWidget* edge = window.gui.probe().find("Timeline height");
+    ASSERT_NE(edge, nullptr);
+    const Vec2 at = edge->rect.center();
+    window.frame({PointerMoved{at.x, at.y}});
+    window.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, {}}});
+    window.frame({PointerMoved{at.x, at.y - 50}});
+    window.frame({PointerButtonEvent{at.x, at.y - 50, MouseButton::Primary, false, {}}});
+    EXPECT_EQ(window.editor().workspace.timeline_height, default_timeline_height + 50);
+    // Past the limit the height stops at it (the top and status bars are 44 points high).
+    window.frame({PointerMoved{at.x, at.y - 50}});
+    window.frame({PointerButtonEvent{at.x, at.y - 50, MouseButton::Primary, true, {}}});
+    window.frame({PointerMoved{at.x, 60}});
+    window.frame({PointerButtonEvent{at.x, 60, MouseButton::Primary, false, {}}});
+    const float limit = window.editor().workspace.timeline_height;
+    EXPECT_NEAR(limit, timeline_height_limit(820 - 44 - 44), 0.01f);
+}
+
 TEST(MainLayout, TheCanvasBarSpansTheCentralArea) {
     testing::MainWindow window;
     window.frame();
