@@ -80,7 +80,7 @@ bool GlTextureStore::replace(TextureId id, const RenderedImage& image) {
     clear_gl_errors();
     glBindTexture(GL_TEXTURE_2D, texture->name);
     upload(image);
-    if (texture->mipmaps) generate_mipmaps();
+    texture->mipmaps_stale = texture->mipmaps;
     texture->width = image.width;
     texture->height = image.height;
     return glGetError() == GL_NO_ERROR;
@@ -98,7 +98,7 @@ bool GlTextureStore::write(TextureId id, std::uint32_t x, std::uint32_t y, const
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(image.width),
                     static_cast<GLsizei>(image.height), GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    if (texture->mipmaps) generate_mipmaps();
+    texture->mipmaps_stale = texture->mipmaps;
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -109,7 +109,19 @@ void GlTextureStore::free(TextureId id) {
     }
 }
 
+void GlTextureStore::prepare_to_draw(TextureId id, float width, float height) {
+    Texture* texture = find(id);
+    if (texture == nullptr || !texture->mipmaps_stale || texture->mipmaps_frame == frame_) return;
+    // Drawn at full size or larger only the base level is sampled: the mipmaps can wait.
+    if (width >= static_cast<float>(texture->width) && height >= static_cast<float>(texture->height)) return;
+    glBindTexture(GL_TEXTURE_2D, texture->name);
+    generate_mipmaps();
+    texture->mipmaps_stale = false;
+    texture->mipmaps_frame = frame_;
+}
+
 void GlTextureStore::end_frame() {
+    ++frame_;
     if (freed_.empty()) return;
     glDeleteTextures(static_cast<GLsizei>(freed_.size()), freed_.data());
     freed_.clear();
