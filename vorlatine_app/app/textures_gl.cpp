@@ -80,9 +80,15 @@ bool GlTextureStore::replace(TextureId id, const RenderedImage& image) {
     clear_gl_errors();
     glBindTexture(GL_TEXTURE_2D, texture->name);
     upload(image);
-    texture->mipmaps_stale = texture->mipmaps;
+    const bool resized = image.width != texture->width || image.height != texture->height;
     texture->width = image.width;
     texture->height = image.height;
+    // Levels of the old size would leave the texture incomplete, and an incomplete texture draws black.
+    if (texture->mipmaps && resized) {
+        generate_mipmaps();
+        texture->mipmaps_frame = frame_;
+    }
+    texture->mipmaps_stale = texture->mipmaps && !resized;
     return glGetError() == GL_NO_ERROR;
 }
 
