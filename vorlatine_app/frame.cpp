@@ -44,12 +44,19 @@ void discard(CanvasTexture& cached, TextureStore& store) {
     cached.square_cells.reset();
 }
 
-void rebuild_onion(CanvasTexture& onion, TextureStore& store, const Session& session, bool square,
-                   std::uint32_t factor) {
-    const auto image =
-        render_onion_skin(session.document, session.current_frame, whole_canvas(session.document), square, factor);
+// `canvas` is the whole picture of the current frame when this frame renders it anyway.
+void rebuild_onion(CanvasTexture& onion, TextureStore& store, const Session& session, bool square, std::uint32_t factor,
+                   const RenderedImage* canvas) {
+    const Document& document = session.document;
+    const CellRect all = whole_canvas(document);
+    std::optional<RenderedImage> image;
+    if (canvas != nullptr) {
+        image = onion_marks(document, session.current_frame, all, square, factor, *canvas);
+    } else if (auto skin = render_onion_skin(document, session.current_frame, all, square, factor)) {
+        image = std::move(skin->image);
+    }
     std::optional<TextureId> created;
-    if (image) created = store.create("onion-skin", image->image, canvas_texture_options());
+    if (image) created = store.create("onion-skin", *image, canvas_texture_options());
     if (onion.texture) store.free(*onion.texture);
     onion.texture = created;
     if (!created) onion.square_cells.reset();
@@ -247,17 +254,20 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> update_canvas_textures(
     if (!built_for(canvas, square, factor, width, height)) canvas_region = ChangedRegion::all();
     store_built_for(canvas, square, factor, width, height);
 
+    // Rendered before the onion skin, whose whole build can take the current frame's picture from it.
+    auto update = render_texture_update(document, square, session.current_frame, canvas_region, factor);
+    const auto* whole = update ? std::get_if<TextureUpdate::Whole>(&update->value) : nullptr;
+
     CanvasTexture& onion = state.onion_texture;
     if (!state.onion_skin_visible) {
         discard(onion, store);
     } else if (!built_for(onion, square, factor, width, height) || onion_region.kind == ChangedRegion::Kind::All) {
         store_built_for(onion, square, factor, width, height);
-        rebuild_onion(onion, store, session, square, factor);
+        rebuild_onion(onion, store, session, square, factor, whole != nullptr ? &whole->image : nullptr);
     } else {
         patch_onion(onion, store, session, onion_region, square, factor);
     }
 
-    auto update = render_texture_update(document, square, session.current_frame, canvas_region, factor);
     if (!update || !apply_canvas_update(canvas, store, std::move(*update))) {
         discard(canvas, store);
         return std::nullopt;

@@ -27,21 +27,26 @@ void mark_differences(const RenderedImage& current, const RenderedImage& neighbo
 
 std::optional<ReducedImage> render_onion_skin(const Document& document, std::size_t frame, CellRect rect, bool square,
                                               std::uint32_t factor) {
-    const CellShape shape = square ? CellShape::Square : CellShape::Native;
-    auto current = render_reduced(document, frame, rect, shape, factor);
+    const auto current = render_reduced(document, frame, rect, square ? CellShape::Square : CellShape::Native, factor);
     if (!current) return std::nullopt;
-    ReducedImage result{current->x, current->y,
-                        RenderedImage{std::vector<std::uint8_t>(current->image.rgba.size(), 0), current->image.width,
-                                      current->image.height}};
+    auto marks = onion_marks(document, frame, rect, square, factor, current->image);
+    if (!marks) return std::nullopt;
+    return ReducedImage{current->x, current->y, std::move(*marks)};
+}
+
+std::optional<RenderedImage> onion_marks(const Document& document, std::size_t frame, CellRect rect, bool square,
+                                         std::uint32_t factor, const RenderedImage& current) {
+    const CellShape shape = square ? CellShape::Square : CellShape::Native;
+    RenderedImage result{std::vector<std::uint8_t>(current.rgba.size(), 0), current.width, current.height};
     if (frame > 0) {
         const auto previous = render_reduced(document, frame - 1, rect, shape, factor);
         if (!previous) return std::nullopt;
-        mark_differences(current->image, previous->image, previous_mark, result.image);
+        mark_differences(current, previous->image, previous_mark, result);
     }
     if (frame + 1 < document.frames.size()) {
         const auto next = render_reduced(document, frame + 1, rect, shape, factor);
         if (!next) return std::nullopt;
-        mark_differences(current->image, next->image, next_mark, result.image);
+        mark_differences(current, next->image, next_mark, result);
     }
     return result;
 }

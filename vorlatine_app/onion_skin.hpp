@@ -17,5 +17,9 @@ inline constexpr std::uint8_t onion_mark_alpha = 88;
 // the three renderings is refused.
 std::optional<ReducedImage> render_onion_skin(const Document& document, std::size_t frame, CellRect rect, bool square,
                                               std::uint32_t factor);
+// The marks alone, against the current frame's picture of the rectangle already rendered (as the canvas
+// texture's whole build has it), which saves one of the three renderings.
+std::optional<RenderedImage> onion_marks(const Document& document, std::size_t frame, CellRect rect, bool square,
+                                         std::uint32_t factor, const RenderedImage& current);
 
 }  // namespace vorlatine
