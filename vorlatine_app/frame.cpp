@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <limits>
+#include <tuple>
 
 #include "vorlatine_app/editor.hpp"
 #include "vorlatine_app/onion_skin.hpp"

@@ -37,7 +37,8 @@ protected:
         store_.reset();
         if (context_ != nullptr) SDL_GL_DeleteContext(context_);
         if (window_ != nullptr) SDL_DestroyWindow(window_);
-        if (window_ != nullptr || context_ != nullptr) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // SDL's video stays up until the test program ends: quitting it unloads the OpenGL driver, whose
+        // remaining allocations would then be reported as leaks of an unknown library.
     }
 
     // The first byte of a mipmap level, and the level's width.
