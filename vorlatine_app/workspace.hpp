@@ -36,6 +36,7 @@ struct Workspace {
     bool onion_skin = false;
     bool loop_playback = true;
     CanvasViewState canvas_view_state;
+    CanvasTexture animation_preview;  // the Animation tab's picture of the current frame
     CanvasSizeForm canvas_size_form;
     float timeline_height = default_timeline_height;  // points
 

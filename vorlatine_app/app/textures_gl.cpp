@@ -80,9 +80,15 @@ bool GlTextureStore::replace(TextureId id, const RenderedImage& image) {
     clear_gl_errors();
     glBindTexture(GL_TEXTURE_2D, texture->name);
     upload(image);
-    if (texture->mipmaps) generate_mipmaps();
+    const bool resized = image.width != texture->width || image.height != texture->height;
     texture->width = image.width;
     texture->height = image.height;
+    // Levels of the old size would leave the texture incomplete, and an incomplete texture draws black.
+    if (texture->mipmaps && resized) {
+        generate_mipmaps();
+        texture->mipmaps_frame = frame_;
+    }
+    texture->mipmaps_stale = texture->mipmaps && !resized;
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -98,7 +104,7 @@ bool GlTextureStore::write(TextureId id, std::uint32_t x, std::uint32_t y, const
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(image.width),
                     static_cast<GLsizei>(image.height), GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    if (texture->mipmaps) generate_mipmaps();
+    texture->mipmaps_stale = texture->mipmaps;
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -109,7 +115,19 @@ void GlTextureStore::free(TextureId id) {
     }
 }
 
+void GlTextureStore::prepare_to_draw(TextureId id, float width, float height) {
+    Texture* texture = find(id);
+    if (texture == nullptr || !texture->mipmaps_stale || texture->mipmaps_frame == frame_) return;
+    // Drawn at full size or larger only the base level is sampled: the mipmaps can wait.
+    if (width >= static_cast<float>(texture->width) && height >= static_cast<float>(texture->height)) return;
+    glBindTexture(GL_TEXTURE_2D, texture->name);
+    generate_mipmaps();
+    texture->mipmaps_stale = false;
+    texture->mipmaps_frame = frame_;
+}
+
 void GlTextureStore::end_frame() {
+    ++frame_;
     if (freed_.empty()) return;
     glDeleteTextures(static_cast<GLsizei>(freed_.size()), freed_.data());
     freed_.clear();

@@ -21,6 +21,7 @@ public:
     bool replace(TextureId texture, const RenderedImage& image) override;
     bool write(TextureId texture, std::uint32_t x, std::uint32_t y, const RenderedImage& image) override;
     void free(TextureId texture) override;
+    void prepare_to_draw(TextureId texture, float width, float height) override;
     std::uint32_t max_side() const override { return max_side_; }
     void end_frame() override;
 
@@ -30,12 +31,15 @@ private:
         std::uint32_t width = 0;
         std::uint32_t height = 0;
         bool mipmaps = false;
+        bool mipmaps_stale = false;  // the content changed since the mipmaps were built
+        std::uint64_t mipmaps_frame = 0;
     };
     Texture* find(TextureId texture);
 
     std::uint32_t max_side_ = 0;
     std::vector<Texture> textures_;
     std::vector<unsigned int> freed_;
+    std::uint64_t frame_ = 1;
 };
 
 }  // namespace vorlatine

@@ -46,6 +46,14 @@ public:
     virtual bool write(TextureId texture, std::uint32_t x, std::uint32_t y, const RenderedImage& image) = 0;
     // The texture goes once the current frame has been drawn; drawing it until then is safe.
     virtual void free(TextureId texture) = 0;
+    // Called before the texture is drawn at that size in device pixels. A store with mipmaps brings them up to
+    // date here, at most once a frame and only when the texture is drawn smaller than it is, so that patches
+    // written into a large texture do not each rebuild its mipmaps; other stores have nothing to do.
+    virtual void prepare_to_draw(TextureId texture, float width, float height) {
+        static_cast<void>(texture);
+        static_cast<void>(width);
+        static_cast<void>(height);
+    }
     // The largest side of a texture, in pixels.
     virtual std::uint32_t max_side() const = 0;
     // Called by the shell after the frame's drawing: releases what free() queued.
