@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "vorlatine_app/editor.hpp"
 #include "vorlatine_app/ui/color.hpp"
 
 namespace vorlatine {
