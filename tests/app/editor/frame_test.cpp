@@ -110,6 +110,34 @@ TEST(EditorClose, DuringWorkTheQuestionQueuesAndACleanDocumentThenQuitsAtOnce) {
     EXPECT_TRUE(run.frame().close) << "every frame after the quit asks to close";
 }
 
+TEST(EditorAutosave, TheTickReportsItsErrorAndAsksForItsNextCheck) {
+    HeadlessEditor run;
+    Editor& editor = run.editor;
+    testing::TempFolder app;
+    // A file where the recovery folder should be: the slot lock cannot be taken.
+    testing::write_file(app / "recovery", "not a folder");
+    editor.autosave.emplace(Autosave::create(app / "recovery"));
+    ASSERT_TRUE(editor.autosave->last_error);
+    // Nothing new for the preferences, so only the autosave asks for a frame.
+    editor.preferences.last = editor.current_preferences(run.gui.state().window);
+    const FrameRequests requests = run.frame();
+    EXPECT_EQ(editor.autosave_error, "Automatic backup failed: " + *editor.autosave->last_error);
+    EXPECT_EQ(requests.repaint_after, autosave_interval);
+}
+
+TEST(EditorAutosave, AfterTheQuitTheTickNoLongerRuns) {
+    HeadlessEditor run;
+    Editor& editor = run.editor;
+    testing::TempFolder app;
+    testing::write_file(app / "recovery", "not a folder");
+    editor.autosave.emplace(Autosave::create(app / "recovery"));
+    ASSERT_TRUE(editor.autosave->last_error);
+    editor.quit_confirmed = true;
+    const FrameRequests requests = run.frame();
+    EXPECT_FALSE(editor.autosave_error);
+    EXPECT_TRUE(requests.close);
+}
+
 TEST(EditorDialogs, TheExportDialogsSettingsAreKeptEveryFrame) {
     HeadlessEditor run;
     Editor& editor = run.editor;
