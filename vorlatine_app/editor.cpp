@@ -1,7 +1,5 @@
 #include "vorlatine_app/editor.hpp"
 
-#include <fmt/format.h>
-
 #include "vorlatine_core/invariant.hpp"
 #include "vorlatine_core/utf8.hpp"
 #include "vorlatine_io/builtin.hpp"
@@ -92,13 +90,6 @@ std::string Editor::title_name() const {
 
 bool Editor::has_unsaved_changes() const {
     return document.saved_marker != document.current_marker() || document.session.floating.has_value();
-}
-
-void Editor::update(FrameContext& frame) {
-    std::string title = fmt::format("{} \u2014 Vorlatine", title_name());
-    if (title == last_title) return;
-    last_title = title;
-    frame.set_title(std::move(title));
 }
 
 }  // namespace vorlatine

@@ -2,7 +2,7 @@
 // The one application record: the open document with its session, the state
 // the workspace and the dialogs keep between frames, the preferences saver,
 // the two modal slots and the file dialogs. The window shell owns it and calls
-// its update once a frame on the interface thread.
+// shell_update once a frame on the interface thread.
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -14,6 +14,7 @@
 
 #include "vorlatine_app/app/settings.hpp"
 #include "vorlatine_app/app/shell.hpp"
+#include "vorlatine_app/autosave.hpp"
 #include "vorlatine_app/commands.hpp"
 #include "vorlatine_app/editor/document.hpp"
 #include "vorlatine_app/export_settings.hpp"
@@ -21,6 +22,7 @@
 #include "vorlatine_app/fonts_window.hpp"
 #include "vorlatine_app/modal.hpp"
 #include "vorlatine_app/new_glyph_window.hpp"
+#include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_app/work/job.hpp"
 #include "vorlatine_app/workspace.hpp"
 
@@ -29,7 +31,7 @@ namespace vorlatine {
 // Work per frame of a job stepped on the interface thread (about 512 KiB of project text).
 inline constexpr std::uint64_t default_inline_budget = 1 << 20;
 
-class Editor final : public App {
+class Editor final {
 public:
     EditorDocument document;
     Workspace workspace;
@@ -47,6 +49,13 @@ public:
     std::unique_ptr<FileDialogs> file_dialogs;
     JobSpawner* job_spawner = &thread_job_spawner();
     bool quit_confirmed = false;
+    // What the window shell lends for drawing (set by create_editor), and the
+    // interface's per-identifier memory.
+    TextureStore* textures = nullptr;
+    const InterfaceFonts* interface_fonts = nullptr;
+    IdMemory ui_memory;
+    std::optional<Autosave> autosave;
+    std::optional<std::string> autosave_error;
 
     // An 80 x 25 document in the first built-in font with the default palette,
     // counting as saved.
@@ -64,7 +73,17 @@ public:
     // As the title's mark, and also while a floating selection waits.
     bool has_unsaved_changes() const;
 
-    void update(FrameContext& frame) override;
+    // The window shell's per-frame entry: the frame drawn with the lent
+    // textures and fonts.
+    void shell_update(FrameContext& frame);
+    // The whole frame: title, close request, autosave, keyboard and clipboard,
+    // the main window, the Fonts and New glyph windows, the dialog layer and
+    // the preferences, in that order.
+    void update(UiContext& ui);
+    // The preferences as the editor and the window stand now.
+    Preferences current_preferences(const WindowState& window) const;
+    // Writes the document font to a file chosen in the save dialog.
+    void save_document_font();
 
     // ---- Commands (commands.cpp) ----
     void run_command(Command command);
@@ -97,11 +116,23 @@ public:
     std::expected<void, std::string> write_export_file(const std::filesystem::path& path,
                                                        std::span<const std::uint8_t> bytes);
     std::expected<void, std::string> check_not_project(const std::filesystem::path& path) const;
+    // Whether the path is the open project's file: both resolve to the same
+    // canonical path (one that cannot be resolved is another file).
+    bool is_open_project_file(const std::filesystem::path& path) const;
     void start_png_export(std::uint32_t scale, std::filesystem::path target);
     void start_project_open(std::string label, std::string bytes, std::filesystem::path path);
 
 private:
     Editor() = default;
+
+    // ---- The frame's steps (editor/frame.cpp) ----
+    void send_title(FrameContext& frame);
+    void handle_close_request(FrameContext& frame);
+    void run_autosave(FrameContext& frame);
+    void handle_keyboard(UiContext& ui);
+    void handle_key(const KeyEvent& key);
+    bool typing() const;
+    bool escape_guarded() const;
 };
 
 }  // namespace vorlatine

@@ -18,6 +18,8 @@ namespace vorlatine {
 
 inline constexpr std::string_view project_extension = "vorlatine";
 inline constexpr std::string_view project_refusal = "refusing to overwrite a project";
+inline constexpr std::string_view font_extension = "vorlafont";
+inline constexpr std::string_view font_over_project_refusal = "Refusing to overwrite a project with a font.";
 
 // The path as messages show it: invalid UTF-8 replaced.
 std::string display_path(const std::filesystem::path& path);

@@ -1,10 +1,28 @@
 #include "vorlatine_app/fonts_window.hpp"
 
+#include <imgui.h>
+
 #include <string_view>
 
+#include "vorlatine_app/ui/modal_layer.hpp"
+#include "vorlatine_app/ui/widgets.hpp"
 #include "vorlatine_core/utf8.hpp"
 
 namespace vorlatine {
+
+FontsWindowRequest FontsWindow::update(UiContext& ui, Editor&) {
+    if (!open) return FontsWindowRequest::None;
+    FontsWindowRequest request = FontsWindowRequest::None;
+    bool cancel = false;
+    const bool close = modal_layer(ui, "fonts", [&] {
+        heading(ui, "Fonts");
+        if (message) ImGui::TextUnformatted(message->c_str());
+        if (button(ui, "Export .vorlafont\u2026")) request = FontsWindowRequest::SaveFontFile;
+        cancel = button(ui, "Cancel");
+    });
+    if (cancel || close) open = false;
+    return request;
+}
 
 bool is_outline_font_path(const std::filesystem::path& path) {
     // The last component that names something: trailing separators and "." are passed over.

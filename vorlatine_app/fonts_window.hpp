@@ -18,6 +18,9 @@
 
 namespace vorlatine {
 
+class Editor;
+class UiContext;
+
 // What the window asks of the shell this frame.
 enum class FontsWindowRequest : std::uint8_t { OpenFontFile = 0, SaveFontFile = 1, None = 2 };
 
@@ -51,6 +54,10 @@ struct FontsWindow {
     std::optional<FontImportSettings> preview_settings;       // of the current candidate
     std::optional<FontImportSettings> pending_settings;       // of the conversion started last
     bool open = false;
+
+    // While the window is open: draws it in its modal layer, closes it on
+    // Cancel, Escape or the backdrop, and returns what it asks of the shell.
+    FontsWindowRequest update(UiContext& ui, Editor& editor);
 
     // Drops both jobs; a dropped running job is cancelled and its result never arrives.
     void stop_jobs() {

@@ -1,53 +1,32 @@
-#include <filesystem>
+// The program's entry: the crash-test variables, the preferences, the file
+// named on the command line, the window, and the failure report of a run that
+// did not end normally.
 #include <memory>
-#include <optional>
-#include <string_view>
-#include <system_error>
-#include <tuple>
+#include <utility>
 
 #include "vorlatine_app/app/desktop.hpp"
 #include "vorlatine_app/app/folder.hpp"
-#include "vorlatine_app/app/settings.hpp"
-#include "vorlatine_app/editor.hpp"
-#include "vorlatine_app/icon.hpp"
-
-#include <cstdio>
-
-namespace {
-
-// The first argument names a file to open, joined to the current folder; the
-// file is not looked at here.
-std::optional<std::filesystem::path> startup_file(int argc, char** argv) {
-    if (argc < 2 || std::string_view(argv[1]).empty()) return std::nullopt;
-    const std::filesystem::path argument(argv[1]);
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    if (error) return argument;
-    return folder / argument;
-}
-
-}  // namespace
+#include "vorlatine_app/failure.hpp"
+#include "vorlatine_app/startup.hpp"
 
 int main(int argc, char** argv) {
-    const auto preferences_file = vorlatine::preferences_path();
-    const vorlatine::Preferences preferences =
-        preferences_file ? vorlatine::load_preferences(*preferences_file) : vorlatine::Preferences{};
-    const auto file = startup_file(argc, argv);
-    vorlatine::WindowOptions options;
-    options.title = "Vorlatine";
-    std::tie(options.inner_width, options.inner_height) = vorlatine::window_inner_size(preferences);
-    options.maximized = preferences.window && preferences.window->maximized;
-    options.icon = vorlatine::window_icon(256);
-    const auto ran = vorlatine::run_window(options, [&](vorlatine::CreationContext& creation) {
-        vorlatine::apply_theme(creation.gui);
-        auto editor = std::make_unique<vorlatine::Editor>(vorlatine::Editor::create());
-        editor->with_preferences(preferences, preferences_file);
-        if (file) editor->open_startup_file(*file);
-        return std::expected<std::unique_ptr<vorlatine::App>, std::string>(std::move(editor));
-    });
-    if (!ran) {
-        std::fprintf(stderr, "Vorlatine can't start: %s\n", ran.error().message().c_str());
-        return 1;
-    }
-    return 0;
+    using namespace vorlatine;
+    const CrashTest crash_test = crash_test_from_environment();
+    const auto report_path = test_report_path_from_environment();
+    install_fatal_error_hook();
+    const auto editor_created = std::make_shared<bool>(false);
+    auto preferences_file = preferences_path();
+    Preferences preferences = preferences_file ? load_preferences(*preferences_file) : Preferences{};
+    const WindowOptions options = startup_window_options(preferences, crash_test);
+    StartupArgs args{std::move(preferences), std::move(preferences_file), startup_file_from_arguments(argc, argv),
+                     editor_created, crash_test};
+    const auto report = run_guarded(
+        [&] {
+            return run_window(options, [&](CreationContext& creation) {
+                return std::expected<std::unique_ptr<App>, std::string>(create_editor(std::move(args), creation));
+            });
+        },
+        *editor_created);
+    if (report) deliver_failure_report(*report, report_path);
+    leave_process(report ? 1 : 0);
 }

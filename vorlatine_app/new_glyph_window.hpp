@@ -6,10 +6,17 @@
 
 namespace vorlatine {
 
+class Editor;
+class UiContext;
+
 struct NewGlyphWindow {
     std::string character;
     std::optional<std::string> error;
     bool open = false;
 };
+
+// While the window is open: draws it in its modal layer and closes it on
+// Cancel, Escape or the backdrop.
+void show_new_glyph_window(NewGlyphWindow& window, UiContext& ui, Editor& editor);
 
 }  // namespace vorlatine

@@ -259,23 +259,5 @@ TEST(EditorInstallSession, PerDocumentStateEndsAndTheFontsJobsAreCancelled) {
     EXPECT_FALSE(ws.loop_playback);
 }
 
-TEST(EditorUpdate, TheTitleIsSentOnlyWhenItChanges) {
-    ScriptedEditor scripted;
-    Editor& editor = scripted.editor;
-    auto frame_title = [&] {
-        FrameContext frame(FrameInput{});
-        editor.update(frame);
-        return frame.requests().title;
-    };
-    EXPECT_EQ(frame_title(), "Untitled \u2014 Vorlatine");
-    EXPECT_EQ(frame_title(), std::nullopt);
-    stroke(editor.document.session, 0, 0);
-    EXPECT_EQ(frame_title(), "Untitled * \u2014 Vorlatine");
-    EXPECT_EQ(frame_title(), std::nullopt);
-    editor.document.path = "/tmp/cat.vorlatine";
-    editor.document.saved_marker = editor.document.current_marker();
-    EXPECT_EQ(frame_title(), "cat \u2014 Vorlatine");
-}
-
 }  // namespace
 }  // namespace vorlatine

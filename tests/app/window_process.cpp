@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -78,7 +79,8 @@ void read_largest_icon(Display* display, Window window, WindowFacts& facts) {
 
 }  // namespace
 
-ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std::string>& extra_environment) {
+ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std::string>& extra_environment,
+                               const ProgramLaunch& launch) {
     // The program reads its preferences from the application folder: it gets an empty one of its own, so that
     // the window looks the same whatever this machine's user folder holds. The first entry of a name wins.
     std::vector<std::string> environment(extra_environment);
@@ -91,8 +93,13 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::string argv0 = program;
-    char* argv[] = {argv0.data(), nullptr};
+    std::vector<std::string> arguments{program};
+    arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const std::string folder = launch.working_folder.string();
+    const std::string error_file = launch.standard_error.string();
 
     const pid_t parent = getpid();
     const pid_t child = fork();
@@ -100,7 +107,12 @@ ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std
         // Only async-signal-safe calls from here on. The kernel kills the child when the test's thread ends,
         // however it ends; a parent that died before this line is caught by the check after it.
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
-        execve(program.c_str(), argv, envp.data());
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+        if (!error_file.empty()) {
+            const int error_fd = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (error_fd < 0 || dup2(error_fd, STDERR_FILENO) < 0) _exit(127);
+        }
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     if (child < 0) return;

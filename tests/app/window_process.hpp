@@ -22,12 +22,23 @@ namespace vorlatine::testing {
 // Long enough for a sanitizer build on a busy machine; the tests never wait longer than needed.
 inline constexpr auto window_deadline = std::chrono::seconds(60);
 
+// How to start the program beyond its environment.
+struct ProgramLaunch {
+    // After the program's name.
+    std::vector<std::string> arguments;
+    // Empty: the test's own.
+    std::filesystem::path working_folder;
+    // A file that takes the program's standard error; empty: the test's own.
+    std::filesystem::path standard_error;
+};
+
 // The program never outlives the test: it is killed when the test's thread ends by any path (even a crash of
 // the test program) and by the destructor. It gets an empty application folder of its own, removed afterwards.
 class ProgramProcess {
 public:
     // Starts `program` with the current environment plus `extra_environment` ("NAME=value" entries, which win).
-    ProgramProcess(const std::string& program, const std::vector<std::string>& extra_environment);
+    ProgramProcess(const std::string& program, const std::vector<std::string>& extra_environment,
+                   const ProgramLaunch& launch = {});
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
     // Kills a child that is still running and waits for it.

@@ -52,16 +52,18 @@ std::expected<void, std::string> Editor::write_export_file(const std::filesystem
 
 std::expected<void, std::string> Editor::check_not_project(const std::filesystem::path& path) const {
     auto refuse = [&] { return std::unexpected(fmt::format("{}: {}", display_path(path), project_refusal)); };
-    if (is_project_path(path)) return refuse();
-    if (document.path) {
-        // Only files that both exist can be the same; a new file is never the project.
-        std::error_code project_error;
-        std::error_code target_error;
-        const std::filesystem::path project = std::filesystem::canonical(*document.path, project_error);
-        const std::filesystem::path target = std::filesystem::canonical(path, target_error);
-        if (!project_error && !target_error && project == target) return refuse();
-    }
+    if (is_project_path(path) || is_open_project_file(path)) return refuse();
     return {};
+}
+
+bool Editor::is_open_project_file(const std::filesystem::path& path) const {
+    if (!document.path) return false;
+    // Only files that both exist can be the same; a new file is never the project.
+    std::error_code project_error;
+    std::error_code target_error;
+    const std::filesystem::path project = std::filesystem::canonical(*document.path, project_error);
+    const std::filesystem::path target = std::filesystem::canonical(path, target_error);
+    return !project_error && !target_error && project == target;
 }
 
 void Editor::start_png_export(std::uint32_t scale, std::filesystem::path target) {

@@ -16,4 +16,6 @@ Painter UiContext::foreground_painter() const {
     return Painter(ImGui::GetForegroundDrawList(), {{0, 0}, {size.x, size.y}});
 }
 
+bool UiContext::keyboard_focused() const { return ImGui::GetIO().WantTextInput; }
+
 }  // namespace vorlatine

@@ -34,6 +34,9 @@ public:
     IdMemory& memory() { return memory_; }
     const InterfaceFonts& fonts() const { return fonts_; }
 
+    // Whether a text field has the keyboard (as of the previous frame's widgets).
+    bool keyboard_focused() const;
+
     void set_pointer_shape(PointerShape shape) { frame_.set_pointer_shape(shape); }
     void request_repaint() { frame_.request_repaint(); }
     void request_repaint_after(double seconds) { frame_.request_repaint_after(seconds); }

@@ -88,8 +88,16 @@ TEST_F(WindowTest, AnIdleWindowUsesNextToNoProcessorTime) {
     ASSERT_TRUE(program.started());
     const auto window = x_.wait_for_window(program, untitled_title, window_deadline);
     ASSERT_TRUE(window.has_value()) << "no window appeared" << describe_exit(program);
-    // The first frames settle the layout; after them the window waits for events without drawing.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The first frames settle the layout and compile the software renderer's shaders, which takes long on a
+    // loaded machine: wait (up to a deadline) for a quarter second with almost no processor time, then measure.
+    const auto settle_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (auto last = program.cpu_time(); std::chrono::steady_clock::now() < settle_deadline;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const auto now = program.cpu_time();
+        ASSERT_TRUE(last && now) << "the program's processor time cannot be read" << describe_exit(program);
+        if ((*now - *last).count() < 0.025) break;
+        last = now;
+    }
     const auto before = program.cpu_time();
     const auto idle_start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(2));

@@ -1,0 +1,44 @@
+// One frame of the editor's update, headless, with the start document of
+// 80 x 25 cells and with the largest canvas, 1024 x 1024 cells in 4 layers,
+// against the baseline of an empty frame of the same headless GUI: what the
+// frame itself costs beyond the toolkit's own NewFrame and Render. Everything
+// the workspace and the dialogs add to the frame is measured here too.
+#include <benchmark/benchmark.h>
+
+#include "render_sample.hpp"
+#include "vorlatine_app/editor.hpp"
+#include "vorlatine_app/ui/headless.hpp"
+
+namespace {
+
+using namespace vorlatine;
+
+void run_frames(benchmark::State& state, Editor& editor) {
+    HeadlessGui gui;
+    const HeadlessGui::Body body = [&](UiContext& ui) { editor.update(ui); };
+    for (auto _ : state) benchmark::DoNotOptimize(gui.frame(body));
+}
+
+void BM_EmptyFrameBaseline(benchmark::State& state) {
+    HeadlessGui gui;
+    const HeadlessGui::Body body = [](UiContext&) {};
+    for (auto _ : state) benchmark::DoNotOptimize(gui.frame(body));
+}
+BENCHMARK(BM_EmptyFrameBaseline)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorFrameStartDocument(benchmark::State& state) {
+    Editor editor = Editor::create();
+    run_frames(state, editor);
+}
+BENCHMARK(BM_EditorFrameStartDocument)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorFrameLargestDocument(benchmark::State& state) {
+    Editor editor = Editor::create();
+    Session session = Session::create(bench::random_drawing(1024, 1024, 8, 8));
+    for (int layer = 1; layer < 4; ++layer) session.add_layer();
+    editor.install_session(EditorDocument::saved(std::move(session)));
+    run_frames(state, editor);
+}
+BENCHMARK(BM_EditorFrameLargestDocument)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

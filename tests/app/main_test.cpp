@@ -1,0 +1,99 @@
+// The real program's entry under the X server of the test run: the crash tests and their report files, a
+// report that cannot be written, and a close that leaves the preferences behind.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/window_process.hpp"
+#include "support/temp_folder.hpp"
+
+namespace vorlatine::testing {
+namespace {
+
+const std::string untitled_title = "Untitled \u2014 Vorlatine";
+const std::string stopped_message =
+    "Vorlatine stopped because of an internal error.\nIf your drawing had unsaved changes, Vorlatine will offer to "
+    "recover them the next time it starts (the last few seconds may be missing).\n\nDetails: ";
+
+class ProgramEntryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') GTEST_SKIP() << "DISPLAY is not set: no X server";
+        ASSERT_TRUE(x_.connected()) << "cannot connect to the X server at DISPLAY=" << display;
+    }
+
+    // Runs a crash test to its end and returns its exit code, or -1 when it did not exit by itself.
+    int run_to_exit(const std::vector<std::string>& environment, const ProgramLaunch& how = {}) {
+        ProgramProcess program(VORLATINE_PROGRAM, environment, how);
+        if (!program.started()) return -1;
+        const auto status = program.wait_for_exit(window_deadline);
+        if (!status || !WIFEXITED(*status)) return -1;
+        return WEXITSTATUS(*status);
+    }
+
+    // The program opens its window and ends with code 0 when asked to close.
+    void expect_normal_run(ProgramProcess& program) {
+        ASSERT_TRUE(program.started());
+        const auto window = x_.wait_for_window(program, untitled_title, window_deadline);
+        ASSERT_TRUE(window.has_value()) << "no window titled \"" << untitled_title << "\" appeared";
+        x_.request_close(window->id);
+        const auto status = program.wait_for_exit(window_deadline);
+        ASSERT_TRUE(status.has_value()) << "the program did not exit after the close request";
+        ASSERT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+    }
+
+    XConnection x_;
+    TempFolder folder_;
+};
+
+TEST_F(ProgramEntryTest, TheStartCrashTestReportsThatVorlatineCantStart) {
+    const auto report = folder_ / "report.txt";
+    EXPECT_EQ(run_to_exit({"VORLATINE_TEST_CRASH=start", "VORLATINE_TEST_REPORT=" + report.string()}), 1);
+    const std::string text = read_file(report);
+    const std::string expected =
+        "Vorlatine can't start\n\nVorlatine could not start.\n\nDetails: VORLATINE_TEST_CRASH=start at ";
+    EXPECT_EQ(text.rfind(expected, 0), 0u) << text;
+    // The place it was raised: file, line and column.
+    EXPECT_NE(text.find(".cpp:", expected.size()), std::string::npos) << text;
+}
+
+TEST_F(ProgramEntryTest, TheFrameCrashTestReportsThatVorlatineStopped) {
+    const auto report = folder_ / "report.txt";
+    EXPECT_EQ(run_to_exit({"VORLATINE_TEST_CRASH=frame", "VORLATINE_TEST_REPORT=" + report.string()}), 1);
+    const std::string text = read_file(report);
+    EXPECT_EQ(text.rfind("Vorlatine stopped\n\n" + stopped_message + "VORLATINE_TEST_CRASH=frame at ", 0), 0u) << text;
+}
+
+TEST_F(ProgramEntryTest, AReportThatCannotBeWrittenLeavesOneLineOnStandardError) {
+    const auto report = folder_ / "missing" / "report.txt";
+    const auto errors = folder_ / "stderr.txt";
+    EXPECT_EQ(run_to_exit({"VORLATINE_TEST_CRASH=frame", "VORLATINE_TEST_REPORT=" + report.string()}, {{}, {}, errors}),
+              1);
+    EXPECT_FALSE(std::filesystem::exists(report));
+    EXPECT_EQ(read_file(errors), "Vorlatine: cannot write " + report.string() + ": No such file or directory\n");
+}
+
+TEST_F(ProgramEntryTest, OtherLetterCasesStartNormally) {
+    for (const char* value : {"VORLATINE_TEST_CRASH=Start", "VORLATINE_TEST_CRASH=FRAME"}) {
+        SCOPED_TRACE(value);
+        const auto report = folder_ / "report.txt";
+        ProgramProcess program(VORLATINE_PROGRAM, {value, "VORLATINE_TEST_REPORT=" + report.string()});
+        expect_normal_run(program);
+        EXPECT_FALSE(std::filesystem::exists(report));
+    }
+}
+
+TEST_F(ProgramEntryTest, AClosedWindowLeavesItsPreferences) {
+    ProgramProcess program(VORLATINE_PROGRAM, {});
+    expect_normal_run(program);
+    const std::string preferences = read_file(program.application_folder() / "Vorlatine" / "preferences.txt");
+    EXPECT_NE(preferences.find("window-size 1240 820\n"), std::string::npos) << preferences;
+}
+
+}  // namespace
+}  // namespace vorlatine::testing

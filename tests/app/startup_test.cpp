@@ -1,0 +1,97 @@
+// What main hands the window shell and the creator: the start-up file, the
+// window options, and the editor the creator builds.
+#include "vorlatine_app/startup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/temp_folder.hpp"
+#include "vorlatine_app/ui/headless.hpp"
+
+namespace vorlatine {
+namespace {
+
+TEST(StartupFile, TheFirstArgumentJoinedToTheCurrentFolder) {
+    const auto here = std::filesystem::current_path();
+    const char* none[] = {"vorlatine"};
+    const char* empty[] = {"vorlatine", ""};
+    const char* relative[] = {"vorlatine", "cat.vorlatine", "ignored"};
+    const char* absolute[] = {"vorlatine", "/pictures/cat.vorlatine"};
+    EXPECT_EQ(startup_file_from_arguments(1, none), std::nullopt);
+    EXPECT_EQ(startup_file_from_arguments(2, empty), std::nullopt);
+    EXPECT_EQ(startup_file_from_arguments(3, relative), here / "cat.vorlatine");
+    EXPECT_EQ(startup_file_from_arguments(2, absolute), std::filesystem::path("/pictures/cat.vorlatine"));
+}
+
+TEST(StartupWindow, OptionsFromThePreferencesAndTheCrashTest) {
+    const WindowOptions plain = startup_window_options(Preferences{}, CrashTest::None);
+    EXPECT_EQ(plain.title, "Vorlatine");
+    EXPECT_EQ(plain.inner_width, 1240);
+    EXPECT_EQ(plain.inner_height, 820);
+    EXPECT_EQ(plain.min_width, 880);
+    EXPECT_EQ(plain.min_height, 560);
+    EXPECT_FALSE(plain.maximized);
+    EXPECT_FALSE(plain.hidden);
+    EXPECT_EQ(plain.icon.width, 256u);
+    EXPECT_EQ(plain.icon.height, 256u);
+
+    Preferences saved;
+    saved.window = WindowGeometry{std::pair(100.0f, 50.0f), {1000.0f, 700.0f}, true};
+    const WindowOptions restored = startup_window_options(saved, CrashTest::Frame);
+    EXPECT_EQ(restored.inner_width, 1000);
+    EXPECT_EQ(restored.inner_height, 700);
+    EXPECT_TRUE(restored.maximized);
+    EXPECT_TRUE(restored.hidden) << "a crash-test run shows no window";
+    EXPECT_TRUE(startup_window_options(saved, CrashTest::Start).hidden);
+}
+
+CreationContext creation_of(HeadlessGui& gui) { return {gui.gui(), &gui.textures(), &gui.fonts()}; }
+
+TEST(CreateEditor, TheStartCrashTestFailsBeforeTheEditorExists) {
+    HeadlessGui gui;
+    auto created = std::make_shared<bool>(false);
+    StartupArgs args{Preferences{}, std::nullopt, std::nullopt, created, CrashTest::Start};
+    const auto report = run_guarded(
+        [&]() -> std::expected<void, WindowError> {
+            create_editor(std::move(args), creation_of(gui));
+            return {};
+        },
+        *created);
+    EXPECT_FALSE(*created);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->title, "Vorlatine can't start");
+    EXPECT_EQ(report->message.rfind("Vorlatine could not start.\n\nDetails: VORLATINE_TEST_CRASH=start at ", 0), 0u)
+        << report->message;
+}
+
+TEST(CreateEditor, TheFrameCrashTestFailsInTheFirstFrameAfterTheEditorExists) {
+    HeadlessGui gui;
+    testing::TempFolder folder;
+    auto created = std::make_shared<bool>(false);
+    StartupArgs args{Preferences{}, folder / "preferences.txt", folder / "missing.vorlatine", created,
+                     CrashTest::Frame};
+    std::unique_ptr<App> app = create_editor(std::move(args), creation_of(gui));
+    EXPECT_TRUE(*created);
+    const auto report = run_guarded(
+        [&]() -> std::expected<void, WindowError> {
+            gui.frame([&](UiContext& ui) { app->update(ui.frame()); });
+            return {};
+        },
+        *created);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->title, "Vorlatine stopped");
+    EXPECT_NE(report->message.find("Details: VORLATINE_TEST_CRASH=frame at "), std::string::npos) << report->message;
+}
+
+TEST(CreateEditor, TheEditorDrawsItsFramesWithTheLentToolkit) {
+    HeadlessGui gui;
+    auto created = std::make_shared<bool>(false);
+    StartupArgs args{Preferences{}, std::nullopt, std::nullopt, created, CrashTest::None};
+    std::unique_ptr<App> app = create_editor(std::move(args), creation_of(gui));
+    const FrameRequests requests = gui.frame([&](UiContext& ui) { app->update(ui.frame()); });
+    EXPECT_EQ(requests.title, "Untitled \u2014 Vorlatine");
+}
+
+}  // namespace
+}  // namespace vorlatine

@@ -1,0 +1,65 @@
+#include "vorlatine_app/startup.hpp"
+
+#include <system_error>
+#include <tuple>
+#include <utility>
+
+#include "vorlatine_app/editor.hpp"
+#include "vorlatine_app/icon.hpp"
+
+namespace vorlatine {
+
+namespace {
+
+constexpr std::uint32_t icon_size = 256;
+
+class EditorApp final : public App {
+public:
+    EditorApp(Editor editor, bool crash_in_frame) : editor_(std::move(editor)), crash_in_frame_(crash_in_frame) {}
+
+    void update(FrameContext& frame) override {
+        if (crash_in_frame_) crash_test_frame();
+        editor_.shell_update(frame);
+    }
+
+private:
+    Editor editor_;
+    bool crash_in_frame_;
+};
+
+}  // namespace
+
+std::optional<std::filesystem::path> startup_file_from_arguments(int argc, const char* const* argv) {
+    if (argc < 2 || argv[1] == nullptr || *argv[1] == '\0') return std::nullopt;
+    const std::filesystem::path argument(argv[1]);
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) return argument;
+    return folder / argument;
+}
+
+WindowOptions startup_window_options(const Preferences& preferences, CrashTest crash_test) {
+    WindowOptions options;
+    options.title = "Vorlatine";
+    options.icon = window_icon(icon_size);
+    std::tie(options.inner_width, options.inner_height) = window_inner_size(preferences);
+    options.min_width = min_window_width;
+    options.min_height = min_window_height;
+    options.maximized = preferences.window && preferences.window->maximized;
+    options.hidden = crash_test != CrashTest::None;
+    return options;
+}
+
+std::unique_ptr<App> create_editor(StartupArgs args, const CreationContext& creation) {
+    if (args.crash_test == CrashTest::Start) fatal_error("VORLATINE_TEST_CRASH=start");
+    apply_theme(creation.gui);
+    Editor editor = Editor::create();
+    editor.textures = creation.textures;
+    editor.interface_fonts = creation.fonts;
+    editor.with_preferences(args.preferences, args.preferences_file);
+    if (args.startup_file) editor.open_startup_file(*args.startup_file);
+    if (args.editor_created) *args.editor_created = true;
+    return std::make_unique<EditorApp>(std::move(editor), args.crash_test == CrashTest::Frame);
+}
+
+}  // namespace vorlatine

@@ -1,0 +1,37 @@
+#pragma once
+// What main hands the application creator, the creator itself, and the window
+// options of a start.
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "vorlatine_app/app/settings.hpp"
+#include "vorlatine_app/app/shell.hpp"
+#include "vorlatine_app/failure.hpp"
+
+namespace vorlatine {
+
+// Moved into the creator, which runs once.
+struct StartupArgs {
+    Preferences preferences;
+    std::optional<std::filesystem::path> preferences_file;  // none without an application folder
+    std::optional<std::filesystem::path> startup_file;      // absolute
+    // Set once the editor exists; main reads it after the shell has returned.
+    // Everything runs on the main thread, so no atomic is needed.
+    std::shared_ptr<bool> editor_created;
+    CrashTest crash_test = CrashTest::None;
+};
+
+// The first command-line argument joined to the current folder (an absolute
+// one stays); none for no argument or an empty one. The file is not looked at.
+std::optional<std::filesystem::path> startup_file_from_arguments(int argc, const char* const* argv);
+
+// Title "Vorlatine", the icon, the saved size (or 1240 x 820) and maximized
+// flag; a crash-test run's window is hidden.
+WindowOptions startup_window_options(const Preferences& preferences, CrashTest crash_test);
+
+// Builds the editor once the window exists and hands it to the shell. With the
+// frame crash test its per-frame entry is the crash instead.
+std::unique_ptr<App> create_editor(StartupArgs args, const CreationContext& creation);
+
+}  // namespace vorlatine

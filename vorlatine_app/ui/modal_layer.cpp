@@ -1,0 +1,89 @@
+#include "vorlatine_app/ui/modal_layer.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cstdint>
+#include <string>
+
+#include "vorlatine_app/ui/color.hpp"
+
+namespace vorlatine {
+
+namespace {
+
+constexpr Color32 backdrop_color = {0, 0, 0, 100};
+
+// Which layer is topmost: the one drawn last in the previous frame. A frame that follows one without layers
+// gives Escape to its first layer.
+struct ModalLayerOrder {
+    std::uint64_t frame = 0;
+    bool seen = false;
+    std::string drawn_last;
+    std::string topmost;
+};
+
+bool take_topmost(UiContext& ui, std::string_view id) {
+    auto& order = ui.memory().get_or_insert("modal-layers", ModalLayerOrder{});
+    const std::uint64_t frame = ui.frame_number();
+    if (!order.seen || order.frame != frame) {
+        order.topmost = order.seen && order.frame + 1 == frame ? order.drawn_last : std::string();
+        order.frame = frame;
+        order.seen = true;
+        order.drawn_last.clear();
+    }
+    const bool topmost = order.topmost.empty() ? order.drawn_last.empty() : order.topmost == id;
+    order.drawn_last = std::string(id);
+    return topmost;
+}
+
+bool escape_pressed(const UiContext& ui) {
+    for (const InputEvent& event : ui.input().events) {
+        const auto* key = std::get_if<KeyEvent>(&event);
+        if (key != nullptr && key->pressed && key->key == Key::Escape && !key->modifiers.alt && !key->modifiers.ctrl &&
+            !key->modifiers.shift && !key->modifiers.command)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>& body) {
+    const bool topmost = take_topmost(ui, id);
+    const std::string name(id);
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    constexpr ImGuiWindowFlags backdrop_flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                                ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+    ImGui::SetNextWindowPos(viewport->Pos);
+    ImGui::SetNextWindowSize(viewport->Size);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, to_imgui_color(backdrop_color));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::Begin((name + "##backdrop").c_str(), nullptr, backdrop_flags);
+    // Above every panel, below the frame; focusing it would end a text edit inside the frame.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    const bool backdrop_pressed = ImGui::IsWindowHovered() && (ImGui::IsMouseClicked(ImGuiMouseButton_Left) ||
+                                                               ImGui::IsMouseClicked(ImGuiMouseButton_Right));
+    ImGui::End();
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor();
+
+    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x / 2, viewport->Pos.y + viewport->Size.y / 2),
+                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowFocus();
+    ImGui::Begin(name.c_str(), nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                     ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    body();
+    ImGui::End();
+    return backdrop_pressed || (topmost && escape_pressed(ui));
+}
+
+void heading(UiContext& ui, std::string_view text) {
+    const std::string line(text);
+    ImGui::PushFont(ui.fonts().heading);
+    ImGui::TextUnformatted(line.c_str());
+    ImGui::PopFont();
+}
+
+}  // namespace vorlatine

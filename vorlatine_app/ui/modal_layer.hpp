@@ -1,0 +1,22 @@
+#pragma once
+
+// A modal layer: a black backdrop at alpha 100 over the whole window that takes every pointer press, and a
+// centred pop-up frame, as large as its content, holding the body. The dialog layer, the Fonts window and the
+// New glyph window each draw one.
+
+#include <functional>
+#include <string_view>
+
+#include "vorlatine_app/ui/context.hpp"
+
+namespace vorlatine {
+
+// Runs the body inside the layer `id` this frame. Returns whether the layer asks to close: a press on the
+// backdrop, or Escape without modifiers while this is the topmost layer (the one drawn last in the previous
+// frame); the layers below it do not react to that Escape.
+bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>& body);
+
+// A dialog's title line, in the heading font.
+void heading(UiContext& ui, std::string_view text);
+
+}  // namespace vorlatine
