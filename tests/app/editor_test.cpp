@@ -15,12 +15,7 @@ namespace vorlatine {
 namespace {
 
 using testing::ScriptedEditor;
-
-void stroke(Session& session, std::int32_t x, std::int32_t y) {
-    session.set_left_tool(Tool::Pencil);
-    session.pointer_pressed(PointerButton::Left, x, y);
-    session.pointer_released(PointerButton::Left, x, y);
-}
+using testing::stroke;
 
 // A clipboard of one drawn cell, pasted as a floating selection that was never applied.
 void paste_floating(Session& session) {

@@ -35,4 +35,11 @@ inline std::optional<std::string> message_in(const std::optional<Modal>& slot) {
     return std::nullopt;
 }
 
+// One Pencil click at the cell: a one-cell edit and one undo step.
+inline void stroke(Session& session, std::int32_t x, std::int32_t y) {
+    session.set_left_tool(Tool::Pencil);
+    session.pointer_pressed(PointerButton::Left, x, y);
+    session.pointer_released(PointerButton::Left, x, y);
+}
+
 }  // namespace vorlatine::testing

@@ -13,13 +13,8 @@ namespace {
 using testing::message_in;
 using testing::modal_as;
 using testing::ScriptedEditor;
+using testing::stroke;
 using testing::TempFolder;
-
-void stroke(Session& session, std::int32_t x, std::int32_t y) {
-    session.set_left_tool(Tool::Pencil);
-    session.pointer_pressed(PointerButton::Left, x, y);
-    session.pointer_released(PointerButton::Left, x, y);
-}
 
 TEST(ModalSlots, AMessageWaitsBehindTheShownDialogAndASecondReplacesIt) {
     ScriptedEditor scripted;

@@ -16,12 +16,7 @@ namespace {
 
 using testing::HeadlessEditor;
 using testing::modal_as;
-
-void stroke(Session& session, std::int32_t x, std::int32_t y) {
-    session.set_left_tool(Tool::Pencil);
-    session.pointer_pressed(PointerButton::Left, x, y);
-    session.pointer_released(PointerButton::Left, x, y);
-}
+using testing::stroke;
 
 bool asks_to_quit(const std::optional<Modal>& slot) {
     const auto* question = modal_as<Modal::UnsavedChanges>(slot);
