@@ -14,6 +14,7 @@
 
 #include "vorlatine_app/app/settings.hpp"
 #include "vorlatine_app/app/shell.hpp"
+#include "vorlatine_app/autosave.hpp"
 #include "vorlatine_app/commands.hpp"
 #include "vorlatine_app/editor/document.hpp"
 #include "vorlatine_app/export_settings.hpp"
@@ -47,6 +48,8 @@ public:
     std::unique_ptr<FileDialogs> file_dialogs;
     JobSpawner* job_spawner = &thread_job_spawner();
     bool quit_confirmed = false;
+    std::optional<Autosave> autosave;
+    std::optional<std::string> autosave_error;
 
     // An 80 x 25 document in the first built-in font with the default palette,
     // counting as saved.

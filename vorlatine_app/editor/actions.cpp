@@ -37,7 +37,11 @@ void Editor::run_pending(PendingAction pending) {
                        if (auto chosen = file_dialogs->open_project()) open_project_path(*chosen);
                    },
                    [&](PendingAction::OpenPath& open) { open_project_path(open.path); },
-                   [&](PendingAction::Quit&) { quit_confirmed = true; },
+                   [&](PendingAction::Quit&) {
+                       quit_confirmed = true;
+                       // Nothing of this run is left to recover.
+                       if (autosave) autosave->remove_backup();
+                   },
                },
                static_cast<PendingAction::variant&>(pending));
 }
