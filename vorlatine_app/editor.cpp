@@ -72,6 +72,11 @@ void Editor::install_session(EditorDocument replacement) {
     // A fresh record: its jobs are released, which cancels them, and the window closes.
     fonts = FontsWindow{};
     new_glyph = NewGlyphWindow{};
+    // No backup of the old document may land now, and the new one is backed up on its first change.
+    if (autosave) {
+        autosave->invalidate();
+        autosave->backed_up.reset();
+    }
 }
 
 std::string Editor::document_name() const {

@@ -122,6 +122,14 @@ public:
     void start_png_export(std::uint32_t scale, std::filesystem::path target);
     void start_project_open(std::string label, std::string bytes, std::filesystem::path path);
 
+    // ---- Autosave and recovery (editor/recovery.cpp) ----
+    // At start, once the recovery folder is known: takes this run's slot and
+    // offers the backups that earlier runs left.
+    void offer_recovery(const std::filesystem::path& folder);
+    // Installs the backup as unsaved work; it becomes this run's backup.
+    void recover_backup(const std::filesystem::path& path);
+    void discard_backups(const std::vector<std::filesystem::path>& paths);
+
 private:
     Editor() = default;
 

@@ -85,6 +85,13 @@ struct SaveThenAction {
 struct DiscardThenAction {
     PendingAction then;
 };
+// The most recent earlier backup, recovered as unsaved work.
+struct RecoverBackupAction {
+    Path path;
+};
+struct DiscardBackupsAction {
+    std::vector<Path> paths;
+};
 struct WriteFileAction {
     Path target;
     SharedBytes bytes;
@@ -97,9 +104,9 @@ struct OpenLoadedAction {
     Document document;
 };
 
-struct AppAction
-    : std::variant<DismissAction, NewDocumentAction, ExportPngAction, ExportGifAction, ExportTextAction, SaveThenAction,
-                   DiscardThenAction, WriteFileAction, ShowMessageAction, OpenLoadedAction> {
+struct AppAction : std::variant<DismissAction, NewDocumentAction, ExportPngAction, ExportGifAction, ExportTextAction,
+                                SaveThenAction, DiscardThenAction, RecoverBackupAction, DiscardBackupsAction,
+                                WriteFileAction, ShowMessageAction, OpenLoadedAction> {
     using variant::variant;
     using Dismiss = DismissAction;
     using NewDocument = NewDocumentAction;
@@ -108,6 +115,8 @@ struct AppAction
     using ExportText = ExportTextAction;
     using SaveThen = SaveThenAction;
     using DiscardThen = DiscardThenAction;
+    using RecoverBackup = RecoverBackupAction;
+    using DiscardBackups = DiscardBackupsAction;
     using WriteFile = WriteFileAction;
     using ShowMessage = ShowMessageAction;
     using OpenLoaded = OpenLoadedAction;
@@ -129,19 +138,24 @@ struct UnsavedChangesModal {
 struct MessageModal {
     std::string text;
 };
+// Offered at start when earlier runs left backups.
+struct RecoveryModal {
+    std::vector<Path> backups;  // in the order the runs started: the last is the most recent
+};
 struct ShortcutsModal {};
 // Blocks the window while its job runs.
 struct WorkModal : std::variant<ProjectOpenWork, PngExportWork> {
     using variant::variant;
 };
 
-struct Modal
-    : std::variant<NewDocumentModal, ExportDialog, UnsavedChangesModal, MessageModal, ShortcutsModal, WorkModal> {
+struct Modal : std::variant<NewDocumentModal, ExportDialog, UnsavedChangesModal, MessageModal, RecoveryModal,
+                            ShortcutsModal, WorkModal> {
     using variant::variant;
     using NewDocument = NewDocumentModal;
     using Export = ExportDialog;
     using UnsavedChanges = UnsavedChangesModal;
     using Message = MessageModal;
+    using Recovery = RecoveryModal;
     using Shortcuts = ShortcutsModal;
     using Work = WorkModal;
 };

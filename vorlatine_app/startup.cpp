@@ -4,6 +4,7 @@
 #include <tuple>
 #include <utility>
 
+#include "vorlatine_app/app/folder.hpp"
 #include "vorlatine_app/editor.hpp"
 #include "vorlatine_app/icon.hpp"
 
@@ -58,6 +59,7 @@ std::unique_ptr<App> create_editor(StartupArgs args, const CreationContext& crea
     editor.interface_fonts = creation.fonts;
     editor.with_preferences(args.preferences, args.preferences_file);
     if (args.startup_file) editor.open_startup_file(*args.startup_file);
+    if (const auto folder = recovery_folder()) editor.offer_recovery(*folder);
     if (args.editor_created) *args.editor_created = true;
     return std::make_unique<EditorApp>(std::move(editor), args.crash_test == CrashTest::Frame);
 }

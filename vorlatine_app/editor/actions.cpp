@@ -37,7 +37,11 @@ void Editor::run_pending(PendingAction pending) {
                        if (auto chosen = file_dialogs->open_project()) open_project_path(*chosen);
                    },
                    [&](PendingAction::OpenPath& open) { open_project_path(open.path); },
-                   [&](PendingAction::Quit&) { quit_confirmed = true; },
+                   [&](PendingAction::Quit&) {
+                       quit_confirmed = true;
+                       // Nothing of this run is left to recover.
+                       if (autosave) autosave->remove_backup();
+                   },
                },
                static_cast<PendingAction::variant&>(pending));
 }
@@ -65,6 +69,8 @@ void Editor::run_action(AppAction action) {
                        document.session.abandon_selection_drag();
                        run_pending(std::move(request.then));
                    },
+                   [&](AppAction::RecoverBackup& request) { recover_backup(request.path); },
+                   [&](AppAction::DiscardBackups& request) { discard_backups(request.paths); },
                    [&](AppAction::WriteFile& request) {
                        if (auto written = write_export_file(request.target, *request.bytes); !written)
                            show_message(std::move(written.error()));
