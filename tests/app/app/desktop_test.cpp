@@ -89,13 +89,14 @@ TEST_F(WindowTest, AnIdleWindowUsesNextToNoProcessorTime) {
     const auto window = x_.wait_for_window(program, untitled_title, window_deadline);
     ASSERT_TRUE(window.has_value()) << "no window appeared" << describe_exit(program);
     // The first frames settle the layout and compile the software renderer's shaders, which takes long on a
-    // loaded machine: wait (up to a deadline) for a quarter second with almost no processor time, then measure.
-    const auto settle_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (auto last = program.cpu_time(); std::chrono::steady_clock::now() < settle_deadline;) {
+    // loaded machine: wait (up to a deadline) for a whole second of almost no processor time, then measure.
+    const auto settle_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int quiet_quarters = 0;
+    for (auto last = program.cpu_time(); quiet_quarters < 4 && std::chrono::steady_clock::now() < settle_deadline;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         const auto now = program.cpu_time();
         ASSERT_TRUE(last && now) << "the program's processor time cannot be read" << describe_exit(program);
-        if ((*now - *last).count() < 0.025) break;
+        quiet_quarters = (*now - *last).count() < 0.025 ? quiet_quarters + 1 : 0;
         last = now;
     }
     const auto before = program.cpu_time();
