@@ -89,8 +89,13 @@ TEST_F(WindowTest, AnIdleWindowUsesNextToNoProcessorTime) {
     const auto window = x_.wait_for_window(program, untitled_title, window_deadline);
     ASSERT_TRUE(window.has_value()) << "no window appeared" << describe_exit(program);
     // The first frames settle the layout and compile the software renderer's shaders, which takes long on a
-    // loaded machine: wait (up to a deadline) for a whole second of almost no processor time, then measure.
+    // loaded machine (and under ASan), and a second after the first frame the preferences are written in a frame
+    // of their own. Wait (up to a deadline) for that file, then for a whole second of almost no processor time,
+    // then measure.
     const auto settle_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto preferences = program.application_folder() / "Vorlatine" / "preferences.txt";
+    while (!std::filesystem::exists(preferences) && std::chrono::steady_clock::now() < settle_deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     int quiet_quarters = 0;
     for (auto last = program.cpu_time(); quiet_quarters < 4 && std::chrono::steady_clock::now() < settle_deadline;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
