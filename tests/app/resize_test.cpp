@@ -231,6 +231,61 @@ struct HandleRun {
     }
 };
 
+// The handle squares' fill and outline colours from one painted frame, and the size label's widgets.
+struct PaintedHandles {
+    std::size_t filled = 0;
+    std::size_t lit_vertices = 0;
+    std::size_t plain_vertices = 0;
+    std::size_t label_vertices = 0;
+};
+
+PaintedHandles paint_handles(const EditorDocument& document, const Rect& shown, std::optional<ResizeHandle> hovered,
+                             std::optional<Vec2> pointer) {
+    HeadlessGui gui;
+    gui.state().pointer = pointer;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(gui.gui());
+    ImGui::GetStyle().AntiAliasedLines = false;
+    ImGui::GetStyle().AntiAliasedFill = false;
+    gui.frame(
+        [&](UiContext& ui) { paint_resize_handles(ui, ui.foreground_painter(), document, area, shown, hovered); });
+    ImGui::SetCurrentContext(gui.gui());
+    PaintedHandles painted;
+    const ImDrawData* data = ImGui::GetDrawData();
+    if (data->CmdListsCount > 0) {
+        for (const ImDrawVert& v : data->CmdLists[data->CmdListsCount - 1]->VtxBuffer) {
+            if (v.col == IM_COL32(28, 35, 44, 255)) ++painted.filled;
+            if (v.col == IM_COL32(88, 166, 255, 255)) ++painted.lit_vertices;
+            if (v.col == IM_COL32(40, 48, 57, 255)) ++painted.plain_vertices;
+            if (v.col == IM_COL32(230, 237, 243, 255)) ++painted.label_vertices;
+        }
+    }
+    ImGui::SetCurrentContext(previous);
+    return painted;
+}
+
+TEST(PaintResizeHandles, SquaresInsideTheAreaTheHoveredOneLitAndTheLabelOnlyDuringADrag) {
+    EditorDocument document = document_of();
+    const PaintedHandles all = paint_handles(document, image, ResizeHandle::Top, Vec2{300, 300});
+    EXPECT_GT(all.filled, 0u);
+    EXPECT_GT(all.lit_vertices, 0u);
+    // Seven plain outlines and one lit: the lit one has a seventh of the plain vertices.
+    EXPECT_EQ(all.plain_vertices, 7 * all.lit_vertices);
+    EXPECT_EQ(all.label_vertices, 0u);
+
+    // At the area's left edge the left-hand squares fall outside it.
+    const PaintedHandles cut = paint_handles(document, Rect{{3, 100}, {83, 180}}, std::nullopt, Vec2{300, 300});
+    EXPECT_EQ(cut.filled * 8, all.filled * 5);
+
+    document.canvas_view.border_drag = BorderDrag{{0, 0}, ResizeHandle::Right, false};
+    document.canvas_view.resize_preview = ResizePreview{13, 5, 0, 0, false};
+    const PaintedHandles dragging = paint_handles(document, image, std::nullopt, Vec2{300, 300});
+    EXPECT_EQ(dragging.plain_vertices, 7 * dragging.lit_vertices);
+    EXPECT_GT(dragging.label_vertices, 0u);
+    // No pointer, no label.
+    EXPECT_EQ(paint_handles(document, image, std::nullopt, std::nullopt).label_vertices, 0u);
+}
+
 TEST(HandleBorderResize, APrimaryDragOnAHandleResizesOnRelease) {
     HandleRun run;
     const Vec2 start = handle_centre(ResizeHandle::Right, image);
