@@ -65,6 +65,31 @@ TEST(CanvasWidget, OutsideTheAreaNothingIsSensed) {
     EXPECT_FALSE(run.sense.widget.drag_started);
 }
 
+TEST(CanvasWidget, TheNavigationInputComesFromTheFrameAndTheWidget) {
+    FrameInput input;
+    input.events = {WheelEvent{.x = 0, .y = 2, .modifiers = {}}};
+    input.pointer = Vec2{50, 60};
+    input.pixels_per_point = 1.5f;
+    input.frame_number = 9;
+    input.keys_down.set(static_cast<std::size_t>(Key::Space));
+    input.buttons_down[static_cast<std::size_t>(MouseButton::Primary)] = true;
+    CanvasSense sense;
+    sense.widget.hovered = true;
+    sense.dragged = true;
+    sense.pointer_delta = {3, 4};
+    const NavigationInput space = navigation_input(input, sense, area, {80, 40}, 10, 5, false);
+    EXPECT_TRUE(frame_pans(space.pan));
+    EXPECT_EQ(space.pointer, (Vec2{50, 60}));
+    EXPECT_EQ(space.pointer_delta, (Vec2{3, 4}));
+    ASSERT_EQ(space.wheel.size(), 1u);
+    EXPECT_EQ(space.wheel[0].delta, 2.0f);
+    EXPECT_EQ(space.pixels_per_point, 1.5f);
+    EXPECT_EQ(space.frame_number, 9u);
+    EXPECT_EQ(space.columns, 10u);
+    // Typing, Space is a character: no pan.
+    EXPECT_FALSE(frame_pans(navigation_input(input, sense, area, {80, 40}, 10, 5, true).pan));
+}
+
 TEST(CanvasWidget, TheGrabbingHandWhilePanningElseTheCrosshair) {
     EXPECT_EQ(canvas_pointer_shape(true, true), PointerShape::Grabbing);
     EXPECT_EQ(canvas_pointer_shape(true, false), PointerShape::Crosshair);
