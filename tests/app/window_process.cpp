@@ -240,4 +240,46 @@ void XConnection::request_close(unsigned long window) {
     XFlush(display_);
 }
 
+PrivateDisplay::PrivateDisplay() {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return;
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        // Xvfb writes the display number it chose to this descriptor once it accepts clients.
+        ::dup2(report[1], 3);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    if (pid_ < 0) {
+        ::close(report[0]);
+        return;
+    }
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + window_deadline;
+    pollfd ready{report[0], POLLIN, 0};
+    while (std::chrono::steady_clock::now() < deadline && ::poll(&ready, 1, 100) >= 0) {
+        if ((ready.revents & (POLLIN | POLLHUP)) == 0) continue;
+        char byte = 0;
+        if (::read(report[0], &byte, 1) != 1 || byte == '\n') break;
+        number.push_back(byte);
+    }
+    ::close(report[0]);
+    if (!number.empty()) name_ = ":" + number;
+}
+
+PrivateDisplay::~PrivateDisplay() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+}
+
 }  // namespace vorlatine::testing

@@ -63,6 +63,24 @@ private:
     std::optional<int> status_;
 };
 
+// An Xvfb server of the test's own, for a test that other tests' windows must not disturb (their windows come
+// and go on the shared server, and each exposes or refocuses the windows below it). Started with the same
+// never-outlive rule as the program; `name` is empty when it could not start.
+class PrivateDisplay {
+public:
+    PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+    ~PrivateDisplay();
+
+    // ":<number>", for DISPLAY.
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
 struct WindowFacts {
     unsigned long id = 0;
     int width = 0;

@@ -83,10 +83,20 @@ TEST_F(WindowTest, TheWindowCarriesItsIconDrawnInCode) {
     close_and_expect_clean_exit(program, window->id);
 }
 
-TEST_F(WindowTest, AnIdleWindowUsesNextToNoProcessorTime) {
+// On a server of its own: on the shared one, other tests' windows appearing and vanishing above this one make
+// it redraw, which is right but is not idleness.
+TEST(IdleWindowTest, AnIdleWindowUsesNextToNoProcessorTime) {
+    if (const char* shared = std::getenv("DISPLAY"); shared == nullptr || *shared == '\0')
+        GTEST_SKIP() << "DISPLAY is not set: no X server for the window tests";
+    const PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    // Each test runs in a process of its own, so the change stays within this test.
+    ::setenv("DISPLAY", display.name().c_str(), 1);
+    XConnection x;
+    ASSERT_TRUE(x.connected()) << "cannot connect to the private X server " << display.name();
     ProgramProcess program(VORLATINE_PROGRAM, {});
     ASSERT_TRUE(program.started());
-    const auto window = x_.wait_for_window(program, untitled_title, window_deadline);
+    const auto window = x.wait_for_window(program, untitled_title, window_deadline);
     ASSERT_TRUE(window.has_value()) << "no window appeared" << describe_exit(program);
     // The first frames settle the layout and compile the software renderer's shaders, which takes long on a
     // loaded machine (and under ASan), and a second after the first frame the preferences are written in a frame
@@ -113,7 +123,10 @@ TEST_F(WindowTest, AnIdleWindowUsesNextToNoProcessorTime) {
     // A window that drew frames all the time would use most of a core; this leaves room for a busy machine.
     EXPECT_LT((*after - *before).count(), 0.1 * idle.count())
         << "used " << (*after - *before).count() << " s of processor time in " << idle.count() << " s idle";
-    close_and_expect_clean_exit(program, window->id);
+    x.request_close(window->id);
+    const auto status = program.wait_for_exit(window_deadline);
+    ASSERT_TRUE(status.has_value()) << "the program did not exit after the close request";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describe_exit(program);
 }
 
 struct DecodedPng {
