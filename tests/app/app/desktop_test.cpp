@@ -177,6 +177,23 @@ TEST_F(WindowTest, ScreenshotVariableWritesThePictureOfTheWindow) {
         all_black = image->rgba[i] == 0 && image->rgba[i + 1] == 0 && image->rgba[i + 2] == 0;
     }
     EXPECT_FALSE(all_black);
+
+    // Kept under the build folder (the tests' working folder) for a person to look at.
+    std::filesystem::create_directories("samples");
+    std::filesystem::copy_file(shot, "samples/window.png", std::filesystem::copy_options::overwrite_existing);
+    // The canvas bar's frame (22,27,34) spans the central area between the colour column and the glyph panel:
+    // some row below the top bar is that colour from x 212 to 959 and not just outside.
+    const auto is_bar = [&](int x, int y) {
+        const unsigned char* p = &image->rgba[(std::size_t(y) * image->width + x) * 4];
+        return p[0] == 22 && p[1] == 27 && p[2] == 34;
+    };
+    bool spans = false;
+    for (int y = 45; y < 140 && !spans; ++y) {
+        bool whole = true;
+        for (int x = 212; x < 960 && whole; ++x) whole = is_bar(x, y);
+        spans = whole && !is_bar(209, y) && !is_bar(962, y);
+    }
+    EXPECT_TRUE(spans) << "no row of the canvas bar's frame spans x 212 to 959 in samples/window.png";
 }
 
 }  // namespace
