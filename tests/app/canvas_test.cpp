@@ -7,6 +7,7 @@
 #include "support/cel_changes.hpp"
 #include "support/main_window.hpp"
 #include "vorlatine_app/frame.hpp"
+#include "vorlatine_app/resize.hpp"
 
 namespace vorlatine {
 namespace {
@@ -24,19 +25,25 @@ struct CanvasWindow : MainWindow {
         frame();
     }
 
-    // The centre of cell (x, y) on screen, from the canvas area and the view as the frame placed them.
-    Vec2 cell_centre(std::int32_t x, std::int32_t y) {
+    // Where the image lies on screen, from the canvas area and the view as the frame placed them.
+    Rect image() {
         const ProbedWidget* canvas = gui.probe().find("Canvas");
         EXPECT_NE(canvas, nullptr);
+        if (canvas == nullptr) return {};
         const CanvasView& view = editor().document.canvas_view;
         const Document& document = session().document;
         const auto [width, height] = full_image_size(document, document.cell_shape == CellShape::Square);
         const float pixels_per_point = gui.state().pixels_per_point;
-        const Rect image =
-            image_rect(canvas->rect, view.pan,
-                       image_size_points({float(width), float(height)}, view.zoom, pixels_per_point), pixels_per_point);
-        const Vec2 cell = cell_size(image, document.width, document.height);
-        return {image.min.x + (float(x) + 0.5f) * cell.x, image.min.y + (float(y) + 0.5f) * cell.y};
+        return image_rect(canvas->rect, view.pan,
+                          image_size_points({float(width), float(height)}, view.zoom, pixels_per_point),
+                          pixels_per_point);
+    }
+
+    // The centre of cell (x, y) on screen, from the canvas area and the view as the frame placed them.
+    Vec2 cell_centre(std::int32_t x, std::int32_t y) {
+        const Rect placed = image();
+        const Vec2 cell = cell_size(placed, session().document.width, session().document.height);
+        return {placed.min.x + (float(x) + 0.5f) * cell.x, placed.min.y + (float(y) + 0.5f) * cell.y};
     }
 
     static PointerButtonEvent button(Vec2 at, bool pressed) {
@@ -110,6 +117,27 @@ TEST(Canvas, AClickWhileTheCanvasSizeMenuIsOpenOnlyClosesIt) {
     EXPECT_TRUE(changed_cells(before, window.cel()).empty());
     EXPECT_TRUE(window.session().history.undo_steps.empty());
     EXPECT_EQ(window.session().gesture, std::nullopt);
+}
+
+TEST(Canvas, ABorderHandleTakesItsDragFromTheCanvas) {
+    CanvasWindow window;
+    const Rect placed = window.image();
+    const float cell_width = cell_size(placed, 80, 25).x;
+    const Vec2 from = handle_centre(ResizeHandle::Right, placed);
+    const Vec2 to{from.x + 2.6f * cell_width, from.y};
+    window.frame({PointerMoved{from.x, from.y}});
+    window.frame({CanvasWindow::button(from, true)});
+    window.frame({PointerMoved{to.x, to.y}});
+    window.frame({CanvasWindow::button(to, false)});
+    window.frame();
+    EXPECT_EQ(window.session().document.width, 83u);
+    EXPECT_EQ(window.session().history.undo_steps.size(), 1u);
+    const Grid& cel = window.cel();
+    for (std::uint32_t y = 0; y < cel.height; ++y) {
+        for (std::uint32_t x = 0; x < cel.width; ++x) {
+            EXPECT_TRUE(cel.get(std::int32_t(x), std::int32_t(y))->is_empty()) << x << ", " << y;
+        }
+    }
 }
 
 TEST(Canvas, TheCanvasTextureIsDrawnOverTheImage) {
