@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +35,7 @@ constexpr ColorId marker_index = 5;
 constexpr Rgb canvas_area_color{13, 17, 23};
 
 const std::string clean_title = "cat \u2014 Vorlatine";
+const std::filesystem::path xvfb = "/usr/bin/Xvfb";
 const std::string changed_title = "cat * \u2014 Vorlatine";
 
 Document marked_document() {
@@ -98,12 +100,42 @@ std::optional<Rect> marked_box(const Screenshot& shot) {
 
 class CanvasWindowTest : public ::testing::Test {
 protected:
+    // The tests drive the pointer and the keyboard, which other tests' windows on a shared X server would
+    // catch: each gets an X server of its own.
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (display == nullptr || *display == '\0') GTEST_SKIP() << "DISPLAY is not set: no X server";
-        ASSERT_TRUE(x_.connected()) << "cannot connect to the X server at DISPLAY=" << display;
+        ASSERT_TRUE(std::filesystem::exists(xvfb)) << "Xvfb is missing";
         ASSERT_EQ(std::system("command -v xdotool > /dev/null"), 0) << "xdotool is missing";
+        shared_display_ = display;
+        const auto server_log = folder_ / "xvfb.txt";
+        server_.emplace(
+            xvfb, std::vector<std::string>{},
+            ProgramLaunch{{"-displayfd", "2", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {}, server_log});
+        ASSERT_TRUE(server_->started());
+        const std::optional<std::string> number = wait_for_display_number(server_log);
+        ASSERT_TRUE(number.has_value()) << "Xvfb named no display: " << read_file(server_log);
+        ::setenv("DISPLAY", (":" + *number).c_str(), 1);
+        x_.emplace();
+        ASSERT_TRUE(x_->connected()) << "cannot connect to the test's own X server :" << *number;
         write_file(project(), write_project(original_));
+    }
+
+    void TearDown() override {
+        if (!shared_display_.empty()) ::setenv("DISPLAY", shared_display_.c_str(), 1);
+    }
+
+    // Xvfb writes the number of the display it took as a line of its own once it accepts connections.
+    std::optional<std::string> wait_for_display_number(const std::filesystem::path& log) {
+        for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+             std::chrono::steady_clock::now() < until && !server_->exit_status();) {
+            std::istringstream lines(read_file(log));
+            for (std::string line; std::getline(lines, line);) {
+                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::nullopt;
     }
 
     std::filesystem::path project() const { return folder_ / "cat.vorlatine"; }
@@ -122,7 +154,7 @@ protected:
     }
 
     void wait_for_title(ProgramProcess& program, const std::string& title) {
-        ASSERT_TRUE(x_.wait_for_window(program, title, window_deadline).has_value())
+        ASSERT_TRUE(x_->wait_for_window(program, title, window_deadline).has_value())
             << "the title never became \"" << title << "\"";
     }
 
@@ -138,7 +170,7 @@ protected:
     // Waits for the window of the program and finds its canvas in the screenshot.
     void find_canvas(ProgramProcess& program, const std::filesystem::path& shot) {
         ASSERT_TRUE(program.started());
-        const auto window = x_.wait_for_window(program, clean_title, window_deadline);
+        const auto window = x_->wait_for_window(program, clean_title, window_deadline);
         ASSERT_TRUE(window.has_value()) << "no window titled \"" << clean_title << "\" appeared";
         window_ = window->id;
         const std::optional<Screenshot> picture = wait_for_screenshot(shot);
@@ -151,8 +183,10 @@ protected:
         EXPECT_GT(area_pixels_, 0u);
     }
 
-    XConnection x_;
     TempFolder folder_;
+    std::string shared_display_;
+    std::optional<ProgramProcess> server_;
+    std::optional<XConnection> x_;
     const Document original_ = marked_document();
     unsigned long window_ = 0;
     std::size_t area_pixels_ = 0;  // of the canvas area's colour in the first screenshot
@@ -182,7 +216,7 @@ TEST_F(CanvasWindowTest, PaintSaveUndoAndEraseThroughTheWindow) {
     wait_for_title(program, changed_title);
     EXPECT_TRUE(changed_cells(before, save(program)).empty());
 
-    x_.request_close(window_);
+    x_->request_close(window_);
     EXPECT_TRUE(program.wait_for_exit(window_deadline).has_value()) << "the program did not exit";
 }
 
@@ -228,7 +262,7 @@ TEST_F(CanvasWindowTest, AnEditIsBackedUpAndTheNextStartAfterAKillOffersIt) {
                         {"APPDATA=" + program.application_folder().string(), "VORLATINE_SCREENSHOT=" + shot.string()},
                         ProgramLaunch{{}, folder_.path(), folder_ / "next-stderr.txt"});
     ASSERT_TRUE(next.started());
-    ASSERT_TRUE(x_.wait_for_window(next, "Untitled \u2014 Vorlatine", window_deadline).has_value());
+    ASSERT_TRUE(x_->wait_for_window(next, "Untitled \u2014 Vorlatine", window_deadline).has_value());
     const std::optional<Screenshot> picture = wait_for_screenshot(shot);
     ASSERT_TRUE(picture.has_value()) << "no screenshot at " << shot;
     EXPECT_LT(picture->count(canvas_area_color), area_pixels_ / 100) << "the recovery offer's backdrop is missing";
