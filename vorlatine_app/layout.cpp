@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "vorlatine_app/canvas.hpp"
 #include "vorlatine_app/canvas_bar.hpp"
 #include "vorlatine_app/editor.hpp"
 #include "vorlatine_app/status_bar.hpp"
@@ -69,8 +70,8 @@ float drag_timeline_edge(UiContext& ui, const Rect& timeline, float height) {
 }
 
 // The canvas bar inside its filled frame: the content goes on the upper draw channel, the fill, sized to it
-// afterwards, below.
-void host_canvas_bar(UiContext& ui, Editor& editor, Workspace& workspace, const Rect& central) {
+// afterwards, below. Gives the bar's bottom edge.
+float host_canvas_bar(UiContext& ui, Editor& editor, Workspace& workspace, const Rect& central) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->ChannelsSplit(2);
     list->ChannelsSetCurrent(1);
@@ -88,7 +89,7 @@ void host_canvas_bar(UiContext& ui, Editor& editor, Workspace& workspace, const 
     list->ChannelsSetCurrent(0);
     ui.painter().rect_filled({central.min, {central.max.x, bottom}}, 0, colors::dark_fill);
     list->ChannelsMerge();
-    ImGui::SetCursorScreenPos(ImVec2(central.min.x, bottom));
+    return bottom;
 }
 
 }  // namespace
@@ -127,6 +128,8 @@ std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor&
     const float timeline_height = timeline_panel_height(workspace.timeline_height, height_left);
     const MainLayoutRects rects = main_layout_rects(root, top_bar_height, status_bar_height, timeline_height);
 
+    // A press outside the canvas size menu closes it inside the top bar; it must not paint on the canvas too.
+    const bool size_menu_was_open = workspace.canvas_size_form.open;
     panel(ui, "top_bar", rects.top_bar, {panel_margin, bar_margin}, Edge::Bottom,
           [&] { show_top_bar(ui, slot, editor, workspace.canvas_size_form); });
     panel(ui, "status_bar", rects.status_bar, {panel_margin, bar_margin}, Edge::Top, [&] {
@@ -141,10 +144,14 @@ std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor&
           [&] { show_tools_panel(ui, keyboard_in_page(), editor.document.session, slot); });
     panel(ui, "colors", rects.colors, {panel_margin, panel_margin}, Edge::None, [] {});
     panel(ui, "glyphs", rects.glyphs, {panel_margin, panel_margin}, Edge::Left, [] {});
-    panel(ui, "central", rects.central, {0, 0}, Edge::None,
-          [&] { host_canvas_bar(ui, editor, workspace, rects.central); });
-
+    // Read by the canvas textures below.
     workspace.canvas_view_state.onion_skin_visible = workspace.onion_skin && !workspace.playback.playing;
+    panel(ui, "central", rects.central, {0, 0}, Edge::None, [&] {
+        const float bar_bottom = host_canvas_bar(ui, editor, workspace, rects.central);
+        const Rect canvas_area{{rects.central.min.x, bar_bottom}, rects.central.max};
+        show_canvas(ui, canvas_area, editor, workspace.canvas_view_state,
+                    canvas_editable(workspace) && !size_menu_was_open);
+    });
     return slot.command;
 }
 
