@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,9 +67,9 @@ TEST(DialogLayer, UnsavedChangesAnswersByItsButtons) {
 }
 
 TEST(DialogLayer, EscapeOrTheBackdropDismissesEveryDialog) {
-    const std::vector<std::function<Modal()>> dialogs = {unsaved, [] { return Modal::Message{"broken"}; },
-                                                         [] { return Modal::Shortcuts{}; },
-                                                         [] { return Modal::NewDocument{}; }};
+    const std::vector<std::function<Modal()>> dialogs = {
+        unsaved, [] { return Modal::Message{"broken"}; }, [] { return Modal::Shortcuts{}; },
+        [] { return Modal::NewDocument{}; }, [] { return Modal::Recovery{{"/a.vorlatine"}}; }};
     for (std::size_t kind = 0; kind < dialogs.size(); ++kind) {
         {
             Layer layer(dialogs[kind]());
@@ -95,6 +96,68 @@ TEST(DialogLayer, AMessageShowsItsTextAndClosesWithOk) {
     ASSERT_TRUE(layer.click("OK"));
     ASSERT_TRUE(layer.answer);
     EXPECT_TRUE(std::holds_alternative<AppAction::Dismiss>(*layer.answer));
+}
+
+TEST(DialogLayer, NewDocumentCreatesTheTypedSizeOrCancels) {
+    {
+        Layer layer(Modal::NewDocument{});
+        ASSERT_TRUE(layer.click("Create"));
+        ASSERT_TRUE(layer.answer);
+        const auto* created = std::get_if<AppAction::NewDocument>(&*layer.answer);
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(created->columns, 80u);
+        EXPECT_EQ(created->rows, 25u);
+    }
+    {
+        // A size out of range is held to 1..1024 before Create can use it.
+        Layer layer(Modal::NewDocument{0, 5000});
+        ASSERT_TRUE(layer.click("Create"));
+        ASSERT_TRUE(layer.answer);
+        const auto* created = std::get_if<AppAction::NewDocument>(&*layer.answer);
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(created->columns, 1u);
+        EXPECT_EQ(created->rows, 1024u);
+    }
+    {
+        Layer layer(Modal::NewDocument{});
+        ASSERT_TRUE(layer.click("Cancel"));
+        ASSERT_TRUE(layer.answer);
+        EXPECT_TRUE(std::holds_alternative<AppAction::Dismiss>(*layer.answer));
+    }
+}
+
+TEST(DialogLayer, RecoveryOpensTheMostRecentBackupDiscardsAllOrWaits) {
+    const std::vector<std::filesystem::path> three = {"/r/a.vorlatine", "/r/b.vorlatine", "/r/c.vorlatine"};
+    {
+        Layer layer(Modal::Recovery{three});
+        EXPECT_NE(layer.gui.probe().find("3 backups were found; the most recent opens, the others wait."), nullptr);
+        ASSERT_TRUE(layer.click("Recover"));
+        ASSERT_TRUE(layer.answer);
+        const auto* recover = std::get_if<AppAction::RecoverBackup>(&*layer.answer);
+        ASSERT_NE(recover, nullptr);
+        EXPECT_EQ(recover->path, three.back());
+    }
+    {
+        Layer layer(Modal::Recovery{{three[0]}});
+        EXPECT_EQ(layer.gui.probe().find("1 backups were found; the most recent opens, the others wait."), nullptr);
+        ASSERT_TRUE(layer.click("Discard backups"));
+        ASSERT_TRUE(layer.answer);
+        const auto* discard = std::get_if<AppAction::DiscardBackups>(&*layer.answer);
+        ASSERT_NE(discard, nullptr);
+        EXPECT_EQ(discard->paths, std::vector<std::filesystem::path>{three[0]});
+    }
+    {
+        Layer layer(Modal::Recovery{three});
+        ASSERT_TRUE(layer.click("Later"));
+        ASSERT_TRUE(layer.answer);
+        EXPECT_TRUE(std::holds_alternative<AppAction::Dismiss>(*layer.answer));
+    }
+    {
+        // Never created so, but an empty list gives nothing to recover.
+        Layer layer(Modal::Recovery{});
+        ASSERT_TRUE(layer.click("Recover"));
+        EXPECT_FALSE(layer.answer);
+    }
 }
 
 }  // namespace
