@@ -155,10 +155,8 @@ std::optional<Cell> Document::composite_cell(std::size_t frame, std::int32_t x, 
     return result;
 }
 
-std::optional<Grid> Document::flatten_region(std::size_t frame, std::uint32_t x, std::uint32_t y, std::uint32_t w,
-                                             std::uint32_t h) const {
-    if (w == 0 || h == 0 || std::uint64_t{x} + w > width || frame >= frames.size() || std::uint64_t{y} + h > height)
-        return std::nullopt;
+std::optional<std::vector<const Grid*>> Document::visible_cels(std::size_t frame) const {
+    if (frame >= frames.size()) return std::nullopt;
     std::vector<const Grid*> visible;
     for (std::size_t l = layers.size(); l-- > 0;) {
         if (!layers[l].visible) continue;
@@ -166,21 +164,21 @@ std::optional<Grid> Document::flatten_region(std::size_t frame, std::uint32_t x,
         if (g->width != width || g->height != height) return std::nullopt;
         visible.push_back(g);
     }
+    return visible;
+}
+
+std::optional<Grid> Document::flatten_region(std::size_t frame, std::uint32_t x, std::uint32_t y, std::uint32_t w,
+                                             std::uint32_t h) const {
+    if (w == 0 || h == 0 || std::uint64_t{x} + w > width || frame >= frames.size() || std::uint64_t{y} + h > height)
+        return std::nullopt;
+    const std::optional<std::vector<const Grid*>> visible = visible_cels(frame);
+    if (!visible) return std::nullopt;
     std::vector<Cell> out;
     out.reserve(std::size_t{w} * h);
+    std::vector<const Cell*> rows;
     for (std::uint32_t row = y; row < y + h; ++row) {
-        for (std::uint32_t col = x; col < x + w; ++col) {
-            Cell result;
-            for (const Grid* g : visible) {
-                const Cell& c = g->at(col, row);
-                if (!result.glyph) result.glyph = c.glyph;
-                if (c.background) {
-                    result.background = c.background;
-                    break;
-                }
-            }
-            out.push_back(result);
-        }
+        cel_rows(*visible, row, rows);
+        for (std::uint32_t col = x; col < x + w; ++col) out.push_back(composite_of(rows, col));
     }
     return Grid::from_cells(std::move(out), w, h);
 }

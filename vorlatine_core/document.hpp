@@ -145,6 +145,10 @@ struct Document {
     std::optional<Cell> composite_cell(std::size_t frame, std::int32_t x, std::int32_t y,
                                        const std::optional<CellSubstitute>& substitute = std::nullopt) const;
 
+    // The cels of a frame's visible layers, topmost first: what compositing
+    // walks. None when the frame is missing or one of them lacks the canvas size.
+    std::optional<std::vector<const Grid*>> visible_cels(std::size_t frame) const;
+
     // The composite of a rectangle of a frame as a new grid.
     std::optional<Grid> flatten_region(std::size_t frame, std::uint32_t x, std::uint32_t y, std::uint32_t width,
                                        std::uint32_t height) const;
@@ -155,6 +159,28 @@ struct Document {
     // Every canvas position where any cel (hidden layers included) uses the glyph.
     ChangedRegion glyph_region(GlyphId glyph) const;
 };
+
+// What the layers show together at one column, given where each visible
+// layer's row starts, topmost first: the compositing rule of
+// Document::composite_cell.
+inline Cell composite_of(const std::vector<const Cell*>& rows, std::size_t column) {
+    Cell shown;
+    for (const Cell* row : rows) {
+        const Cell& c = row[column];
+        if (!shown.glyph) shown.glyph = c.glyph;
+        if (c.background) {
+            shown.background = c.background;
+            break;
+        }
+    }
+    return shown;
+}
+
+// Where row `row` of each of the cels starts (cels of one width).
+inline void cel_rows(const std::vector<const Grid*>& cels, std::uint32_t row, std::vector<const Cell*>& rows) {
+    rows.resize(cels.size());
+    for (std::size_t l = 0; l < cels.size(); ++l) rows[l] = cels[l]->cells->data() + std::size_t{row} * cels[l]->width;
+}
 
 // The first palette entry equal to `color`, or none.
 std::optional<ColorId> palette_index(const Palette& palette, Rgb color);

@@ -60,7 +60,8 @@ std::expected<ReducedImage, RenderError> render_reduced(const Document& document
 
     SampledCells sampled{c0, r0, cells->width, {}};
     sampled.paints.reserve(cells->cells->size());
-    for (const Cell& cell : *cells->cells) sampled.paints.push_back(cell_paint(cell, *document.font, document.palette));
+    GlyphBitmaps bitmaps(*document.font, cells->cells->size());
+    for (const Cell& cell : *cells->cells) sampled.paints.push_back(cell_paint(cell, bitmaps, document.palette));
     const std::vector<std::int32_t> index_of = glyph_index_table(geo);
 
     // Any lit glyph pixel of the block wins, the first in row-major order; else
