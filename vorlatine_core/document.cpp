@@ -84,24 +84,34 @@ std::expected<Document, DocumentError> Document::create(std::uint32_t width, std
     return doc;
 }
 
+namespace {
+
+template <class Validate>
+std::expected<Document, DocumentError> assembled(Document doc, Validate&& validate) {
+    if (auto ok = validate(doc); !ok) return std::unexpected(ok.error());
+    return doc;
+}
+
+}  // namespace
+
 std::expected<Document, DocumentError> Document::from_parts(std::uint32_t width, std::uint32_t height,
                                                             CellShape cell_shape, Palette palette, Shared<Font> font,
                                                             std::vector<Layer> layers, std::vector<Frame> frames,
                                                             std::vector<Tag> tags, std::vector<Grid> cels) {
-    Document doc{width,
-                 height,
-                 cell_shape,
-                 std::move(palette),
-                 std::move(font),
-                 std::move(layers),
-                 std::move(frames),
-                 std::move(tags),
-                 std::move(cels)};
-    if (auto ok = doc.validate(); !ok) return std::unexpected(ok.error());
-    return doc;
+    return assembled(Document{width, height, cell_shape, std::move(palette), std::move(font), std::move(layers),
+                              std::move(frames), std::move(tags), std::move(cels)},
+                     [](const Document& doc) { return doc.validate_rules(true); });
 }
 
-std::expected<void, DocumentError> Document::validate() const {
+std::expected<Document, DocumentError> Document::from_parts_with_checked_cells(
+    std::uint32_t width, std::uint32_t height, CellShape cell_shape, Palette palette, Shared<Font> font,
+    std::vector<Layer> layers, std::vector<Frame> frames, std::vector<Tag> tags, std::vector<Grid> cels) {
+    return assembled(Document{width, height, cell_shape, std::move(palette), std::move(font), std::move(layers),
+                              std::move(frames), std::move(tags), std::move(cels)},
+                     [](const Document& doc) { return doc.validate_rules(false); });
+}
+
+std::expected<void, DocumentError> Document::validate_rules(bool check_cells) const {
     using E = DocumentError;
     if (width - 1 >= max_canvas_size || height - 1 >= max_canvas_size) return std::unexpected(E{E::BadCanvasSize});
     if (layers.empty()) return std::unexpected(E{E::NoLayer});
@@ -110,6 +120,7 @@ std::expected<void, DocumentError> Document::validate() const {
     CellCheck check(*font, palette.size());
     for (const Grid& cel : cels) {
         if (cel.width != width || cel.height != height) return std::unexpected(E{E::CelSize});
+        if (!check_cells) continue;
         for (const Cell& c : *cel.cells)
             if (const auto fault = check(c))
                 return std::unexpected(
