@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "vorlatine_core/document/timeline.hpp"
+#include "vorlatine_core/op/set_cells.hpp"
 
 namespace vorlatine {
 
@@ -27,20 +28,6 @@ std::expected<void, OpError> check_grid_cells(const Document& doc, const std::ve
     return {};
 }
 
-// Unites the 1 x 1 rectangle at (x, y) into the region, as ChangedRegion::union_of
-// would, without its general work for the common cases of a long run of cells:
-// a cell inside the rectangle so far, or a cell of a tile mask.
-void add_cell(ChangedRegion& region, std::uint32_t x, std::uint32_t y) {
-    if (region.kind == ChangedRegion::Kind::Rect && x >= region.x && x - region.x < region.width && y >= region.y &&
-        y - region.y < region.height)
-        return;
-    if (region.kind == ChangedRegion::Kind::Tiles) {
-        if (x < max_canvas_size && y < max_canvas_size) region.tiles[y / 32] |= 1u << (x / 32);
-        return;
-    }
-    region = ChangedRegion::union_of(region, ChangedRegion::rect(x, y, 1, 1));
-}
-
 std::expected<AppliedOp, OpError> apply(Document& doc, SetFrameDuration op) {
     if (op.frame >= doc.frames.size()) return refuse(OpError::IndexOutOfRange);
     const std::uint32_t old = std::exchange(doc.frames[op.frame].duration_ms, op.duration_ms);
@@ -58,31 +45,7 @@ std::expected<AppliedOp, OpError> apply(Document& doc, SetLayer op) {
     return AppliedOp{std::move(inverse), all_if(changed), changed};
 }
 
-std::expected<AppliedOp, OpError> apply(Document& doc, SetCells op) {
-    Grid* cel = doc.cel_mut(op.layer, op.frame);
-    if (!cel) return refuse(OpError::IndexOutOfRange);
-    CellCheck check(*doc.font, doc.palette.size());
-    for (const CellChange& change : op.changes) {
-        if (!cel->contains(change.x, change.y)) return refuse(OpError::OutsideBounds);
-        if (auto ok = check_cell(check, change.cell); !ok) return std::unexpected(ok.error());
-    }
-    ChangedRegion region;
-    if (!op.changes.empty()) {
-        // Every position is inside the cel, so the vector is made unique once
-        // (copied when shared) and then written in place.
-        std::vector<Cell>& cells = cel->cells.make_mut();
-        for (CellChange& change : op.changes) {
-            const auto x = static_cast<std::uint32_t>(change.x);
-            const auto y = static_cast<std::uint32_t>(change.y);
-            std::swap(cells[std::size_t{y} * cel->width + x], change.cell);
-            add_cell(region, x, y);
-        }
-    }
-    // Reversed, so that a list writing one position twice is undone exactly.
-    std::reverse(op.changes.begin(), op.changes.end());
-    const bool changed = !op.changes.empty();
-    return AppliedOp{SetCells{std::move(op.changes), op.layer, op.frame}, region, changed};
-}
+std::expected<AppliedOp, OpError> apply(Document& doc, SetCells op) { return apply_set_cells(doc, std::move(op)); }
 
 std::expected<AppliedOp, OpError> apply(Document& doc, SetPaletteEntry op) {
     if (op.index >= doc.palette.size()) return refuse(OpError::UnknownColor, op.index);
@@ -246,7 +209,7 @@ ChangedRegion Document::glyph_region(GlyphId glyph) const {
         const std::vector<Cell>& cells = *cel.cells;
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (!cells[i].glyph || cells[i].glyph->id != glyph) continue;
-            add_cell(region, static_cast<std::uint32_t>(i % width), static_cast<std::uint32_t>(i / width));
+            region.add_cell(static_cast<std::uint32_t>(i % width), static_cast<std::uint32_t>(i / width));
         }
     }
     return region;
