@@ -161,38 +161,10 @@ std::expected<AppliedOp, OpError> apply_op(Document& document, Op op) {
     return std::visit([&](auto&& kind) { return apply(document, std::move(kind)); }, std::move(op));
 }
 
-std::expected<AppliedOp, OpError> apply_op(Document& document, Op op, GlyphRegionCache& glyph_regions) {
+std::expected<AppliedOp, OpError> apply_op(Document& document, Op op, const GlyphRegionOf& glyph_region) {
     SetGlyphPixels* pixels = std::get_if<SetGlyphPixels>(&op);
-    if (!pixels) {
-        glyph_regions.clear();
-        return apply_op(document, std::move(op));
-    }
-    return apply_pixels(document, std::move(*pixels),
-                        [&](GlyphId glyph) { return glyph_regions.region(document, glyph); });
-}
-
-const ChangedRegion& GlyphRegionCache::region(const Document& document, GlyphId glyph) {
-    if (!holds(document, glyph)) {
-        clear();
-        cels_.reserve(document.cels.size());
-        for (const Grid& cel : document.cels) cels_.push_back(cel.cells);
-        glyph_ = glyph;
-        width_ = document.width;
-        region_ = document.glyph_region(glyph);
-    }
-    return *region_;
-}
-
-void GlyphRegionCache::clear() {
-    region_.reset();
-    cels_.clear();
-}
-
-bool GlyphRegionCache::holds(const Document& document, GlyphId glyph) const {
-    if (!region_ || glyph_ != glyph || width_ != document.width || cels_.size() != document.cels.size()) return false;
-    for (std::size_t i = 0; i < cels_.size(); ++i)
-        if (!cels_[i].same(document.cels[i].cells)) return false;
-    return true;
+    if (!pixels) return apply_op(document, std::move(op));
+    return apply_pixels(document, std::move(*pixels), [&](GlyphId glyph) { return glyph_region(document, glyph); });
 }
 
 std::expected<void, OpError> Document::check_cels(const std::vector<Grid>& new_cels, std::size_t expected_count) const {
