@@ -30,7 +30,7 @@ using bench::time_against;
 constexpr std::uint32_t side = 1024;
 constexpr std::size_t layers = 5;
 constexpr std::size_t frames = 10;  // 50 cels of 1,048,576 cells each
-constexpr GlyphId stroked = 1;  // all pixels on: a press that erases one changes the glyph
+constexpr GlyphId stroked = 1;      // all pixels on: a press that erases one changes the glyph
 
 // xorshift64*, so that fifty million cells are drawn in a moment.
 struct Random {
