@@ -101,7 +101,7 @@ TEST(ProjectLoad, AFailingStepReportsTheWholeReadsError) {
     const Document doc = testing::large_document(200, 200, 2, 2);
     std::string text = write_project(doc);
     const std::size_t late_row = text.rfind("\n  ") + 3;  // the last row, several steps in
-    text.replace(late_row, 1, "x");
+    text[late_row] = 'x';
     const auto expected = read_project(text);
     ASSERT_FALSE(expected);
 
