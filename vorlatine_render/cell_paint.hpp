@@ -71,8 +71,6 @@ struct CellPaint {
     RgbaPixel background{};
     const std::uint8_t* glyph = nullptr;  // bitmap of a known glyph with a colour inside the palette
     RgbaPixel glyph_color{};
-
-    bool shows_anything() const { return has_background || glyph != nullptr; }
 };
 
 // A missing glyph or an out-of-range colour is no error: the cell shows less.
@@ -97,15 +95,6 @@ inline std::int32_t glyph_index(const CellGeometry& geo, std::uint32_t px, std::
         py >= geo.glyph_y + geo.font_height)
         return -1;
     return static_cast<std::int32_t>((px - geo.glyph_x) + (py - geo.glyph_y) * geo.font_width);
-}
-
-// glyph_index of every pixel of one cell, row-major, so the inner loops only look up.
-inline std::vector<std::int32_t> glyph_index_table(const CellGeometry& geo) {
-    std::vector<std::int32_t> table(std::size_t{geo.width} * geo.height);
-    for (std::uint32_t py = 0; py < geo.height; ++py)
-        for (std::uint32_t px = 0; px < geo.width; ++px)
-            table[std::size_t{py} * geo.width + px] = glyph_index(geo, px, py);
-    return table;
 }
 
 inline bool glyph_lit(const CellPaint& paint, std::int32_t index) {
