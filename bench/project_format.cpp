@@ -18,7 +18,7 @@
 // side the allocator hands its free memory back to the system, so each side
 // gets fresh pages alike. The peak counters are the most heap in use at once
 // above what was in use before (the text excluded), for the load and for
-// rendering its first frame into a new image.
+// rendering its first frame into a new image, and for making a session of it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -32,6 +32,7 @@
 #include "heap_count.hpp"
 #include "ratio.hpp"
 #include "vorlatine_core/document.hpp"
+#include "vorlatine_core/session.hpp"
 #include "vorlatine_io/project.hpp"
 #include "vorlatine_render/lib.hpp"
 
@@ -214,11 +215,12 @@ void BM_LoadProject(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The heap at its fullest while the project loads in steps, and while its
-// first frame renders into a new image beside the loaded document; not timed.
+// The heap at its fullest while the project loads in steps, while its first
+// frame renders into a new image beside the loaded document, and while a
+// session is made of it; not timed.
 void BM_PeakMemory(benchmark::State& state) {
     const auto& text = large_text();
-    std::size_t load_peak = 0, render_peak = 0;
+    std::size_t load_peak = 0, render_peak = 0, session_peak = 0;
     for (auto _ : state) {
         std::optional<Document> loaded;
         load_peak = bench::peak_during([&] {
@@ -238,10 +240,16 @@ void BM_PeakMemory(benchmark::State& state) {
             auto image = render_frame(*loaded, 0, 1);
             benchmark::DoNotOptimize(image);
         });
+        // The session shares the cels: what it adds is its glyph index.
+        session_peak = bench::peak_during([&] {
+            Session session = Session::create(std::move(*loaded));
+            benchmark::DoNotOptimize(session);
+        });
     }
     state.counters["text_bytes"] = double(text->size());
     state.counters["load_peak_bytes"] = double(load_peak);
     state.counters["render_peak_bytes"] = double(render_peak);
+    state.counters["session_peak_bytes"] = double(session_peak);
 }
 BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
