@@ -52,10 +52,14 @@ std::expected<AppliedOp, OpError> apply_checked_first(Grid& cel, CellCheck& chec
 bool apply_in_one_pass(std::vector<Cell>& cells, const Grid& cel, CellCheck& check, std::vector<CellChange>& changes,
                        ChangedRegion& region) {
     const std::size_t n = changes.size();
-    const auto fits = [&](const CellChange& change) { return cel.contains(change.x, change.y) && !check(change.cell); };
+    // Copies of the sizes: the compiler cannot tell that writing cells leaves them alone.
+    const std::uint32_t width = cel.width, height = cel.height;
+    const auto fits = [&](const CellChange& change) {
+        return std::uint32_t(change.x) < width && std::uint32_t(change.y) < height && !check(change.cell);
+    };
     if (n < 2 || !fits(changes[0]) || !fits(changes[1])) return false;
-    const std::size_t first = position(changes[0], cel.width);
-    const std::size_t second = position(changes[1], cel.width);
+    const std::size_t first = position(changes[0], width);
+    const std::size_t second = position(changes[1], width);
     if (first == second) return false;
     const bool rising = second > first;
     const auto in_order = [rising](std::size_t earlier, std::size_t later) {
@@ -80,8 +84,8 @@ bool apply_in_one_pass(std::vector<Cell>& cells, const Grid& cel, CellCheck& che
             --front;
             ++back;
             std::swap(changes[front], changes[back]);
-            write(cells, cel.width, changes[back]);
-            write(cells, cel.width, changes[front]);
+            write(cells, width, changes[back]);
+            write(cells, width, changes[front]);
         }
         return false;
     };
@@ -89,23 +93,23 @@ bool apply_in_one_pass(std::vector<Cell>& cells, const Grid& cel, CellCheck& che
         CellChange& at_front = changes[front];
         CellChange& at_back = changes[back];
         if (!fits(at_front) || !fits(at_back)) return take_back();
-        const std::size_t p = position(at_front, cel.width), q = position(at_back, cel.width);
+        const std::size_t p = position(at_front, width), q = position(at_back, width);
         if (front > 0 && (!in_order(front_position, p) || !in_order(q, back_position))) return take_back();
         front_position = p;
         back_position = q;
         mark(at_front);
         mark(at_back);
-        write(cells, cel.width, at_front);
-        write(cells, cel.width, at_back);
+        write(cells, width, at_front);
+        write(cells, width, at_back);
         std::swap(at_front, at_back);
     }
     if (front == back) {
         CellChange& middle = changes[front];
-        const bool fits_between = fits(middle) && in_order(front_position, position(middle, cel.width)) &&
-                                  in_order(position(middle, cel.width), back_position);
+        const bool fits_between = fits(middle) && in_order(front_position, position(middle, width)) &&
+                                  in_order(position(middle, width), back_position);
         if (!fits_between) return take_back();
         mark(middle);
-        write(cells, cel.width, middle);
+        write(cells, width, middle);
     } else if (!in_order(front_position, back_position)) {
         return take_back();
     }
