@@ -3,12 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include "heap_count.hpp"
+#include "ratio.hpp"
 #include "vorlatine_core/document.hpp"
 
 namespace {
 
 using namespace vorlatine;
 using bench::allocated_during;
+using bench::time_against;
 
 Document big_document() {
     auto font = *Font::create(8, 8);
@@ -25,32 +27,31 @@ Document big_document() {
     return doc;
 }
 
+// Beside a baseline that copies one cel's cells outright, what a deep copy
+// would pay 40 times. Both sides copy into fresh memory each iteration and
+// release it at its end. The clone takes a small part of the baseline's time,
+// so the iterations are fixed rather than asked for by the clone's time.
 void BM_CloneDocument(benchmark::State& state) {
     const Document doc = big_document();
     std::size_t bytes = 0;
     std::size_t clones = 0;
-    for (auto _ : state) {
-        bytes += allocated_during([&] {
-            Document copy = doc.clone();
-            benchmark::DoNotOptimize(copy);
+    time_against(
+        state,
+        [&] {
+            std::vector<Cell> cells = *doc.cels[0].cells;
+            benchmark::DoNotOptimize(cells.data());
+        },
+        [&] {
+            bytes += allocated_during([&] {
+                Document copy = doc.clone();
+                benchmark::DoNotOptimize(copy);
+            });
+            ++clones;
         });
-        ++clones;
-    }
     state.counters["bytes_copied_per_clone"] = static_cast<double>(bytes) / static_cast<double>(clones);
     state.counters["cell_bytes_in_document"] =
         static_cast<double>(doc.cels.size() * doc.cels[0].cells->size() * sizeof(Cell));
 }
-BENCHMARK(BM_CloneDocument);
-
-// Baseline: copying one cel's cells outright, what a deep copy would pay 40 times.
-// Both sides copy into fresh memory each iteration and release it at its end.
-void BM_CopyOneCelDeep(benchmark::State& state) {
-    const Document doc = big_document();
-    for (auto _ : state) {
-        std::vector<Cell> cells = *doc.cels[0].cells;
-        benchmark::DoNotOptimize(cells.data());
-    }
-}
-BENCHMARK(BM_CopyOneCelDeep);
+BENCHMARK(BM_CloneDocument)->UseManualTime()->Iterations(200);
 
 }  // namespace

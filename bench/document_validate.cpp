@@ -1,14 +1,17 @@
-// Validating a large document, the last step of every project load: each
+// Validating a large document (Document::from_parts, a recovered backup): each
 // cell's glyph is looked up in the font and its colours checked against the
-// palette. Baseline: one plain pass over the same cells. Memory: warm on both
-// sides, which only read the document made before the timing.
+// palette, beside a baseline of one plain pass over the same cells in the same
+// benchmark, which prints the ratio. Memory: warm on both sides, which only
+// read the document made before the timing.
 #include <benchmark/benchmark.h>
 
+#include "ratio.hpp"
 #include "vorlatine_core/document.hpp"
 
 namespace {
 
 using namespace vorlatine;
+using bench::time_against;
 
 constexpr std::uint32_t side = 1024;
 constexpr std::size_t frames = 10;
@@ -33,26 +36,23 @@ Document sample_document() {
     return doc;
 }
 
-void BM_PlainPassBaseline(benchmark::State& state) {
-    const Document doc = sample_document();
-    for (auto _ : state) {
-        std::uint64_t sum = 0;
-        for (const Grid& cel : doc.cels)
-            for (const Cell& cell : *cel.cells) sum += (cell.glyph ? cell.glyph->id : 0) + cell.background.value_or(0);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * std::int64_t{side} * side * std::int64_t{frames});
-}
-BENCHMARK(BM_PlainPassBaseline)->Unit(benchmark::kMillisecond);
-
 void BM_Validate(benchmark::State& state) {
     const Document doc = sample_document();
-    for (auto _ : state) {
-        auto ok = doc.validate();
-        benchmark::DoNotOptimize(ok);
-    }
+    time_against(
+        state,
+        [&] {
+            std::uint64_t sum = 0;
+            for (const Grid& cel : doc.cels)
+                for (const Cell& cell : *cel.cells)
+                    sum += (cell.glyph ? cell.glyph->id : 0) + cell.background.value_or(0);
+            benchmark::DoNotOptimize(sum);
+        },
+        [&] {
+            auto ok = doc.validate();
+            benchmark::DoNotOptimize(ok);
+        });
     state.SetItemsProcessed(state.iterations() * std::int64_t{side} * side * std::int64_t{frames});
 }
-BENCHMARK(BM_Validate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Validate)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

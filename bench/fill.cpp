@@ -1,21 +1,26 @@
-// Flood fill and matching fill on the largest cel, and the fill of every
-// frame through the session with its undo and redo. Baselines: a plain scan of
-// the same cells (the least any fill does: read every cell once) and a copy of
-// the cels (what undoing a full-frame write must at least move). Each fill
-// also reports peak_bytes: the most heap in use at once while it ran, above
-// what was in use before.
+// The fill on the largest cel: the flood fill and the matching fill alone, the
+// Fill tool through the session (op and history step included) with its undo,
+// and the fill of every frame with its redo and undo. Each benchmark times its
+// baseline beside its subject in every iteration (CPU time of the thread, page
+// faults included) and prints the ratio; the session benchmarks also print
+// peak_bytes, the most heap in use at once while the subject ran, above what
+// was in use before.
 //
-// Memory: the cels read are warm on every side (made before the timing, read
-// again each iteration). The fills allocate what they write (their marks,
-// their points, the ops and their inverses) fresh in every iteration, and so
-// do the scan and the first copy baseline. Redo and undo swap cells in place,
-// in warm memory, as does the second copy baseline.
+// Memory: the cels read are warm on every side (made before the timing). What
+// a fill produces is fresh on both sides: the flood and matching fills and
+// their baseline, a plain scan, allocate a mark per cell and a list of
+// positions; the Fill tool and its baseline, a scan that lists every cell as
+// a cell change, allocate the change list (the op the history keeps). Undo and
+// redo exchange cells within memory in use, and so does their baseline, which
+// swaps every cell the fill wrote with a change list made before the timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "heap_count.hpp"
+#include "ratio.hpp"
 #include "vorlatine_core/session.hpp"
 #include "vorlatine_core/shape.hpp"
 
@@ -23,8 +28,11 @@ namespace {
 
 using namespace vorlatine;
 using bench::peak_during;
+using bench::seconds_of;
+using bench::time_against;
 
 constexpr std::uint32_t side = 1024;
+constexpr std::size_t cells = std::size_t{side} * side;
 constexpr std::size_t frames = 10;
 
 // An empty cel with one glyph per row, so the fill has to test matches; (1, 0) is empty.
@@ -35,121 +43,185 @@ Grid sample_cel() {
     return cel;
 }
 
-Session sample_session() {
+Shared<Font> two_glyphs() {
     Shared<Font> font = *Font::create(1, 1);
     (void)Font::insert_glyph(font, 0, U'#', {1});
     (void)Font::insert_glyph(font, 1, U'o', {1});
-    Document doc = *Document::create(side, side, std::move(font));
-    doc.cels = {sample_cel()};
-    for (std::size_t f = 1; f < frames; ++f) {
-        doc.frames.push_back(Frame{});
-        doc.cels.push_back(sample_cel());
-    }
+    return font;
+}
+
+// `frame_count` frames of the sample cel, or one empty cel; the Fill tool on the left button.
+Session sample_session(std::size_t frame_count, bool empty) {
+    Document doc = *Document::create(side, side, two_glyphs());
+    doc.cels.clear();
+    doc.frames.resize(frame_count, Frame{});
+    for (std::size_t f = 0; f < frame_count; ++f) doc.cels.push_back(empty ? Grid::create(side, side) : sample_cel());
     Session session = Session::create(std::move(doc));
     session.left_tool = Tool::Fill;
     return session;
 }
 
-// A fresh mark per cell, as the flood fill allocates, and one read of every cell.
-void BM_ScanBaseline(benchmark::State& state) {
-    const Grid cel = sample_cel();
-    for (auto _ : state) {
-        std::vector<std::uint8_t> marks(std::size_t{side} * side, 0);
-        std::size_t empty = 0;
-        for (const Cell& c : *cel.cells) empty += c.is_empty();
-        benchmark::DoNotOptimize(empty);
-        benchmark::DoNotOptimize(marks.data());
-    }
-    state.SetItemsProcessed(state.iterations() * std::int64_t{side} * side);
+// A fresh mark per cell, as the flood fill allocates, one read of every cell,
+// and the positions of the cells found, in fresh memory.
+void scan_into_fresh_points(const Grid& cel) {
+    std::vector<std::uint8_t> marks(cells, 0);
+    Points found;
+    for (std::uint32_t i = 0; i < cells; ++i)
+        if ((*cel.cells)[i].is_empty()) found.push_back({std::int32_t(i % side), std::int32_t(i / side)});
+    benchmark::DoNotOptimize(marks.data());
+    benchmark::DoNotOptimize(found.data());
 }
-BENCHMARK(BM_ScanBaseline)->Unit(benchmark::kMillisecond);
 
-// Runs a fill of the sample cel and reports the peak heap bytes it used,
-// its result included.
 template <class Fill>
 void run_fill(benchmark::State& state, Fill fill) {
     const Grid cel = sample_cel();
-    std::size_t peak = 0;
-    for (auto _ : state) {
-        peak = std::max(peak, peak_during([&] {
-                            Points points = fill(cel);
-                            benchmark::DoNotOptimize(points.data());
-                        }));
-    }
-    state.counters["peak_bytes"] = double(peak);
-    state.SetItemsProcessed(state.iterations() * std::int64_t{side} * side);
+    time_against(
+        state, [&] { scan_into_fresh_points(cel); },
+        [&] {
+            Points points = fill(cel);
+            benchmark::DoNotOptimize(points.data());
+        });
+    state.SetItemsProcessed(state.iterations() * std::int64_t{cells});
 }
 
-void BM_FloodFillTouching(benchmark::State& state) {
+void BM_FloodFill(benchmark::State& state) {
     run_fill(state, [](const Grid& cel) { return flood_fill(cel, 1, 0, Writes{}); });
 }
-BENCHMARK(BM_FloodFillTouching)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodFill)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MatchEverywhere(benchmark::State& state) {
     run_fill(state, [](const Grid& cel) { return match_everywhere(cel, Cell{}, Writes{}); });
 }
-BENCHMARK(BM_MatchEverywhere)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchEverywhere)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Every cel copied into fresh memory, released at the end of the iteration:
-// the baseline of the fill with its undo.
-void BM_CopyCelsFreshBaseline(benchmark::State& state) {
-    const Session session = sample_session();
-    for (auto _ : state) {
-        std::vector<std::vector<Cell>> copies;
-        copies.reserve(frames);
-        for (std::size_t f = 0; f < frames; ++f) copies.push_back(*session.document.cels[f].cells);
-        benchmark::DoNotOptimize(copies.data());
-    }
+// The least a fill of every cell with its op does: read every cell once and
+// list it with the cell to write, in fresh memory.
+void scan_into_fresh_changes(const Grid& cel, const Cell& written) {
+    std::vector<CellChange> changes;
+    changes.reserve(cells);
+    for (std::uint32_t i = 0; i < cells; ++i)
+        if ((*cel.cells)[i] != written) changes.push_back({written, std::int32_t(i % side), std::int32_t(i / side)});
+    benchmark::DoNotOptimize(changes.data());
 }
-BENCHMARK(BM_CopyCelsFreshBaseline)->Unit(benchmark::kMillisecond);
 
-// Every cel copied over copies made before the timing: the baseline of redo
-// and undo, which move cells within memory already in use.
-void BM_CopyCelsWarmBaseline(benchmark::State& state) {
-    const Session session = sample_session();
-    std::vector<std::vector<Cell>> copies;
-    for (std::size_t f = 0; f < frames; ++f) copies.push_back(*session.document.cels[f].cells);
-    for (auto _ : state) {
-        for (std::size_t f = 0; f < frames; ++f) copies[f] = *session.document.cels[f].cells;
-        benchmark::DoNotOptimize(copies.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_CopyCelsWarmBaseline)->Unit(benchmark::kMillisecond);
-
-// One iteration: the fill of every frame, then its undo.
-void BM_FillEverywhereAllFramesAndUndo(benchmark::State& state) {
-    Session session = sample_session();
-    session.fill_scope = FillScope{true, true};
+// One iteration: the Fill tool pressed and released on an empty canvas (a
+// touching fill of every cell), then, untimed, its undo.
+void BM_FillToolOnEmptyCanvas(benchmark::State& state) {
+    Session session = sample_session(1, true);
+    const Grid empty = Grid::create(side, side);
+    const Cell written{CellGlyph{0, session.glyph_color}, std::nullopt};
     std::size_t peak = 0;
+    double baseline = 0, fill = 0;
     for (auto _ : state) {
-        peak = std::max(peak, peak_during([&] {
-                            session.pointer_pressed(PointerButton::Left, 1, 0);
-                            session.pointer_released(PointerButton::Left, 1, 0);
-                        }));
-        state.counters["history_bytes"] = double(session.history.total_bytes);
+        baseline += seconds_of([&] { scan_into_fresh_changes(empty, written); });
+        const double took = seconds_of([&] {
+            peak = std::max(peak, peak_during([&] {
+                                session.pointer_pressed(PointerButton::Left, 0, 0);
+                                session.pointer_released(PointerButton::Left, 0, 0);
+                            }));
+        });
+        fill += took;
+        state.SetIterationTime(took);
         session.undo();
     }
+    state.counters["baseline_ms"] = baseline * 1e3 / double(state.iterations());
+    state.counters["fill_ms"] = fill * 1e3 / double(state.iterations());
+    state.counters["ratio"] = fill / baseline;
+    state.counters["peak_bytes"] = double(peak);
+    state.counters["history_bytes"] = double(session.history.total_bytes);
+}
+BENCHMARK(BM_FillToolOnEmptyCanvas)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Swaps every cell of the cel with a change list, as undoing a full fill must.
+struct SwapBaseline {
+    std::vector<Cell> cel = std::vector<Cell>(cells);
+    std::vector<CellChange> changes;
+
+    explicit SwapBaseline(const Cell& written) {
+        changes.reserve(cells);
+        for (std::uint32_t i = 0; i < cells; ++i)
+            changes.push_back({written, std::int32_t(i % side), std::int32_t(i / side)});
+    }
+
+    void operator()() {
+        for (CellChange& change : changes)
+            std::swap(cel[std::size_t(change.y) * side + std::size_t(change.x)], change.cell);
+        benchmark::DoNotOptimize(cel.data());
+        benchmark::ClobberMemory();
+    }
+};
+
+// One iteration: the undo of that fill; untimed, its redo.
+void BM_UndoFillToolOnEmptyCanvas(benchmark::State& state) {
+    Session session = sample_session(1, true);
+    session.pointer_pressed(PointerButton::Left, 0, 0);
+    session.pointer_released(PointerButton::Left, 0, 0);
+    SwapBaseline swap(Cell{CellGlyph{0, session.glyph_color}, std::nullopt});
+    double baseline = 0, undo = 0;
+    for (auto _ : state) {
+        baseline += seconds_of(swap);
+        const double took = seconds_of([&] { session.undo(); });
+        undo += took;
+        state.SetIterationTime(took);
+        session.redo();
+    }
+    state.counters["baseline_ms"] = baseline * 1e3 / double(state.iterations());
+    state.counters["undo_ms"] = undo * 1e3 / double(state.iterations());
+    state.counters["ratio"] = undo / baseline;
+}
+BENCHMARK(BM_UndoFillToolOnEmptyCanvas)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Every frame's cel listed as changes into fresh memory: the baseline of the
+// fill of every frame.
+void scan_frames_into_fresh_changes(const Session& session, const Cell& written) {
+    for (std::size_t f = 0; f < frames; ++f) scan_into_fresh_changes(session.document.cels[f], written);
+}
+
+// One iteration: the fill of every frame (Everywhere, All frames); untimed, its undo.
+void BM_FillEverywhereAllFrames(benchmark::State& state) {
+    Session session = sample_session(frames, false);
+    session.fill_scope = FillScope{true, true};
+    const Cell written{CellGlyph{0, session.glyph_color}, std::nullopt};
+    std::size_t peak = 0;
+    double baseline = 0, fill = 0;
+    for (auto _ : state) {
+        baseline += seconds_of([&] { scan_frames_into_fresh_changes(session, written); });
+        const double took = seconds_of([&] {
+            peak = std::max(peak, peak_during([&] {
+                                session.pointer_pressed(PointerButton::Left, 1, 0);
+                                session.pointer_released(PointerButton::Left, 1, 0);
+                            }));
+        });
+        fill += took;
+        state.SetIterationTime(took);
+        session.undo();
+    }
+    state.counters["baseline_ms"] = baseline * 1e3 / double(state.iterations());
+    state.counters["ratio"] = fill / baseline;
     state.counters["peak_bytes"] = double(peak);
 }
-BENCHMARK(BM_FillEverywhereAllFramesAndUndo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillEverywhereAllFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// One iteration: redo and undo of that fill.
+// One iteration: redo and undo of that fill, against swapping the cells of
+// every frame twice.
 void BM_RedoUndoAllFrames(benchmark::State& state) {
-    Session session = sample_session();
+    Session session = sample_session(frames, false);
     session.fill_scope = FillScope{true, true};
     session.pointer_pressed(PointerButton::Left, 1, 0);
     session.pointer_released(PointerButton::Left, 1, 0);
     session.undo();
-    std::size_t peak = 0;
-    for (auto _ : state) {
-        peak = std::max(peak, peak_during([&] {
-                            session.redo();
-                            session.undo();
-                        }));
-    }
-    state.counters["peak_bytes"] = double(peak);
+    std::vector<SwapBaseline> swaps(frames, SwapBaseline(Cell{CellGlyph{0, session.glyph_color}, std::nullopt}));
+    time_against(
+        state,
+        [&] {
+            for (SwapBaseline& swap : swaps) swap();
+            for (SwapBaseline& swap : swaps) swap();
+        },
+        [&] {
+            session.redo();
+            session.undo();
+        });
 }
-BENCHMARK(BM_RedoUndoAllFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedoUndoAllFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Exporting a 640 x 400-pixel animation of 500 frames with small changes
 // between frames. Time: against the least the export must do, in the same
-// program: render every frame in both of its passes and gather the colours in
-// the first. The ratio is what comparing, cropping, mapping and encoding the
-// frames add. Size: against gifsicle -O2 optimising the same frames written
-// whole. gifsicle's time is not measured: it runs as its own process, reads
-// and writes files and decodes every whole frame first, so it would not compare.
+// benchmark, which prints the ratio: render every frame in both of its passes
+// and gather the colours in the first. The ratio is what comparing, cropping,
+// mapping and encoding the frames add. Size: against gifsicle -O2 optimising
+// the same frames written whole. gifsicle's time is not measured: it runs as
+// its own process, reads and writes files and decodes every whole frame
+// first, so it would not compare.
 //
 // Memory: the document is warm on both sides (made once, before the timing);
 // both render their images in fresh memory in every iteration.
@@ -19,6 +20,7 @@
 #include <random>
 #include <string>
 
+#include "ratio.hpp"
 #include "vorlatine_io/gif_export.hpp"
 #include "vorlatine_render/lib.hpp"
 
@@ -104,37 +106,35 @@ std::optional<std::uintmax_t> gifsicle_bytes(std::uint32_t scale) {
     return bytes;
 }
 
-void BM_RenderPassesBaseline(benchmark::State& state) {
-    const Document& doc = animation_document();
-    for (auto _ : state) {
-        ExactColorTable table;
-        for (std::size_t f = 0; f < doc.frames.size(); ++f) {
-            const RenderedImage image = *render_frame(doc, f, 1);
-            benchmark::DoNotOptimize(table.add_colors(image));
-        }
-        for (std::size_t f = 0; f < doc.frames.size(); ++f) {
-            const RenderedImage image = *render_frame(doc, f, 1);
-            benchmark::DoNotOptimize(image.rgba.data());
-        }
+void render_passes(const Document& doc) {
+    ExactColorTable table;
+    for (std::size_t f = 0; f < doc.frames.size(); ++f) {
+        const RenderedImage image = *render_frame(doc, f, 1);
+        benchmark::DoNotOptimize(table.add_colors(image));
+    }
+    for (std::size_t f = 0; f < doc.frames.size(); ++f) {
+        const RenderedImage image = *render_frame(doc, f, 1);
+        benchmark::DoNotOptimize(image.rgba.data());
     }
 }
-BENCHMARK(BM_RenderPassesBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_GifExport(benchmark::State& state) {
     const auto scale = static_cast<std::uint32_t>(state.range(0));
     const Shared<Document> doc(animation_document());
     std::size_t our_bytes = 0;
-    for (auto _ : state) {
-        auto job = GifExportJob::create(doc, scale, true);
-        auto step = job->step();
-        while (step.is_working()) step = job->step();
-        if (!step.is_done()) {
-            state.SkipWithError(step.error().message().c_str());
-            break;
-        }
-        our_bytes = step.result().bytes.size();
-        benchmark::DoNotOptimize(step.result().bytes.data());
-    }
+    bench::time_against(
+        state, [&] { render_passes(*doc); },
+        [&] {
+            auto job = GifExportJob::create(doc, scale, true);
+            auto step = job->step();
+            while (step.is_working()) step = job->step();
+            if (!step.is_done()) {
+                state.SkipWithError(step.error().message().c_str());
+                return;
+            }
+            our_bytes = step.result().bytes.size();
+            benchmark::DoNotOptimize(step.result().bytes.data());
+        });
     state.counters["bytes"] = static_cast<double>(our_bytes);
     if (const auto theirs = gifsicle_bytes(scale); theirs && *theirs > 0) {
         state.counters["gifsicle_bytes"] = static_cast<double>(*theirs);
@@ -144,7 +144,7 @@ void BM_GifExport(benchmark::State& state) {
         state.SetLabel("no size ratio: gifsicle -O2 failed or is not installed");
     }
 }
-BENCHMARK(BM_GifExport)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GifExport)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vorlatine

@@ -1,6 +1,9 @@
 // Cost of recording and undoing large cell edits, of pricing a full font, and
 // the memory the history holds after a full-canvas edit.
 //
+// Each timed benchmark runs its baseline beside its subject in every
+// iteration and prints the ratio.
+//
 // Memory: the apply-and-undo benchmarks and their baseline all work in warm
 // memory. The ops swap cells in place and circulate between the document and
 // the history, so nothing is allocated per iteration; the baseline copies into
@@ -8,13 +11,17 @@
 // fresh session and reports what its history holds.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <optional>
 
+#include "ratio.hpp"
 #include "vorlatine_core/history.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
 namespace {
+
+using bench::time_against;
 
 constexpr std::uint32_t side = 1024;  // 1024 x 1024 = 1,048,576 cells
 
@@ -34,52 +41,54 @@ SetCells full_canvas_edit() {
     return op;
 }
 
-// Baseline: writing the same cells twice with plain vector copies, the least
-// any apply-and-undo of a full canvas can cost.
-void BM_BaselineCopyCellsTwice(benchmark::State& state) {
-    const SetCells op = full_canvas_edit();
+// Baseline: the cells written twice with plain vector copies (in and back),
+// the least any apply-and-undo of a full canvas can cost.
+struct CopyTwice {
     std::vector<Cell> source;
-    source.reserve(op.changes.size());
-    for (const CellChange& c : op.changes) source.push_back(c.cell);
-    std::vector<Cell> cel(source.size());
-    std::vector<Cell> saved(source.size());
-    for (auto _ : state) {
-        saved = cel;
-        cel = source;
+    std::vector<Cell> saved;
+    std::vector<Cell> cel;
+
+    explicit CopyTwice(const SetCells& op) : saved(op.changes.size()), cel(op.changes.size()) {
+        source.reserve(op.changes.size());
+        for (const CellChange& c : op.changes) source.push_back(c.cell);
+    }
+    void operator()() {
+        std::copy(source.begin(), source.end(), cel.begin());
         benchmark::DoNotOptimize(cel.data());
-        cel = saved;
+        std::copy(saved.begin(), saved.end(), cel.begin());
         benchmark::ClobberMemory();
     }
-    state.counters["cells"] = static_cast<double>(source.size());
-}
-BENCHMARK(BM_BaselineCopyCellsTwice)->Unit(benchmark::kMillisecond);
+};
 
 // apply_op of the edit, then of its inverse; the op circulates, nothing is rebuilt.
 void BM_SetCellsApplyAndUndo(benchmark::State& state) {
     Document doc = canvas();
     Op op = full_canvas_edit();
-    for (auto _ : state) {
+    CopyTwice baseline(std::get<SetCells>(op));
+    time_against(state, baseline, [&] {
         auto applied = apply_op(doc, std::move(op));
         auto undone = apply_op(doc, std::move(applied->inverse));
         op = std::move(undone->inverse);
         benchmark::DoNotOptimize(doc.cels[0].cells->data());
-    }
+    });
     state.counters["cells"] = static_cast<double>(std::get<SetCells>(op).changes.size());
 }
-BENCHMARK(BM_SetCellsApplyAndUndo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetCellsApplyAndUndo)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same through the session: one undo and one redo of the recorded step.
 void BM_SessionUndoRedoFullCanvas(benchmark::State& state) {
     Session s = Session::create(canvas());
-    s.apply_edit(full_canvas_edit());
-    for (auto _ : state) {
+    const SetCells op = full_canvas_edit();
+    CopyTwice baseline(op);
+    s.apply_edit(op);
+    time_against(state, baseline, [&] {
         s.undo();
         s.redo();
         benchmark::DoNotOptimize(s.document.cels[0].cells->data());
-    }
+    });
     state.counters["history_bytes"] = static_cast<double>(s.history.total_bytes);
 }
-BENCHMARK(BM_SessionUndoRedoFullCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SessionUndoRedoFullCanvas)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 HistoryStep font_step() {
     Shared<Font> font = *Font::create(8, 16);
@@ -91,28 +100,25 @@ HistoryStep font_step() {
     return step;
 }
 
-// Baseline: one pass summing a size per glyph, the walk step_cost cannot avoid.
-void BM_BaselineSumGlyphSizes(benchmark::State& state) {
-    const HistoryStep step = font_step();
-    const Font& font = *std::get<SetFont>(step.ops[0]).font;
-    for (auto _ : state) {
-        std::uint64_t sum = 0;
-        for (const Glyph& g : font.glyphs) sum += g.bitmap->capacity();
-        benchmark::DoNotOptimize(sum);
-    }
-}
-BENCHMARK(BM_BaselineSumGlyphSizes)->Unit(benchmark::kMicrosecond);
-
+// Against a baseline of one pass summing a size per glyph, the walk step_cost cannot avoid.
 void BM_StepCostSetFont65536(benchmark::State& state) {
     const HistoryStep step = font_step();
+    const Font& font = *std::get<SetFont>(step.ops[0]).font;
     std::uint64_t cost = 0;
-    for (auto _ : state) {
-        cost = History::step_cost(step);
-        benchmark::DoNotOptimize(cost);
-    }
+    time_against(
+        state,
+        [&] {
+            std::uint64_t sum = 0;
+            for (const Glyph& g : font.glyphs) sum += g.bitmap->capacity();
+            benchmark::DoNotOptimize(sum);
+        },
+        [&] {
+            cost = History::step_cost(step);
+            benchmark::DoNotOptimize(cost);
+        });
     state.counters["cost_bytes"] = static_cast<double>(cost);
 }
-BENCHMARK(BM_StepCostSetFont65536)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepCostSetFont65536)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // What the history holds after one edit of every cell: the counted cost and
 // the heap bytes of its op storage (the cel copy made by the write belongs to

@@ -1,7 +1,7 @@
 // Outline-font import of DejaVu Sans Mono (fonts-dejavu-core) at 8 x 16 cells
 // (14 pixels per em) and at 64 x 64 (56 pixels), against the baseline of
 // FreeType rendering the very same glyphs at the same size with FT_Render_Glyph
-// (its own gray rasteriser, unhinted). Compare each import with its baseline.
+// (its own gray rasteriser, unhinted), in one benchmark that prints the ratio.
 // Memory: the font file is warm on both sides (read before the timing); the
 // import builds a new font and the baseline keeps a copy of every rendered
 // bitmap, both in fresh memory in every iteration.
@@ -15,6 +15,7 @@
 #include <iterator>
 #include <vector>
 
+#include "ratio.hpp"
 #include "vorlatine_io/import_font.hpp"
 
 namespace {
@@ -42,56 +43,50 @@ std::expected<Shared<Font>, FontImportError> import(const FontImportSettings& se
     }
 }
 
-void BM_Import(benchmark::State& state, FontImportSettings settings) {
-    if (font_bytes()->empty()) return state.SkipWithError("needs fonts-dejavu-core");
-    std::size_t glyphs = 0;
-    for (auto _ : state) {
-        auto font = import(settings);
-        if (!font) return state.SkipWithError(font.error().message().c_str());
-        glyphs = (*font)->glyphs.size();
-        benchmark::DoNotOptimize(font);
+// Renders every character the import converts and keeps each bitmap, opening
+// the face once, as each import step parses the file.
+void freetype_render(FT_Library library, const FontImportSettings& settings, const std::vector<char32_t>& characters) {
+    FT_Face face;
+    FT_New_Memory_Face(library, font_bytes()->data(), static_cast<FT_Long>(font_bytes()->size()), 0, &face);
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(settings.pixel_height));
+    std::vector<std::vector<std::uint8_t>> bitmaps;
+    bitmaps.reserve(characters.size());
+    for (char32_t c : characters) {
+        FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_NO_HINTING);
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        const std::uint8_t* pixels = bitmap.buffer;
+        bitmaps.emplace_back(pixels, pixels + std::size_t{bitmap.rows} * static_cast<unsigned>(std::abs(bitmap.pitch)));
     }
-    state.counters["glyphs"] = static_cast<double>(glyphs);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * glyphs));
+    benchmark::DoNotOptimize(bitmaps.data());
+    FT_Done_Face(face);
 }
 
-// Opens the face once an iteration, as each import step parses the file,
-// renders every character the import converts and keeps each bitmap.
-void BM_FreeTypeRender(benchmark::State& state, FontImportSettings settings) {
+void BM_Import(benchmark::State& state, FontImportSettings settings) {
     if (font_bytes()->empty()) return state.SkipWithError("needs fonts-dejavu-core");
     auto converted = import(settings);
     if (!converted) return state.SkipWithError(converted.error().message().c_str());
     std::vector<char32_t> characters;
     for (const Glyph& glyph : (*converted)->glyphs) characters.push_back(*glyph.character);
-
     FT_Library library;
     if (FT_Init_FreeType(&library) != 0) return state.SkipWithError("FreeType does not start");
-    for (auto _ : state) {
-        FT_Face face;
-        FT_New_Memory_Face(library, font_bytes()->data(), static_cast<FT_Long>(font_bytes()->size()), 0, &face);
-        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(settings.pixel_height));
-        std::vector<std::vector<std::uint8_t>> bitmaps;
-        bitmaps.reserve(characters.size());
-        for (char32_t c : characters) {
-            FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_NO_HINTING);
-            FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
-            const FT_Bitmap& bitmap = face->glyph->bitmap;
-            const std::uint8_t* pixels = bitmap.buffer;
-            bitmaps.emplace_back(pixels,
-                                 pixels + std::size_t{bitmap.rows} * static_cast<unsigned>(std::abs(bitmap.pitch)));
-        }
-        benchmark::DoNotOptimize(bitmaps.data());
-        FT_Done_Face(face);
-    }
+    bench::time_against(
+        state, [&] { freetype_render(library, settings, characters); },
+        [&] {
+            auto font = import(settings);
+            if (!font) state.SkipWithError(font.error().message().c_str());
+            benchmark::DoNotOptimize(font);
+        });
     FT_Done_FreeType(library);
+    state.counters["glyphs"] = static_cast<double>(characters.size());
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * characters.size()));
 }
 
-BENCHMARK_CAPTURE(BM_Import, 8x16_at_14px, FontImportSettings{8, 16, 14.0f, 128})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FreeTypeRender, 8x16_at_14px, FontImportSettings{8, 16, 14.0f, 128})
+BENCHMARK_CAPTURE(BM_Import, 8x16_at_14px, FontImportSettings{8, 16, 14.0f, 128})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, 64x64_at_56px, FontImportSettings{64, 64, 56.0f, 128})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FreeTypeRender, 64x64_at_56px, FontImportSettings{64, 64, 56.0f, 128})
+BENCHMARK_CAPTURE(BM_Import, 64x64_at_56px, FontImportSettings{64, 64, 56.0f, 128})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,14 +1,15 @@
 // The whole PNG export job (render strip by strip, filter, compress) against
-// libpng encoding the already rendered frame with the same settings: the ratio
-// is what rendering in strips adds to the encoder's own cost. Memory: both
-// write their PNG into fresh memory in every iteration; the baseline reads a
-// frame rendered before the timing (warm), and rendering it, strips in fresh
-// memory, is the work the ratio shows.
+// libpng encoding the already rendered frame with the same settings, both in
+// one benchmark that prints the ratio: what rendering in strips adds to the
+// encoder's own cost. Memory: both write their PNG into fresh memory in every
+// iteration; the baseline reads a frame rendered before the timing (warm), and
+// rendering it, strips in fresh memory, is the work the ratio shows.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <vector>
 
+#include "ratio.hpp"
 #include "render_sample.hpp"
 #include "vorlatine_io/export.hpp"
 #include "vorlatine_render/lib.hpp"
@@ -16,6 +17,7 @@
 namespace {
 
 using namespace vorlatine;
+using bench::time_against;
 
 // 2048 x 2048 pixels: large enough for many strips, small enough for many runs.
 constexpr std::uint32_t side = 256;
@@ -54,28 +56,25 @@ bool encode_with_libpng(const RenderedImage* image, std::vector<std::uint8_t>* o
     return true;
 }
 
-void BM_LibpngOfRenderedFrameBaseline(benchmark::State& state) {
-    const RenderedImage image = *render_frame(drawing(), 0, 1);
-    for (auto _ : state) {
-        std::vector<std::uint8_t> out;
-        if (!encode_with_libpng(&image, &out)) state.SkipWithError("libpng failed");
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * std::int64_t{image.width} * image.height);
-}
-BENCHMARK(BM_LibpngOfRenderedFrameBaseline)->Unit(benchmark::kMillisecond);
-
 void BM_PngExportJob(benchmark::State& state) {
     const Shared<Document> doc(drawing());
-    for (auto _ : state) {
-        auto job = PngExportJob::create(doc, 0, 1);
-        auto step = job->step();
-        while (step.is_working()) step = job->step();
-        if (!step.is_done()) state.SkipWithError("export failed");
-        benchmark::DoNotOptimize(step.result().data());
-    }
+    const RenderedImage image = *render_frame(drawing(), 0, 1);
+    time_against(
+        state,
+        [&] {
+            std::vector<std::uint8_t> out;
+            if (!encode_with_libpng(&image, &out)) state.SkipWithError("libpng failed");
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            auto job = PngExportJob::create(doc, 0, 1);
+            auto step = job->step();
+            while (step.is_working()) step = job->step();
+            if (!step.is_done()) state.SkipWithError("export failed");
+            benchmark::DoNotOptimize(step.result().data());
+        });
     state.SetItemsProcessed(state.iterations() * std::int64_t{side} * cell * side * cell);
 }
-BENCHMARK(BM_PngExportJob)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngExportJob)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,50 +1,85 @@
-// Project text speed on a 1024 x 1024 canvas with 4 layers and 4 frames: writing,
-// and the stepped load, each beside a plain baseline doing the least that work
-// must do, so the throughputs compare within one run.
+// Project text speed on a large project: 1024 x 1024 cells, 4 layers, 10
+// frames, 40 distinct cels with 80 % of their cells drawn (random glyphs of
+// 95, random colours, a background in every other drawn cell), about 286 MB
+// of text. Each benchmark times its baselines beside its subject in every
+// iteration and prints the ratios as counters.
 //
-// Memory: the text and the document read are warm on every side (made once,
-// before the timing). What is produced is fresh in every iteration on every
-// side: the writer and its baseline build a new text, the load and its
-// baseline a new set of cels of the document's size (320 MB), released at the
-// end of the iteration.
+// Writing: the writer against a plain baseline that turns every cell into
+// decimal numbers in a new text. Both produce their text in fresh memory; the
+// document read is warm (made before the timing).
+//
+// Loading, whole (read_project) and in steps (ProjectLoad): the load has to
+// make 40 cels of 20 MiB, which costs page faults of fresh memory that no
+// reader can avoid, and to read the text. So two baselines: making the cels
+// (every cell written once into fresh memory), and a scan of the text that
+// finds every line with memchr and converts every run of digits with
+// from_chars (warm: the text is made before the timing, as the load reads it).
+// "beyond_alloc_over_scan" is (load - making the cels) / scan. Before every
+// side the allocator hands its free memory back to the system, so each side
+// gets fresh pages alike. The peak counters are the most heap in use at once
+// above what was in use before (the text excluded), for the load and for
+// rendering its first frame into a new image, and for making a session of it.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "heap_count.hpp"
+#include "ratio.hpp"
 #include "vorlatine_core/document.hpp"
-#include "vorlatine_io/builtin.hpp"
+#include "vorlatine_core/session.hpp"
 #include "vorlatine_io/project.hpp"
+#include "vorlatine_render/lib.hpp"
 
 namespace {
 
 using namespace vorlatine;
+using bench::seconds_of;
+
+constexpr std::uint32_t side = 1024;
+constexpr std::size_t layer_count = 4;
+constexpr std::size_t frame_count = 10;
+constexpr GlyphId glyph_count = 95;
+
+// xorshift64*: the 40 million cells are made in a moment.
+struct Random {
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    std::uint32_t below(std::uint32_t n) {
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        return static_cast<std::uint32_t>(((state * 2685821657736338717ull) >> 32) % n);
+    }
+};
 
 const Document& large_document() {
     static const Document doc = [] {
-        constexpr std::uint32_t side = 1024;
-        const Shared<Font> font = builtin_fonts()[0].font;
-        std::vector<GlyphId> ids;
-        for (const Glyph& glyph : font->glyphs) ids.push_back(glyph.id);
-        std::vector<Grid> cels;
-        for (std::size_t c = 0; c < 16; ++c) {
-            Grid cel = Grid::create(side, side);
-            std::vector<Cell>& cells = cel.cells.make_mut();
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                const std::size_t v = i * 2654435761u + c;
-                if (v % 5 == 0) continue;  // some empty cells
-                cells[i].glyph = CellGlyph{ids[v % ids.size()], static_cast<ColorId>(v % 64)};
-                if (v % 3 == 0) cells[i].background = static_cast<ColorId>((v / 7) % 64);
-            }
-            cels.push_back(std::move(cel));
+        Random random;
+        Shared<Font> font = *Font::create(8, 8);
+        for (GlyphId id = 0; id < glyph_count; ++id) {
+            Bitmap bitmap(64);
+            for (auto& b : bitmap) b = random.below(3) == 0;
+            (void)Font::insert_glyph(font, id, char32_t(U' ' + id), std::move(bitmap));
         }
-        std::vector<Layer> layers(4, Layer{"Layer", true, false});
-        std::vector<Frame> frames(4, Frame{100});
-        return *Document::from_parts(side, side, CellShape::Native, default_palette(), font, layers, frames, {},
-                                     std::move(cels));
+        const Palette palette = default_palette();
+        std::vector<Grid> cels;
+        for (std::size_t c = 0; c < layer_count * frame_count; ++c) {
+            std::vector<Cell> cells(std::size_t{side} * side);
+            for (Cell& cell : cells) {
+                if (random.below(5) == 0) continue;
+                cell.glyph = CellGlyph{random.below(glyph_count), random.below(64)};
+                if (random.below(2) == 0) cell.background = random.below(64);
+            }
+            cels.push_back(Grid::from_cells(std::move(cells), side, side));
+        }
+        std::vector<Layer> layers(layer_count, Layer{"Layer", true, false});
+        std::vector<Frame> frames(frame_count, Frame{100});
+        return *Document::from_parts(side, side, CellShape::Native, palette, font, layers, frames, {}, std::move(cels));
     }();
     return doc;
 }
@@ -54,107 +89,168 @@ const std::shared_ptr<const std::string>& large_text() {
     return text;
 }
 
+// Every freed block back to the system, so that the next side starts on fresh pages.
+void release_free_memory() { malloc_trim(0); }
+
 char* put_number(char* out, std::uint32_t value) { return std::to_chars(out, out + 10, value).ptr; }
 
 // Baseline of the writer: every cell read, its glyph, colour and background
 // written as decimal numbers into a new text.
-void BM_CellsToFreshText(benchmark::State& state) {
-    const Document& doc = large_document();
-    const std::size_t text_size = large_text()->size();
-    for (auto _ : state) {
-        std::string out;
-        out.reserve(text_size);
-        // Room for the longest cell: three numbers of up to ten digits and three separators.
-        char token[33];
-        for (const Grid& cel : doc.cels) {
-            for (const Cell& cell : *cel.cells) {
-                char* p = token;
-                if (cell.glyph) {
-                    p = put_number(p, cell.glyph->id);
-                    *p++ = ':';
-                    p = put_number(p, cell.glyph->color);
-                }
-                if (cell.background) {
-                    *p++ = '/';
-                    p = put_number(p, *cell.background);
-                }
-                *p++ = ' ';
-                out.append(token, p);
+void cells_to_fresh_text(const Document& doc, std::size_t text_size) {
+    std::string out;
+    out.reserve(text_size);
+    // Room for the longest cell: three numbers of up to ten digits and three separators.
+    char token[33];
+    for (const Grid& cel : doc.cels) {
+        for (const Cell& cell : *cel.cells) {
+            char* p = token;
+            if (cell.glyph) {
+                p = put_number(p, cell.glyph->id);
+                *p++ = ':';
+                p = put_number(p, cell.glyph->color);
             }
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text_size));
-}
-
-// Baseline of the load: the document's cels made new (every cell written
-// once), then every line of the text found and every run of digits converted.
-void BM_ScanIntoFreshCels(benchmark::State& state) {
-    const std::string& text = *large_text();
-    const Document& doc = large_document();
-    for (auto _ : state) {
-        std::vector<std::vector<Cell>> cels;
-        cels.reserve(doc.cels.size());
-        for (const Grid& cel : doc.cels) cels.emplace_back(std::size_t{cel.width} * cel.height);
-        std::uint64_t sum = 0;
-        std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            const char* p = text.data() + start;
-            const char* line_end = text.data() + end;
-            while (p < line_end) {
-                if (*p >= '0' && *p <= '9') {
-                    std::uint32_t value = 0;
-                    p = std::from_chars(p, line_end, value).ptr;
-                    sum += value;
-                } else {
-                    ++p;
-                }
+            if (cell.background) {
+                *p++ = '/';
+                p = put_number(p, *cell.background);
             }
-            start = end + 1;
+            *p++ = ' ';
+            out.append(token, p);
         }
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(cels.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    benchmark::DoNotOptimize(out.data());
 }
 
 void BM_WriteProject(benchmark::State& state) {
     const Document& doc = large_document();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        const std::string text = write_project(doc);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    const std::size_t text_size = large_text()->size();
+    bench::time_against(
+        state, release_free_memory, [&] { cells_to_fresh_text(doc, text_size); },
+        [&] {
+            const std::string text = write_project(doc);
+            benchmark::DoNotOptimize(text.data());
+        });
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text_size));
+    state.counters["text_bytes"] = double(text_size);
+}
+BENCHMARK(BM_WriteProject)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Baseline: the document's cels made new, every cell written once.
+void make_fresh_cels(const Document& doc) {
+    std::vector<std::vector<Cell>> cels;
+    cels.reserve(doc.cels.size());
+    for (const Grid& cel : doc.cels) cels.emplace_back(std::size_t{cel.width} * cel.height);
+    benchmark::DoNotOptimize(cels.data());
 }
 
-void BM_SteppedLoad(benchmark::State& state) {
-    const auto& text = large_text();
-    double longest_step = 0;
-    for (auto _ : state) {
-        ProjectLoad load = ProjectLoad::create(text);
-        for (;;) {
-            const auto begin = std::chrono::steady_clock::now();
-            ProjectLoad::Step step = load.step();
-            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
-            longest_step = std::max(longest_step, took.count());
-            if (!step.is_working()) {
-                if (!step.is_done()) state.SkipWithError("the load failed");
-                benchmark::DoNotOptimize(step);
-                break;
+// Baseline: every line found with memchr and every run of digits converted.
+void scan_text(const std::string& text) {
+    std::uint64_t sum = 0;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        const char* line_end = lf ? static_cast<const char*>(lf) : end;
+        while (p < line_end) {
+            if (*p >= '0' && *p <= '9') {
+                std::uint32_t value = 0;
+                p = std::from_chars(p, line_end, value).ptr;
+                sum += value;
+            } else {
+                ++p;
             }
         }
+        p = line_end + 1;
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
-    state.counters["longest_step_ms"] = longest_step;
+    benchmark::DoNotOptimize(sum);
 }
 
-BENCHMARK(BM_CellsToFreshText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanIntoFreshCels)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SteppedLoad)->Unit(benchmark::kMillisecond);
+void load_whole(const std::string& text) {
+    auto document = read_project(text);
+    benchmark::DoNotOptimize(document);
+}
+
+// The stepped load; the longest step goes into longest_ms.
+void load_in_steps(const std::shared_ptr<const std::string>& text, double& longest_ms, bool& failed) {
+    ProjectLoad load = ProjectLoad::create(text);
+    for (;;) {
+        const auto begin = std::chrono::steady_clock::now();
+        ProjectLoad::Step step = load.step();
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
+        longest_ms = std::max(longest_ms, took.count());
+        if (!step.is_working()) {
+            failed = !step.is_done();
+            benchmark::DoNotOptimize(step);
+            return;
+        }
+    }
+}
+
+void BM_LoadProject(benchmark::State& state) {
+    const auto& text = large_text();
+    const Document& doc = large_document();
+    double alloc = 0, scan = 0, whole = 0, stepped = 0, longest_step = 0;
+    bool failed = false;
+    for (auto _ : state) {
+        const auto timed = [](auto&& work) {
+            release_free_memory();
+            return seconds_of(work);
+        };
+        alloc += timed([&] { make_fresh_cels(doc); });
+        scan += timed([&] { scan_text(*text); });
+        whole += timed([&] { load_whole(*text); });
+        const double took = timed([&] { load_in_steps(text, longest_step, failed); });
+        stepped += took;
+        state.SetIterationTime(took);
+    }
+    if (failed) state.SkipWithError("the load failed");
+    state.counters["alloc_ms"] = alloc * 1e3 / double(state.iterations());
+    state.counters["scan_ms"] = scan * 1e3 / double(state.iterations());
+    state.counters["whole_ms"] = whole * 1e3 / double(state.iterations());
+    state.counters["stepped_ms"] = stepped * 1e3 / double(state.iterations());
+    state.counters["whole_beyond_alloc_over_scan"] = (whole - alloc) / scan;
+    state.counters["stepped_beyond_alloc_over_scan"] = (stepped - alloc) / scan;
+    state.counters["stepped_over_whole"] = stepped / whole;
+    state.counters["longest_step_ms"] = longest_step;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
+}
+BENCHMARK(BM_LoadProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The heap at its fullest while the project loads in steps, while its first
+// frame renders into a new image beside the loaded document, and while a
+// session is made of it; not timed.
+void BM_PeakMemory(benchmark::State& state) {
+    const auto& text = large_text();
+    std::size_t load_peak = 0, render_peak = 0, session_peak = 0;
+    for (auto _ : state) {
+        std::optional<Document> loaded;
+        load_peak = bench::peak_during([&] {
+            ProjectLoad load = ProjectLoad::create(text);
+            for (;;) {
+                ProjectLoad::Step step = load.step();
+                if (step.is_working()) continue;
+                if (step.is_done()) loaded = std::move(step.result());
+                break;
+            }
+        });
+        if (!loaded) {
+            state.SkipWithError("the load failed");
+            break;
+        }
+        render_peak = bench::peak_during([&] {
+            auto image = render_frame(*loaded, 0, 1);
+            benchmark::DoNotOptimize(image);
+        });
+        // The session shares the cels: what it adds is its glyph index.
+        session_peak = bench::peak_during([&] {
+            Session session = Session::create(std::move(*loaded));
+            benchmark::DoNotOptimize(session);
+        });
+    }
+    state.counters["text_bytes"] = double(text->size());
+    state.counters["load_peak_bytes"] = double(load_peak);
+    state.counters["render_peak_bytes"] = double(render_peak);
+    state.counters["session_peak_bytes"] = double(session_peak);
+}
+BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

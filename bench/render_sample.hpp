@@ -1,6 +1,6 @@
 #pragma once
-// A drawing of random glyphs, colours and backgrounds in every cell, for the
-// rendering and PNG benchmarks.
+// Drawings of random glyphs, colours and backgrounds, for the rendering and
+// PNG benchmarks.
 #include <cstdint>
 #include <random>
 
@@ -8,7 +8,12 @@
 
 namespace vorlatine::bench {
 
-inline Document random_drawing(std::uint32_t width, std::uint32_t height, std::uint32_t fw, std::uint32_t fh) {
+// One layer with a glyph in three cells of four and a background in every
+// other cell; or, with more layers, upper layers mostly empty (a glyph in one
+// cell of four, a background in one of eight), so compositing looks through
+// them to the layers below.
+inline Document random_drawing(std::uint32_t width, std::uint32_t height, std::uint32_t fw, std::uint32_t fh,
+                               std::size_t layers = 1) {
     std::mt19937 rng(1);
     Shared<Font> font = *Font::create(fw, fh);
     for (GlyphId id = 0; id < 95; ++id) {
@@ -17,14 +22,17 @@ inline Document random_drawing(std::uint32_t width, std::uint32_t height, std::u
         (void)Font::insert_glyph(font, id, char32_t(U' ' + id), std::move(bitmap));
     }
     Document doc = *Document::create(width, height, std::move(font));
-    Grid& cel = doc.cels[0];
-    for (std::uint32_t y = 0; y < height; ++y)
-        for (std::uint32_t x = 0; x < width; ++x) {
-            Cell c;
-            if (rng() % 4 != 0) c.glyph = CellGlyph{GlyphId(rng() % 95), ColorId(rng() % 64)};
-            if (rng() % 2 == 0) c.background = ColorId(rng() % 64);
-            cel.set(std::int32_t(x), std::int32_t(y), c);
+    doc.layers.resize(layers, Layer{"Layer", true, false});
+    doc.cels.resize(layers, Grid::create(width, height));
+    for (std::size_t l = 0; l < layers; ++l) {
+        const bool bottom = l == 0;
+        std::vector<Cell> cells(std::size_t{width} * height);
+        for (Cell& c : cells) {
+            if (bottom ? rng() % 4 != 0 : rng() % 4 == 0) c.glyph = CellGlyph{GlyphId(rng() % 95), ColorId(rng() % 64)};
+            if (rng() % (bottom ? 2 : 8) == 0) c.background = ColorId(rng() % 64);
         }
+        doc.cels[l] = Grid::from_cells(std::move(cells), width, height);
+    }
     return doc;
 }
 

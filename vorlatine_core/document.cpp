@@ -84,24 +84,34 @@ std::expected<Document, DocumentError> Document::create(std::uint32_t width, std
     return doc;
 }
 
+namespace {
+
+template <class Validate>
+std::expected<Document, DocumentError> assembled(Document doc, Validate&& validate) {
+    if (auto ok = validate(doc); !ok) return std::unexpected(ok.error());
+    return doc;
+}
+
+}  // namespace
+
 std::expected<Document, DocumentError> Document::from_parts(std::uint32_t width, std::uint32_t height,
                                                             CellShape cell_shape, Palette palette, Shared<Font> font,
                                                             std::vector<Layer> layers, std::vector<Frame> frames,
                                                             std::vector<Tag> tags, std::vector<Grid> cels) {
-    Document doc{width,
-                 height,
-                 cell_shape,
-                 std::move(palette),
-                 std::move(font),
-                 std::move(layers),
-                 std::move(frames),
-                 std::move(tags),
-                 std::move(cels)};
-    if (auto ok = doc.validate(); !ok) return std::unexpected(ok.error());
-    return doc;
+    return assembled(Document{width, height, cell_shape, std::move(palette), std::move(font), std::move(layers),
+                              std::move(frames), std::move(tags), std::move(cels)},
+                     [](const Document& doc) { return doc.validate_rules(true); });
 }
 
-std::expected<void, DocumentError> Document::validate() const {
+std::expected<Document, DocumentError> Document::from_parts_with_checked_cells(
+    std::uint32_t width, std::uint32_t height, CellShape cell_shape, Palette palette, Shared<Font> font,
+    std::vector<Layer> layers, std::vector<Frame> frames, std::vector<Tag> tags, std::vector<Grid> cels) {
+    return assembled(Document{width, height, cell_shape, std::move(palette), std::move(font), std::move(layers),
+                              std::move(frames), std::move(tags), std::move(cels)},
+                     [](const Document& doc) { return doc.validate_rules(false); });
+}
+
+std::expected<void, DocumentError> Document::validate_rules(bool check_cells) const {
     using E = DocumentError;
     if (width - 1 >= max_canvas_size || height - 1 >= max_canvas_size) return std::unexpected(E{E::BadCanvasSize});
     if (layers.empty()) return std::unexpected(E{E::NoLayer});
@@ -110,6 +120,7 @@ std::expected<void, DocumentError> Document::validate() const {
     CellCheck check(*font, palette.size());
     for (const Grid& cel : cels) {
         if (cel.width != width || cel.height != height) return std::unexpected(E{E::CelSize});
+        if (!check_cells) continue;
         for (const Cell& c : *cel.cells)
             if (const auto fault = check(c))
                 return std::unexpected(
@@ -155,10 +166,8 @@ std::optional<Cell> Document::composite_cell(std::size_t frame, std::int32_t x, 
     return result;
 }
 
-std::optional<Grid> Document::flatten_region(std::size_t frame, std::uint32_t x, std::uint32_t y, std::uint32_t w,
-                                             std::uint32_t h) const {
-    if (w == 0 || h == 0 || std::uint64_t{x} + w > width || frame >= frames.size() || std::uint64_t{y} + h > height)
-        return std::nullopt;
+std::optional<std::vector<const Grid*>> Document::visible_cels(std::size_t frame) const {
+    if (frame >= frames.size()) return std::nullopt;
     std::vector<const Grid*> visible;
     for (std::size_t l = layers.size(); l-- > 0;) {
         if (!layers[l].visible) continue;
@@ -166,21 +175,21 @@ std::optional<Grid> Document::flatten_region(std::size_t frame, std::uint32_t x,
         if (g->width != width || g->height != height) return std::nullopt;
         visible.push_back(g);
     }
+    return visible;
+}
+
+std::optional<Grid> Document::flatten_region(std::size_t frame, std::uint32_t x, std::uint32_t y, std::uint32_t w,
+                                             std::uint32_t h) const {
+    if (w == 0 || h == 0 || std::uint64_t{x} + w > width || frame >= frames.size() || std::uint64_t{y} + h > height)
+        return std::nullopt;
+    const std::optional<std::vector<const Grid*>> visible = visible_cels(frame);
+    if (!visible) return std::nullopt;
     std::vector<Cell> out;
     out.reserve(std::size_t{w} * h);
+    std::vector<const Cell*> rows;
     for (std::uint32_t row = y; row < y + h; ++row) {
-        for (std::uint32_t col = x; col < x + w; ++col) {
-            Cell result;
-            for (const Grid* g : visible) {
-                const Cell& c = g->at(col, row);
-                if (!result.glyph) result.glyph = c.glyph;
-                if (c.background) {
-                    result.background = c.background;
-                    break;
-                }
-            }
-            out.push_back(result);
-        }
+        cel_rows(*visible, row, rows);
+        for (std::uint32_t col = x; col < x + w; ++col) out.push_back(composite_of(rows, col));
     }
     return Grid::from_cells(std::move(out), w, h);
 }

@@ -75,15 +75,23 @@ struct CellFault {
 };
 
 // Checks cells against a font and a palette length. Drawings come in runs of
-// one glyph, so the last glyph found in the font is remembered: a run costs
-// one font lookup instead of one per cell.
+// one glyph, so the last glyph found in the font is remembered; a check of
+// many cells with many glyphs looks them up in a GlyphIdSet, built once the
+// remembered glyph has missed often enough to pay for it.
 class CellCheck {
 public:
     CellCheck(const Font& font, std::size_t palette_size) : font_(&font), colors_(palette_size) {}
 
     bool known_glyph(GlyphId id) {
         if (has_known_ && known_ == id) return true;
-        if (!font_->contains_glyph(id)) return false;
+        bool found;
+        if (ids_) {
+            found = ids_->contains(id);
+        } else {
+            found = font_->contains_glyph(id);
+            if (++misses_ == misses_before_set) ids_.emplace(*font_);
+        }
+        if (!found) return false;
         known_ = id;
         has_known_ = true;
         return true;
@@ -99,12 +107,16 @@ public:
     }
 
 private:
+    static constexpr std::uint32_t misses_before_set = 64;
+
     const Font* font_;
     std::size_t colors_;
     // A flag beside a plain value rather than an optional: GCC cannot follow an
     // optional's engaged flag across the inlined checks of a long cell loop.
     bool has_known_ = false;
     GlyphId known_ = 0;
+    std::uint32_t misses_ = 0;
+    std::optional<GlyphIdSet> ids_;
 };
 
 // A layer index and the cell that stands in for that layer's cell while
@@ -129,9 +141,16 @@ struct Document {
                                                              std::vector<Layer> layers, std::vector<Frame> frames,
                                                              std::vector<Tag> tags, std::vector<Grid> cels);
 
+    // As from_parts for cels whose every cell was checked against the font and
+    // the palette already, as a reader checks each cell it reads: the same
+    // rules, without a second walk over the cells.
+    static std::expected<Document, DocumentError> from_parts_with_checked_cells(
+        std::uint32_t width, std::uint32_t height, CellShape cell_shape, Palette palette, Shared<Font> font,
+        std::vector<Layer> layers, std::vector<Frame> frames, std::vector<Tag> tags, std::vector<Grid> cels);
+
     // The first broken rule, checked in this order: canvas size, a layer, a
     // frame, the cel count, then each cel's size and cells, then the tags.
-    std::expected<void, DocumentError> validate() const;
+    std::expected<void, DocumentError> validate() const { return validate_rules(true); }
 
     // A copy that shares the font and every cel's cells.
     Document clone() const { return *this; }
@@ -145,6 +164,10 @@ struct Document {
     std::optional<Cell> composite_cell(std::size_t frame, std::int32_t x, std::int32_t y,
                                        const std::optional<CellSubstitute>& substitute = std::nullopt) const;
 
+    // The cels of a frame's visible layers, topmost first: what compositing
+    // walks. None when the frame is missing or one of them lacks the canvas size.
+    std::optional<std::vector<const Grid*>> visible_cels(std::size_t frame) const;
+
     // The composite of a rectangle of a frame as a new grid.
     std::optional<Grid> flatten_region(std::size_t frame, std::uint32_t x, std::uint32_t y, std::uint32_t width,
                                        std::uint32_t height) const;
@@ -154,7 +177,32 @@ struct Document {
     std::expected<void, OpError> check_cels(const std::vector<Grid>& new_cels, std::size_t expected_count) const;
     // Every canvas position where any cel (hidden layers included) uses the glyph.
     ChangedRegion glyph_region(GlyphId glyph) const;
+
+private:
+    std::expected<void, DocumentError> validate_rules(bool check_cells) const;
 };
+
+// What the layers show together at one column, given where each visible
+// layer's row starts, topmost first: the compositing rule of
+// Document::composite_cell.
+inline Cell composite_of(const std::vector<const Cell*>& rows, std::size_t column) {
+    Cell shown;
+    for (const Cell* row : rows) {
+        const Cell& c = row[column];
+        if (!shown.glyph) shown.glyph = c.glyph;
+        if (c.background) {
+            shown.background = c.background;
+            break;
+        }
+    }
+    return shown;
+}
+
+// Where row `row` of each of the cels starts (cels of one width).
+inline void cel_rows(const std::vector<const Grid*>& cels, std::uint32_t row, std::vector<const Cell*>& rows) {
+    rows.resize(cels.size());
+    for (std::size_t l = 0; l < cels.size(); ++l) rows[l] = cels[l]->cells->data() + std::size_t{row} * cels[l]->width;
+}
 
 // The first palette entry equal to `color`, or none.
 std::optional<ColorId> palette_index(const Palette& palette, Rgb color);

@@ -184,6 +184,26 @@ bool Font::eq(const Font& a, const Font& b) {
     return a.id_map == b.id_map && a.character_map == b.character_map;
 }
 
+GlyphIdSet::GlyphIdSet(const Font& font) {
+    if (font.id_map.empty()) {
+        dense_ = true;
+        return;
+    }
+    const std::uint64_t largest = font.id_map.rbegin()->first;
+    // At most 64 bits per glyph, and a few kilobytes for a small font.
+    dense_ = largest < 64 * std::uint64_t{font.id_map.size()} + 32768;
+    if (dense_) {
+        bit_count_ = largest + 1;
+        bits_.assign((bit_count_ + 63) / 64, 0);
+        for (const auto& [id, position] : font.id_map) bits_[id >> 6] |= std::uint64_t{1} << (id & 63);
+        return;
+    }
+    ids_.reserve(font.id_map.size());
+    for (const auto& [id, position] : font.id_map) ids_.push_back(id);  // the map iterates in order
+}
+
+bool GlyphIdSet::contains_sparse(GlyphId id) const { return std::binary_search(ids_.begin(), ids_.end(), id); }
+
 bool is_usable_character(char32_t c) {
     return std::none_of(refused_ranges.begin(), refused_ranges.end(),
                         [c](const Range& r) { return c >= r.first && c <= r.second; });

@@ -80,6 +80,28 @@ struct Font {
     friend bool operator==(const Font& a, const Font& b) { return eq(a, b); }
 };
 
+// Which glyph identifiers a font holds, for checks of many cells: a bit per
+// identifier while the identifiers are dense (they are handed out from 0
+// upwards, so they nearly always are), else the identifiers sorted. Either
+// way a lookup costs no walk through the font's map.
+class GlyphIdSet {
+public:
+    explicit GlyphIdSet(const Font& font);
+
+    bool contains(GlyphId id) const {
+        if (dense_) return id < bit_count_ && ((bits_[id >> 6] >> (id & 63)) & 1) != 0;
+        return contains_sparse(id);
+    }
+
+private:
+    bool contains_sparse(GlyphId id) const;
+
+    bool dense_ = false;
+    std::uint64_t bit_count_ = 0;
+    std::vector<std::uint64_t> bits_;
+    std::vector<GlyphId> ids_;
+};
+
 // Whether a character may stand for a glyph: no control characters,
 // invisible or default-ignorable characters, or combining marks.
 bool is_usable_character(char32_t c);

@@ -30,6 +30,7 @@ std::optional<Cell> Grid::set(std::int32_t x, std::int32_t y, const Cell& cell) 
 
 Grid Grid::resized(std::uint32_t new_width, std::uint32_t new_height, std::int32_t dx, std::int32_t dy) const {
     Grid out = create(new_width, new_height);
+    std::vector<Cell>& cells = out.cells.make_mut();  // unshared: written in place
     for (std::uint32_t y = 0; y < height; ++y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const Cell& c = at(x, y);
@@ -37,7 +38,7 @@ Grid Grid::resized(std::uint32_t new_width, std::uint32_t new_height, std::int32
             const std::int64_t nx = std::int64_t{x} + dx;
             const std::int64_t ny = std::int64_t{y} + dy;
             if (nx < 0 || ny < 0 || nx >= new_width || ny >= new_height) continue;
-            out.set(static_cast<std::int32_t>(nx), static_cast<std::int32_t>(ny), c);
+            cells[static_cast<std::size_t>(ny) * new_width + static_cast<std::size_t>(nx)] = c;
         }
     }
     return out;

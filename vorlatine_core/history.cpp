@@ -104,15 +104,13 @@ void History::record(Op inverse) {
     revision = ++revision_counter;
 }
 
-std::pair<std::optional<HistoryStep>, ChangedRegion> History::apply_step(HistoryStep step, Document& document) {
+std::pair<std::optional<HistoryStep>, ChangedRegion> History::apply_step(HistoryStep step, Document& document,
+                                                                         GlyphIndex& glyphs) {
     ChangedRegion region;
     std::vector<Op> inverses;
     inverses.reserve(step.ops.size());
-    // A glyph stroke's step holds one pixel op per move, all with the region
-    // of the same cells: it is found once, not once per op.
-    GlyphRegionCache glyph_regions;
     for (std::size_t i = step.ops.size(); i-- > 0;) {
-        auto applied = apply_op(document, std::move(step.ops[i]), glyph_regions);
+        auto applied = glyphs.apply(document, std::move(step.ops[i]));
         if (!applied) continue;
         region = ChangedRegion::union_of(region, applied->region);
         inverses.push_back(std::move(applied->inverse));
@@ -124,17 +122,21 @@ std::pair<std::optional<HistoryStep>, ChangedRegion> History::apply_step(History
     return {std::move(reverse), region};
 }
 
-ChangedRegion History::undo_step(Document& document) { return move_newest_step(undo_steps, document); }
+ChangedRegion History::undo_step(Document& document, GlyphIndex& glyphs) {
+    return move_newest_step(undo_steps, document, glyphs);
+}
 
-ChangedRegion History::redo_step(Document& document) { return move_newest_step(redo_steps, document); }
+ChangedRegion History::redo_step(Document& document, GlyphIndex& glyphs) {
+    return move_newest_step(redo_steps, document, glyphs);
+}
 
-ChangedRegion History::move_newest_step(std::deque<HistoryStep>& from, Document& document) {
+ChangedRegion History::move_newest_step(std::deque<HistoryStep>& from, Document& document, GlyphIndex& glyphs) {
     close_open_step();
     if (from.empty()) return ChangedRegion::empty();
     HistoryStep step = std::move(from.back());
     from.pop_back();
     total_bytes -= step.cost;
-    auto [reverse, region] = apply_step(std::move(step), document);
+    auto [reverse, region] = apply_step(std::move(step), document, glyphs);
     if (!reverse) return region;
     if (&from == &redo_steps) {
         // A redone step goes back through the budget.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vorlatine_core/op.hpp"
+#include "vorlatine_core/op/glyph_index.hpp"
 
 namespace vorlatine {
 
@@ -61,19 +62,20 @@ struct History {
     // hands out a fresh revision.
     void record(Op inverse);
 
-    // Applies a step's ops from the last to the first, dropping refused ones.
-    // Gives the step that reverses it (none when nothing applied) and sets the
-    // revision to the applied step's.
-    std::pair<std::optional<HistoryStep>, ChangedRegion> apply_step(HistoryStep step, Document& document);
+    // Applies a step's ops from the last to the first through the document's
+    // glyph index, dropping refused ones. Gives the step that reverses it (none
+    // when nothing applied) and sets the revision to the applied step's.
+    std::pair<std::optional<HistoryStep>, ChangedRegion> apply_step(HistoryStep step, Document& document,
+                                                                    GlyphIndex& glyphs);
 
     // Close the open step, then move the newest step between the queues.
-    ChangedRegion undo_step(Document& document);
-    ChangedRegion redo_step(Document& document);
+    ChangedRegion undo_step(Document& document, GlyphIndex& glyphs);
+    ChangedRegion redo_step(Document& document, GlyphIndex& glyphs);
 
 private:
     void drop_redo_steps();
     // Takes the newest step of `from`, applies it and queues its reverse on the other side.
-    ChangedRegion move_newest_step(std::deque<HistoryStep>& from, Document& document);
+    ChangedRegion move_newest_step(std::deque<HistoryStep>& from, Document& document, GlyphIndex& glyphs);
 };
 
 }  // namespace vorlatine

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "vorlatine_core/document/timeline.hpp"
+#include "vorlatine_core/op/set_cells.hpp"
 
 namespace vorlatine {
 
@@ -27,20 +28,6 @@ std::expected<void, OpError> check_grid_cells(const Document& doc, const std::ve
     return {};
 }
 
-// Unites the 1 x 1 rectangle at (x, y) into the region, as ChangedRegion::union_of
-// would, without its general work for the common cases of a long run of cells:
-// a cell inside the rectangle so far, or a cell of a tile mask.
-void add_cell(ChangedRegion& region, std::uint32_t x, std::uint32_t y) {
-    if (region.kind == ChangedRegion::Kind::Rect && x >= region.x && x - region.x < region.width && y >= region.y &&
-        y - region.y < region.height)
-        return;
-    if (region.kind == ChangedRegion::Kind::Tiles) {
-        if (x < max_canvas_size && y < max_canvas_size) region.tiles[y / 32] |= 1u << (x / 32);
-        return;
-    }
-    region = ChangedRegion::union_of(region, ChangedRegion::rect(x, y, 1, 1));
-}
-
 std::expected<AppliedOp, OpError> apply(Document& doc, SetFrameDuration op) {
     if (op.frame >= doc.frames.size()) return refuse(OpError::IndexOutOfRange);
     const std::uint32_t old = std::exchange(doc.frames[op.frame].duration_ms, op.duration_ms);
@@ -58,31 +45,7 @@ std::expected<AppliedOp, OpError> apply(Document& doc, SetLayer op) {
     return AppliedOp{std::move(inverse), all_if(changed), changed};
 }
 
-std::expected<AppliedOp, OpError> apply(Document& doc, SetCells op) {
-    Grid* cel = doc.cel_mut(op.layer, op.frame);
-    if (!cel) return refuse(OpError::IndexOutOfRange);
-    CellCheck check(*doc.font, doc.palette.size());
-    for (const CellChange& change : op.changes) {
-        if (!cel->contains(change.x, change.y)) return refuse(OpError::OutsideBounds);
-        if (auto ok = check_cell(check, change.cell); !ok) return std::unexpected(ok.error());
-    }
-    ChangedRegion region;
-    if (!op.changes.empty()) {
-        // Every position is inside the cel, so the vector is made unique once
-        // (copied when shared) and then written in place.
-        std::vector<Cell>& cells = cel->cells.make_mut();
-        for (CellChange& change : op.changes) {
-            const auto x = static_cast<std::uint32_t>(change.x);
-            const auto y = static_cast<std::uint32_t>(change.y);
-            std::swap(cells[std::size_t{y} * cel->width + x], change.cell);
-            add_cell(region, x, y);
-        }
-    }
-    // Reversed, so that a list writing one position twice is undone exactly.
-    std::reverse(op.changes.begin(), op.changes.end());
-    const bool changed = !op.changes.empty();
-    return AppliedOp{SetCells{std::move(op.changes), op.layer, op.frame}, region, changed};
-}
+std::expected<AppliedOp, OpError> apply(Document& doc, SetCells op) { return apply_set_cells(doc, std::move(op)); }
 
 std::expected<AppliedOp, OpError> apply(Document& doc, SetPaletteEntry op) {
     if (op.index >= doc.palette.size()) return refuse(OpError::UnknownColor, op.index);
@@ -198,38 +161,10 @@ std::expected<AppliedOp, OpError> apply_op(Document& document, Op op) {
     return std::visit([&](auto&& kind) { return apply(document, std::move(kind)); }, std::move(op));
 }
 
-std::expected<AppliedOp, OpError> apply_op(Document& document, Op op, GlyphRegionCache& glyph_regions) {
+std::expected<AppliedOp, OpError> apply_op(Document& document, Op op, const GlyphRegionOf& glyph_region) {
     SetGlyphPixels* pixels = std::get_if<SetGlyphPixels>(&op);
-    if (!pixels) {
-        glyph_regions.clear();
-        return apply_op(document, std::move(op));
-    }
-    return apply_pixels(document, std::move(*pixels),
-                        [&](GlyphId glyph) { return glyph_regions.region(document, glyph); });
-}
-
-const ChangedRegion& GlyphRegionCache::region(const Document& document, GlyphId glyph) {
-    if (!holds(document, glyph)) {
-        clear();
-        cels_.reserve(document.cels.size());
-        for (const Grid& cel : document.cels) cels_.push_back(cel.cells);
-        glyph_ = glyph;
-        width_ = document.width;
-        region_ = document.glyph_region(glyph);
-    }
-    return *region_;
-}
-
-void GlyphRegionCache::clear() {
-    region_.reset();
-    cels_.clear();
-}
-
-bool GlyphRegionCache::holds(const Document& document, GlyphId glyph) const {
-    if (!region_ || glyph_ != glyph || width_ != document.width || cels_.size() != document.cels.size()) return false;
-    for (std::size_t i = 0; i < cels_.size(); ++i)
-        if (!cels_[i].same(document.cels[i].cells)) return false;
-    return true;
+    if (!pixels) return apply_op(document, std::move(op));
+    return apply_pixels(document, std::move(*pixels), [&](GlyphId glyph) { return glyph_region(document, glyph); });
 }
 
 std::expected<void, OpError> Document::check_cels(const std::vector<Grid>& new_cels, std::size_t expected_count) const {
@@ -246,7 +181,7 @@ ChangedRegion Document::glyph_region(GlyphId glyph) const {
         const std::vector<Cell>& cells = *cel.cells;
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (!cells[i].glyph || cells[i].glyph->id != glyph) continue;
-            add_cell(region, static_cast<std::uint32_t>(i % width), static_cast<std::uint32_t>(i / width));
+            region.add_cell(static_cast<std::uint32_t>(i % width), static_cast<std::uint32_t>(i / width));
         }
     }
     return region;

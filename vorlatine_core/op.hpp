@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -124,33 +125,12 @@ struct OpError {
 // Applies the op, or refuses it before the first write.
 std::expected<AppliedOp, OpError> apply_op(Document& document, Op op);
 
-// The region of one glyph (Document::glyph_region) together with a hold on
-// every cel vector it was read from. While each cel of the document still has
-// the very vector held here, no cell can have changed: a write copies a vector
-// that has another holder. So the region stays exact without a scan of every
-// cel for as long as only glyph pixels change, as during a glyph stroke and
-// its undo. The hold makes the first cell write to each cel copy it, so let go
-// once the run of pixel ops ends.
-class GlyphRegionCache {
-public:
-    // Document::glyph_region (document, glyph), scanning only when the glyph,
-    // the canvas width or any cel vector differs from the last call.
-    const ChangedRegion& region(const Document& document, GlyphId glyph);
-    // Lets go of the held cel vectors.
-    void clear();
+// Finds the region of a glyph in a document as Document::glyph_region does.
+using GlyphRegionOf = std::function<ChangedRegion(const Document&, GlyphId)>;
 
-private:
-    bool holds(const Document& document, GlyphId glyph) const;
-
-    std::optional<ChangedRegion> region_;
-    GlyphId glyph_ = 0;
-    std::uint32_t width_ = 0;
-    std::vector<Shared<std::vector<Cell>>> cels_;
-};
-
-// apply_op with the region of a SetGlyphPixels taken from the cache; any other
-// kind clears the cache first, as it may change cells.
-std::expected<AppliedOp, OpError> apply_op(Document& document, Op op, GlyphRegionCache& glyph_regions);
+// apply_op with the region of a SetGlyphPixels found by `glyph_region`, for a
+// caller that knows a faster way to it than reading every cell (GlyphIndex).
+std::expected<AppliedOp, OpError> apply_op(Document& document, Op op, const GlyphRegionOf& glyph_region);
 
 // Cells keyed by (row, column); ordered so that changes come out row-major.
 using CellsByRow = std::map<std::pair<std::int32_t, std::int32_t>, Cell>;

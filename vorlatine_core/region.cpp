@@ -42,6 +42,8 @@ ChangedRegion ChangedRegion::union_of(ChangedRegion a, ChangedRegion b) {
     return tiles;
 }
 
+void ChangedRegion::add_cell_slowly(std::uint32_t cx, std::uint32_t cy) { *this = union_of(*this, rect(cx, cy, 1, 1)); }
+
 void ChangedRegion::mark_tiles(TileMask& mask, std::uint32_t x, std::uint32_t y, std::uint32_t width,
                                std::uint32_t height) {
     if (width == 0 || height == 0) return;

@@ -28,10 +28,25 @@ struct ChangedRegion {
 
     // A region covering both; rectangles stay exact up to 1024 cells.
     static ChangedRegion union_of(ChangedRegion a, ChangedRegion b);
+    // Unites the 1 x 1 rectangle at (x, y) into this region, as union_of
+    // would; the common cases of a long run of cells (a cell inside the
+    // rectangle so far, a cell of a tile mask) cost a test or two.
+    void add_cell(std::uint32_t cx, std::uint32_t cy) {
+        if (kind == Kind::Tiles) {
+            if (cx < 1024 && cy < 1024) tiles[cy / 32] |= 1u << (cx / 32);
+            return;
+        }
+        if (kind == Kind::Rect && cx >= x && cx - x < width && cy >= y && cy - y < height) return;
+        add_cell_slowly(cx, cy);
+    }
+
     // Sets the bit of every 32 x 32 tile the rectangle touches.
     static void mark_tiles(TileMask& mask, std::uint32_t x, std::uint32_t y, std::uint32_t width, std::uint32_t height);
 
     bool operator==(const ChangedRegion&) const = default;
+
+private:
+    void add_cell_slowly(std::uint32_t cx, std::uint32_t cy);
 };
 
 // Slot indexes of the views that redraw from changed regions.

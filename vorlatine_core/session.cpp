@@ -39,6 +39,8 @@ Session Session::create(Document document) {
     s.glyph_color = palette_index(palette, white).value_or(static_cast<ColorId>(palette.size() - 1));
     s.brush_glyph = default_brush_glyph(*s.document.font);
     s.region_slots = {ChangedRegion::all()};
+    // Read now, while the document opens, so that the first glyph edit finds it ready.
+    s.glyph_index_.refresh(s.document);
     return s;
 }
 
@@ -51,7 +53,6 @@ void Session::begin_gesture(Gesture next) {
 }
 
 void Session::end_gesture() {
-    glyph_stroke_regions_.clear();
     if (!gesture) return;
     const bool owned = gesture->owns_open_step();
     gesture.reset();
@@ -147,7 +148,7 @@ void Session::ensure_brush_glyph() {
 void Session::close_open_step() { history.close_open_step(); }
 
 std::expected<ChangedRegion, OpError> Session::apply_and_record(Op op) {
-    return record_applied(apply_op(document, std::move(op)));
+    return record_applied(glyph_index_.apply(document, std::move(op)));
 }
 
 std::expected<ChangedRegion, OpError> Session::record_applied(std::expected<AppliedOp, OpError> applied) {
@@ -157,7 +158,7 @@ std::expected<ChangedRegion, OpError> Session::record_applied(std::expected<Appl
     return applied->region;
 }
 
-bool Session::record_and_mark(Op op) { return mark_recorded(apply_op(document, std::move(op))); }
+bool Session::record_and_mark(Op op) { return mark_recorded(glyph_index_.apply(document, std::move(op))); }
 
 bool Session::mark_recorded(std::expected<AppliedOp, OpError> applied) {
     const std::uint64_t before = history.revision;
@@ -223,7 +224,8 @@ void Session::step_history(bool forward) {
     const std::uint32_t width = document.width;
     const std::uint32_t height = document.height;
     const std::uint64_t revision = history.revision;
-    const ChangedRegion region = forward ? history.redo_step(document) : history.undo_step(document);
+    const ChangedRegion region =
+        forward ? history.redo_step(document, glyph_index_) : history.undo_step(document, glyph_index_);
     if (history.revision != revision) ++change_counter;
     add_region(region);
     if (document.width != width || document.height != height) {

@@ -19,6 +19,7 @@
 #include "vorlatine_core/font.hpp"
 #include "vorlatine_core/history.hpp"
 #include "vorlatine_core/op.hpp"
+#include "vorlatine_core/op/glyph_index.hpp"
 #include "vorlatine_core/region.hpp"
 #include "vorlatine_core/shape.hpp"
 #include "vorlatine_core/tool.hpp"
@@ -338,10 +339,10 @@ private:
     // Undo (backward) or redo (forward) with the settling both share.
     void step_history(bool forward);
 
-    // The region of the glyph being stroked: the cells do not change while a
-    // stroke only edits the font, so every move reuses it. Let go when the
-    // gesture ends.
-    GlyphRegionCache glyph_stroke_regions_;
+    // Which cels use which glyphs, so that a glyph pixel op finds the cells
+    // to redraw without reading every cel. Every op of the session and its
+    // history goes through it.
+    GlyphIndex glyph_index_;
 };
 
 }  // namespace vorlatine

@@ -87,6 +87,48 @@ Points flood_fill(const Grid& cel, std::int32_t x, std::int32_t y, const Writes&
     return reached;
 }
 
+std::vector<std::uint8_t> flood_fill_marks(const Grid& cel, std::int32_t x, std::int32_t y, const Writes& writes) {
+    if (!cel.contains(x, y)) return {};
+    const std::size_t width = cel.width;
+    const std::size_t height = cel.height;
+    const std::vector<Cell>& cells = *cel.cells;
+    const Cell seed = cells[std::size_t(y) * width + std::size_t(x)];
+    std::vector<std::uint8_t> marks(width * height, 0);
+    // An unmarked matching cell is one the fill still has to reach.
+    const auto open = [&](std::size_t i) { return marks[i] == 0 && cell_matches(cells[i], seed, writes); };
+
+    // A span is a run of marked cells of one row whose neighbours above and
+    // below are still to be looked at. Each run of open cells found there is
+    // widened as far as it goes, marked, and becomes a span itself, so every
+    // reached cell is matched once and marked once.
+    struct Span {
+        std::size_t row, left, right;
+    };
+    const auto widen_and_mark = [&](std::size_t row, std::size_t left, std::size_t right) {
+        const std::size_t first = row * width;
+        while (left > 0 && open(first + left - 1)) --left;
+        while (right + 1 < width && open(first + right + 1)) ++right;
+        std::fill(marks.begin() + std::ptrdiff_t(first + left), marks.begin() + std::ptrdiff_t(first + right + 1), 1);
+        return Span{row, left, right};
+    };
+    std::vector<Span> spans{widen_and_mark(std::size_t(y), std::size_t(x), std::size_t(x))};
+    while (!spans.empty()) {
+        const Span span = spans.back();
+        spans.pop_back();
+        for (const std::size_t next : {span.row - 1, span.row + 1}) {
+            if (next >= height) continue;  // row 0 minus 1 wraps past the height
+            const std::size_t first = next * width;
+            for (std::size_t c = span.left; c <= span.right; ++c) {
+                if (!open(first + c)) continue;
+                const Span found = widen_and_mark(next, c, c);
+                spans.push_back(found);
+                c = found.right;
+            }
+        }
+    }
+    return marks;
+}
+
 Points match_everywhere(const Grid& cel, const Cell& seed, const Writes& writes) {
     Points matched;
     for (std::uint32_t row = 0; row < cel.height; ++row) {

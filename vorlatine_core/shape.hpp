@@ -35,6 +35,12 @@ bool cell_matches(const Cell& candidate, const Cell& seed, const Writes& writes)
 // were popped off an explicit stack (seed first); empty when (x, y) is outside.
 Points flood_fill(const Grid& cel, std::int32_t x, std::int32_t y, const Writes& writes);
 
+// The cells flood_fill reaches, as one mark per cell of the cel (row-major, 1
+// for a reached cell, else 0), for callers that need the set and not the
+// order: found span by span, a row at a time, without a list of positions.
+// Empty when (x, y) is outside.
+std::vector<std::uint8_t> flood_fill_marks(const Grid& cel, std::int32_t x, std::int32_t y, const Writes& writes);
+
 // Every cell of the cel matching `seed`, in row-major order.
 Points match_everywhere(const Grid& cel, const Cell& seed, const Writes& writes);
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <iterator>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -123,7 +124,7 @@ struct ProjectReader::Cels {
     std::vector<Layer> layers;
     std::vector<Frame> frames;
     std::vector<Tag> tags;
-    std::vector<GlyphId> glyph_ids;  // the font's identifiers, sorted: a faster lookup than its map
+    std::optional<GlyphIdSet> glyph_ids;  // the font's identifiers: a faster lookup than its map
     std::vector<Grid> cels;
     // The cells of the cel being read, its rows appended as they are read, so
     // that its memory is touched step by step rather than all in one step.
@@ -131,7 +132,7 @@ struct ProjectReader::Cels {
     std::uint32_t next_row = 0;
     std::vector<std::string_view> tokens;  // the current row's tokens, kept to reuse its storage
 
-    bool has_glyph(GlyphId id) const { return std::ranges::binary_search(glyph_ids, id); }
+    bool has_glyph(GlyphId id) const { return glyph_ids->contains(id); }
 };
 
 namespace {
@@ -217,7 +218,7 @@ std::expected<std::unique_ptr<ProjectReader::Cels>, FormatError> read_timeline(T
     state->cell_shape = glyphs.cell_shape;
     state->palette = std::move(glyphs.palette);
     state->font = std::move(glyphs.font.font);
-    for (const auto& [id, _] : state->font->id_map) state->glyph_ids.push_back(id);  // the map iterates in order
+    state->glyph_ids.emplace(*state->font);
 
     auto layer_count = read_count_line(lines, "layers");
     if (!layer_count) return std::unexpected(std::move(layer_count.error()));
@@ -289,9 +290,71 @@ std::expected<Cell, FormatError> parse_cell(const TextLines& lines, const Projec
     return cell;
 }
 
+bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Reads the decimal digits at p (at least one, no sign) into a u32; null when
+// there are none or the value does not fit.
+const char* read_digits(const char* p, const char* end, std::uint32_t& value) {
+    const char* const start = p;
+    std::uint64_t v = 0;
+    while (p < end && *p >= '0' && *p <= '9' && p - start < 11) v = v * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    if (p == start || v > std::numeric_limits<std::uint32_t>::max()) return nullptr;
+    value = static_cast<std::uint32_t>(v);
+    return p;
+}
+
+// A row in the one form the writer gives and nearly every file has: cell
+// tokens of ASCII digits, '-', ':' and '.' between ASCII whitespace, each of
+// them valid. Appends the row's cells and answers true; answers false as soon
+// as the row holds anything else, leaving what it appended for the caller to
+// take back, and the general reader reads the row again (and reports its
+// error, if it has one).
+bool read_plain_row(std::string_view line, const ProjectReader::Cels& state, std::vector<Cell>& cells) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    const std::size_t colors = state.palette.size();
+    std::uint32_t count = 0;
+    for (;;) {
+        while (p < end && is_ascii_space(*p)) ++p;
+        if (p == end) return count == state.width;
+        if (count == state.width) return false;
+        Cell cell;
+        if (*p == '.') {
+            ++p;
+        } else {
+            if (*p == '-') {
+                if (end - p < 4 || p[1] != ':' || p[2] != '-' || p[3] != ':') return false;
+                p += 4;
+            } else {
+                std::uint32_t id = 0, color = 0;
+                p = read_digits(p, end, id);
+                if (!p || p == end || *p++ != ':') return false;
+                p = read_digits(p, end, color);
+                if (!p || p == end || *p++ != ':') return false;
+                if (!state.has_glyph(id) || color >= colors) return false;
+                cell.glyph = CellGlyph{id, color};
+            }
+            if (p < end && *p == '-') {
+                ++p;
+            } else {
+                std::uint32_t background = 0;
+                p = read_digits(p, end, background);
+                if (!p || background >= colors) return false;
+                cell.background = background;
+            }
+        }
+        if (p < end && !is_ascii_space(*p)) return false;
+        cells.push_back(cell);
+        ++count;
+    }
+}
+
 std::expected<void, FormatError> read_row(TextLines& lines, ProjectReader::Cels& state) {
     auto line = lines.next_line();
     if (!line) return std::unexpected(std::move(line.error()));
+    const std::size_t row_start = state.filling->size();
+    if (read_plain_row(*line, state, *state.filling)) return {};
+    state.filling->resize(row_start);
     // Only a row's worth of tokens is kept; the rest are only counted, for the
     // message, so an overlong line costs no memory.
     state.tokens.clear();
@@ -344,9 +407,10 @@ ReadResult read_cels(TextLines& lines, ProjectReader::Cels& state, std::uint64_t
         }
     }
     if (auto end = lines.expect_end(); !end) return std::unexpected(std::move(end.error()));
-    auto document = Document::from_parts(state.width, state.height, state.cell_shape, std::move(state.palette),
-                                         std::move(state.font), std::move(state.layers), std::move(state.frames),
-                                         std::move(state.tags), std::move(state.cels));
+    // Every cell was checked against the font and the palette as its row was read.
+    auto document = Document::from_parts_with_checked_cells(
+        state.width, state.height, state.cell_shape, std::move(state.palette), std::move(state.font),
+        std::move(state.layers), std::move(state.frames), std::move(state.tags), std::move(state.cels));
     if (!document) return std::unexpected(lines.error(document.error().message()));
     return std::optional<Document>{std::move(*document)};
 }

@@ -63,4 +63,15 @@ std::expected<RenderedImage, RenderError> render_frame(const Document& document,
 std::expected<RenderedImage, RenderError> render_region(const Document& document, std::size_t frame, CellRect rect,
                                                         CellShape shape, std::uint32_t scale);
 
+// The same three drawn into `image`, for callers that render again and again
+// (canvas textures, GIF frames, previews): its pixel vector is resized to fit,
+// keeping its allocation, and every pixel of it is written, so the image may
+// hold anything before. On a refusal the image is left as it was.
+std::expected<void, RenderError> render_cells_into(const Grid& grid, const Font& font, CellShape shape,
+                                                   const Palette& palette, std::uint32_t scale, RenderedImage& image);
+std::expected<void, RenderError> render_frame_into(const Document& document, std::size_t frame, std::uint32_t scale,
+                                                   RenderedImage& image);
+std::expected<void, RenderError> render_region_into(const Document& document, std::size_t frame, CellRect rect,
+                                                    CellShape shape, std::uint32_t scale, RenderedImage& image);
+
 }  // namespace vorlatine

@@ -29,6 +29,7 @@ std::expected<RenderedImage, RenderError> render_thumbnail(const Document& docum
     RenderedImage image{std::vector<std::uint8_t>(width * height * 4), static_cast<std::uint32_t>(width),
                         static_cast<std::uint32_t>(height)};
     std::uint8_t* out = image.rgba.data();
+    GlyphBitmaps bitmaps(*document.font, width * height);
     for (std::uint64_t j = 0; j < height; ++j) {
         const std::uint64_t sy = full_height * j / height;
         for (std::uint64_t i = 0; i < width; ++i, out += 4) {
@@ -36,7 +37,7 @@ std::expected<RenderedImage, RenderError> render_thumbnail(const Document& docum
             const std::optional<Cell> cell = document.composite_cell(frame, static_cast<std::int32_t>(sx / geo.width),
                                                                      static_cast<std::int32_t>(sy / geo.height));
             if (!cell) return std::unexpected(RenderError{RenderError::NoSuchFrame});
-            const CellPaint paint = cell_paint(*cell, *document.font, document.palette);
+            const CellPaint paint = cell_paint(*cell, bitmaps, document.palette);
             const std::int32_t index = glyph_index(geo, static_cast<std::uint32_t>(sx % geo.width),
                                                    static_cast<std::uint32_t>(sy % geo.height));
             if (const RgbaPixel* color = pixel_color(paint, index)) put_pixel(out, *color);

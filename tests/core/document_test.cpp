@@ -61,6 +61,10 @@ struct Parts {
     std::expected<Document, DocumentError> build() const {
         return Document::from_parts(width, height, CellShape::Square, palette, font, layers, frames, tags, cels);
     }
+    std::expected<Document, DocumentError> build_with_checked_cells() const {
+        return Document::from_parts_with_checked_cells(width, height, CellShape::Square, palette, font, layers, frames,
+                                                       tags, cels);
+    }
 };
 
 TEST(Document, ValidationReportsTheFirstProblemInOrder) {
@@ -112,10 +116,29 @@ TEST(Document, ValidationReportsTheFirstProblemInOrder) {
         auto doc = p.build();
         ASSERT_FALSE(doc) << c.name;
         EXPECT_EQ(doc.error(), c.expected) << c.name << ": " << doc.error().debug();
+        // Cells vouched for by the caller are not looked at; every other rule holds.
+        auto vouched = p.build_with_checked_cells();
+        const bool cell_fault =
+            c.expected.kind == DocumentError::UnknownGlyph || c.expected.kind == DocumentError::UnknownColor;
+        if (cell_fault)
+            EXPECT_TRUE(vouched) << c.name;
+        else
+            EXPECT_EQ(vouched.error(), c.expected) << c.name;
     }
     auto ok = Parts{}.build();
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->cell_shape, CellShape::Square);
+}
+
+TEST(Document, ValidationFindsAnUnknownGlyphAmongMany) {
+    // Enough changes of glyph that the check stops asking the font's map.
+    Shared<Font> font = Font::create(1, 1).value();
+    for (GlyphId id = 0; id < 300; id += 3) ASSERT_TRUE(Font::insert_glyph(font, id, std::nullopt, {1}));
+    Document doc = Document::create(40, 30, font).value();
+    for (std::int32_t i = 0; i < 40 * 30; ++i) doc.cels[0].set(i % 40, i / 40, glyph(GlyphId(i * 7 % 100 * 3), 0));
+    EXPECT_TRUE(doc.validate());
+    doc.cels[0].set(39, 29, glyph(298, 0));
+    EXPECT_EQ(doc.validate().error(), (DocumentError{DocumentError::UnknownGlyph, 298}));
 }
 
 TEST(Document, ErrorSentences) {

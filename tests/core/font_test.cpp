@@ -122,6 +122,20 @@ TEST(Font, UsableCharacters) {
         EXPECT_FALSE(is_usable_character(c)) << std::hex << static_cast<std::uint32_t>(c);
 }
 
+TEST(GlyphIdSet, AnswersAsTheFontDoes) {
+    // Identifiers close together are kept as bits, far apart as a sorted list.
+    const std::vector<std::vector<GlyphId>> fonts = {
+        {}, {0}, {5, 1, 64, 63, 200000}, {3, 4000000000u, 4294967295u, 17}};
+    for (const auto& ids : fonts) {
+        Shared<Font> font = Font::create(1, 1).value();
+        for (GlyphId id : ids) ASSERT_TRUE(Font::insert_glyph(font, id, std::nullopt, {0}));
+        const GlyphIdSet set(*font);
+        for (GlyphId probe : {0u, 1u, 2u, 3u, 5u, 17u, 62u, 63u, 64u, 65u, 199999u, 200000u, 200001u, 3999999999u,
+                              4000000000u, 4294967294u, 4294967295u})
+            EXPECT_EQ(set.contains(probe), font->contains_glyph(probe)) << probe << " of " << ids.size() << " glyphs";
+    }
+}
+
 TEST(Font, ErrorSentences) {
     struct Case {
         FontError error;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <random>
 #include <set>
 
 namespace vorlatine {
@@ -136,6 +138,38 @@ TEST(Fill, LargestCanvasFillsWithoutRecursionAndVisitsEachCellOnce) {
     EXPECT_EQ(reached.size(), std::size_t{side} * side - walls);
     std::vector<std::uint8_t> seen(std::size_t{side} * side, 0);
     for (Point p : reached) EXPECT_EQ(seen[std::size_t(p.y) * side + std::size_t(p.x)]++, 0);
+}
+
+// Cels of few distinct cells in blobs, corridors and scattered dots, so that
+// fills meet every shape of boundary.
+Grid random_cel(std::mt19937& rng, std::uint32_t width, std::uint32_t height) {
+    const Cell kinds[] = {Cell{}, glyph(1, 2), glyph(1, 3), glyph(2, 2, 4), background(4), background(5)};
+    Grid cel = Grid::create(width, height);
+    const std::uint32_t runs = rng() % 2 == 0 ? 1 : 5;  // long runs make regions, short ones noise
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width;) {
+            const Cell& kind = kinds[rng() % std::size(kinds)];
+            for (std::uint32_t n = 1 + rng() % runs; n > 0 && x < width; --n, ++x)
+                cel.set(std::int32_t(x), std::int32_t(y), kind);
+        }
+    return cel;
+}
+
+TEST(Fill, MarksHoldExactlyTheCellsTheFloodFillReaches) {
+    std::mt19937 rng(21);
+    for (int trial = 0; trial < 300; ++trial) {
+        const std::uint32_t width = 1 + rng() % 24, height = 1 + rng() % 24;
+        const Grid cel = random_cel(rng, width, height);
+        const Writes writes{rng() % 2 == 0, rng() % 2 == 0, rng() % 2 == 0};
+        const auto x = std::int32_t(rng() % (width + 2)) - 1, y = std::int32_t(rng() % (height + 2)) - 1;
+        std::vector<std::uint8_t> expected;
+        if (cel.contains(x, y)) {
+            expected.assign(std::size_t{width} * height, 0);
+            for (Point p : flood_fill(cel, x, y, writes)) expected[std::size_t(p.y) * width + std::size_t(p.x)] = 1;
+        }
+        EXPECT_EQ(flood_fill_marks(cel, x, y, writes), expected)
+            << "trial " << trial << " " << width << "x" << height << " seed " << x << "," << y;
+    }
 }
 
 }  // namespace

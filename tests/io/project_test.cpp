@@ -133,6 +133,9 @@ TEST(ProjectFormat, AcceptedVariants) {
         {"layer without name", edited({{10, Edit::Replace, "layer visible unlocked"}})},
         {"whitespace around cells", edited({{17, Edit::Replace, "\t65:1:0   .  "}})},
         {"numbers with plus and zeros", edited({{17, Edit::Replace, "  +065:01:+0 ."}})},
+        {"more zeros than a number has digits", edited({{17, Edit::Replace, "  00000000000065:1:0 ."}})},
+        {"cells apart by other White_Space", edited({{17, Edit::Replace, "\v65:1:0\xC2\xA0\xE3\x80\x80.\f"}})},
+        {"three dashes for an empty cell", edited({{17, Edit::Replace, "  65:1:0 -:-:-"}})},
         {"header words after the version", edited({{1, Edit::Replace, "vorlatine 1 written by hand"}})},
     };
     const auto base = read_project(edited({}));
@@ -240,6 +243,9 @@ TEST(ProjectFormat, FormatErrorsNameTheLine) {
         {{{17, E::Replace, "  65:1:2 ."}}, 17, "unknown color 2"},
         {{{17, E::Replace, "  -:-:4294967295 ."}}, 17, "unknown color 4294967295"},
         {{{17, E::Replace, "  x:1:0 ."}}, 17, "`x` is not a valid number"},
+        {{{17, E::Replace, "  4294967296:1:0 ."}}, 17, "`4294967296` is not a valid number"},
+        {{{17, E::Replace, "  65:1:0 .\xC2\xA0."}}, 17, "expected 2 cells, found 3"},
+        {{{17, E::Replace, "  65:1:0 .\xC2\xA1"}}, 17, "bad cell `.\xC2\xA1`"},
         {{{17, E::Replace, "  65::0 ."}}, 17, "`` is not a valid number"},
         {{{17, E::Replace, "  65:1: ."}}, 17, "`` is not a valid number"},
         {{{20, E::Insert, "extra"}}, 20, "unexpected content at the end of the file"},

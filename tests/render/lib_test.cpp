@@ -84,6 +84,49 @@ TEST(RenderRegion, MatchesTheReferenceForEveryRectangleAndShape) {
             }
 }
 
+TEST(RenderInto, ReusedImagesEqualNewRendersWhateverTheyHeld) {
+    std::mt19937 rng(13);
+    const Document doc = random_document(rng, 5, 4, 3, 6, CellShape::Square);
+    // A reused image may be larger, smaller or full of other pixels.
+    RenderedImage image{std::vector<std::uint8_t>(4096, 0xAB), 7, 3};
+    for (std::uint32_t scale : {2u, 1u, 3u}) {
+        ASSERT_TRUE(render_frame_into(doc, 1, scale, image));
+        EXPECT_EQ(image, render_frame(doc, 1, scale).value()) << "frame at scale " << scale;
+        const CellRect rect{1, 1, 3, 2};
+        ASSERT_TRUE(render_region_into(doc, 0, rect, CellShape::Native, scale, image));
+        EXPECT_EQ(image, reference_region(doc, 0, rect, CellShape::Native, scale)) << "region at scale " << scale;
+        ASSERT_TRUE(render_cells_into(*doc.flatten_region(0, 0, 0, 5, 4), *doc.font, CellShape::Square, doc.palette,
+                                      scale, image));
+        EXPECT_EQ(image, reference_region(doc, 0, {0, 0, 5, 4}, CellShape::Square, scale))
+            << "cells at scale " << scale;
+    }
+}
+
+TEST(RenderInto, ARefusalLeavesTheImageAsItWas) {
+    std::mt19937 rng(17);
+    const Document doc = random_document(rng, 4, 3, 2, 2, CellShape::Native);
+    const RenderedImage before{std::vector<std::uint8_t>(16, 7), 2, 2};
+    RenderedImage image = before;
+    EXPECT_EQ(render_frame_into(doc, 2, 1, image).error().kind, RenderError::NoSuchFrame);
+    EXPECT_EQ(render_frame_into(doc, 0, 65, image).error().kind, RenderError::BadScale);
+    EXPECT_EQ(render_region_into(doc, 0, {3, 0, 2, 1}, CellShape::Native, 1, image).error().kind,
+              RenderError::OutsideCanvas);
+    EXPECT_EQ(image, before);
+}
+
+TEST(RenderCells, GlyphIdentifiersFarApartAreFound) {
+    // Identifiers this sparse are looked up in the font's map instead of a table.
+    Shared<Font> font = Font::create(2, 1).value();
+    ASSERT_TRUE(Font::insert_glyph(font, 3, std::nullopt, {1, 0}));
+    ASSERT_TRUE(Font::insert_glyph(font, 4000000000u, std::nullopt, {0, 1}));
+    Document doc = Document::create(3, 1, font).value();
+    doc.palette = {red, blue};
+    doc.cels[0].set(0, 0, Cell{CellGlyph{4000000000u, 0}, 1});
+    doc.cels[0].set(1, 0, Cell{CellGlyph{3, 0}, std::nullopt});
+    doc.cels[0].set(2, 0, Cell{CellGlyph{5, 0}, 1});
+    EXPECT_EQ(picture(render_frame(doc, 0, 1).value()), "BRR.BB\n");
+}
+
 TEST(RenderCells, GlyphOverBackgroundAtScaleTwo) {
     const Document doc = one_cell_document(font_of(2, 2, {1, 0, 0, 9}), Cell{CellGlyph{1, 0}, 1});
     EXPECT_EQ(picture(render_frame(doc, 0, 2).value()),

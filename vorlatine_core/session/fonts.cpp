@@ -119,11 +119,7 @@ void Session::draw_glyph_line(GlyphId glyph, std::int32_t x0, std::int32_t y0, s
         const std::uint8_t old = target ? (*target->bitmap)[index] : 0;
         if (old != value) pixels.emplace_back(index, value);
     }
-    SetGlyphPixels op{glyph, std::move(pixels)};
-    if (gesture && gesture->glyph_stroke())
-        mark_recorded(apply_op(document, std::move(op), glyph_stroke_regions_));
-    else
-        record_and_mark(std::move(op));
+    record_and_mark(SetGlyphPixels{glyph, std::move(pixels)});
 }
 
 std::expected<void, FontError> Session::replace_font(Shared<Font> font) {

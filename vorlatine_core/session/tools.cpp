@@ -53,18 +53,45 @@ WrittenColors written_colors(const Cell& cell, const Writes& writes, bool has_gl
     return {glyph_color, writes.background};
 }
 
+// Whether a SetCells op may write the current layer in `frame`.
+const Grid* writable_cel(const Session& session, std::size_t frame) {
+    const Document& document = session.document;
+    if (session.current_layer >= document.layers.size() || frame >= document.frames.size() ||
+        document.layers[session.current_layer].locked)
+        return nullptr;
+    return document.cel(session.current_layer, frame);
+}
+
+// The SetCells op writing new_cell(old) at the cells of the current layer in
+// `frame` whose indexes `indexes` lists in ascending order without repeats,
+// holding only the cells that really change, in row-major order.
+template <class Indexes, class NewCell>
+std::optional<Op> changes_op(const Session& session, std::size_t frame, const Grid& cel, Indexes&& indexes,
+                             NewCell&& new_cell) {
+    const std::vector<Cell>& cells = *cel.cells;
+    std::size_t count = 0;
+    indexes([&](std::uint32_t index) { count += new_cell(cells[index]) != cells[index]; });
+    if (count == 0) return std::nullopt;
+    // Exactly as many entries as change: the history counts reserved entries.
+    std::vector<CellChange> changes;
+    changes.reserve(count);
+    indexes([&](std::uint32_t index) {
+        const Cell cell = new_cell(cells[index]);
+        if (cell != cells[index])
+            changes.push_back(
+                {cell, static_cast<std::int32_t>(index % cel.width), static_cast<std::int32_t>(index / cel.width)});
+    });
+    return Op{SetCells{std::move(changes), session.current_layer, frame}};
+}
+
 // The SetCells op writing new_cell(old) at the points of the current layer in
 // `frame`, holding only the cells that really change, in row-major order.
 template <class NewCell>
 std::optional<Op> cells_op(const Session& session, std::size_t frame, const Points& points, NewCell&& new_cell) {
-    const Document& document = session.document;
-    if (session.current_layer >= document.layers.size() || frame >= document.frames.size() ||
-        document.layers[session.current_layer].locked)
-        return std::nullopt;
-    const Grid* cel = document.cel(session.current_layer, frame);
+    const Grid* cel = writable_cel(session, frame);
     if (!cel) return std::nullopt;
     // Sorted cell indexes give row-major order and one entry per position
-    // without a node per cell: a fill can reach a million cells.
+    // without a node per cell.
     std::vector<std::uint32_t> indexes;
     indexes.reserve(points.size());
     for (const Point p : points)
@@ -72,16 +99,45 @@ std::optional<Op> cells_op(const Session& session, std::size_t frame, const Poin
             indexes.push_back(static_cast<std::uint32_t>(p.y) * cel->width + std::uint32_t(p.x));
     if (!std::is_sorted(indexes.begin(), indexes.end())) std::sort(indexes.begin(), indexes.end());
     indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-    const std::vector<Cell>& cells = *cel->cells;
-    std::erase_if(indexes, [&](std::uint32_t index) { return new_cell(cells[index]) == cells[index]; });
-    if (indexes.empty()) return std::nullopt;
-    // Exactly as many entries as change: the history counts reserved entries.
-    std::vector<CellChange> changes;
-    changes.reserve(indexes.size());
-    for (const std::uint32_t index : indexes)
-        changes.push_back({new_cell(cells[index]), static_cast<std::int32_t>(index % cel->width),
-                           static_cast<std::int32_t>(index / cel->width)});
-    return Op{SetCells{std::move(changes), session.current_layer, frame}};
+    return changes_op(
+        session, frame, *cel,
+        [&](auto&& visit) {
+            for (const std::uint32_t index : indexes) visit(index);
+        },
+        new_cell);
+}
+
+// The fill's op for one frame: the brush painted where the fill reaches, as
+// paint_cells_op of the points of flood_fill or match_everywhere gives it.
+// A fill can reach a million cells, so the cells are found as marks or tested
+// in place, already in row-major order, rather than listed and sorted.
+std::optional<Op> fill_op(const Session& session, std::size_t frame, std::int32_t x, std::int32_t y, const Cell& seed,
+                          const Brush& brush) {
+    const Grid* cel = writable_cel(session, frame);
+    if (!cel) return std::nullopt;
+    const auto paint = [&brush](const Cell& old) {
+        return painted(old, brush.glyph, brush.glyph_color, brush.background, brush.writes);
+    };
+    const auto size = static_cast<std::uint32_t>(cel->cells->size());
+    if (session.fill_scope.everywhere) {
+        const std::vector<Cell>& cells = *cel->cells;
+        return changes_op(
+            session, frame, *cel,
+            [&](auto&& visit) {
+                for (std::uint32_t index = 0; index < size; ++index)
+                    if (cell_matches(cells[index], seed, session.writes)) visit(index);
+            },
+            paint);
+    }
+    const std::vector<std::uint8_t> marks = flood_fill_marks(*cel, x, y, session.writes);
+    if (marks.empty()) return std::nullopt;
+    return changes_op(
+        session, frame, *cel,
+        [&](auto&& visit) {
+            for (std::uint32_t index = 0; index < size; ++index)
+                if (marks[index] != 0) visit(index);
+        },
+        paint);
 }
 
 void erase_points(Session& session, const Points& points) {
@@ -120,13 +176,8 @@ void fill(Session& session, std::int32_t x, std::int32_t y) {
     const std::size_t first = every_frame ? 0 : session.current_frame;
     const std::size_t end = every_frame ? session.document.frames.size() : session.current_frame + 1;
     std::vector<Op> ops;
-    for (std::size_t frame = first; frame < end; ++frame) {
-        const Grid* cel = session.document.cel(session.current_layer, frame);
-        if (!cel) continue;
-        const Points points =
-            scope.everywhere ? match_everywhere(*cel, seed, session.writes) : flood_fill(*cel, x, y, session.writes);
-        if (auto op = session.paint_cells_op(frame, points, brush)) ops.push_back(std::move(*op));
-    }
+    for (std::size_t frame = first; frame < end; ++frame)
+        if (auto op = fill_op(session, frame, x, y, seed, brush)) ops.push_back(std::move(*op));
     if (ops.empty()) return;
     if (session.grouping) {
         for (Op& op : ops) session.record_and_mark(std::move(op));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "core/edit_fixture.hpp"
@@ -199,6 +200,70 @@ TEST(GlyphEdits, EveryMoveReportsTheRegionAFreshScanFinds) {
     EXPECT_EQ(move(3), s.document.glyph_region(7));
     s.end_glyph_stroke();
     EXPECT_TRUE(s.document.cels[0].cells.is_unique());
+}
+
+// The session keeps its glyph index through every kind of edit and its undo;
+// each stroke's pixel op must report what a fresh scan finds.
+TEST(GlyphEdits, StrokesReportTheFreshRegionAfterAnyEditsUndoneOrRedone) {
+    std::mt19937 rng(3);
+    const auto below = [&](std::uint32_t n) { return std::int32_t(rng() % n); };
+    Session s = font_session(small_font(), 90, 70);
+    for (int step = 0; step < 150; ++step) {
+        const std::uint32_t w = s.document.width, h = s.document.height;
+        s.brush_glyph = GlyphId(below(4));
+        switch (below(9)) {
+            case 0:
+            case 1: {
+                s.left_tool = Tool::Pencil;
+                s.pointer_pressed(PointerButton::Left, below(w), below(h));
+                s.pointer_dragged(below(w), below(h));
+                s.pointer_released(PointerButton::Left, 0, 0);
+                break;
+            }
+            case 2:
+                s.left_tool = Tool::Fill;
+                s.fill_scope = FillScope{below(2) == 0, below(2) == 0};
+                s.pointer_pressed(PointerButton::Left, below(w), below(h));
+                s.pointer_released(PointerButton::Left, 0, 0);
+                break;
+            case 3:
+                if (below(2) == 0)
+                    s.insert_frame(below(2) == 0);
+                else if (s.document.frames.size() > 1)
+                    s.delete_frame();
+                break;
+            case 4:
+                if (below(3) == 0)
+                    (void)s.apply_canvas_settings(40 + below(60), 30 + below(50), 1, 1, CellShape::Native);
+                break;
+            case 5:
+                s.undo();
+                break;
+            case 6:
+                s.redo();
+                break;
+            case 7:
+                s.document.cels[std::size_t(below(std::uint32_t(s.document.cels.size())))].set(below(w), below(h),
+                                                                                               glyph_cell(1, 0));
+                break;
+            default: {
+                const GlyphId glyph = GlyphId(below(4));
+                const std::uint8_t value = (*s.document.font->glyph(glyph)->bitmap)[0] == 0 ? 1 : 0;
+                s.region_slots = {ChangedRegion::empty()};
+                ASSERT_TRUE(s.begin_glyph_stroke(glyph, 0, 0, value));
+                EXPECT_EQ(s.region_slots[0], s.document.glyph_region(glyph)) << "step " << step;
+                s.region_slots = {ChangedRegion::empty()};
+                s.draw_glyph_line(glyph, 0, 0, 1, 0, value);
+                const ChangedRegion moved = s.region_slots[0];
+                s.end_glyph_stroke();
+                // Empty when the second pixel already held the value.
+                if (!moved.is_empty()) {
+                    EXPECT_EQ(moved, s.document.glyph_region(glyph)) << "step " << step;
+                }
+                break;
+            }
+        }
+    }
 }
 
 TEST(GlyphEdits, StrokeStartsOnlyOnAPixelOfAKnownGlyph) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/edit_fixture.hpp"
 #include "vorlatine_core/session.hpp"
+#include "vorlatine_core/shape.hpp"
 
 namespace vorlatine {
 namespace {
@@ -301,6 +304,52 @@ TEST(Fill, ScopesDecideWhatIsReached) {
         EXPECT_EQ(s.history.undo_steps.back().ops.size(), k.frames_changed);
         EXPECT_EQ(!cell_at(s, 4, 0).is_empty(), k.past_wall);
         EXPECT_EQ(cell_at(s, 2, 0), glyph_cell(1, 1));
+    }
+}
+
+TEST(Fill, WritesWhatPaintingTheFilledPointsWrites) {
+    // The fill finds its cells without listing them; the ops must be those of
+    // paint_cells_op over the points of flood_fill or match_everywhere.
+    std::mt19937 rng(9);
+    const Cell kinds[] = {Cell{}, glyph_cell(1, 2), glyph_cell(1, 3), full_cell(2, 2, 4), background_cell(4)};
+    for (int trial = 0; trial < 120; ++trial) {
+        Session s = paint_session(1 + rng() % 12, 1 + rng() % 12, 3);
+        for (Grid& cel : s.document.cels)
+            for (std::uint32_t i = 0; i < cel.width * cel.height; ++i)
+                cel.set(std::int32_t(i % cel.width), std::int32_t(i / cel.width), kinds[rng() % (rng() % 2 ? 2 : 5)]);
+        s.left_tool = Tool::Fill;
+        s.current_frame = rng() % 3;
+        s.writes = Writes{rng() % 2 == 0, rng() % 2 == 0, rng() % 2 == 0};
+        s.fill_scope = FillScope{rng() % 2 == 0, rng() % 2 == 0};
+        s.brush_glyph = rng() % 4 == 0 ? std::nullopt : std::optional<GlyphId>(rng() % 4);
+        const auto x = std::int32_t(rng() % s.document.width), y = std::int32_t(rng() % s.document.height);
+
+        Session by_points = s;
+        const Cell seed = by_points.current_cel()->at(std::uint32_t(x), std::uint32_t(y));
+        const Brush brush = by_points.brush_cells({{x, y}}, by_points.brush_glyph);
+        const bool every_frame = s.fill_scope.everywhere && s.fill_scope.all_frames;
+        std::vector<Op> inverses;
+        for (std::size_t f = every_frame ? 0 : s.current_frame; f < (every_frame ? 3 : s.current_frame + 1); ++f) {
+            const Grid& cel = by_points.document.cels[f];
+            const Points points =
+                s.fill_scope.everywhere ? match_everywhere(cel, seed, s.writes) : flood_fill(cel, x, y, s.writes);
+            if (auto op = by_points.paint_cells_op(f, points, brush))
+                inverses.push_back(apply_op(by_points.document, std::move(*op))->inverse);
+        }
+
+        s.pointer_pressed(PointerButton::Left, x, y);
+        s.pointer_released(PointerButton::Left, x, y);
+        EXPECT_TRUE(documents_equal(s.document, by_points.document)) << "trial " << trial;
+        if (inverses.empty()) {
+            EXPECT_TRUE(s.history.undo_steps.empty()) << "trial " << trial;
+            continue;
+        }
+        ASSERT_EQ(s.history.undo_steps.size(), 1u) << "trial " << trial;
+        const std::vector<Op>& recorded = s.history.undo_steps.back().ops;
+        ASSERT_EQ(recorded.size(), inverses.size()) << "trial " << trial;
+        for (std::size_t i = 0; i < recorded.size(); ++i)
+            EXPECT_EQ(std::get<SetCells>(recorded[i]).changes, std::get<SetCells>(inverses[i]).changes)
+                << "trial " << trial << " op " << i;
     }
 }
 
