@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -265,7 +266,20 @@ TEST_F(CanvasWindowTest, AnEditIsBackedUpAndTheNextStartAfterAKillOffersIt) {
     ASSERT_TRUE(x_->wait_for_window(next, "Untitled \u2014 Vorlatine", window_deadline).has_value());
     const std::optional<Screenshot> picture = wait_for_screenshot(shot);
     ASSERT_TRUE(picture.has_value()) << "no screenshot at " << shot;
-    EXPECT_LT(picture->count(canvas_area_color), area_pixels_ / 100) << "the recovery offer's backdrop is missing";
+    // Whatever keeps the canvas area's undimmed colour lies in a small box in the middle: the dialog.
+    std::uint32_t left = picture->width, top = picture->height, right = 0, bottom = 0;
+    for (std::uint32_t y = 0; y < picture->height; ++y) {
+        for (std::uint32_t x = 0; x < picture->width; ++x) {
+            if (picture->at(x, y) != canvas_area_color) continue;
+            left = std::min(left, x), right = std::max(right, x + 1);
+            top = std::min(top, y), bottom = std::max(bottom, y + 1);
+        }
+    }
+    ASSERT_LT(left, right) << "no dialog in the middle of the window";
+    EXPECT_LT(right - left, picture->width / 2) << "the recovery offer's backdrop is missing";
+    EXPECT_LT(bottom - top, picture->height / 2) << "the recovery offer's backdrop is missing";
+    EXPECT_NEAR((left + right) / 2.0, picture->width / 2.0, 24.0) << "the dialog is not centred";
+    EXPECT_NEAR((top + bottom) / 2.0, picture->height / 2.0, 24.0) << "the dialog is not centred";
     EXPECT_TRUE(std::filesystem::exists(backups.front())) << "the offered backup is gone";
 }
 
