@@ -16,6 +16,9 @@ using namespace vorlatine;
 void run_frames(benchmark::State& state, Editor& editor) {
     HeadlessGui gui;
     const HeadlessGui::Body body = [&](UiContext& ui) { editor.update(ui); };
+    // The first frames fit the view and build the canvas textures whole (measured in canvas_textures); the
+    // steady frame is what a person pays while nothing changes.
+    for (int frame = 0; frame < 3; ++frame) gui.frame(body);
     for (auto _ : state) benchmark::DoNotOptimize(gui.frame(body));
 }
 
