@@ -18,6 +18,8 @@
 // before the timing, and the baseline reads its document.
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include "ratio.hpp"
 #include "vorlatine_core/session.hpp"
 
@@ -97,22 +99,28 @@ BENCHMARK(BM_SessionCreate)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
-// One iteration: the press that starts a stroke, its first pixel written;
-// untimed, the stroke ends and is undone.
-void BM_GlyphStrokePress(benchmark::State& state) {
-    Session& session = sample_session(state.range(0) != 0);
+// One iteration: untimed, `prepare` (the edits the press follows); timed, the press that starts a stroke, its
+// first pixel written; untimed, the stroke ends and it and the prepared edits are undone.
+void time_first_press(benchmark::State& state, Session& session, const std::function<void()>& prepare,
+                      int prepared_steps) {
     double baseline = 0, press = 0;
     for (auto _ : state) {
+        prepare();
         baseline += seconds_of([&] { scan_all_cells(session.document); });
         const double took = seconds_of([&] { session.begin_glyph_stroke(stroked, 0, 0, 0); });
         press += took;
         state.SetIterationTime(took);
         session.end_glyph_stroke();
-        session.undo();
+        for (int step = 0; step <= prepared_steps; ++step) session.undo();
     }
     state.counters["baseline_ms"] = baseline * 1e3 / double(state.iterations());
     state.counters["press_ms"] = press * 1e3 / double(state.iterations());
     state.counters["ratio"] = press / baseline;
+}
+
+void BM_GlyphStrokePress(benchmark::State& state) {
+    time_first_press(
+        state, sample_session(state.range(0) != 0), [] {}, 0);
 }
 BENCHMARK(BM_GlyphStrokePress)
     ->ArgName("full")
@@ -122,30 +130,19 @@ BENCHMARK(BM_GlyphStrokePress)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
-// One iteration: untimed, a background filled into every cell of a cel (an
-// op large enough that the index reads its cel again when next asked); timed,
-// the press that starts a stroke; untimed, the stroke and the fill undone.
+// The press right after a background filled into every cell of a cel: an op large enough that the index reads
+// its cel again when next asked.
 void BM_GlyphStrokePressAfterFill(benchmark::State& state) {
     Session& session = sample_session(state.range(0) != 0);
-    double baseline = 0, press = 0;
-    for (auto _ : state) {
+    const auto fill = [&] {
         session.left_tool = Tool::Fill;
         session.fill_scope = FillScope{true, false};
         session.writes = Writes{false, false, true};
         session.background_color = 3;
         session.pointer_pressed(PointerButton::Left, 10, 20);
         session.pointer_released(PointerButton::Left, 10, 20);
-        baseline += seconds_of([&] { scan_all_cells(session.document); });
-        const double took = seconds_of([&] { session.begin_glyph_stroke(stroked, 0, 0, 0); });
-        press += took;
-        state.SetIterationTime(took);
-        session.end_glyph_stroke();
-        session.undo();
-        session.undo();
-    }
-    state.counters["baseline_ms"] = baseline * 1e3 / double(state.iterations());
-    state.counters["press_ms"] = press * 1e3 / double(state.iterations());
-    state.counters["ratio"] = press / baseline;
+    };
+    time_first_press(state, session, fill, 1);
 }
 BENCHMARK(BM_GlyphStrokePressAfterFill)
     ->ArgName("full")
