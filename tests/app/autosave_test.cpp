@@ -113,9 +113,7 @@ TEST(AutosaveSlot, ALockThatFailsAtStartIsTakenByALaterBackup) {
     EXPECT_TRUE(autosave.last_error);
 
     fs::remove(folder);
-    autosave.tick(20.0, session, false);
-    ASSERT_TRUE(worker_finishes(autosave));
-    autosave.tick(20.1, session, false);
+    ASSERT_TRUE(backup_runs_at(autosave, session, 20.0));
     EXPECT_TRUE(autosave.slot_lock);
     EXPECT_FALSE(autosave.last_error);
     EXPECT_EQ(autosave.backed_up, session.change_counter);
@@ -168,18 +166,14 @@ TEST(AutosaveTick, AnUnchangedDocumentIsNotWrittenAgainUnlessItsBackupWasDeleted
     Autosave autosave = make_autosave(root.path());
     Session session = small_session();
     draw(session, 1);
-    autosave.tick(10.0, session, false);
-    ASSERT_TRUE(worker_finishes(autosave));
-    autosave.tick(10.1, session, false);
+    ASSERT_TRUE(backup_runs_at(autosave, session, 10.0));
     ASSERT_TRUE(fs::exists(autosave.backup_path));
 
     EXPECT_EQ(autosave.tick(20.0, session, false), 10.0);
     EXPECT_FALSE(autosave.worker);
 
     fs::remove(autosave.backup_path);  // by hand
-    autosave.tick(30.0, session, false);
-    ASSERT_TRUE(worker_finishes(autosave));
-    autosave.tick(30.1, session, false);
+    ASSERT_TRUE(backup_runs_at(autosave, session, 30.0));
     EXPECT_EQ(read_file(autosave.backup_path), write_project(session.document));
 }
 
@@ -227,9 +221,7 @@ TEST(AutosaveTick, ADocumentFoundCleanLosesItsBackup) {
     Autosave autosave = make_autosave(root.path());
     Session session = small_session();
     draw(session, 0);
-    autosave.tick(10.0, session, false);
-    ASSERT_TRUE(worker_finishes(autosave));
-    autosave.tick(10.1, session, false);
+    ASSERT_TRUE(backup_runs_at(autosave, session, 10.0));
     ASSERT_TRUE(fs::exists(autosave.backup_path));
     const std::uint64_t generation = autosave.generation;
 
@@ -240,9 +232,7 @@ TEST(AutosaveTick, ADocumentFoundCleanLosesItsBackup) {
     EXPECT_TRUE(is_locked(root.path(), autosave.slot_name)) << "the slot stays this run's";
 
     draw(session, 1);  // changed again after the save
-    autosave.tick(30.0, session, false);
-    ASSERT_TRUE(worker_finishes(autosave));
-    autosave.tick(30.1, session, false);
+    ASSERT_TRUE(backup_runs_at(autosave, session, 30.0));
     EXPECT_EQ(read_file(autosave.backup_path), write_project(session.document));
 }
 
@@ -255,18 +245,14 @@ TEST(AutosaveTick, AFailedBackupIsReportedAndTriedAgainAtTheNextCheck) {
     fs::remove_all(folder);
     write_file(folder, "a file where the folder should be");
 
-    autosave.tick(10.0, session, false);
-    ASSERT_TRUE(worker_finishes(autosave));
-    autosave.tick(10.1, session, false);
+    ASSERT_TRUE(backup_runs_at(autosave, session, 10.0));
     EXPECT_TRUE(autosave.last_error);
     EXPECT_FALSE(autosave.backed_up);
 
     fs::remove(folder);
     autosave.tick(15.0, session, false);
     EXPECT_FALSE(autosave.worker) << "not before the next check";
-    autosave.tick(20.1, session, false);
-    ASSERT_TRUE(worker_finishes(autosave));
-    autosave.tick(20.2, session, false);
+    ASSERT_TRUE(backup_runs_at(autosave, session, 20.1));
     EXPECT_FALSE(autosave.last_error);
     EXPECT_EQ(autosave.backed_up, session.change_counter);
 }
@@ -277,9 +263,7 @@ TEST(AutosaveTick, AThreadEndedByAnExceptionReportsItAndLeavesNoTemporaryFile) {
     autosave.hooks.before_gate = [] { throw std::runtime_error("broken"); };
     Session session = small_session();
     draw(session, 0);
-    autosave.tick(10.0, session, false);
-    ASSERT_TRUE(worker_finishes(autosave));
-    autosave.tick(10.1, session, false);
+    ASSERT_TRUE(backup_runs_at(autosave, session, 10.0));
     EXPECT_EQ(autosave.last_error, "backup worker panicked");
     EXPECT_FALSE(autosave.backed_up);
     EXPECT_TRUE(temp_files(root.path()).empty());
@@ -413,9 +397,7 @@ TEST(AutosaveEnd, ABackupThatWasNotRemovedStaysForTheNextStart) {
         Autosave autosave = make_autosave(root.path());
         Session session = small_session();
         draw(session, 0);
-        autosave.tick(10.0, session, false);
-        ASSERT_TRUE(worker_finishes(autosave));
-        autosave.tick(10.1, session, false);
+        ASSERT_TRUE(backup_runs_at(autosave, session, 10.0));
         backup = autosave.backup_path;
     }
     EXPECT_TRUE(fs::exists(backup));

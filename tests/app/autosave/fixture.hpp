@@ -125,6 +125,15 @@ inline ::testing::AssertionResult worker_finishes(const Autosave& autosave) {
     return ::testing::AssertionSuccess();
 }
 
+// A whole backup with the GUI clock at `now`: the check that starts the thread, the wait for it, and the tick
+// a tenth of a second later that joins it.
+inline ::testing::AssertionResult backup_runs_at(Autosave& autosave, const Session& session, double now) {
+    autosave.tick(now, session, false);
+    if (auto finished = worker_finishes(autosave); !finished) return finished;
+    autosave.tick(now + 0.1, session, false);
+    return ::testing::AssertionSuccess();
+}
+
 // The names in the folder that are temporary files of the atomic writer.
 inline std::vector<std::string> temp_files(const std::filesystem::path& folder) {
     std::vector<std::string> found;
