@@ -7,36 +7,43 @@ namespace vorlatine {
 
 namespace {
 
-std::optional<AppAction> advance(ProjectOpenWork& work, RepaintScheduler& repaint) {
-    auto poll = poll_job(work.job, repaint);
+// One poll of the job: nothing while it runs, then the action its end calls for; a job that ended without a
+// message (cancelled) just closes the modal.
+template <class Task, class Done, class Failed>
+std::optional<AppAction> advance_job(Job<Task>& job, RepaintScheduler& repaint, Done done, Failed failed) {
+    auto poll = poll_job(job, repaint);
     using Poll = decltype(poll);
     switch (poll.kind) {
         case Poll::Pending:
             return std::nullopt;
         case Poll::Done:
-            return AppAction::OpenLoaded{work.path, std::move(*poll.result)};
+            return done(std::move(*poll.result));
         case Poll::Failed:
-            return AppAction::ShowMessage{fmt::format("{}: {}", work.label, poll.error->display())};
+            return failed(*poll.error);
         case Poll::Ended:
             break;
     }
     return AppAction::Dismiss{};
 }
 
+std::optional<AppAction> advance(ProjectOpenWork& work, RepaintScheduler& repaint) {
+    return advance_job(
+        work.job, repaint,
+        [&](auto loaded) -> AppAction {
+            return AppAction::OpenLoaded{work.path, std::move(loaded)};
+        },
+        [&](const auto& error) -> AppAction {
+            return AppAction::ShowMessage{fmt::format("{}: {}", work.label, error.display())};
+        });
+}
+
 std::optional<AppAction> advance(PngExportWork& work, RepaintScheduler& repaint) {
-    auto poll = poll_job(work.job, repaint);
-    using Poll = decltype(poll);
-    switch (poll.kind) {
-        case Poll::Pending:
-            return std::nullopt;
-        case Poll::Done:
-            return AppAction::WriteFile{work.target, SharedBytes(std::move(*poll.result))};
-        case Poll::Failed:
-            return AppAction::ShowMessage{poll.error->message()};
-        case Poll::Ended:
-            break;
-    }
-    return AppAction::Dismiss{};
+    return advance_job(
+        work.job, repaint,
+        [&](auto bytes) -> AppAction {
+            return AppAction::WriteFile{work.target, SharedBytes(std::move(bytes))};
+        },
+        [](const auto& error) -> AppAction { return AppAction::ShowMessage{error.message()}; });
 }
 
 }  // namespace
