@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/painted_frame.hpp"
 #include "vorlatine_app/ui/headless.hpp"
 #include "vorlatine_io/builtin.hpp"
 
@@ -30,19 +31,9 @@ struct Quad {
 class Painted {
 public:
     explicit Painted(const std::function<void(const Painter&)>& draw) {
-        HeadlessGui gui;
-        ImGuiContext* previous = ImGui::GetCurrentContext();
-        ImGui::SetCurrentContext(gui.gui());
-        ImGui::GetStyle().AntiAliasedLines = false;
-        ImGui::GetStyle().AntiAliasedFill = false;
-        gui.frame([&](UiContext& ui) { draw(ui.foreground_painter()); });
-        ImGui::SetCurrentContext(gui.gui());
-        const ImDrawData* data = ImGui::GetDrawData();
-        if (data->CmdListsCount > 0) {
-            const ImDrawList& list = *data->CmdLists[data->CmdListsCount - 1];
+        testing::paint_headless(draw, [&](const ImDrawList& list) {
             for (const ImDrawVert& v : list.VtxBuffer) vertices_.push_back(v);
-        }
-        ImGui::SetCurrentContext(previous);
+        });
     }
 
     // The bounds of each group of four vertices of that colour.

@@ -8,6 +8,7 @@
 
 #include <cfloat>
 
+#include "support/painted_frame.hpp"
 #include "vorlatine_app/ui/headless.hpp"
 
 namespace vorlatine {
@@ -19,27 +20,6 @@ struct Bounds {
     float max_x = -FLT_MAX;
     float max_y = -FLT_MAX;
 };
-
-// Paints into the foreground list of one headless frame, without anti-aliasing so that shapes end exactly at
-// their geometry, and hands the list's vertices and commands to `check`.
-// A frame that draws nothing hands over an empty list.
-void paint(const std::function<void(const Painter&)>& draw, const std::function<void(const ImDrawList&)>& check) {
-    HeadlessGui gui;
-    ImGuiContext* previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(gui.gui());
-    ImGui::GetStyle().AntiAliasedLines = false;
-    ImGui::GetStyle().AntiAliasedFill = false;
-    gui.frame([&](UiContext& ui) { draw(ui.foreground_painter()); });
-    ImGui::SetCurrentContext(gui.gui());
-    const ImDrawData* data = ImGui::GetDrawData();
-    ASSERT_NE(data, nullptr);
-    if (data->CmdListsCount == 0) {
-        check(ImDrawList(ImGui::GetDrawListSharedData()));
-    } else {
-        check(*data->CmdLists[data->CmdListsCount - 1]);
-    }
-    ImGui::SetCurrentContext(previous);
-}
 
 Bounds bounds_of(const ImDrawList& list) {
     Bounds b;
@@ -64,7 +44,7 @@ TEST(Painter, RectangleStrokesLieInsideOnOrOutsideTheEdge) {
         {StrokeKind::Outside, 8, 52},
     };
     for (const Case& c : cases) {
-        paint(
+        testing::paint_headless(
             [&](const Painter& p) {
                 p.rect_stroke({{10, 10}, {50, 50}}, 0, {2, colors::accent}, c.kind);
             },
@@ -79,7 +59,7 @@ TEST(Painter, RectangleStrokesLieInsideOnOrOutsideTheEdge) {
 }
 
 TEST(Painter, ShapesCarryThePaintersClipAndTheStraightColour) {
-    paint(
+    testing::paint_headless(
         [](const Painter& p) {
             p.with_clip({{20, 20}, {40, 100}}).rect_filled({{0, 0}, {100, 100}}, 0, Color32{28, 28, 28, 28});
         },
@@ -96,7 +76,7 @@ TEST(Painter, ShapesCarryThePaintersClipAndTheStraightColour) {
 }
 
 TEST(Painter, AnEmptyClipDrawsNothing) {
-    paint(
+    testing::paint_headless(
         [](const Painter& p) {
             p.with_clip({{50, 50}, {40, 40}}).circle_filled({45, 45}, 10, colors::error);
         },
@@ -110,26 +90,27 @@ TEST(Painter, MeshesKeepTheirVertexColoursAndIndices) {
                      {{0, 10}, Color32::rgb(0, 0, 255)},
                      {{10, 10}, {0, 0, 0, 128}}};
     mesh.indices = {0, 1, 2, 1, 2, 3};
-    paint([&](const Painter& p) { p.mesh(mesh); },
-          [](const ImDrawList& list) {
-              ASSERT_EQ(list.VtxBuffer.Size, 4);
-              ASSERT_EQ(list.IdxBuffer.Size, 6);
-              EXPECT_EQ(list.VtxBuffer[0].col, IM_COL32(255, 0, 0, 255));
-              EXPECT_EQ(list.VtxBuffer[3].col, IM_COL32(0, 0, 0, 128));
-              EXPECT_EQ(list.VtxBuffer[3].pos.x, 10);
-              EXPECT_EQ(list.IdxBuffer[5] - list.IdxBuffer[0], 3);
-          });
+    testing::paint_headless([&](const Painter& p) { p.mesh(mesh); },
+                            [](const ImDrawList& list) {
+                                ASSERT_EQ(list.VtxBuffer.Size, 4);
+                                ASSERT_EQ(list.IdxBuffer.Size, 6);
+                                EXPECT_EQ(list.VtxBuffer[0].col, IM_COL32(255, 0, 0, 255));
+                                EXPECT_EQ(list.VtxBuffer[3].col, IM_COL32(0, 0, 0, 128));
+                                EXPECT_EQ(list.VtxBuffer[3].pos.x, 10);
+                                EXPECT_EQ(list.IdxBuffer[5] - list.IdxBuffer[0], 3);
+                            });
 }
 
 TEST(Painter, AMeshWithAnIndexPastItsVerticesIsNotDrawn) {
     Mesh mesh;
     mesh.vertices = {{{0, 0}, colors::text}, {{10, 0}, colors::text}, {{0, 10}, colors::text}};
     mesh.indices = {0, 1, 3};
-    paint([&](const Painter& p) { p.mesh(mesh); }, [](const ImDrawList& list) { EXPECT_EQ(list.VtxBuffer.Size, 0); });
+    testing::paint_headless([&](const Painter& p) { p.mesh(mesh); },
+                            [](const ImDrawList& list) { EXPECT_EQ(list.VtxBuffer.Size, 0); });
 }
 
 TEST(Painter, ImagesDrawWithTheirTextureAndTint) {
-    paint(
+    testing::paint_headless(
         [](const Painter& p) {
             p.image(TextureId{77}, {{0, 0}, {8, 8}}, {{0, 0}, {0.5f, 1}}, colors::accent);
         },
