@@ -3,10 +3,10 @@
 // toolkit with the recording texture store, against an empty frame of the same driver.
 #include <benchmark/benchmark.h>
 
-#include "vorlatine_app/editor.hpp"
-#include "vorlatine_app/icon.hpp"
-#include "vorlatine_app/layout.hpp"
+#include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/window/icon.hpp"
+#include "vorlatine_app/window/layout.hpp"
 
 namespace {
 

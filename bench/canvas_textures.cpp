@@ -7,8 +7,8 @@
 #include <map>
 
 #include "render_sample.hpp"
-#include "vorlatine_app/frame.hpp"
-#include "vorlatine_app/glyphs.hpp"
+#include "vorlatine_app/canvas/glyph_atlas.hpp"
+#include "vorlatine_app/canvas/textures.hpp"
 #include "vorlatine_render/reduced.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "render_sample.hpp"
-#include "vorlatine_app/editor.hpp"
+#include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/ui/headless.hpp"
 
 namespace {

@@ -2,10 +2,10 @@
 // (input, NewFrame, Render): the ratio is what building the window costs on top of the toolkit's own frame.
 #include <benchmark/benchmark.h>
 
-#include "vorlatine_app/editor.hpp"
-#include "vorlatine_app/icon.hpp"
-#include "vorlatine_app/layout.hpp"
+#include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/window/icon.hpp"
+#include "vorlatine_app/window/layout.hpp"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "vorlatine_app/editor.hpp"
-#include "vorlatine_app/files.hpp"
+#include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/editor/open.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "vorlatine_app/app/message_box.hpp"
+#include "vorlatine_app/shell/message_box.hpp"
 #include "vorlatine_core/invariant.hpp"
 #include "vorlatine_core/utf8.hpp"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "vorlatine_app/app/desktop.hpp"
+#include "vorlatine_app/platform/desktop.hpp"
 
 namespace vorlatine {
 

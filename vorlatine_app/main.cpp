@@ -4,9 +4,9 @@
 #include <memory>
 #include <utility>
 
-#include "vorlatine_app/app/desktop.hpp"
-#include "vorlatine_app/app/folder.hpp"
 #include "vorlatine_app/failure.hpp"
+#include "vorlatine_app/files/application_folder.hpp"
+#include "vorlatine_app/platform/desktop.hpp"
 #include "vorlatine_app/startup.hpp"
 
 int main(int argc, char** argv) {

@@ -4,9 +4,9 @@
 #include <tuple>
 #include <utility>
 
-#include "vorlatine_app/app/folder.hpp"
-#include "vorlatine_app/editor.hpp"
-#include "vorlatine_app/icon.hpp"
+#include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/files/application_folder.hpp"
+#include "vorlatine_app/window/icon.hpp"
 
 namespace vorlatine {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "vorlatine_app/app/settings.hpp"
-#include "vorlatine_app/app/shell.hpp"
+#include "vorlatine_app/editor/preferences.hpp"
 #include "vorlatine_app/failure.hpp"
+#include "vorlatine_app/shell/shell.hpp"
 
 namespace vorlatine {
 

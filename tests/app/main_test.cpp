@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/window_process.hpp"
 #include "support/temp_folder.hpp"
+#include "support/window_process.hpp"
 
 namespace vorlatine::testing {
 namespace {

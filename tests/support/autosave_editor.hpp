@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "vorlatine_app/editor.hpp"
+#include "vorlatine_app/editor/editor.hpp"
 
 namespace vorlatine::testing {
 

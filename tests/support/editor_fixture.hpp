@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "support/fake_file_dialogs.hpp"
-#include "vorlatine_app/editor.hpp"
+#include "vorlatine_app/editor/editor.hpp"
 
 namespace vorlatine::testing {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "vorlatine_app/file_dialogs.hpp"
+#include "vorlatine_app/files/file_dialogs.hpp"
 
 namespace vorlatine::testing {
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "vorlatine_app/files.hpp"
-#include "vorlatine_app/work/job.hpp"
+#include "vorlatine_app/dialogs/modal.hpp"
+#include "vorlatine_app/jobs/job.hpp"
 
 namespace vorlatine::testing {
 

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "support/editor_fixture.hpp"
-#include "vorlatine_app/icon.hpp"
-#include "vorlatine_app/layout.hpp"
 #include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/window/icon.hpp"
+#include "vorlatine_app/window/layout.hpp"
 
 namespace vorlatine::testing {
 

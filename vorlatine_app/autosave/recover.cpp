@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <span>
 
-#include "vorlatine_app/autosave.hpp"
+#include "vorlatine_app/autosave/autosave.hpp"
 #include "vorlatine_core/utf8.hpp"
 #include "vorlatine_io/project.hpp"
 

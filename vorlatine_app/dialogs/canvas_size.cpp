@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vorlatine_app/dialogs/form.hpp"
+#include "vorlatine_app/ui/form.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
 

@@ -1,8 +1,8 @@
 // The modal slots and what closed dialogs hand back.
 #include <utility>
 
-#include "vorlatine_app/editor.hpp"
-#include "vorlatine_app/overloaded.hpp"
+#include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/shell/overloaded.hpp"
 #include "vorlatine_io/builtin.hpp"
 
 namespace vorlatine {

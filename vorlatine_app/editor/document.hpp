@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "vorlatine_app/canvas_view.hpp"
+#include "vorlatine_app/canvas/view.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {

@@ -3,8 +3,8 @@
 // as keys, so they run once.
 #include <limits>
 
-#include "vorlatine_app/editor.hpp"
-#include "vorlatine_app/overloaded.hpp"
+#include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/shell/overloaded.hpp"
 #include "vorlatine_core/utf8.hpp"
 
 namespace vorlatine {

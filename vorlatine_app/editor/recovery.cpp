@@ -2,8 +2,8 @@
 // backups of earlier runs, and recovering or discarding them.
 #include <fmt/format.h>
 
-#include "vorlatine_app/app/folder.hpp"
-#include "vorlatine_app/editor.hpp"
+#include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/files/application_folder.hpp"
 
 namespace vorlatine {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "vorlatine_app/app/shell.hpp"
+#include "vorlatine_app/shell/shell.hpp"
 #include "vorlatine_app/ui/fonts.hpp"
 #include "vorlatine_app/ui/id_memory.hpp"
 #include "vorlatine_app/ui/painter.hpp"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "vorlatine_app/app/shell.hpp"
+#include "vorlatine_app/shell/shell.hpp"
 
 struct ImGuiIO;
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "vorlatine_app/app/input.hpp"
+#include "vorlatine_app/shell/input.hpp"
 
 namespace vorlatine {
 

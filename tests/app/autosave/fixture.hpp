@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "support/temp_folder.hpp"
-#include "vorlatine_app/autosave.hpp"
+#include "vorlatine_app/autosave/autosave.hpp"
 #include "vorlatine_core/document.hpp"
 #include "vorlatine_core/font.hpp"
 #include "vorlatine_core/op.hpp"

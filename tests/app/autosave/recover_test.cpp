@@ -5,7 +5,7 @@
 #include "app/autosave/fixture.hpp"
 #include "support/child_process.hpp"
 #include "support/temp_folder.hpp"
-#include "vorlatine_app/autosave.hpp"
+#include "vorlatine_app/autosave/autosave.hpp"
 #include "vorlatine_io/recovery.hpp"
 
 namespace vorlatine {

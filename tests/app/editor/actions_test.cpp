@@ -3,7 +3,7 @@
 
 #include "support/editor_fixture.hpp"
 #include "support/temp_folder.hpp"
-#include "vorlatine_app/editor.hpp"
+#include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
 

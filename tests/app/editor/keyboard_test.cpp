@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/headless_editor.hpp"
-#include "vorlatine_app/editor.hpp"
+#include "vorlatine_app/editor/editor.hpp"
 
 namespace vorlatine {
 namespace {

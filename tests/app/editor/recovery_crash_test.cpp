@@ -20,9 +20,9 @@
 #include "support/autosave_editor.hpp"
 #include "support/editor_fixture.hpp"
 #include "support/temp_folder.hpp"
-#include "vorlatine_app/app/folder.hpp"
-#include "vorlatine_app/editor.hpp"
+#include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/failure.hpp"
+#include "vorlatine_app/files/application_folder.hpp"
 
 namespace vorlatine {
 namespace {

@@ -13,7 +13,7 @@
 #include "support/autosave_editor.hpp"
 #include "support/editor_fixture.hpp"
 #include "support/temp_folder.hpp"
-#include "vorlatine_app/editor.hpp"
+#include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_io/project.hpp"
 #include "vorlatine_io/recovery.hpp"
 

@@ -1,0 +1,287 @@
+// The real program's canvas driven through the X server as a person would, with xdotool: painting, a line,
+// saving, undoing the whole stroke and the Eraser's key, checked on the saved file; and an edit's backup
+// that outlives a killed run and is offered by the next start.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/cel_changes.hpp"
+#include "support/temp_folder.hpp"
+#include "support/window_process.hpp"
+#include "vorlatine_app/ui/rect.hpp"
+#include "vorlatine_io/builtin.hpp"
+#include "vorlatine_io/project.hpp"
+
+namespace vorlatine::testing {
+namespace {
+
+constexpr std::uint32_t columns = 12, rows = 5;
+// A colour nothing else in the window has: the two corner cells wear it, so the screenshot shows where the
+// image lies.
+constexpr Rgb marker{250, 20, 200};
+constexpr ColorId marker_index = 5;
+
+// The canvas area's ground; a modal layer's backdrop darkens all of it.
+constexpr Rgb canvas_area_color{13, 17, 23};
+
+const std::string clean_title = "cat \u2014 Vorlatine";
+const std::filesystem::path xvfb = "/usr/bin/Xvfb";
+const std::string changed_title = "cat * \u2014 Vorlatine";
+
+Document marked_document() {
+    Document document = *Document::create(columns, rows, builtin_fonts().front().font);
+    document.palette[marker_index] = marker;
+    Grid& cel = *document.cel_mut(0, 0);
+    cel.set(0, 0, Cell{std::nullopt, marker_index});
+    cel.set(columns - 1, rows - 1, Cell{std::nullopt, marker_index});
+    return document;
+}
+
+struct Screenshot {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<unsigned char> rgb;
+
+    Rgb at(std::uint32_t x, std::uint32_t y) const {
+        const unsigned char* pixel = &rgb[(std::size_t{y} * width + x) * 3];
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+    std::size_t count(Rgb color) const {
+        std::size_t found = 0;
+        for (std::uint32_t y = 0; y < height; ++y) {
+            for (std::uint32_t x = 0; x < width; ++x) found += at(x, y) == color ? 1 : 0;
+        }
+        return found;
+    }
+};
+
+// The picture the program writes a few frames in, by rename, once it has fitted its canvas.
+std::optional<Screenshot> wait_for_screenshot(const std::filesystem::path& shot) {
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         !std::filesystem::exists(shot) && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, shot.c_str()) == 0) return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    Screenshot picture{image.width, image.height, std::vector<unsigned char>(PNG_IMAGE_SIZE(image))};
+    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return picture;
+}
+
+// The bounding box of the marker colour: the image rectangle in window pixels.
+std::optional<Rect> marked_box(const Screenshot& shot) {
+    std::optional<Rect> box;
+    for (std::uint32_t y = 0; y < shot.height; ++y) {
+        for (std::uint32_t x = 0; x < shot.width; ++x) {
+            if (!(shot.at(x, y) == marker)) continue;
+            const Rect one{{float(x), float(y)}, {float(x + 1), float(y + 1)}};
+            box = box ? Rect{{std::min(box->min.x, one.min.x), std::min(box->min.y, one.min.y)},
+                             {std::max(box->max.x, one.max.x), std::max(box->max.y, one.max.y)}}
+                      : one;
+        }
+    }
+    return box;
+}
+
+class CanvasWindowTest : public ::testing::Test {
+protected:
+    // The tests drive the pointer and the keyboard, which other tests' windows on a shared X server would
+    // catch: each gets an X server of its own.
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') GTEST_SKIP() << "DISPLAY is not set: no X server";
+        ASSERT_TRUE(std::filesystem::exists(xvfb)) << "Xvfb is missing";
+        ASSERT_EQ(std::system("command -v xdotool > /dev/null"), 0) << "xdotool is missing";
+        shared_display_ = display;
+        const auto server_log = folder_ / "xvfb.txt";
+        server_.emplace(
+            xvfb, std::vector<std::string>{},
+            ProgramLaunch{{"-displayfd", "2", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {}, server_log});
+        ASSERT_TRUE(server_->started());
+        const std::optional<std::string> number = wait_for_display_number(server_log);
+        ASSERT_TRUE(number.has_value()) << "Xvfb named no display: " << read_file(server_log);
+        ::setenv("DISPLAY", (":" + *number).c_str(), 1);
+        x_.emplace();
+        ASSERT_TRUE(x_->connected()) << "cannot connect to the test's own X server :" << *number;
+        write_file(project(), write_project(original_));
+    }
+
+    void TearDown() override {
+        if (!shared_display_.empty()) ::setenv("DISPLAY", shared_display_.c_str(), 1);
+    }
+
+    // Xvfb writes the number of the display it took as a line of its own once it accepts connections.
+    std::optional<std::string> wait_for_display_number(const std::filesystem::path& log) {
+        for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+             std::chrono::steady_clock::now() < until && !server_->exit_status();) {
+            std::istringstream lines(read_file(log));
+            for (std::string line; std::getline(lines, line);) {
+                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return std::nullopt;
+    }
+
+    std::filesystem::path project() const { return folder_ / "cat.vorlatine"; }
+
+    // Runs xdotool with these commands on the program's window.
+    void xdotool(const std::string& commands) {
+        const std::string line = fmt::format("xdotool {} 2>> {}", commands, (folder_ / "xdotool.err").string());
+        ASSERT_EQ(std::system(line.c_str()), 0) << line;
+    }
+
+    // Window coordinates of the centre of a cell, from where the screenshot shows the image.
+    std::string at(std::int32_t x, std::int32_t y) const {
+        const float cell_width = image_.width() / columns, cell_height = image_.height() / rows;
+        return fmt::format("mousemove --window {} {} {}", window_, int(image_.min.x + (x + 0.5f) * cell_width),
+                           int(image_.min.y + (y + 0.5f) * cell_height));
+    }
+
+    void wait_for_title(ProgramProcess& program, const std::string& title) {
+        ASSERT_TRUE(x_->wait_for_window(program, title, window_deadline).has_value())
+            << "the title never became \"" << title << "\"";
+    }
+
+    // Saves with Ctrl+S (no dialog: the file is known) and gives the first cel as the file holds it.
+    Grid save(ProgramProcess& program) {
+        xdotool("key --clearmodifiers ctrl+s");
+        wait_for_title(program, clean_title);
+        auto saved = read_project(read_file(project()));
+        EXPECT_TRUE(saved.has_value()) << "the saved file does not read back";
+        return saved ? *saved->cel(0, 0) : Grid{};
+    }
+
+    // Waits for the window of the program and finds its canvas in the screenshot.
+    void find_canvas(ProgramProcess& program, const std::filesystem::path& shot) {
+        ASSERT_TRUE(program.started());
+        const auto window = x_->wait_for_window(program, clean_title, window_deadline);
+        ASSERT_TRUE(window.has_value()) << "no window titled \"" << clean_title << "\" appeared";
+        window_ = window->id;
+        const std::optional<Screenshot> picture = wait_for_screenshot(shot);
+        ASSERT_TRUE(picture.has_value()) << "no screenshot at " << shot;
+        const std::optional<Rect> box = marked_box(*picture);
+        ASSERT_TRUE(box.has_value()) << "the canvas does not show its marked corners";
+        image_ = *box;
+        ASSERT_GT(image_.width(), float(columns));
+        area_pixels_ = picture->count(canvas_area_color);
+        EXPECT_GT(area_pixels_, 0u);
+    }
+
+    TempFolder folder_;
+    std::string shared_display_;
+    std::optional<ProgramProcess> server_;
+    std::optional<XConnection> x_;
+    const Document original_ = marked_document();
+    unsigned long window_ = 0;
+    std::size_t area_pixels_ = 0;  // of the canvas area's colour in the first screenshot
+    Rect image_;
+};
+
+TEST_F(CanvasWindowTest, PaintSaveUndoAndEraseThroughTheWindow) {
+    ProgramProcess program(VORLATINE_PROGRAM, {"VORLATINE_SCREENSHOT=" + (folder_ / "window.png").string()},
+                           ProgramLaunch{{"cat.vorlatine"}, folder_.path(), folder_ / "stderr.txt"});
+    ASSERT_NO_FATAL_FAILURE(find_canvas(program, folder_ / "window.png"));
+
+    const Grid& before = *original_.cel(0, 0);
+    xdotool(at(3, 2) + " sleep 0.2 click 1");
+    wait_for_title(program, changed_title);
+    EXPECT_EQ(changed_cells(before, save(program)), (CellList{{3, 2}}));
+
+    xdotool(at(2, 3) + " sleep 0.2 mousedown 1 sleep 0.2 " + at(4, 3) + " sleep 0.2 " + at(6, 3) +
+            " sleep 0.2 mouseup 1");
+    wait_for_title(program, changed_title);
+    EXPECT_EQ(changed_cells(before, save(program)), (CellList{{3, 2}, {2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}}));
+
+    xdotool("key --clearmodifiers ctrl+z");
+    wait_for_title(program, changed_title);
+    EXPECT_EQ(changed_cells(before, save(program)), (CellList{{3, 2}}));
+
+    xdotool("key --clearmodifiers e sleep 0.2 " + at(3, 2) + " sleep 0.2 click 1");
+    wait_for_title(program, changed_title);
+    EXPECT_TRUE(changed_cells(before, save(program)).empty());
+
+    x_->request_close(window_);
+    EXPECT_TRUE(program.wait_for_exit(window_deadline).has_value()) << "the program did not exit";
+}
+
+// The backups in an application folder's recovery folder, with and without their locks.
+std::vector<std::filesystem::path> files_in(const std::filesystem::path& folder, const std::string& extension) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("session-") && entry.path().extension() == extension) found.push_back(entry.path());
+    }
+    return found;
+}
+
+TEST_F(CanvasWindowTest, AnEditIsBackedUpAndTheNextStartAfterAKillOffersIt) {
+    ProgramProcess program(VORLATINE_PROGRAM, {"VORLATINE_SCREENSHOT=" + (folder_ / "window.png").string()},
+                           ProgramLaunch{{"cat.vorlatine"}, folder_.path(), folder_ / "stderr.txt"});
+    ASSERT_NO_FATAL_FAILURE(find_canvas(program, folder_ / "window.png"));
+    xdotool(at(3, 2) + " sleep 0.2 click 1");
+    wait_for_title(program, changed_title);
+
+    // The backup comes with the autosave's check about ten seconds in, written whole by rename.
+    const std::filesystem::path recovery = program.application_folder() / "Vorlatine" / "recovery";
+    std::vector<std::filesystem::path> backups;
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         backups.empty() && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        backups = files_in(recovery, ".vorlatine");
+    }
+    ASSERT_EQ(backups.size(), 1u) << "no backup appeared in " << recovery;
+    EXPECT_EQ(files_in(recovery, ".lock").size(), 1u);
+    const auto backup = read_project(read_file(backups.front()));
+    ASSERT_TRUE(backup.has_value()) << "the backup does not read back";
+    EXPECT_EQ(changed_cells(*original_.cel(0, 0), *backup->cel(0, 0)), (CellList{{3, 2}}));
+
+    ASSERT_EQ(::kill(program.pid(), SIGKILL), 0);
+    ASSERT_TRUE(program.wait_for_exit(window_deadline).has_value());
+
+    // The next start in the same application folder: the dialog layer's backdrop darkens the whole window but
+    // the small dialog in its middle.
+    const auto shot = folder_ / "next.png";
+    ProgramProcess next(VORLATINE_PROGRAM,
+                        {"APPDATA=" + program.application_folder().string(), "VORLATINE_SCREENSHOT=" + shot.string()},
+                        ProgramLaunch{{}, folder_.path(), folder_ / "next-stderr.txt"});
+    ASSERT_TRUE(next.started());
+    ASSERT_TRUE(x_->wait_for_window(next, "Untitled \u2014 Vorlatine", window_deadline).has_value());
+    const std::optional<Screenshot> picture = wait_for_screenshot(shot);
+    ASSERT_TRUE(picture.has_value()) << "no screenshot at " << shot;
+    // Whatever keeps the canvas area's undimmed colour lies in a small box in the middle: the dialog.
+    std::uint32_t left = picture->width, top = picture->height, right = 0, bottom = 0;
+    for (std::uint32_t y = 0; y < picture->height; ++y) {
+        for (std::uint32_t x = 0; x < picture->width; ++x) {
+            if (picture->at(x, y) != canvas_area_color) continue;
+            left = std::min(left, x), right = std::max(right, x + 1);
+            top = std::min(top, y), bottom = std::max(bottom, y + 1);
+        }
+    }
+    ASSERT_LT(left, right) << "no dialog in the middle of the window";
+    EXPECT_LT(right - left, picture->width / 2) << "the recovery offer's backdrop is missing";
+    EXPECT_LT(bottom - top, picture->height / 2) << "the recovery offer's backdrop is missing";
+    EXPECT_NEAR((left + right) / 2.0, picture->width / 2.0, 24.0) << "the dialog is not centred";
+    EXPECT_NEAR((top + bottom) / 2.0, picture->height / 2.0, 24.0) << "the dialog is not centred";
+    EXPECT_TRUE(std::filesystem::exists(backups.front())) << "the offered backup is gone";
+}
+
+}  // namespace
+}  // namespace vorlatine::testing

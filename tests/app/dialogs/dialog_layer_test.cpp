@@ -1,0 +1,164 @@
+// The dialog layer: the answers of the dialogs drawn so far, and the layer's
+// own close rule for every dialog.
+#include "vorlatine_app/dialogs/dialog_layer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vorlatine_app/ui/headless.hpp"
+
+namespace vorlatine {
+namespace {
+
+struct Layer {
+    HeadlessGui gui;
+    Modal modal;
+    std::optional<AppAction> answer;
+
+    explicit Layer(Modal shown) : modal(std::move(shown)) {
+        // A new window takes its size and place over its first frames.
+        frame();
+        frame();
+    }
+    HeadlessGui::Body body() {
+        return [&](UiContext& ui) {
+            auto given = show_dialog_layer(ui, modal);
+            if (given) answer = std::move(given);
+        };
+    }
+    void frame(InputEvents events = {}) { gui.frame(std::move(events), body()); }
+    bool click(std::string_view label) { return gui.click(label, body()); }
+    // Presses at the window's top-left corner, on the backdrop.
+    void press_backdrop() {
+        frame({PointerMoved{2, 2}});
+        frame({PointerButtonEvent{2, 2, MouseButton::Primary, true, {}}});
+        frame({PointerButtonEvent{2, 2, MouseButton::Primary, false, {}}});
+    }
+};
+
+Modal unsaved() { return Modal::UnsavedChanges{"cat", PendingAction::Quit{}}; }
+
+TEST(DialogLayer, UnsavedChangesAnswersByItsButtons) {
+    {
+        Layer layer(unsaved());
+        EXPECT_FALSE(layer.answer);
+        ASSERT_TRUE(layer.click("Save changes"));
+        ASSERT_TRUE(layer.answer);
+        const auto* save = std::get_if<AppAction::SaveThen>(&*layer.answer);
+        ASSERT_NE(save, nullptr);
+        EXPECT_TRUE(save->then.is_quit());
+    }
+    {
+        Layer layer(unsaved());
+        ASSERT_TRUE(layer.click("Discard changes"));
+        ASSERT_TRUE(layer.answer);
+        EXPECT_TRUE(std::holds_alternative<AppAction::DiscardThen>(*layer.answer));
+    }
+    {
+        Layer layer(unsaved());
+        ASSERT_TRUE(layer.click("Cancel"));
+        ASSERT_TRUE(layer.answer);
+        EXPECT_TRUE(std::holds_alternative<AppAction::Dismiss>(*layer.answer));
+    }
+}
+
+TEST(DialogLayer, EscapeOrTheBackdropDismissesEveryDialog) {
+    const std::vector<std::function<Modal()>> dialogs = {
+        unsaved, [] { return Modal::Message{"broken"}; }, [] { return Modal::Shortcuts{}; },
+        [] { return Modal::NewDocument{}; }, [] { return Modal::Recovery{{"/a.vorlatine"}}; }};
+    for (std::size_t kind = 0; kind < dialogs.size(); ++kind) {
+        {
+            Layer layer(dialogs[kind]());
+            layer.frame({KeyEvent{Key::Escape, true, false, {}}});
+            ASSERT_TRUE(layer.answer) << kind;
+            EXPECT_TRUE(std::holds_alternative<AppAction::Dismiss>(*layer.answer));
+        }
+        {
+            Layer layer(dialogs[kind]());
+            Modifiers shift;
+            shift.shift = true;
+            layer.frame({KeyEvent{Key::Escape, true, false, shift}});
+            EXPECT_FALSE(layer.answer) << "Escape with a modifier is no close request";
+            layer.press_backdrop();
+            ASSERT_TRUE(layer.answer) << kind;
+            EXPECT_TRUE(std::holds_alternative<AppAction::Dismiss>(*layer.answer));
+        }
+    }
+}
+
+TEST(DialogLayer, AMessageShowsItsTextAndClosesWithOk) {
+    Layer layer(Modal::Message{"cat.vorlatine: line 3: bad cell"});
+    ASSERT_NE(layer.gui.probe().find("OK"), nullptr);
+    ASSERT_TRUE(layer.click("OK"));
+    ASSERT_TRUE(layer.answer);
+    EXPECT_TRUE(std::holds_alternative<AppAction::Dismiss>(*layer.answer));
+}
+
+TEST(DialogLayer, NewDocumentCreatesTheTypedSizeOrCancels) {
+    {
+        Layer layer(Modal::NewDocument{});
+        ASSERT_TRUE(layer.click("Create"));
+        ASSERT_TRUE(layer.answer);
+        const auto* created = std::get_if<AppAction::NewDocument>(&*layer.answer);
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(created->columns, 80u);
+        EXPECT_EQ(created->rows, 25u);
+    }
+    {
+        // A size out of range is held to 1..1024 before Create can use it.
+        Layer layer(Modal::NewDocument{0, 5000});
+        ASSERT_TRUE(layer.click("Create"));
+        ASSERT_TRUE(layer.answer);
+        const auto* created = std::get_if<AppAction::NewDocument>(&*layer.answer);
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(created->columns, 1u);
+        EXPECT_EQ(created->rows, 1024u);
+    }
+    {
+        Layer layer(Modal::NewDocument{});
+        ASSERT_TRUE(layer.click("Cancel"));
+        ASSERT_TRUE(layer.answer);
+        EXPECT_TRUE(std::holds_alternative<AppAction::Dismiss>(*layer.answer));
+    }
+}
+
+TEST(DialogLayer, RecoveryOpensTheMostRecentBackupDiscardsAllOrWaits) {
+    const std::vector<std::filesystem::path> three = {"/r/a.vorlatine", "/r/b.vorlatine", "/r/c.vorlatine"};
+    {
+        Layer layer(Modal::Recovery{three});
+        EXPECT_NE(layer.gui.probe().find("3 backups were found; the most recent opens, the others wait."), nullptr);
+        ASSERT_TRUE(layer.click("Recover"));
+        ASSERT_TRUE(layer.answer);
+        const auto* recover = std::get_if<AppAction::RecoverBackup>(&*layer.answer);
+        ASSERT_NE(recover, nullptr);
+        EXPECT_EQ(recover->path, three.back());
+    }
+    {
+        Layer layer(Modal::Recovery{{three[0]}});
+        EXPECT_EQ(layer.gui.probe().find("1 backups were found; the most recent opens, the others wait."), nullptr);
+        ASSERT_TRUE(layer.click("Discard backups"));
+        ASSERT_TRUE(layer.answer);
+        const auto* discard = std::get_if<AppAction::DiscardBackups>(&*layer.answer);
+        ASSERT_NE(discard, nullptr);
+        EXPECT_EQ(discard->paths, std::vector<std::filesystem::path>{three[0]});
+    }
+    {
+        Layer layer(Modal::Recovery{three});
+        ASSERT_TRUE(layer.click("Later"));
+        ASSERT_TRUE(layer.answer);
+        EXPECT_TRUE(std::holds_alternative<AppAction::Dismiss>(*layer.answer));
+    }
+    {
+        // Never created so, but an empty list gives nothing to recover.
+        Layer layer(Modal::Recovery{});
+        ASSERT_TRUE(layer.click("Recover"));
+        EXPECT_FALSE(layer.answer);
+    }
+}
+
+}  // namespace
+}  // namespace vorlatine

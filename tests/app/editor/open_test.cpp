@@ -1,0 +1,105 @@
+// Reading projects at once: the start-up file and any project text.
+#include <gtest/gtest.h>
+
+#include "support/editor_fixture.hpp"
+#include "support/temp_folder.hpp"
+#include "vorlatine_app/editor/open.hpp"
+#include "vorlatine_app/files/files.hpp"
+#include "vorlatine_io/builtin.hpp"
+#include "vorlatine_io/project.hpp"
+
+namespace vorlatine {
+namespace {
+
+using testing::message_in;
+using testing::ScriptedEditor;
+using testing::TempFolder;
+
+std::string small_project(std::uint32_t width = 9, std::uint32_t height = 4) {
+    return write_project(*Document::create(width, height, builtin_fonts().front().font));
+}
+
+std::string system_text(std::errc error) { return std::make_error_code(error).message(); }
+
+TEST(OpenProjectFile, ReadsAProjectAsASavedDocumentWithItsPath) {
+    TempFolder folder;
+    testing::write_file(folder / "cat.vorlatine", small_project());
+    auto opened = open_project_file(folder / "cat.vorlatine");
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_EQ(opened->session.document.width, 9u);
+    EXPECT_EQ(opened->path, folder / "cat.vorlatine");
+    EXPECT_EQ(opened->saved_marker, opened->current_marker());
+    EXPECT_EQ(opened->canvas_view.zoom, 1.0f);
+    EXPECT_TRUE(opened->canvas_view.fit_requested);
+}
+
+TEST(OpenProjectFile, ErrorsNameTheFile) {
+    TempFolder folder;
+    testing::write_file(folder / "broken.vorlatine", "vorlatine 1\nnonsense\n");
+    testing::write_file(folder / "empty.vorlatine", "");
+    std::filesystem::create_directory(folder / "folder.vorlatine");
+    struct Case {
+        std::filesystem::path path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {folder / "missing.vorlatine",
+         (folder / "missing.vorlatine").string() + ": " + system_text(std::errc::no_such_file_or_directory)},
+        {folder / "folder.vorlatine",
+         (folder / "folder.vorlatine").string() + ": " + system_text(std::errc::is_a_directory)},
+        {folder / "broken.vorlatine",
+         (folder / "broken.vorlatine").string() + ": " + read_project("vorlatine 1\nnonsense\n").error().display()},
+        {folder / "empty.vorlatine", (folder / "empty.vorlatine").string() + ": " + read_project("").error().display()},
+    };
+    for (const Case& c : cases) {
+        auto opened = open_project_file(c.path);
+        ASSERT_FALSE(opened) << c.path;
+        EXPECT_EQ(opened.error(), c.message);
+    }
+}
+
+TEST(SessionFromProjectText, ErrorsNameTheLabelAndTheLine) {
+    auto read = session_from_project_text("drawing", "vorlatine 1\ncanvas 5 5\n");
+    ASSERT_FALSE(read);
+    const FormatError error = read_project("vorlatine 1\ncanvas 5 5\n").error();
+    EXPECT_EQ(read.error(), "drawing: line " + std::to_string(error.line) + ": " + error.message);
+
+    auto fine = session_from_project_text("drawing", small_project(3, 2));
+    ASSERT_TRUE(fine);
+    EXPECT_FALSE(fine->path);
+    EXPECT_EQ(fine->session.document.height, 2u);
+}
+
+TEST(OpenStartupFile, AnOpenedFileTakesOverAndItsFolderIsRemembered) {
+    TempFolder folder;
+    testing::write_file(folder / "cat.vorlatine", small_project());
+    ScriptedEditor scripted;
+    scripted.editor.open_startup_file(folder / "cat.vorlatine");
+    EXPECT_EQ(scripted.editor.title_name(), "cat");
+    EXPECT_EQ(scripted.editor.document.session.document.width, 9u);
+    EXPECT_EQ(scripted.dialogs->folder, folder.path());
+    EXPECT_FALSE(scripted.editor.modal);
+}
+
+TEST(OpenStartupFile, AFileThatCannotBeOpenedLeavesUntitledAndItsErrorWaiting) {
+    TempFolder folder;
+    ScriptedEditor scripted;
+    scripted.editor.open_startup_file(folder / "missing.vorlatine");
+    EXPECT_EQ(scripted.editor.title_name(), "Untitled");
+    EXPECT_EQ(message_in(scripted.editor.modal),
+              (folder / "missing.vorlatine").string() + ": " + system_text(std::errc::no_such_file_or_directory));
+    EXPECT_FALSE(scripted.dialogs->folder);
+}
+
+TEST(OpenProjectPath, AReadErrorIsShownAndNothingElseChanges) {
+    TempFolder folder;
+    ScriptedEditor scripted;
+    scripted.editor.document.path = folder / "current.vorlatine";
+    scripted.editor.open_project_path(folder / "missing.vorlatine");
+    EXPECT_EQ(message_in(scripted.editor.modal),
+              (folder / "missing.vorlatine").string() + ": " + system_text(std::errc::no_such_file_or_directory));
+    EXPECT_EQ(scripted.editor.document.path, folder / "current.vorlatine");
+}
+
+}  // namespace
+}  // namespace vorlatine

@@ -1,0 +1,200 @@
+// The real program under the X server of the test run: its window, its close request and its screenshot.
+
+#include "support/temp_folder.hpp"
+#include "support/window_process.hpp"
+#include "vorlatine_app/window/icon.hpp"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <sys/wait.h>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace vorlatine::testing {
+namespace {
+
+const std::string untitled_title = "Untitled — Vorlatine";
+
+std::string describe_exit(ProgramProcess& program) {
+    const auto status = program.exit_status();
+    if (!status) {
+        return "";
+    }
+    if (WIFEXITED(*status)) {
+        return "; the program exited with code " + std::to_string(WEXITSTATUS(*status));
+    }
+    return "; the program ended by signal " + std::to_string(WTERMSIG(*status));
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') {
+            GTEST_SKIP() << "DISPLAY is not set: no X server for the window tests";
+        }
+        ASSERT_TRUE(x_.connected()) << "cannot connect to the X server at DISPLAY=" << display;
+    }
+
+    // Closes the program's window as a window manager would and expects a clean exit.
+    void close_and_expect_clean_exit(ProgramProcess& program, unsigned long window) {
+        x_.request_close(window);
+        const auto status = program.wait_for_exit(window_deadline);
+        ASSERT_TRUE(status.has_value()) << "the program did not exit after the close request";
+        ASSERT_TRUE(WIFEXITED(*status)) << "the program ended by signal " << WTERMSIG(*status);
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+    }
+
+    XConnection x_;
+};
+
+TEST_F(WindowTest, OpensTheUntitledWindowAndExitsCleanlyOnCloseRequest) {
+    ProgramProcess program(VORLATINE_PROGRAM, {});
+    ASSERT_TRUE(program.started());
+    const auto window = x_.wait_for_window(program, untitled_title, window_deadline);
+    ASSERT_TRUE(window.has_value()) << "no window titled \"" << untitled_title << "\" appeared"
+                                    << describe_exit(program);
+    EXPECT_EQ(window->width, 1240);
+    EXPECT_EQ(window->height, 820);
+    EXPECT_EQ(window->min_width, 880);
+    EXPECT_EQ(window->min_height, 560);
+    close_and_expect_clean_exit(program, window->id);
+}
+
+TEST_F(WindowTest, TheWindowCarriesItsIconDrawnInCode) {
+    ProgramProcess program(VORLATINE_PROGRAM, {});
+    ASSERT_TRUE(program.started());
+    const auto window = x_.wait_for_window(program, untitled_title, window_deadline);
+    ASSERT_TRUE(window.has_value()) << "no window appeared" << describe_exit(program);
+    ASSERT_EQ(window->icon_width, 256);
+    ASSERT_EQ(window->icon_height, 256);
+    // _NET_WM_ICON holds ARGB words; the picture is the one window_icon draws.
+    const RenderedImage expected = window_icon(256);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < window->icon_argb.size(); ++i) {
+        const std::uint8_t* rgba = &expected.rgba[i * 4];
+        const std::uint32_t argb =
+            std::uint32_t{rgba[3]} << 24 | std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
+        differing += window->icon_argb[i] != argb;
+    }
+    EXPECT_EQ(differing, 0u);
+    close_and_expect_clean_exit(program, window->id);
+}
+
+// On a server of its own: on the shared one, other tests' windows appearing and vanishing above this one make
+// it redraw, which is right but is not idleness.
+TEST(IdleWindowTest, AnIdleWindowUsesNextToNoProcessorTime) {
+    if (const char* shared = std::getenv("DISPLAY"); shared == nullptr || *shared == '\0')
+        GTEST_SKIP() << "DISPLAY is not set: no X server for the window tests";
+    const PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    // Each test runs in a process of its own, so the change stays within this test.
+    ::setenv("DISPLAY", display.name().c_str(), 1);
+    XConnection x;
+    ASSERT_TRUE(x.connected()) << "cannot connect to the private X server " << display.name();
+    ProgramProcess program(VORLATINE_PROGRAM, {});
+    ASSERT_TRUE(program.started());
+    const auto window = x.wait_for_window(program, untitled_title, window_deadline);
+    ASSERT_TRUE(window.has_value()) << "no window appeared" << describe_exit(program);
+    // The first frames settle the layout and compile the software renderer's shaders, which takes long on a
+    // loaded machine (and under ASan), and a second after the first frame the preferences are written in a frame
+    // of their own. Wait (up to a deadline) for that file, then for a whole second of almost no processor time,
+    // then measure.
+    const auto settle_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto preferences = program.application_folder() / "Vorlatine" / "preferences.txt";
+    while (!std::filesystem::exists(preferences) && std::chrono::steady_clock::now() < settle_deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int quiet_quarters = 0;
+    for (auto last = program.cpu_time(); quiet_quarters < 4 && std::chrono::steady_clock::now() < settle_deadline;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        const auto now = program.cpu_time();
+        ASSERT_TRUE(last && now) << "the program's processor time cannot be read" << describe_exit(program);
+        quiet_quarters = (*now - *last).count() < 0.025 ? quiet_quarters + 1 : 0;
+        last = now;
+    }
+    const auto before = program.cpu_time();
+    const auto idle_start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto after = program.cpu_time();
+    const std::chrono::duration<double> idle = std::chrono::steady_clock::now() - idle_start;
+    ASSERT_TRUE(before && after) << "the program's processor time cannot be read" << describe_exit(program);
+    // A window that drew frames all the time would use most of a core; this leaves room for a busy machine.
+    EXPECT_LT((*after - *before).count(), 0.1 * idle.count())
+        << "used " << (*after - *before).count() << " s of processor time in " << idle.count() << " s idle";
+    x.request_close(window->id);
+    const auto status = program.wait_for_exit(window_deadline);
+    ASSERT_TRUE(status.has_value()) << "the program did not exit after the close request";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describe_exit(program);
+}
+
+struct DecodedPng {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+std::optional<DecodedPng> decode_png(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    DecodedPng decoded{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    decoded.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, decoded.rgba.data(), 0, nullptr) == 0) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+TEST_F(WindowTest, ScreenshotVariableWritesThePictureOfTheWindow) {
+    const TempFolder folder;
+    const auto shot = folder / "window.png";
+
+    ProgramProcess program(VORLATINE_PROGRAM, {"VORLATINE_SCREENSHOT=" + shot.string()});
+    ASSERT_TRUE(program.started());
+    const auto window = x_.wait_for_window(program, untitled_title, window_deadline);
+    ASSERT_TRUE(window.has_value()) << "no window titled \"" << untitled_title << "\" appeared"
+                                    << describe_exit(program);
+    // The file appears whole, by rename, once the first frames are drawn.
+    const auto until = std::chrono::steady_clock::now() + window_deadline;
+    while (!std::filesystem::exists(shot) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    close_and_expect_clean_exit(program, window->id);
+
+    const auto image = decode_png(shot);
+    ASSERT_TRUE(image.has_value()) << shot << " is missing or not a PNG";
+    EXPECT_EQ(image->width, 1240);
+    EXPECT_EQ(image->height, 820);
+    // A failed read-back leaves zeros; the window's background is never pure black.
+    bool all_black = true;
+    for (std::size_t i = 0; i < image->rgba.size() && all_black; i += 4) {
+        all_black = image->rgba[i] == 0 && image->rgba[i + 1] == 0 && image->rgba[i + 2] == 0;
+    }
+    EXPECT_FALSE(all_black);
+
+    // Kept under the build folder (the tests' working folder) for a person to look at.
+    std::filesystem::create_directories("samples");
+    std::filesystem::copy_file(shot, "samples/window.png", std::filesystem::copy_options::overwrite_existing);
+    // The canvas bar's frame (22,27,34) spans the central area between the colour column and the glyph panel:
+    // some row below the top bar is that colour from x 212 to 959 and not just outside.
+    const auto is_bar = [&](int x, int y) {
+        const unsigned char* p = &image->rgba[(std::size_t(y) * image->width + x) * 4];
+        return p[0] == 22 && p[1] == 27 && p[2] == 34;
+    };
+    bool spans = false;
+    for (int y = 45; y < 140 && !spans; ++y) {
+        bool whole = true;
+        for (int x = 212; x < 960 && whole; ++x) whole = is_bar(x, y);
+        spans = whole && !is_bar(209, y) && !is_bar(962, y);
+    }
+    EXPECT_TRUE(spans) << "no row of the canvas bar's frame spans x 212 to 959 in samples/window.png";
+}
+
+}  // namespace
+}  // namespace vorlatine::testing

@@ -1,0 +1,147 @@
+// SDL's events as the frame's own input: clipboard shortcuts become clipboard events only, and what is held
+// is tracked between frames.
+
+#include "vorlatine_app/platform/input_sdl.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vorlatine {
+namespace {
+
+SDL_Event key_event(SDL_Keycode key, bool pressed, Uint16 mod = KMOD_NONE, bool repeat = false) {
+    SDL_Event event{};
+    event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.type = event.type;
+    event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
+    return event;
+}
+
+// What a sequence of events gives, written as short words: "copy", "cut", "paste:TEXT", "press:KEY",
+// "repeat:KEY", "release:KEY".
+std::vector<std::string> words_of(const InputEvents& events) {
+    std::vector<std::string> words;
+    for (const InputEvent& event : events) {
+        if (std::holds_alternative<CopyEvent>(event)) {
+            words.push_back("copy");
+        } else if (std::holds_alternative<CutEvent>(event)) {
+            words.push_back("cut");
+        } else if (const auto* paste = std::get_if<PasteEvent>(&event)) {
+            words.push_back("paste:" + paste->text);
+        } else if (const auto* key = std::get_if<KeyEvent>(&event)) {
+            const char* kind = !key->pressed ? "release:" : key->repeat ? "repeat:" : "press:";
+            words.push_back(kind + std::to_string(static_cast<int>(key->key)));
+        } else {
+            words.push_back("other");
+        }
+    }
+    return words;
+}
+
+std::string key_word(const char* kind, Key key) { return kind + std::to_string(static_cast<int>(key)); }
+
+TEST(SdlInput, ClipboardShortcutsGiveOnlyTheirClipboardEvents) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::string clipboard;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"Ctrl+C",
+         {key_event(SDLK_LCTRL, true, KMOD_LCTRL), key_event(SDLK_c, true, KMOD_LCTRL),
+          key_event(SDLK_c, false, KMOD_LCTRL), key_event(SDLK_LCTRL, false)},
+         "",
+         {"copy"}},
+        {"Ctrl+X held with repeats",
+         {key_event(SDLK_x, true, KMOD_LCTRL), key_event(SDLK_x, true, KMOD_LCTRL, true),
+          key_event(SDLK_x, false, KMOD_LCTRL)},
+         "",
+         {"cut", "cut"}},
+        {"Ctrl+V with text",
+         {key_event(SDLK_v, true, KMOD_RCTRL), key_event(SDLK_v, false, KMOD_RCTRL)},
+         "a\nb",
+         {"paste:a\nb"}},
+        {"Ctrl+V with an empty clipboard", {key_event(SDLK_v, true, KMOD_LCTRL), key_event(SDLK_v, false)}, "", {}},
+        {"Copy key", {key_event(SDLK_COPY, true), key_event(SDLK_COPY, false)}, "", {"copy"}},
+        {"Cut key", {key_event(SDLK_CUT, true), key_event(SDLK_CUT, false)}, "", {"cut"}},
+        {"Paste key", {key_event(SDLK_PASTE, true), key_event(SDLK_PASTE, false)}, "t", {"paste:t"}},
+        {"Ctrl+Insert", {key_event(SDLK_INSERT, true, KMOD_LCTRL)}, "", {"copy"}},
+        {"Shift+Delete", {key_event(SDLK_DELETE, true, KMOD_LSHIFT)}, "", {"cut"}},
+        {"Shift+Insert", {key_event(SDLK_INSERT, true, KMOD_LSHIFT)}, "s", {"paste:s"}},
+        // Ctrl let go before C: C stays the shortcut's key until it is released.
+        {"Ctrl released first",
+         {key_event(SDLK_c, true, KMOD_LCTRL), key_event(SDLK_LCTRL, false), key_event(SDLK_c, true, KMOD_NONE, true),
+          key_event(SDLK_c, false)},
+         "",
+         {"copy"}},
+        {"plain C",
+         {key_event(SDLK_c, true), key_event(SDLK_c, true, KMOD_NONE, true), key_event(SDLK_c, false)},
+         "",
+         {key_word("press:", Key::C), key_word("repeat:", Key::C), key_word("release:", Key::C)}},
+        {"Ctrl+Z",
+         {key_event(SDLK_z, true, KMOD_LCTRL), key_event(SDLK_z, false, KMOD_LCTRL)},
+         "",
+         {key_word("press:", Key::Z), key_word("release:", Key::Z)}},
+    };
+    for (const Case& c : cases) {
+        SdlInput input([&] { return c.clipboard; });
+        for (const SDL_Event& event : c.events) input.handle(event);
+        EXPECT_EQ(words_of(input.take_events()), c.expected) << c.name;
+    }
+}
+
+TEST(SdlInput, HeldKeysButtonsAndPointerOutlastTheFrameThatBroughtThem) {
+    SdlInput input([] { return std::string(); });
+    input.handle(key_event(SDLK_LSHIFT, true, KMOD_LSHIFT));
+    input.handle(key_event(SDLK_SPACE, true, KMOD_LSHIFT));
+    input.handle(key_event(SDLK_c, true, KMOD_LCTRL));
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_MIDDLE;
+    press.button.x = 30;
+    press.button.y = 40;
+    input.handle(press);
+    static_cast<void>(input.take_events());
+
+    FrameInput frame;
+    input.fill_held_state(frame);
+    EXPECT_TRUE(frame.key_down(Key::Space));
+    EXPECT_TRUE(frame.key_down(Key::C));  // held, though its press was the copy shortcut
+    EXPECT_TRUE(frame.modifiers.ctrl);
+    EXPECT_TRUE(frame.button_down(MouseButton::Middle));
+    EXPECT_FALSE(frame.button_down(MouseButton::Primary));
+    EXPECT_EQ(frame.pointer, (Vec2{30, 40}));
+
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    input.handle(leave);
+    SDL_Event focus_lost = leave;
+    focus_lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    input.handle(focus_lost);
+    input.fill_held_state(frame);
+    EXPECT_FALSE(frame.pointer.has_value());
+    EXPECT_TRUE(frame.keys_down.none());
+    EXPECT_EQ(words_of(input.take_events()), std::vector<std::string>{"other"});  // the pointer left
+}
+
+TEST(SdlInput, EveryEventAsksForAFrameAndACloseIsReportedOnce) {
+    SdlInput input([] { return std::string(); });
+    EXPECT_FALSE(input.input_arrived());
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    input.handle(close);
+    EXPECT_TRUE(input.take_input_arrived());
+    EXPECT_FALSE(input.take_input_arrived());
+    EXPECT_TRUE(input.take_close_request());
+    EXPECT_FALSE(input.take_close_request());
+}
+
+}  // namespace
+}  // namespace vorlatine

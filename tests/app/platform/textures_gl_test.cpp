@@ -1,0 +1,93 @@
+// The OpenGL texture store under the X server of the test run: mipmaps follow written content only when the
+// texture is drawn smaller than it is, and at most once a frame; a resized texture stays complete.
+
+#include "vorlatine_app/platform/textures_gl.hpp"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace vorlatine {
+namespace {
+
+RenderedImage solid(std::uint32_t side, std::uint8_t value) {
+    return {std::vector<std::uint8_t>(std::size_t{side} * side * 4, value), side, side};
+}
+
+class GlTextureStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') GTEST_SKIP() << "DISPLAY is not set: no X server";
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        window_ = SDL_CreateWindow("textures", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        context_ = SDL_GL_CreateContext(window_);
+        ASSERT_NE(context_, nullptr) << SDL_GetError();
+        store_.emplace();
+    }
+    void TearDown() override {
+        store_.reset();
+        if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        // SDL's video stays up until the test program ends: quitting it unloads the OpenGL driver, whose
+        // remaining allocations would then be reported as leaks of an unknown library.
+    }
+
+    // The first byte of a mipmap level, and the level's width.
+    std::pair<std::uint8_t, GLint> level(TextureId texture, GLint number) const {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture.value));
+        GLint width = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, number, GL_TEXTURE_WIDTH, &width);
+        std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(width) * 4 + 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, number, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return {pixels[0], width};
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::optional<GlTextureStore> store_;
+};
+
+TEST_F(GlTextureStoreTest, MipmapsFollowWritesOnlyWhenDrawnSmallerAndOnceAFrame) {
+    const TextureOptions options{TextureFilter::Nearest, TextureFilter::Linear, true};
+    const auto texture = store_->create("canvas", solid(8, 0), options);
+    ASSERT_TRUE(texture.has_value());
+    ASSERT_TRUE(store_->write(*texture, 0, 0, solid(8, 200)));
+    EXPECT_EQ(level(*texture, 0).first, 200);
+    EXPECT_EQ(level(*texture, 1).first, 0);  // a write alone leaves the mipmaps
+    store_->prepare_to_draw(*texture, 8, 8);
+    EXPECT_EQ(level(*texture, 1).first, 0);  // drawn at full size only the base level shows
+    store_->prepare_to_draw(*texture, 4, 8);
+    EXPECT_EQ(level(*texture, 1).first, 200);
+    ASSERT_TRUE(store_->write(*texture, 0, 0, solid(8, 100)));
+    store_->prepare_to_draw(*texture, 4, 4);
+    EXPECT_EQ(level(*texture, 1).first, 200);  // already rebuilt in this frame
+    store_->end_frame();
+    store_->prepare_to_draw(*texture, 4, 4);
+    EXPECT_EQ(level(*texture, 1).first, 100);
+}
+
+TEST_F(GlTextureStoreTest, AResizedTextureKeepsCompleteMipmaps) {
+    const auto texture = store_->create("canvas", solid(8, 0), {TextureFilter::Nearest, TextureFilter::Linear, true});
+    ASSERT_TRUE(texture.has_value());
+    ASSERT_TRUE(store_->replace(*texture, solid(16, 50)));
+    EXPECT_EQ(level(*texture, 1), (std::pair<std::uint8_t, GLint>{50, 8}));
+    EXPECT_EQ(level(*texture, 4).second, 1);
+    ASSERT_TRUE(store_->replace(*texture, solid(16, 70)));
+    EXPECT_EQ(level(*texture, 1).first, 50);  // the same size: rebuilt only when drawn smaller
+    store_->end_frame();
+    store_->prepare_to_draw(*texture, 8, 8);
+    EXPECT_EQ(level(*texture, 1).first, 70);
+}
+
+}  // namespace
+}  // namespace vorlatine

@@ -1,0 +1,285 @@
+#include "support/window_process.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace vorlatine::testing {
+
+namespace {
+
+constexpr auto poll_interval = std::chrono::milliseconds(20);
+
+// Xlib's default handler ends the process on any error, which would leave the program under test running.
+// A window of another test's program may vanish between listing it and reading it; that is no error here.
+int ignore_vanished_windows(Display* display, XErrorEvent* error) {
+    if (error->error_code != BadWindow && error->error_code != BadDrawable) {
+        char text[256] = {};
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        std::fprintf(stderr, "X error ignored: %s (request %d)\n", text, error->request_code);
+    }
+    return 0;
+}
+
+// Reads a property of 8-bit or 32-bit items; empty when the window does not have it or has gone.
+std::vector<unsigned char> read_property(Display* display, Window window, Atom property, Atom type, int& format,
+                                         unsigned long& items) {
+    Atom actual_type = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    items = 0;
+    format = 0;
+    // The length counts 32-bit units: room for a 256 x 256 icon and then some.
+    if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, type, &actual_type, &format, &items,
+                           &remaining, &data) != Success ||
+        data == nullptr) {
+        return {};
+    }
+    // Xlib hands 32-bit items back as longs.
+    const std::size_t item_size = format == 32 ? sizeof(long) : static_cast<std::size_t>(format) / 8;
+    std::vector<unsigned char> bytes(data, data + items * item_size);
+    XFree(data);
+    return bytes;
+}
+
+// _NET_WM_ICON holds pictures one after another: width, height, then width x height ARGB values.
+void read_largest_icon(Display* display, Window window, WindowFacts& facts) {
+    int format = 0;
+    unsigned long items = 0;
+    const auto bytes =
+        read_property(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, format, items);
+    if (format != 32) return;
+    const auto* values = reinterpret_cast<const long*>(bytes.data());
+    for (unsigned long at = 0; at + 2 <= items;) {
+        const auto width = static_cast<unsigned long>(values[at]);
+        const auto height = static_cast<unsigned long>(values[at + 1]);
+        if (width == 0 || height == 0 || width * height > items - at - 2) return;
+        if (width * height > static_cast<unsigned long>(facts.icon_width) * facts.icon_height) {
+            facts.icon_width = static_cast<int>(width);
+            facts.icon_height = static_cast<int>(height);
+            facts.icon_argb.assign(values + at + 2, values + at + 2 + width * height);
+        }
+        at += 2 + width * height;
+    }
+}
+
+}  // namespace
+
+ProgramProcess::ProgramProcess(const std::string& program, const std::vector<std::string>& extra_environment,
+                               const ProgramLaunch& launch) {
+    // The program reads its preferences from the application folder: it gets an empty one of its own, so that
+    // the window looks the same whatever this machine's user folder holds. The first entry of a name wins.
+    std::vector<std::string> environment(extra_environment);
+    environment.push_back("APPDATA=" + application_folder_.path().string());
+#ifdef VORLATINE_LSAN_SUPPRESSIONS
+    // The program's own leak checker needs the list of system-library leaks too.
+    environment.emplace_back("LSAN_OPTIONS=suppressions=" VORLATINE_LSAN_SUPPRESSIONS ":print_suppressions=0");
+#endif
+    for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> arguments{program};
+    arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const std::string folder = launch.working_folder.string();
+    const std::string error_file = launch.standard_error.string();
+
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only async-signal-safe calls from here on. The kernel kills the child when the test's thread ends,
+        // however it ends; a parent that died before this line is caught by the check after it.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+        if (!error_file.empty()) {
+            const int error_fd = open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (error_fd < 0 || dup2(error_fd, STDERR_FILENO) < 0) _exit(127);
+        }
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    if (child < 0) return;
+    pid_ = child;
+    // glibc 2.36 declares pidfd_open without C linkage; the system call itself is plain.
+    exit_fd_ = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+}
+
+ProgramProcess::~ProgramProcess() {
+    if (started() && !status_) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    if (exit_fd_ >= 0) close(exit_fd_);
+}
+
+std::optional<int> ProgramProcess::wait_for_exit(std::chrono::steady_clock::duration deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (started() && !status_) {
+        int status = 0;
+        const pid_t waited = waitpid(pid_, &status, WNOHANG);
+        if (waited == pid_) {
+            status_ = status;
+            break;
+        }
+        const auto left = until - std::chrono::steady_clock::now();
+        if (waited < 0 || left <= std::chrono::steady_clock::duration::zero()) break;
+        if (exit_fd_ >= 0) {
+            pollfd exit{exit_fd_, POLLIN, 0};
+            poll(&exit, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+        } else {
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(poll_interval, left));
+        }
+    }
+    return status_;
+}
+
+std::optional<std::chrono::duration<double>> ProgramProcess::cpu_time() const {
+    if (!started() || status_) return std::nullopt;
+    std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
+    std::string line;
+    if (!std::getline(file, line)) return std::nullopt;
+    // The command name in parentheses may hold spaces; the fields after it are plain numbers. utime and stime
+    // are the 12th and 13th of them, in clock ticks.
+    const auto name_end = line.rfind(')');
+    if (name_end == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(name_end + 1));
+    std::string field;
+    for (int skipped = 0; skipped < 11; ++skipped) fields >> field;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    if (!(fields >> user >> system)) return std::nullopt;
+    return std::chrono::duration<double>(static_cast<double>(user + system) /
+                                         static_cast<double>(sysconf(_SC_CLK_TCK)));
+}
+
+XConnection::XConnection() {
+    XSetErrorHandler(ignore_vanished_windows);
+    display_ = XOpenDisplay(nullptr);
+}
+
+XConnection::~XConnection() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+std::optional<WindowFacts> XConnection::find_window(pid_t pid, const std::string& title) {
+    const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
+    const Atom name_atom = XInternAtom(display_, "_NET_WM_NAME", False);
+    const Atom utf8_atom = XInternAtom(display_, "UTF8_STRING", False);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0) {
+        return std::nullopt;
+    }
+    std::optional<WindowFacts> found;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        const Window window = children[i];
+        int format = 0;
+        unsigned long items = 0;
+        const auto owner = read_property(display_, window, pid_atom, XA_CARDINAL, format, items);
+        if (format != 32 || items != 1 || *reinterpret_cast<const long*>(owner.data()) != pid) continue;
+        const auto name = read_property(display_, window, name_atom, utf8_atom, format, items);
+        if (format != 8 || std::string(name.begin(), name.end()) != title) continue;
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, window, &attributes) == 0) continue;
+        WindowFacts facts;
+        facts.id = window;
+        facts.width = attributes.width;
+        facts.height = attributes.height;
+        XSizeHints hints{};
+        long supplied = 0;
+        if (XGetWMNormalHints(display_, window, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0) {
+            facts.min_width = hints.min_width;
+            facts.min_height = hints.min_height;
+        }
+        read_largest_icon(display_, window, facts);
+        found = std::move(facts);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+std::optional<WindowFacts> XConnection::wait_for_window(ProgramProcess& program, const std::string& title,
+                                                        std::chrono::steady_clock::duration deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        if (auto found = find_window(program.pid(), title)) return found;
+        if (program.exit_status() || std::chrono::steady_clock::now() >= until) return std::nullopt;
+        std::this_thread::sleep_for(poll_interval);
+    }
+}
+
+void XConnection::request_close(unsigned long window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+}
+
+PrivateDisplay::PrivateDisplay() {
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return;
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        // Xvfb writes the display number it chose to this descriptor once it accepts clients.
+        ::dup2(report[1], 3);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    if (pid_ < 0) {
+        ::close(report[0]);
+        return;
+    }
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + window_deadline;
+    pollfd ready{report[0], POLLIN, 0};
+    while (std::chrono::steady_clock::now() < deadline && ::poll(&ready, 1, 100) >= 0) {
+        if ((ready.revents & (POLLIN | POLLHUP)) == 0) continue;
+        char byte = 0;
+        if (::read(report[0], &byte, 1) != 1 || byte == '\n') break;
+        number.push_back(byte);
+    }
+    ::close(report[0]);
+    if (!number.empty()) name_ = ":" + number;
+}
+
+PrivateDisplay::~PrivateDisplay() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+}
+
+}  // namespace vorlatine::testing

@@ -1,0 +1,97 @@
+#include "vorlatine_app/canvas/canvas.hpp"
+
+#include <imgui.h>
+
+#include "vorlatine_app/canvas/border_resize.hpp"
+#include "vorlatine_app/canvas/floating.hpp"
+#include "vorlatine_app/canvas/overlay.hpp"
+#include "vorlatine_app/canvas/pointer.hpp"
+#include "vorlatine_app/canvas/texture_fitted.hpp"
+#include "vorlatine_app/canvas/textures.hpp"
+#include "vorlatine_app/canvas/widget.hpp"
+#include "vorlatine_app/editor/editor.hpp"
+
+namespace vorlatine {
+
+namespace {
+
+Color32 straight(Rgb color) { return Color32::rgb(color.r, color.g, color.b); }
+
+// One previewed or floating cell: its ground, then its glyph from the canvas's atlas.
+void paint_cell(UiContext& ui, const Painter& painter, CanvasViewState& state, const Shared<Font>& font, bool square,
+                const Rect& rect, const RgbCell& look) {
+    paint_cell_ground(painter, rect, look.background, state.show_transparency);
+    if (!look.glyph) return;
+    const auto position = font->id_map.find(look.glyph->id);
+    if (position == font->id_map.end()) return;
+    const std::optional<GlyphTile> tile = state.canvas_atlas.glyph_tile(ui, font, position->second);
+    if (!tile) return;
+    paint_texture_fitted(painter, ui.pixels_per_point(), tile->texture, *font, tile->uv,
+                         glyph_rect(rect, font->cell_width, font->cell_height, square), straight(look.glyph->color));
+}
+
+}  // namespace
+
+void show_canvas(UiContext& ui, const Rect& area, Editor& editor, CanvasViewState& view_state, bool edits_allowed) {
+    EditorDocument& document = editor.document;
+    CanvasView& view = document.canvas_view;
+    const std::optional<std::pair<std::uint32_t, std::uint32_t>> image_pixels =
+        update_canvas_textures(view_state, ui, editor);
+    if (!image_pixels) {
+        view.hovered_cell.reset();
+        ImGui::SetCursorScreenPos(ImVec2(area.min.x, area.min.y));
+        show_canvas_unavailable(ui);
+        return;
+    }
+
+    Session& session = document.session;
+    CanvasSense sense = sense_canvas(ui, area);
+    const NavigationInput navigation =
+        navigation_input(ui.input(), sense, area, {float(image_pixels->first), float(image_pixels->second)},
+                         session.document.width, session.document.height, user_is_typing(session));
+    const CanvasPlacement placed = navigate_canvas(view, navigation);
+
+    // The handles lie on top of the canvas: a pointer over one is theirs, unless a canvas drag already runs.
+    const std::optional<Vec2>& pointer = ui.input().pointer;
+    const bool canvas_drag_running = sense.dragged && !sense.widget.drag_started;
+    if (edits_allowed && pointer && !canvas_drag_running && handle_under(*pointer, placed.image, area)) {
+        sense.widget.hovered = false;
+        sense.widget.drag_started = false;
+        view.hovered_cell.reset();
+    }
+
+    std::optional<ResizeHandle> handle;
+    if (edits_allowed) {
+        SessionPointer port(session);
+        pass_pointer(port, edits_allowed, placed, ui.input(), sense.widget);
+        handle = handle_border_resize(ui, document, area, placed.image);
+    }
+    if (const std::optional<PointerShape> shape = canvas_pointer_shape(sense.widget.hovered, placed.pans)) {
+        ui.set_pointer_shape(*shape);
+    }
+
+    const Painter painter = ui.painter().with_clip(area);
+    paint_canvas_ground(painter, area, placed.image, view_state);
+    paint_canvas_texture(ui, painter, view_state.canvas_texture, placed.image);
+    paint_canvas_texture(ui, painter, view_state.onion_texture, placed.image);
+    paint_image_outline(painter, placed.image);
+
+    const bool square = square_flag(session.document, view.resize_preview);
+    const Shared<Font>& font = session.document.font;
+    for (const PreviewCell& cell :
+         preview_cells(session, view.hovered_cell, placed.image, placed.cell, painter.clip_rect())) {
+        paint_cell(ui, painter, view_state, font, square, cell_rect(placed.image, placed.cell, cell.x, cell.y),
+                   cell.look);
+    }
+    const FloatingCells floating = floating_cells(session, placed.image, placed.cell, painter.clip_rect());
+    const Shared<Font>& floating_font = floating.font ? *floating.font : font;
+    for (const FloatingCell& cell : floating.cells) {
+        paint_cell(ui, painter, view_state, floating_font, square, cell_rect(placed.image, placed.cell, cell.x, cell.y),
+                   cell.look);
+    }
+
+    paint_canvas_marks(painter, session, view, view_state, placed.image, placed.cell);
+    if (edits_allowed) paint_resize_handles(ui, painter, document, area, placed.image, handle);
+}
+
+}  // namespace vorlatine

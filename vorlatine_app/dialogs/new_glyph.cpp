@@ -1,0 +1,21 @@
+#include "vorlatine_app/dialogs/new_glyph.hpp"
+
+#include <imgui.h>
+
+#include "vorlatine_app/ui/modal_layer.hpp"
+#include "vorlatine_app/ui/widgets.hpp"
+
+namespace vorlatine {
+
+void show_new_glyph_window(NewGlyphWindow& window, UiContext& ui, Editor&) {
+    if (!window.open) return;
+    bool cancel = false;
+    const bool close = modal_layer(ui, "new_glyph", [&] {
+        heading(ui, "New glyph");
+        cancel = button(ui, "Cancel");
+        if (window.error) ImGui::TextUnformatted(window.error->c_str());
+    });
+    if (cancel || close) window.open = false;
+}
+
+}  // namespace vorlatine

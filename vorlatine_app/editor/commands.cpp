@@ -1,0 +1,246 @@
+#include "vorlatine_app/editor/commands.hpp"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "vorlatine_app/editor/editor.hpp"
+
+namespace vorlatine {
+
+namespace {
+
+struct CommandEntry {
+    Command command;
+    std::string_view label;
+    KeyBinding binding;
+};
+
+constexpr KeyBinding plain(Key key) { return {KeyBinding::modifier_up, 0, key}; }
+constexpr KeyBinding ctrl(Key key) { return {KeyBinding::modifier_held, 0, key}; }
+
+// The command table: order, labels and shortcuts.
+constexpr std::array<CommandEntry, command_count> command_table{{
+    {Command::New, "New", ctrl(Key::N)},
+    {Command::Open, "Open", ctrl(Key::O)},
+    {Command::Save, "Save", ctrl(Key::S)},
+    {Command::SaveAs, "Save as", {KeyBinding::modifier_held, 1, Key::S}},
+    {Command::Export, "Export\u2026", ctrl(Key::E)},
+    {Command::Undo, "Undo", ctrl(Key::Z)},
+    {Command::Redo, "Redo", ctrl(Key::Y)},
+    {Command::Cut, "Cut", ctrl(Key::X)},
+    {Command::Copy, "Copy", ctrl(Key::C)},
+    {Command::Paste, "Paste", ctrl(Key::V)},
+    {Command::DeleteSelection, "Delete selection", plain(Key::Delete)},
+    {Command::SelectAll, "Select all", ctrl(Key::A)},
+    {Command::Deselect, "Deselect", plain(Key::Escape)},
+    {Command::ZoomIn, "Zoom in", plain(Key::Equals)},
+    {Command::ZoomOut, "Zoom out", plain(Key::Minus)},
+    {Command::FitToWindow, "Fit to window", plain(Key::F)},
+    {Command::Pencil, "Pencil", plain(Key::B)},
+    {Command::Eraser, "Eraser", plain(Key::E)},
+    {Command::Line, "Line", plain(Key::L)},
+    {Command::Rectangle, "Rectangle", plain(Key::U)},
+    {Command::Fill, "Fill", plain(Key::G)},
+    {Command::ColorPicker, "Color picker", plain(Key::I)},
+    {Command::Select, "Select", plain(Key::M)},
+    {Command::Text, "Text", plain(Key::T)},
+    {Command::SwapColors, "Swap colors", plain(Key::X)},
+    {Command::ShortcutsAndCredits, "Shortcuts and credits", plain(Key::F1)},
+}};
+
+constexpr bool table_in_command_order() {
+    for (std::size_t i = 0; i < command_count; ++i)
+        if (static_cast<std::size_t>(command_table[i].command) != i) return false;
+    return true;
+}
+static_assert(table_in_command_order());
+
+const CommandEntry& entry(Command command) { return command_table[static_cast<std::size_t>(command)]; }
+
+// Indexed by Key, in the key set's order.
+constexpr std::string_view key_names[] = {
+    "\u23F7", "\u23F4", "\u23F5", "\u23F6",   "Escape", "Tab", "Backspace", "Enter", "Space",       "Insert", "Delete",
+    "Home",   "End",    "PageUp", "PageDown", "Copy",   "Cut", "Paste",     ":",     ",",           "\\",     "/",
+    "|",      "?",      "!",      "[",        "]",      "{",   "}",         "`",     "\u2212",      ".",      "+",
+    "=",      ";",      "Quote",  "0",        "1",      "2",   "3",         "4",     "5",           "6",      "7",
+    "8",      "9",      "A",      "B",        "C",      "D",   "E",         "F",     "G",           "H",      "I",
+    "J",      "K",      "L",      "M",        "N",      "O",   "P",         "Q",     "R",           "S",      "T",
+    "U",      "V",      "W",      "X",        "Y",      "Z",   "F1",        "F2",    "F3",          "F4",     "F5",
+    "F6",     "F7",     "F8",     "F9",       "F10",    "F11", "F12",       "F13",   "F14",         "F15",    "F16",
+    "F17",    "F18",    "F19",    "F20",      "F21",    "F22", "F23",       "F24",   "F25",         "F26",    "F27",
+    "F28",    "F29",    "F30",    "F31",      "F32",    "F33", "F34",       "F35",   "BrowserBack",
+};
+static_assert(std::size(key_names) == static_cast<std::size_t>(Key::BrowserBack) + 1);
+
+// A hosting page keeps these two shortcuts for itself.
+bool kept_by_page(Command command) { return command == Command::New || command == Command::SaveAs; }
+
+#if defined(__APPLE__)
+constexpr bool apple_system = true;
+#else
+constexpr bool apple_system = false;
+#endif
+
+}  // namespace
+
+const std::array<Command, command_count>& all_commands() {
+    static const std::array<Command, command_count> commands = [] {
+        std::array<Command, command_count> list{};
+        for (std::size_t i = 0; i < command_count; ++i) list[i] = command_table[i].command;
+        return list;
+    }();
+    return commands;
+}
+
+std::string_view command_label(Command command) { return entry(command).label; }
+
+KeyBinding key_binding(Command command) { return entry(command).binding; }
+
+std::string_view key_name(Key key) { return key_names[static_cast<std::size_t>(key)]; }
+
+KeyboardFlags keyboard_in_page() { return {false, apple_system}; }
+
+std::optional<Command> command_for_key(bool in_page, Key key, const Modifiers& modifiers) {
+    if (modifiers.alt) return std::nullopt;
+    for (const CommandEntry& candidate : command_table) {
+        if (in_page && kept_by_page(candidate.command)) continue;
+        const KeyBinding& binding = candidate.binding;
+        if (binding.modifier == KeyBinding::unbound) continue;
+        // Only the command modifier counts; the separate Ctrl and Cmd states are not looked at.
+        if ((binding.modifier == KeyBinding::modifier_held) != modifiers.command) continue;
+        if ((binding.shift == 1) != modifiers.shift) continue;
+        if (binding.key == key) return candidate.command;
+    }
+    return std::nullopt;
+}
+
+std::string shortcut_text(const KeyBinding& binding, bool apple) {
+    std::string text;
+    if (binding.modifier == KeyBinding::modifier_held) text += apple ? "Cmd+" : "Ctrl+";
+    if (binding.shift == 1) text += "Shift+";
+    text += key_name(binding.key);
+    return text;
+}
+
+std::string command_label_with_shortcut(bool in_page, bool apple, Command command) {
+    const CommandEntry& e = entry(command);
+    if ((in_page && kept_by_page(command)) || e.binding.modifier == KeyBinding::unbound) return std::string(e.label);
+    return fmt::format("{} \u00B7 {}", e.label, shortcut_text(e.binding, apple));
+}
+
+void swap_brush_colors(Session& session) {
+    if (!session.background_color && !session.picked_background_color) return;
+    const ColorId old_glyph_color = session.glyph_color;
+    if (session.background_color) session.glyph_color = *session.background_color;
+    session.background_color = old_glyph_color;
+    std::swap(session.picked_glyph_color, session.picked_background_color);
+}
+
+namespace {
+
+std::optional<Tool> command_tool(Command command) {
+    switch (command) {
+        case Command::Pencil:
+            return Tool::Pencil;
+        case Command::Eraser:
+            return Tool::Eraser;
+        case Command::Line:
+            return Tool::Line;
+        case Command::Rectangle:
+            return Tool::Rectangle;
+        case Command::Fill:
+            return Tool::Fill;
+        case Command::ColorPicker:
+            return Tool::Picker;
+        case Command::Select:
+            return Tool::Selection;
+        case Command::Text:
+            return Tool::Text;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::pair<std::int32_t, std::int32_t> Editor::paste_position() const {
+    if (const auto& hovered = document.canvas_view.hovered_cell) return {hovered->column, hovered->row};
+    if (const auto& selection = document.session.selection)
+        return {static_cast<std::int32_t>(selection->x), static_cast<std::int32_t>(selection->y)};
+    return {0, 0};
+}
+
+void Editor::run_command(Command command) {
+    workspace.stop_playback();
+    Session& session = document.session;
+    if (const auto tool = command_tool(command)) {
+        session.set_left_tool(*tool);
+        return;
+    }
+    switch (command) {
+        case Command::New:
+            confirm_then(PendingAction::New{});
+            break;
+        case Command::Open:
+            confirm_then(PendingAction::Open{});
+            break;
+        case Command::Save:
+            save(false);
+            break;
+        case Command::SaveAs:
+            save(true);
+            break;
+        case Command::Export:
+            // The dialog works on a snapshot, so what is pending joins the document first.
+            settle();
+            open_modal(ExportDialog::create(session.document, session.current_frame, export_settings));
+            break;
+        case Command::Undo:
+            session.undo();
+            break;
+        case Command::Redo:
+            session.redo();
+            break;
+        case Command::Cut:
+            session.copy();
+            session.delete_selection();
+            break;
+        case Command::Copy:
+            session.copy();
+            break;
+        case Command::Paste: {
+            const auto [x, y] = paste_position();
+            session.paste(x, y);
+            break;
+        }
+        case Command::DeleteSelection:
+            session.delete_selection();
+            break;
+        case Command::SelectAll:
+            session.select_all();
+            break;
+        case Command::Deselect:
+            session.deselect();
+            break;
+        case Command::ZoomIn:
+            step_zoom(document.canvas_view, true);
+            break;
+        case Command::ZoomOut:
+            step_zoom(document.canvas_view, false);
+            break;
+        case Command::FitToWindow:
+            document.canvas_view.fit_requested = true;
+            break;
+        case Command::SwapColors:
+            swap_brush_colors(session);
+            break;
+        case Command::ShortcutsAndCredits:
+            open_modal(Modal::Shortcuts{});
+            break;
+        default:
+            break;  // the tools, above
+    }
+}
+
+}  // namespace vorlatine

@@ -1,0 +1,37 @@
+// Opening a project in steps: the first step at once, so that a small file
+// opens in the frame it was chosen in; the rest in the Work modal.
+#include <fmt/format.h>
+
+#include <memory>
+
+#include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/files/files.hpp"
+
+namespace vorlatine {
+
+void Editor::start_project_open(std::string label, std::string bytes, std::filesystem::path path) {
+    ProjectLoad load = ProjectLoad::create(std::make_shared<const std::string>(std::move(bytes)));
+    ProjectLoad::Step first = load.step();
+    if (first.is_failed()) {
+        show_message(fmt::format("{}: {}", label, first.error().display()));
+        return;
+    }
+    if (first.is_done()) {
+        run_action(AppAction::OpenLoaded{std::move(path), std::move(first.result())});
+        return;
+    }
+    std::optional<Job<ProjectLoad>> job;
+    if (inline_jobs) {
+        job.emplace(inline_job(std::move(load), inline_budget));
+    } else {
+        auto spawned = spawn_job(std::move(load), *job_spawner);
+        if (!spawned) {
+            show_message(job_start_failure_text(JobKind::ProjectOpen, spawned.error(), label));
+            return;
+        }
+        job.emplace(std::move(*spawned));
+    }
+    open_modal(Modal::Work{ProjectOpenWork{std::move(label), std::move(path), std::move(*job), inline_budget}});
+}
+
+}  // namespace vorlatine

@@ -1,0 +1,39 @@
+#pragma once
+// File names and extensions, choosing where to save, and reading a whole
+// file. The editor's own operations (save, open, export) are members of
+// Editor (editor/editor.hpp).
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vorlatine_io/io_error.hpp"
+
+namespace vorlatine {
+
+inline constexpr std::string_view project_extension = "vorlatine";
+inline constexpr std::string_view project_refusal = "refusing to overwrite a project";
+inline constexpr std::string_view font_extension = "vorlafont";
+inline constexpr std::string_view font_over_project_refusal = "Refusing to overwrite a project with a font.";
+
+// The path as messages show it: invalid UTF-8 replaced.
+std::string display_path(const std::filesystem::path& path);
+
+// Whether the file name has an extension: anything after its last dot, even
+// nothing; a name whose only dot comes first has none.
+bool has_file_extension(const std::filesystem::path& path);
+
+// A save dialog given the proposed name (without extension).
+using SaveDialog = std::function<std::optional<std::filesystem::path>(const std::string& name)>;
+
+// Asks for a file to save; a name chosen without an extension gets this one.
+// When the completed name already exists the dialog asks again with it, so
+// that its overwrite question covers the file that is replaced. None when cancelled.
+std::optional<std::filesystem::path> choose_save_path(const SaveDialog& ask, std::string name,
+                                                      std::string_view extension);
+
+std::expected<std::string, IoError> read_whole_file(const std::filesystem::path& path);
+
+}  // namespace vorlatine

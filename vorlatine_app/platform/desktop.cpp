@@ -1,0 +1,396 @@
+#include "vorlatine_app/platform/desktop.hpp"
+
+#include "vorlatine_app/platform/cursors_sdl.hpp"
+#include "vorlatine_app/platform/input_sdl.hpp"
+#include "vorlatine_app/platform/screenshot.hpp"
+#include "vorlatine_app/platform/textures_gl.hpp"
+#include "vorlatine_app/ui/fonts.hpp"
+#include "vorlatine_app/ui/gui_input.hpp"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <fmt/format.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace vorlatine {
+
+std::string WindowError::message() const {
+    switch (kind) {
+        case WindowErrorKind::CreatorFailed:
+            return fmt::format("the application could not start: {}", details);
+        case WindowErrorKind::WindowCreation:
+            return fmt::format("the window could not be created: {}", details);
+        case WindowErrorKind::EventLoop:
+            return fmt::format("the event loop failed: {}", details);
+        case WindowErrorKind::GlContext:
+            return fmt::format("no OpenGL 3 context could be created: {}", details);
+        case WindowErrorKind::GlPainter:
+            return fmt::format("the OpenGL renderer could not start: {}", details);
+        case WindowErrorKind::Fonts:
+            return fmt::format("the interface fonts could not be read: {}", details);
+    }
+    return details;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// No vsync under Xvfb and on some drivers: at most one frame in this interval.
+constexpr auto min_frame_interval = std::chrono::milliseconds(16);
+// Dear ImGui sizes new windows and settles hover state over a frame or two after a change.
+constexpr int settle_frame_count = 3;
+// The screenshot is taken once the first frames have settled.
+constexpr std::uint64_t screenshot_frame = 3;
+
+struct GlVersion {
+    int major;
+    int minor;
+    int profile;
+    const char* glsl;
+};
+// Preferred first. Mesa's llvmpipe under Xvfb answers a 3.2 core request with a 4.5 core context; the
+// second serves drivers without core profiles.
+constexpr GlVersion gl_versions[] = {
+    {3, 2, SDL_GL_CONTEXT_PROFILE_CORE, "#version 150"},
+    {3, 0, 0, "#version 130"},
+};
+
+std::string sdl_error() {
+    const char* error = SDL_GetError();
+    return error != nullptr && *error != '\0' ? error : "unknown SDL error";
+}
+
+// Owns SDL, the window, its OpenGL context and the GUI context, and releases them in reverse order.
+class DesktopShell {
+public:
+    DesktopShell() = default;
+    DesktopShell(const DesktopShell&) = delete;
+    DesktopShell& operator=(const DesktopShell&) = delete;
+    ~DesktopShell();
+
+    std::expected<void, WindowError> open(const WindowOptions& options);
+    std::expected<void, WindowError> run(const AppCreator& create);
+
+private:
+    std::expected<void, WindowError> wait_for_frame();
+    void handle(const SDL_Event& event);
+    // Returns false once the window is to close.
+    bool draw_frame(App& app);
+    WindowState window_state() const;
+    float pixels_per_point() const;
+    void apply_requests(const FrameRequests& requests);
+    void take_screenshot(int width, int height);
+
+    bool sdl_started_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    ImGuiContext* gui_ = nullptr;
+    bool gl_backend_ = false;
+    std::unique_ptr<GlTextureStore> textures_;
+    InterfaceFonts fonts_;
+    GuiInput gui_input_;
+    SdlCursors cursors_;
+    std::string title_;
+
+    SdlInput input_{sdl_clipboard_text};
+    std::optional<Clock::time_point> repaint_at_;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point last_frame_ = start_;
+    std::uint64_t frame_number_ = 0;
+    int settle_frames_ = settle_frame_count;
+    std::optional<std::string> screenshot_path_;
+};
+
+DesktopShell::~DesktopShell() {
+    textures_.reset();
+    if (gl_backend_) {
+        ImGui_ImplOpenGL3_Shutdown();
+    }
+    if (gui_ != nullptr) {
+        ImGui::DestroyContext(gui_);
+    }
+    if (gl_ != nullptr) {
+        SDL_GL_DeleteContext(gl_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    if (sdl_started_) {
+        SDL_Quit();
+    }
+}
+
+std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options) {
+    // Xlib converts window titles through the C library's character type; in the default "C" locale it cannot
+    // carry non-ASCII text and the title would lose its em dash. Numbers keep the "C" conventions.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return std::unexpected(WindowError{WindowErrorKind::EventLoop, sdl_error()});
+    }
+    sdl_started_ = true;
+
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (options.maximized) {
+        flags |= SDL_WINDOW_MAXIMIZED;
+    }
+    title_ = options.title;
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.inner_width,
+                               options.inner_height, flags);
+    if (window_ == nullptr) {
+        return std::unexpected(WindowError{WindowErrorKind::WindowCreation, sdl_error()});
+    }
+    SDL_SetWindowMinimumSize(window_, options.min_width, options.min_height);
+    if (is_texture_image(options.icon, 4096)) {
+        // SDL copies the pixels into the window's icon property.
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(options.icon.rgba.data()), static_cast<int>(options.icon.width),
+            static_cast<int>(options.icon.height), 32, static_cast<int>(options.icon.width * 4),
+            SDL_PIXELFORMAT_RGBA32);
+        if (icon != nullptr) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+
+    const char* glsl = nullptr;
+    std::string refusals;
+    for (const GlVersion& version : gl_versions) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, version.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, version.minor);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, version.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, version.profile == SDL_GL_CONTEXT_PROFILE_CORE
+                                                      ? SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG
+                                                      : 0);
+        gl_ = SDL_GL_CreateContext(window_);
+        if (gl_ != nullptr) {
+            glsl = version.glsl;
+            break;
+        }
+        refusals +=
+            fmt::format("{}OpenGL {}.{}: {}", refusals.empty() ? "" : "; ", version.major, version.minor, sdl_error());
+    }
+    if (gl_ == nullptr) {
+        return std::unexpected(WindowError{WindowErrorKind::GlContext, refusals});
+    }
+    if (SDL_GL_MakeCurrent(window_, gl_) != 0) {
+        return std::unexpected(WindowError{WindowErrorKind::GlContext, sdl_error()});
+    }
+    // Where vsync exists it keeps frames from tearing; the frame pacing does not rely on it.
+    SDL_GL_SetSwapInterval(1);
+
+    IMGUI_CHECKVERSION();
+    gui_ = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // The preferences file is the only configuration; the GUI keeps no files of its own.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    // Frames are drawn only on input or request, so a blinking caret would freeze half the time.
+    io.ConfigInputTextCursorBlink = false;
+    // Our own input goes to the GUI (ui/gui_input); the SDL layer shows the cursor the frame asks for.
+    io.BackendPlatformName = "vorlatine_sdl";
+    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+    gui_input_.attach(io);
+    auto fonts = load_interface_fonts(io, pixels_per_point());
+    if (!fonts) {
+        return std::unexpected(WindowError{WindowErrorKind::Fonts, fonts.error()});
+    }
+    fonts_ = *fonts;
+    gl_backend_ = ImGui_ImplOpenGL3_Init(glsl);
+    if (!gl_backend_) {
+        return std::unexpected(WindowError{WindowErrorKind::GlPainter, "the OpenGL 3 backend did not start"});
+    }
+    textures_ = std::make_unique<GlTextureStore>();
+
+    if (const char* path = std::getenv("VORLATINE_SCREENSHOT"); path != nullptr && *path != '\0') {
+        screenshot_path_ = path;
+    }
+    return {};
+}
+
+std::expected<void, WindowError> DesktopShell::run(const AppCreator& create) {
+    CreationContext creation{gui_, textures_.get(), &fonts_};
+    auto app = create(creation);
+    if (!app) {
+        return std::unexpected(WindowError{WindowErrorKind::CreatorFailed, app.error()});
+    }
+    repaint_at_ = Clock::now();
+    for (;;) {
+        if (auto waited = wait_for_frame(); !waited) {
+            return waited;
+        }
+        if (!draw_frame(**app)) {
+            return {};
+        }
+    }
+}
+
+std::expected<void, WindowError> DesktopShell::wait_for_frame() {
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            handle(event);
+        }
+        const auto now = Clock::now();
+        std::optional<Clock::time_point> due = input_.input_arrived() ? std::optional(now) : repaint_at_;
+        if (due) {
+            if (frame_number_ > 0) {
+                due = std::max(*due, last_frame_ + min_frame_interval);
+            }
+            if (now >= *due) {
+                return {};
+            }
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - now);
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count())) != 0) {
+                handle(event);
+            }
+        } else if (SDL_WaitEvent(&event) != 0) {
+            handle(event);
+        } else {
+            return std::unexpected(WindowError{WindowErrorKind::EventLoop, sdl_error()});
+        }
+    }
+}
+
+void DesktopShell::handle(const SDL_Event& event) { input_.handle(event); }
+
+float DesktopShell::pixels_per_point() const {
+    int width = 0;
+    int height = 0;
+    int pixels = 0;
+    SDL_GetWindowSize(window_, &width, nullptr);
+    SDL_GL_GetDrawableSize(window_, &pixels, &height);
+    return width > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(width) : 1.0f;
+}
+
+WindowState DesktopShell::window_state() const {
+    WindowState state;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    state.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
+    state.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    state.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    SDL_GetWindowSize(window_, &state.inner_width, &state.inner_height);
+    int x = 0;
+    int y = 0;
+    int top = 0;
+    int left = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+        state.outer_position = std::pair(x - left, y - top);
+    }
+    return state;
+}
+
+bool DesktopShell::draw_frame(App& app) {
+    last_frame_ = Clock::now();
+    FrameInput input;
+    input.events = input_.take_events();
+    input.close_requested = input_.take_close_request();
+    const bool had_input = input_.take_input_arrived();
+    input.time = std::chrono::duration<double>(last_frame_ - start_).count();
+    input.frame_number = frame_number_;
+    input.window = window_state();
+    input.pixels_per_point = pixels_per_point();
+    input.max_texture_side = textures_->max_side();
+    input_.fill_held_state(input);
+
+    gui_input_.feed(ImGui::GetIO(), input);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+
+    FrameContext frame(std::move(input));
+    app.update(frame);
+
+    ImGui::Render();
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    glViewport(0, 0, width, height);
+    const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+    glClearColor(background.x, background.y, background.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (screenshot_path_ && frame_number_ >= screenshot_frame) {
+        take_screenshot(width, height);
+    }
+    SDL_GL_SwapWindow(window_);
+
+    textures_->end_frame();
+    const FrameRequests& requests = frame.requests();
+    apply_requests(requests);
+    repaint_at_.reset();
+    if (requests.repaint_after) {
+        repaint_at_ = last_frame_ + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(*requests.repaint_after));
+    }
+    if (had_input) {
+        settle_frames_ = settle_frame_count;
+    }
+    if (settle_frames_ > 0 || screenshot_path_) {
+        settle_frames_ = std::max(settle_frames_ - 1, 0);
+        repaint_at_ = last_frame_;
+    }
+    ++frame_number_;
+    return !frame.closes();
+}
+
+void DesktopShell::apply_requests(const FrameRequests& requests) {
+    if (requests.title && *requests.title != title_) {
+        title_ = *requests.title;
+        SDL_SetWindowTitle(window_, title_.c_str());
+    }
+    // What the application copies wins over what a text field copied in the same frame.
+    std::optional<std::string> copied = gui_input_.take_copied_text();
+    if (requests.clipboard_text) copied = requests.clipboard_text;
+    if (copied) SDL_SetClipboardText(copied->c_str());
+    cursors_.show(requests.pointer_shape ? *requests.pointer_shape
+                                         : pointer_shape_for_gui_cursor(ImGui::GetMouseCursor()));
+}
+
+void DesktopShell::take_screenshot(int width, int height) {
+    const std::string path = std::move(*screenshot_path_);
+    screenshot_path_.reset();
+    const auto stride = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> pixels(stride * static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // OpenGL's rows start at the bottom; the screen shows no transparency, whatever the buffer's alpha holds.
+    std::vector<std::uint8_t> top_down(pixels.size());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * stride), stride,
+                    top_down.begin() + static_cast<std::ptrdiff_t>(y * stride));
+    }
+    for (std::size_t alpha = 3; alpha < top_down.size(); alpha += 4) {
+        top_down[alpha] = 255;
+    }
+    if (auto written = write_screenshot_png(path, width, height, top_down); !written) {
+        std::fprintf(stderr, "Vorlatine: screenshot failed: %s\n", written.error().c_str());
+    }
+}
+
+}  // namespace
+
+std::expected<void, WindowError> run_window(const WindowOptions& options, const AppCreator& create) {
+    DesktopShell shell;
+    if (auto opened = shell.open(options); !opened) {
+        return opened;
+    }
+    return shell.run(create);
+}
+
+}  // namespace vorlatine

@@ -1,0 +1,264 @@
+#include "vorlatine_app/platform/input_sdl.hpp"
+
+#include <optional>
+#include <utility>
+
+namespace vorlatine {
+
+namespace {
+
+Modifiers modifiers_from(Uint16 mod) {
+    Modifiers m;
+    m.alt = (mod & KMOD_ALT) != 0;
+    m.ctrl = (mod & KMOD_CTRL) != 0;
+    m.shift = (mod & KMOD_SHIFT) != 0;
+    m.command = m.ctrl;
+    return m;
+}
+
+std::optional<Key> key_from(SDL_Keycode code) {
+    if (code >= SDLK_a && code <= SDLK_z) {
+        return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+    }
+    if (code >= SDLK_0 && code <= SDLK_9) {
+        return static_cast<Key>(static_cast<int>(Key::Num0) + (code - SDLK_0));
+    }
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_9) {
+        return static_cast<Key>(static_cast<int>(Key::Num1) + (code - SDLK_KP_1));
+    }
+    if (code >= SDLK_F1 && code <= SDLK_F12) {
+        return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
+    }
+    if (code >= SDLK_F13 && code <= SDLK_F24) {
+        return static_cast<Key>(static_cast<int>(Key::F13) + (code - SDLK_F13));
+    }
+    switch (code) {
+        case SDLK_DOWN:
+            return Key::ArrowDown;
+        case SDLK_LEFT:
+            return Key::ArrowLeft;
+        case SDLK_RIGHT:
+            return Key::ArrowRight;
+        case SDLK_UP:
+            return Key::ArrowUp;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_RETURN:
+        case SDLK_RETURN2:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_INSERT:
+            return Key::Insert;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
+        case SDLK_COPY:
+            return Key::Copy;
+        case SDLK_CUT:
+            return Key::Cut;
+        case SDLK_PASTE:
+            return Key::Paste;
+        case SDLK_COLON:
+            return Key::Colon;
+        case SDLK_COMMA:
+            return Key::Comma;
+        case SDLK_BACKSLASH:
+            return Key::Backslash;
+        case SDLK_SLASH:
+        case SDLK_KP_DIVIDE:
+            return Key::Slash;
+        case SDLK_QUESTION:
+            return Key::Questionmark;
+        case SDLK_EXCLAIM:
+            return Key::Exclamationmark;
+        case SDLK_LEFTBRACKET:
+            return Key::OpenBracket;
+        case SDLK_RIGHTBRACKET:
+            return Key::CloseBracket;
+        case SDLK_BACKQUOTE:
+            return Key::Backtick;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return Key::Minus;
+        case SDLK_PERIOD:
+        case SDLK_KP_PERIOD:
+            return Key::Period;
+        case SDLK_PLUS:
+        case SDLK_KP_PLUS:
+            return Key::Plus;
+        case SDLK_EQUALS:
+        case SDLK_KP_EQUALS:
+            return Key::Equals;
+        case SDLK_SEMICOLON:
+            return Key::Semicolon;
+        case SDLK_QUOTE:
+            return Key::Quote;
+        case SDLK_KP_0:
+            return Key::Num0;
+        case SDLK_AC_BACK:
+            return Key::BrowserBack;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<MouseButton> button_from(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT:
+            return MouseButton::Primary;
+        case SDL_BUTTON_RIGHT:
+            return MouseButton::Secondary;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButton::Middle;
+        default:
+            return std::nullopt;
+    }
+}
+
+enum class ClipboardShortcut { None, Copy, Cut, Paste };
+
+// The platform's clipboard shortcuts, including the old Insert/Delete forms.
+ClipboardShortcut clipboard_shortcut(Key key, const Modifiers& m) {
+    if (key == Key::Copy || (m.command && (key == Key::C || key == Key::Insert))) {
+        return ClipboardShortcut::Copy;
+    }
+    if (key == Key::Cut || (m.command && key == Key::X) || (m.shift && key == Key::Delete)) {
+        return ClipboardShortcut::Cut;
+    }
+    if (key == Key::Paste || (m.command && key == Key::V) || (m.shift && key == Key::Insert)) {
+        return ClipboardShortcut::Paste;
+    }
+    return ClipboardShortcut::None;
+}
+
+}  // namespace
+
+std::string sdl_clipboard_text() {
+    char* raw = SDL_GetClipboardText();
+    std::string text = raw != nullptr ? raw : "";
+    SDL_free(raw);
+    std::string normalised;
+    normalised.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            normalised += text[i];
+        }
+    }
+    return normalised;
+}
+
+void SdlInput::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            close_requested_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                close_requested_ = true;
+            } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+                pointer_.reset();
+                events_.emplace_back(PointerGone{});
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // The key releases go to whichever window has the focus now.
+                keys_down_.reset();
+                shortcut_keys_.reset();
+                modifiers_ = {};
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            pointer_ = Vec2{static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+            events_.emplace_back(PointerMoved{pointer_->x, pointer_->y});
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (auto button = button_from(event.button.button)) {
+                const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
+                pointer_ = Vec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+                buttons_down_[static_cast<std::size_t>(*button)] = pressed;
+                events_.emplace_back(PointerButtonEvent{pointer_->x, pointer_->y, *button, pressed, modifiers_});
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            const float direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            events_.emplace_back(
+                WheelEvent{event.wheel.preciseX * direction, event.wheel.preciseY * direction, modifiers_});
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            push_key(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            if (event.text.text[0] != '\0') {
+                events_.emplace_back(TextEvent{event.text.text});
+            }
+            break;
+        default:
+            // Other events (exposure, focus, resizing) change nothing but the picture: they only ask for a frame.
+            break;
+    }
+    input_arrived_ = true;
+}
+
+void SdlInput::push_key(const SDL_KeyboardEvent& key) {
+    // SDL gives the modifiers as they are once this event is counted, the modifier keys' own events included.
+    modifiers_ = modifiers_from(key.keysym.mod);
+    const auto logical = key_from(key.keysym.sym);
+    if (!logical) return;
+    const auto index = static_cast<std::size_t>(*logical);
+    const bool pressed = key.type == SDL_KEYDOWN;
+    keys_down_.set(index, pressed);
+    if (!pressed) {
+        // The release of a clipboard shortcut's key is no key event: the shortcut was the clipboard event.
+        if (!shortcut_keys_.test(index)) events_.emplace_back(KeyEvent{*logical, false, false, modifiers_});
+        shortcut_keys_.reset(index);
+        return;
+    }
+    switch (clipboard_shortcut(*logical, modifiers_)) {
+        case ClipboardShortcut::Copy:
+            shortcut_keys_.set(index);
+            events_.emplace_back(CopyEvent{});
+            return;
+        case ClipboardShortcut::Cut:
+            shortcut_keys_.set(index);
+            events_.emplace_back(CutEvent{});
+            return;
+        case ClipboardShortcut::Paste:
+            shortcut_keys_.set(index);
+            if (std::string text = read_clipboard_(); !text.empty()) events_.emplace_back(PasteEvent{std::move(text)});
+            return;
+        case ClipboardShortcut::None:
+            break;
+    }
+    // A key held down from a shortcut whose modifier was let go goes on as a shortcut key until released.
+    if (shortcut_keys_.test(index)) return;
+    events_.emplace_back(KeyEvent{*logical, true, key.repeat != 0, modifiers_});
+}
+
+void SdlInput::fill_held_state(FrameInput& input) const {
+    input.keys_down = keys_down_;
+    input.modifiers = modifiers_;
+    input.buttons_down = buttons_down_;
+    input.pointer = pointer_;
+}
+
+InputEvents SdlInput::take_events() { return std::exchange(events_, {}); }
+
+bool SdlInput::take_input_arrived() { return std::exchange(input_arrived_, false); }
+
+bool SdlInput::take_close_request() { return std::exchange(close_requested_, false); }
+
+}  // namespace vorlatine

@@ -1,0 +1,53 @@
+#pragma once
+
+// Turns SDL's events into the frame's own input events, in the order they arrived.
+
+#include <SDL.h>
+
+#include <array>
+#include <bitset>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "vorlatine_app/shell/shell.hpp"
+
+namespace vorlatine {
+
+class SdlInput {
+public:
+    // Reads the system clipboard's text; SDL's own reader in the program, a fake in tests.
+    using ClipboardReader = std::function<std::string()>;
+
+    explicit SdlInput(ClipboardReader read_clipboard) : read_clipboard_(std::move(read_clipboard)) {}
+
+    // Records one event. Every event asks for a frame, also those that change only the picture.
+    void handle(const SDL_Event& event);
+
+    // The events since the last call, and whether anything arrived or the user asked to close since then.
+    InputEvents take_events();
+    // What is held now: keys, modifiers, buttons and the pointer's position.
+    void fill_held_state(FrameInput& input) const;
+    bool take_input_arrived();
+    bool take_close_request();
+    bool input_arrived() const { return input_arrived_; }
+
+private:
+    void push_key(const SDL_KeyboardEvent& key);
+
+    ClipboardReader read_clipboard_;
+    InputEvents events_;
+    std::bitset<key_count> keys_down_;
+    // Keys whose press was a clipboard shortcut: their repeats and release are no key events either.
+    std::bitset<key_count> shortcut_keys_;
+    Modifiers modifiers_;
+    std::array<bool, mouse_button_count> buttons_down_{};
+    std::optional<Vec2> pointer_;
+    bool input_arrived_ = false;
+    bool close_requested_ = false;
+};
+
+// SDL's clipboard text with Windows line breaks made "\n".
+std::string sdl_clipboard_text();
+
+}  // namespace vorlatine

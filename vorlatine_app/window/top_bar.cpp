@@ -1,0 +1,189 @@
+#include "vorlatine_app/window/top_bar.hpp"
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "vorlatine_app/dialogs/canvas_size.hpp"
+#include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/ui/labels.hpp"
+#include "vorlatine_app/ui/widgets.hpp"
+
+namespace vorlatine {
+
+namespace {
+
+inline constexpr float top_bar_spacing = 6.0f;
+inline constexpr const char* canvas_size_popup = "canvas-size-menu";
+
+Rect current_window_rect() {
+    const ImVec2 at = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    return Rect::from_size({at.x, at.y}, size.x, size.y);
+}
+
+bool key_pressed(const UiContext& ui, Key wanted) {
+    return std::ranges::any_of(ui.input().events, [wanted](const InputEvent& event) {
+        const auto* key = std::get_if<KeyEvent>(&event);
+        return key != nullptr && key->key == wanted && key->pressed;
+    });
+}
+
+// A press of any button outside the rectangle in this frame.
+bool pressed_outside(const UiContext& ui, const Rect& rect) {
+    return std::ranges::any_of(ui.input().events, [&rect](const InputEvent& event) {
+        const auto* press = std::get_if<PointerButtonEvent>(&event);
+        return press != nullptr && press->pressed && !rect.contains({press->x, press->y});
+    });
+}
+
+void offer_on_click(UiContext& ui, CommandSlot& slot, IconKind icon, Command command, bool enabled = true) {
+    if (command_button(ui, icon, command, enabled)) slot.offer(command);
+}
+
+}  // namespace
+
+std::string format_zoom_label(float zoom) {
+    if (zoom == 0.25f) return "\u00bc\u00d7";
+    if (zoom == 0.5f) return "\u00bd\u00d7";
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, zoom);
+    return fmt::format("{}\u00d7", std::string_view(digits, written.ptr));
+}
+
+bool palette_edit_changed(const Session& session) {
+    if (!session.palette_edit) return false;
+    const Palette& palette = session.document.palette;
+    const PaletteEdit& edit = *session.palette_edit;
+    return edit.index >= palette.size() || palette[edit.index] != edit.saved;
+}
+
+bool undo_enabled(const Session& session) {
+    const History& history = session.history;
+    return session.floating.has_value() || palette_edit_changed(session) || !history.undo_steps.empty() ||
+           (history.open_step && !history.open_step->ops.empty());
+}
+
+bool redo_enabled(const Session& session) {
+    return !session.history.redo_steps.empty() && !palette_edit_changed(session);
+}
+
+bool square_cells_permitted(std::uint32_t cell_width, std::uint32_t cell_height, CellShape shape) {
+    return cell_width != cell_height || shape == CellShape::Square;
+}
+
+bool command_button(UiContext& ui, IconKind icon, Command command, bool enabled) {
+    const KeyboardFlags flags = keyboard_in_page();
+    const std::string tooltip = command_label_with_shortcut(flags.in_page, flags.apple, command);
+    return icon_button(ui, icon, command_label(command), tooltip, false, enabled).clicked;
+}
+
+void show_top_bar(UiContext& ui, CommandSlot& slot, Editor& editor, CanvasSizeForm& form) {
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(top_bar_spacing, top_bar_spacing));
+    offer_on_click(ui, slot, IconKind::New, Command::New);
+    ImGui::SameLine();
+    offer_on_click(ui, slot, IconKind::Open, Command::Open);
+    ImGui::SameLine();
+    offer_on_click(ui, slot, IconKind::Save, Command::Save);
+    ImGui::SameLine();
+    offer_on_click(ui, slot, IconKind::Export, Command::Export);
+    ImGui::SameLine();
+    row_separator();
+    ImGui::SameLine();
+    const Session& session = editor.document.session;
+    const bool can_undo = undo_enabled(session);
+    const bool can_redo = redo_enabled(session);
+    offer_on_click(ui, slot, IconKind::Undo, Command::Undo, can_undo);
+    ImGui::SameLine();
+    offer_on_click(ui, slot, IconKind::Redo, Command::Redo, can_redo);
+    ImGui::SameLine();
+    row_separator();
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    strong_label(ui, editor.title_name());
+    ImGui::SameLine();
+    show_canvas_size_menu(ui, editor, form);
+    ImGui::SameLine();
+    show_top_bar_view_group(ui, slot, editor.document.canvas_view.zoom);
+    ImGui::PopStyleVar();
+}
+
+void show_top_bar_view_group(UiContext& ui, CommandSlot& slot, float zoom) {
+    // Hugs the right edge: the group's width is known before it is drawn.
+    const std::string zoom_text = format_zoom_label(zoom);
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float width = 4 * icon_button_size + ImGui::CalcTextSize(zoom_text.c_str()).x + 4 * spacing;
+    const float right = ImGui::GetWindowContentRegionMax().x;
+    ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right - width));
+    offer_on_click(ui, slot, IconKind::ZoomOut, Command::ZoomOut);
+    ImGui::SameLine();
+    ImGui::AlignTextToFramePadding();
+    label(ui, zoom_text);
+    ImGui::SameLine();
+    offer_on_click(ui, slot, IconKind::ZoomIn, Command::ZoomIn);
+    ImGui::SameLine();
+    offer_on_click(ui, slot, IconKind::FitToWindow, Command::FitToWindow);
+    ImGui::SameLine();
+    offer_on_click(ui, slot, IconKind::Shortcuts, Command::ShortcutsAndCredits);
+}
+
+void show_canvas_size_menu(UiContext& ui, Editor& editor, CanvasSizeForm& form) {
+    Session& session = editor.document.session;
+    CanvasView& view = editor.document.canvas_view;
+    const Document& document = session.document;
+    const std::uint32_t cell_width = document.font->cell_width;
+    const std::uint32_t cell_height = document.font->cell_height;
+    const bool square_permitted = square_cells_permitted(cell_width, cell_height, document.cell_shape);
+
+    const std::string size_text = fmt::format("{} \u00d7 {}", document.width, document.height);
+    const bool clicked = button(ui, size_text);
+    hover_text_for_last_item("Canvas size");
+    const ImVec2 below(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y);
+    bool opened_now = false;
+    if (clicked) {
+        form.open = !form.open;
+        if (form.open) {
+            form.columns = document.width;
+            form.rows = document.height;
+            form.anchor_x = 1;
+            form.anchor_y = 1;
+            form.square = document.cell_shape == CellShape::Square;
+            opened_now = true;
+        }
+    }
+    if (form.open && !ImGui::IsPopupOpen(canvas_size_popup)) ImGui::OpenPopup(canvas_size_popup);
+    if (form.open) {
+        ImGui::SetNextWindowPos(below);
+        if (ImGui::BeginPopup(canvas_size_popup)) {
+            const bool apply = show_canvas_size_form(ui, {form.columns, form.rows, form.square}, square_permitted,
+                                                     cell_width, cell_height, opened_now);
+            if (apply) {
+                const CellShape before = document.cell_shape;
+                const auto result = session.apply_canvas_settings(form.columns, form.rows, form.anchor_x, form.anchor_y,
+                                                                  form.square ? CellShape::Square : CellShape::Native);
+                if (result) {
+                    editor.document.crop_notice =
+                        *result ? std::optional<std::uint64_t>(session.change_counter) : std::nullopt;
+                    if (session.document.cell_shape != before) view.fit_requested = true;
+                }
+                form.open = false;
+            } else if (key_pressed(ui, Key::Escape) || pressed_outside(ui, current_window_rect())) {
+                form.open = false;
+            }
+            if (!form.open) ImGui::CloseCurrentPopup();
+            ImGui::EndPopup();
+        } else {
+            // Dear ImGui closed it by itself.
+            form.open = false;
+        }
+    }
+    if (form.open) {
+        view.resize_preview = ResizePreview{form.columns, form.rows, form.anchor_x, form.anchor_y, form.square};
+    } else if (!view.border_drag) {
+        view.resize_preview.reset();
+    }
+}
+
+}  // namespace vorlatine

@@ -1,0 +1,34 @@
+#pragma once
+// The top bar: file and export buttons, Undo and Redo, the document title, the canvas size menu and, at the
+// right edge, the shortcuts, fit and zoom buttons with the zoom factor.
+#include <cstdint>
+#include <string>
+
+#include "vorlatine_app/dialogs/canvas_size_form.hpp"
+#include "vorlatine_app/editor/command_slot.hpp"
+#include "vorlatine_app/window/toolbar_icons.hpp"
+#include "vorlatine_core/session.hpp"
+
+namespace vorlatine {
+
+class Editor;
+
+// "¼×", "½×", else the shortest decimal form of the zoom followed by "×".
+std::string format_zoom_label(float zoom);
+
+// An open palette edit whose entry no longer holds the colour saved when it began (or lies outside the palette).
+bool palette_edit_changed(const Session& session);
+bool undo_enabled(const Session& session);
+bool redo_enabled(const Session& session);
+
+// Square cells can be chosen for a font whose cells are not square, and turned off while the document is Square.
+bool square_cells_permitted(std::uint32_t cell_width, std::uint32_t cell_height, CellShape shape);
+
+// An icon button for the command with the command's label and its shortcut as tooltip; true on a primary click.
+bool command_button(UiContext& ui, IconKind icon, Command command, bool enabled);
+
+void show_top_bar(UiContext& ui, CommandSlot& slot, Editor& editor, CanvasSizeForm& form);
+void show_top_bar_view_group(UiContext& ui, CommandSlot& slot, float zoom);
+void show_canvas_size_menu(UiContext& ui, Editor& editor, CanvasSizeForm& form);
+
+}  // namespace vorlatine
