@@ -59,8 +59,9 @@ struct CanvasWidgetState {
 void pointer_step(SessionPort& port, const FrameInput& input, const CanvasWidgetState& widget, const Rect& image,
                   Vec2 cell);
 
-// Step 9 of a canvas frame for the pointer: nothing reaches the Session while the frame pans or edits are
-// barred (playback, the canvas size menu), so an open gesture stays open until a frame passes it again.
+// Hands the frame's pointer events to `pointer_step` with the placed image and cell size, once the canvas
+// has been placed and navigated this frame. Nothing reaches the Session while the frame pans or edits are barred
+// (playback, the canvas size menu), so an open gesture stays open until a frame passes it again.
 void pass_pointer(SessionPort& port, bool edits_allowed, const CanvasPlacement& placement, const FrameInput& input,
                   const CanvasWidgetState& widget);
 
