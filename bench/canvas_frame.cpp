@@ -5,7 +5,7 @@
 
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/ui/headless.hpp"
-#include "vorlatine_app/window/icon.hpp"
+#include "vorlatine_app/ui/theme.hpp"
 #include "vorlatine_app/window/layout.hpp"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/files/application_folder.hpp"
+#include "vorlatine_app/ui/theme.hpp"
 #include "vorlatine_app/window/icon.hpp"
 
 namespace vorlatine {

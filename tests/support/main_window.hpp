@@ -5,7 +5,7 @@
 
 #include "support/editor_fixture.hpp"
 #include "vorlatine_app/ui/headless.hpp"
-#include "vorlatine_app/window/icon.hpp"
+#include "vorlatine_app/ui/theme.hpp"
 #include "vorlatine_app/window/layout.hpp"
 
 namespace vorlatine::testing {
