@@ -9,8 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "vorlatine_app/canvas/target.hpp"
 #include "vorlatine_app/canvas/view.hpp"
-#include "vorlatine_app/editor/document.hpp"
 #include "vorlatine_app/shell/shell.hpp"
 #include "vorlatine_app/ui/context.hpp"
 
@@ -53,16 +53,16 @@ std::pair<std::uint32_t, std::uint32_t> border_drag_size(const BorderDrag& drag,
 // One frame of the border drag: Escape cancels it; while it runs it sets the pending size; its release
 // clears the drag and, unless cancelled or unchanged, resizes the canvas as one edit (setting the crop
 // notice when cells were cut off) and asks for a repaint.
-void apply_border_drag(EditorDocument& document, const FrameInput& input, const Rect& image, bool released,
+void apply_border_drag(CanvasTarget target, const FrameInput& input, const Rect& image, bool released,
                        RepaintScheduler& repaint);
 
 // The handle widgets on top of the canvas area, in the handles' order: they start, run and end the border
 // drag. Gives the handle under the pointer (the last one that reports hover), none when there is none.
-std::optional<ResizeHandle> handle_border_resize(UiContext& ui, EditorDocument& document, const Rect& area,
+std::optional<ResizeHandle> handle_border_resize(UiContext& ui, CanvasTarget target, const Rect& area,
                                                  const Rect& image);
 
 // The handle squares and, while a drag shows a pending size, the "{} × {}" label beside the pointer.
-void paint_resize_handles(UiContext& ui, const Painter& painter, const EditorDocument& document, const Rect& area,
+void paint_resize_handles(UiContext& ui, const Painter& painter, const CanvasView& view, const Rect& area,
                           const Rect& image, std::optional<ResizeHandle> hovered);
 
 // Where the size label of `size` goes with the pointer at `pointer`: below right of it, flipped above or left

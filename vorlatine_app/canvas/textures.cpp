@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "vorlatine_app/canvas/onion_skin.hpp"
-#include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_app/ui/painter.hpp"
 #include "vorlatine_render/reduced.hpp"
@@ -273,12 +272,6 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> update_canvas_textures(
         return std::nullopt;
     }
     return std::pair{width, height};
-}
-
-std::optional<std::pair<std::uint32_t, std::uint32_t>> update_canvas_textures(CanvasViewState& state, UiContext& ui,
-                                                                              Editor& editor) {
-    return update_canvas_textures(state, ui.textures(), editor.document.session,
-                                  editor.document.canvas_view.resize_preview);
 }
 
 void paint_canvas_texture(UiContext& ui, const Painter& painter, const CanvasTexture& texture, const Rect& rect) {

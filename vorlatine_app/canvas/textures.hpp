@@ -19,7 +19,6 @@
 
 namespace vorlatine {
 
-class Editor;
 class Painter;
 class UiContext;
 
@@ -108,8 +107,6 @@ TextureOptions canvas_texture_options();
 // or none when the canvas texture could not be built (the view then says so).
 std::optional<std::pair<std::uint32_t, std::uint32_t>> update_canvas_textures(
     CanvasViewState& state, TextureStore& store, Session& session, const std::optional<ResizePreview>& preview);
-std::optional<std::pair<std::uint32_t, std::uint32_t>> update_canvas_textures(CanvasViewState& state, UiContext& ui,
-                                                                              Editor& editor);
 
 // Draws a cached texture stretched over the rectangle (points); the store learns the drawn size first, so
 // that mipmaps are brought up to date only for a texture drawn smaller than it is.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "vorlatine_app/canvas/target.hpp"
 #include "vorlatine_app/canvas/view.hpp"
 #include "vorlatine_core/session.hpp"
 
@@ -30,6 +31,8 @@ struct EditorDocument {
 
     // The session's state as a saved marker.
     SavedMarker current_marker() const { return {session.history.revision, session.palette_append_counter}; }
+    // What the canvas widgets edit of this document.
+    CanvasTarget canvas_target() { return {session, canvas_view, crop_notice}; }
 
     // A new, opened or just-read document: it counts as saved as it stands and
     // its view fits the window on the first frame.

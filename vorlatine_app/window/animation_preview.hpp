@@ -12,9 +12,7 @@
 
 namespace vorlatine {
 
-class Editor;
 class UiContext;
-struct Workspace;
 
 // Brings the "animation-preview" texture up to date with slot 2 of the session: whole when what it was built
 // for changed or the slot holds All, else only the changed rectangles. A refused incremental update marks the
@@ -29,7 +27,8 @@ std::string preview_scale_label(std::uint32_t factor);
 std::uint32_t reduced_side(std::uint32_t full, std::uint32_t factor);
 
 // The whole Animation tab in the area, every frame while the tab is selected.
-void show_animation_preview(Workspace& workspace, const Rect& area, Editor& editor, UiContext& ui);
+void show_animation_preview(UiContext& ui, const Rect& area, CanvasTexture& preview, Session& session,
+                            const std::optional<ResizePreview>& resize_preview);
 // The body of the preview's scroll area: the texture over a checkerboard, snapped to whole device pixels.
 void paint_preview_frame(UiContext& ui, const CanvasTexture& preview);
 

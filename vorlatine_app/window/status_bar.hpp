@@ -1,6 +1,7 @@
 #pragma once
 // The status bar: canvas size, what the painting tools write, a far-reaching fill, the crop notice, the hovered
 // cell, the colour-only erase warning and the last automatic-backup error.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +12,6 @@
 
 namespace vorlatine {
 
-class Editor;
 struct UiContext;
 
 // The Writes summary; none when all three parts are written.
@@ -32,6 +32,7 @@ std::vector<StatusItem> status_items(const Session& session, const std::optional
                                      const std::optional<HoveredCell>& hovered, bool apple,
                                      std::optional<std::string_view> message);
 
-void show_status_bar(UiContext& ui, const Editor& editor, std::optional<std::string_view> message);
+void show_status_bar(UiContext& ui, const Session& session, const std::optional<std::uint64_t>& crop_notice,
+                     const std::optional<HoveredCell>& hovered, std::optional<std::string_view> message);
 
 }  // namespace vorlatine

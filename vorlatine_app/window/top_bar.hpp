@@ -3,15 +3,15 @@
 // right edge, the shortcuts, fit and zoom buttons with the zoom factor.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "vorlatine_app/canvas/target.hpp"
 #include "vorlatine_app/dialogs/canvas_size_form.hpp"
 #include "vorlatine_app/editor/command_slot.hpp"
 #include "vorlatine_app/window/toolbar_icons.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
-
-class Editor;
 
 // "¼×", "½×", else the shortest decimal form of the zoom followed by "×".
 std::string format_zoom_label(float zoom);
@@ -27,8 +27,10 @@ bool square_cells_permitted(std::uint32_t cell_width, std::uint32_t cell_height,
 // An icon button for the command with the command's label and its shortcut as tooltip; true on a primary click.
 bool command_button(UiContext& ui, IconKind icon, Command command, bool enabled);
 
-void show_top_bar(UiContext& ui, CommandSlot& slot, Editor& editor, CanvasSizeForm& form);
+// `title` is the document name with its unsaved-changes mark.
+void show_top_bar(UiContext& ui, CommandSlot& slot, std::string_view title, CanvasTarget target, CanvasSizeForm& form);
 void show_top_bar_view_group(UiContext& ui, CommandSlot& slot, float zoom);
-void show_canvas_size_menu(UiContext& ui, Editor& editor, CanvasSizeForm& form);
+// Its Apply resizes the canvas and sets the cell shape as one edit of the session.
+void show_canvas_size_menu(UiContext& ui, CanvasTarget target, CanvasSizeForm& form);
 
 }  // namespace vorlatine

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "vorlatine_app/editor/document.hpp"
 #include "vorlatine_app/ui/headless.hpp"
 #include "vorlatine_io/builtin.hpp"
 
@@ -36,8 +37,8 @@ EditorDocument drag(ResizeHandle handle, float dx, float dy, EditorDocument docu
     const Vec2 start = handle_centre(handle, image);
     document.canvas_view.border_drag = BorderDrag{{start.x, start.y}, handle, false};
     FrameContext repaint(FrameInput{});
-    apply_border_drag(document, pointer_at({start.x + dx, start.y + dy}), image, false, repaint);
-    apply_border_drag(document, pointer_at({start.x + dx, start.y + dy}), image, true, repaint);
+    apply_border_drag(document.canvas_target(), pointer_at({start.x + dx, start.y + dy}), image, false, repaint);
+    apply_border_drag(document.canvas_target(), pointer_at({start.x + dx, start.y + dy}), image, true, repaint);
     return document;
 }
 
@@ -81,7 +82,7 @@ TEST(BorderDrag, ARunningDragShowsThePendingSizeWithTheHandlesAnchors) {
     const Vec2 start = handle_centre(ResizeHandle::TopLeft, image);
     document.canvas_view.border_drag = BorderDrag{{start.x, start.y}, ResizeHandle::TopLeft, false};
     FrameContext repaint(FrameInput{});
-    apply_border_drag(document, pointer_at({start.x - 8, start.y - 16}), image, false, repaint);
+    apply_border_drag(document.canvas_target(), pointer_at({start.x - 8, start.y - 16}), image, false, repaint);
     EXPECT_EQ(document.canvas_view.resize_preview, (ResizePreview{11, 6, 2, 2, false}));
     EXPECT_TRUE(document.canvas_view.border_drag.has_value());
     EXPECT_EQ(document.session.document.width, 10u);
@@ -120,7 +121,7 @@ TEST(BorderDrag, AReleaseWithoutAChangeRecordsNothingAndRepaintsNothing) {
     const Vec2 start = handle_centre(ResizeHandle::Right, image);
     document.canvas_view.border_drag = BorderDrag{{start.x, start.y}, ResizeHandle::Right, false};
     FrameContext frame(FrameInput{});
-    apply_border_drag(document, pointer_at({start.x + 3.2f, start.y}), image, true, frame);
+    apply_border_drag(document.canvas_target(), pointer_at({start.x + 3.2f, start.y}), image, true, frame);
     EXPECT_EQ(document.session.history.revision, revision);
     EXPECT_EQ(document.session.document.width, 10u);
     EXPECT_FALSE(frame.requests().repaint_after.has_value());
@@ -129,7 +130,7 @@ TEST(BorderDrag, AReleaseWithoutAChangeRecordsNothingAndRepaintsNothing) {
     EditorDocument resized = document_of();
     resized.canvas_view.border_drag = BorderDrag{{start.x, start.y}, ResizeHandle::Right, false};
     FrameContext resized_frame(FrameInput{});
-    apply_border_drag(resized, pointer_at({start.x + 20, start.y}), image, true, resized_frame);
+    apply_border_drag(resized.canvas_target(), pointer_at({start.x + 20, start.y}), image, true, resized_frame);
     EXPECT_EQ(resized.session.document.width, 13u);
     EXPECT_EQ(resized_frame.requests().repaint_after, 0.0);
 }
@@ -140,15 +141,16 @@ TEST(BorderDrag, EscapeCancelsAndTheReleaseThenChangesNothing) {
         const Vec2 start = handle_centre(ResizeHandle::Right, image);
         document.canvas_view.border_drag = BorderDrag{{start.x, start.y}, ResizeHandle::Right, false};
         FrameContext repaint(FrameInput{});
-        apply_border_drag(document, pointer_at({start.x + 40, start.y}), image, false, repaint);
+        apply_border_drag(document.canvas_target(), pointer_at({start.x + 40, start.y}), image, false, repaint);
         ASSERT_TRUE(document.canvas_view.resize_preview.has_value());
-        apply_border_drag(document, pointer_at({start.x + 40, start.y}, {escape(repeat)}), image, false, repaint);
+        apply_border_drag(document.canvas_target(), pointer_at({start.x + 40, start.y}, {escape(repeat)}), image, false,
+                          repaint);
         EXPECT_FALSE(document.canvas_view.resize_preview.has_value());
         EXPECT_TRUE(document.canvas_view.border_drag->cancelled);
         // Later frames stay cancelled.
-        apply_border_drag(document, pointer_at({start.x + 48, start.y}), image, false, repaint);
+        apply_border_drag(document.canvas_target(), pointer_at({start.x + 48, start.y}), image, false, repaint);
         EXPECT_FALSE(document.canvas_view.resize_preview.has_value());
-        apply_border_drag(document, pointer_at({start.x + 48, start.y}), image, true, repaint);
+        apply_border_drag(document.canvas_target(), pointer_at({start.x + 48, start.y}), image, true, repaint);
         EXPECT_EQ(document.session.document.width, 10u);
         EXPECT_FALSE(document.canvas_view.border_drag.has_value());
     }
@@ -225,7 +227,7 @@ struct HandleRun {
                     const std::optional<Vec2> pointer = ui.input().pointer;
                     canvas_hovered = ImGui::IsItemHovered() && !(pointer && handle_under(*pointer, shown, area));
                 }
-                hovered = handle_border_resize(ui, document, area, shown);
+                hovered = handle_border_resize(ui, document.canvas_target(), area, shown);
             });
         });
     }
@@ -247,8 +249,9 @@ PaintedHandles paint_handles(const EditorDocument& document, const Rect& shown, 
     ImGui::SetCurrentContext(gui.gui());
     ImGui::GetStyle().AntiAliasedLines = false;
     ImGui::GetStyle().AntiAliasedFill = false;
-    gui.frame(
-        [&](UiContext& ui) { paint_resize_handles(ui, ui.foreground_painter(), document, area, shown, hovered); });
+    gui.frame([&](UiContext& ui) {
+        paint_resize_handles(ui, ui.foreground_painter(), document.canvas_view, area, shown, hovered);
+    });
     ImGui::SetCurrentContext(gui.gui());
     PaintedHandles painted;
     const ImDrawData* data = ImGui::GetDrawData();

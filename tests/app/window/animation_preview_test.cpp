@@ -123,7 +123,9 @@ struct TabFixture {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(300, 300));
             ImGui::Begin("side", nullptr, ImGuiWindowFlags_NoDecoration);
-            show_animation_preview(scripted.editor.workspace, Rect{{10, 10}, {290, 290}}, scripted.editor, ui);
+            show_animation_preview(ui, Rect{{10, 10}, {290, 290}}, scripted.editor.workspace.animation_preview,
+                                   scripted.editor.document.session,
+                                   scripted.editor.document.canvas_view.resize_preview);
             ImGui::End();
         });
     }
