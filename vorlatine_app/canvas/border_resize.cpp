@@ -1,13 +1,13 @@
 #include "vorlatine_app/canvas/border_resize.hpp"
 
 #include <fmt/format.h>
-#include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <variant>
 
+#include "vorlatine_app/ui/hit_area.hpp"
 #include "vorlatine_app/ui/saturate.hpp"
 
 namespace vorlatine {
@@ -144,11 +144,11 @@ std::pair<std::uint32_t, std::uint32_t> border_drag_size(const BorderDrag& drag,
             dragged_side(pointer->y - drag.start.second, cell_height, info.dy, rows)};
 }
 
-void apply_border_drag(EditorDocument& document, const FrameInput& input, const Rect& image, bool released,
+void apply_border_drag(CanvasTarget target, const FrameInput& input, const Rect& image, bool released,
                        RepaintScheduler& repaint) {
-    CanvasView& view = document.canvas_view;
+    CanvasView& view = target.view;
     if (!view.border_drag) return;
-    Session& session = document.session;
+    Session& session = target.session;
     const bool cancelled = view.border_drag->cancelled || escape_presses(input.events) != 0;
     const ResizeHandleInfo& info = handle_info(view.border_drag->handle);
     const auto [columns, rows] = border_drag_size(*view.border_drag, image, session.document.width,
@@ -170,13 +170,13 @@ void apply_border_drag(EditorDocument& document, const FrameInput& input, const 
     if (!resize || !*resize) return;
     const bool cropped = (*resize)->cropped;
     session.apply_edit(std::move((*resize)->op));
-    document.crop_notice = cropped ? std::optional<std::uint64_t>(session.change_counter) : std::nullopt;
+    target.note_resize(cropped);
     repaint.request_repaint();
 }
 
-std::optional<ResizeHandle> handle_border_resize(UiContext& ui, EditorDocument& document, const Rect& area,
+std::optional<ResizeHandle> handle_border_resize(UiContext& ui, CanvasTarget target, const Rect& area,
                                                  const Rect& image) {
-    CanvasView& view = document.canvas_view;
+    CanvasView& view = target.view;
     const FrameInput& input = ui.input();
     const bool primary_down = input.button_down(MouseButton::Primary);
     std::optional<ResizeHandle> hovered;
@@ -184,26 +184,24 @@ std::optional<ResizeHandle> handle_border_resize(UiContext& ui, EditorDocument& 
         const std::optional<Rect> hit = handle_hit_rect(handle, image, area);
         if (!hit) continue;
         const ResizeHandleInfo& info = handle_info(handle);
-        const std::string id(info.id_text);
-        ImGui::SetCursorScreenPos(ImVec2(hit->min.x, hit->min.y));
-        ImGui::InvisibleButton(id.c_str(), ImVec2(hit->width(), hit->height()), ImGuiButtonFlags_MouseButtonLeft);
-        const bool over = ImGui::IsItemHovered();
-        ui.report_widget(id, *hit, true);
-        if (over || ImGui::IsItemActive()) ui.set_pointer_shape(info.shape);
-        if (ImGui::IsItemActivated() && primary_down) {
-            const ImVec2 origin = ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left];
+        const HitArea sensed = hit_area(info.id_text, *hit, false, false);
+        const bool over = sensed.hovered;
+        ui.report_widget(info.id_text, *hit, true);
+        if (over || sensed.held) ui.set_pointer_shape(info.shape);
+        if (sensed.pressed_now && primary_down) {
+            const Vec2 origin = primary_press_origin();
             view.border_drag = BorderDrag{{origin.x, origin.y}, handle, false};
         }
         if (view.border_drag && view.border_drag->handle == handle) {
-            const bool released = ImGui::IsItemDeactivated() && primary_released(input.events);
-            apply_border_drag(document, input, image, released, ui.frame());
+            const bool released = sensed.let_go_now && primary_released(input.events);
+            apply_border_drag(target, input, image, released, ui.frame());
         }
         if (over) hovered = handle;
     }
     // The release never reached its handle (the handle went away): the drag ends unchanged.
     if (view.border_drag && !primary_down) {
         view.border_drag->cancelled = true;
-        apply_border_drag(document, input, image, true, ui.frame());
+        apply_border_drag(target, input, image, true, ui.frame());
     }
     return hovered;
 }
@@ -217,9 +215,8 @@ Vec2 size_label_position(Vec2 pointer, Vec2 size, const Rect& area) {
     return {place(pointer.x, size.x, area.min.x, area.max.x), place(pointer.y, size.y, area.min.y, area.max.y)};
 }
 
-void paint_resize_handles(UiContext& ui, const Painter& painter, const EditorDocument& document, const Rect& area,
+void paint_resize_handles(UiContext& ui, const Painter& painter, const CanvasView& view, const Rect& area,
                           const Rect& image, std::optional<ResizeHandle> hovered) {
-    const CanvasView& view = document.canvas_view;
     for (const ResizeHandle handle : resize_handles) {
         const Vec2 centre = handle_centre(handle, image);
         if (!inside_closed(area, centre)) continue;

@@ -1,7 +1,5 @@
 #include "vorlatine_app/canvas/canvas.hpp"
 
-#include <imgui.h>
-
 #include "vorlatine_app/canvas/border_resize.hpp"
 #include "vorlatine_app/canvas/floating.hpp"
 #include "vorlatine_app/canvas/overlay.hpp"
@@ -9,7 +7,7 @@
 #include "vorlatine_app/canvas/texture_fitted.hpp"
 #include "vorlatine_app/canvas/textures.hpp"
 #include "vorlatine_app/canvas/widget.hpp"
-#include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/ui/cursor.hpp"
 
 namespace vorlatine {
 
@@ -32,19 +30,19 @@ void paint_cell(UiContext& ui, const Painter& painter, CanvasViewState& state, c
 
 }  // namespace
 
-void show_canvas(UiContext& ui, const Rect& area, Editor& editor, CanvasViewState& view_state, bool edits_allowed) {
-    EditorDocument& document = editor.document;
-    CanvasView& view = document.canvas_view;
+void show_canvas(UiContext& ui, const Rect& area, CanvasTarget target, CanvasViewState& view_state,
+                 bool edits_allowed) {
+    CanvasView& view = target.view;
+    Session& session = target.session;
     const std::optional<std::pair<std::uint32_t, std::uint32_t>> image_pixels =
-        update_canvas_textures(view_state, ui, editor);
+        update_canvas_textures(view_state, ui.textures(), session, view.resize_preview);
     if (!image_pixels) {
         view.hovered_cell.reset();
-        ImGui::SetCursorScreenPos(ImVec2(area.min.x, area.min.y));
+        set_cursor_screen_pos(area.min);
         show_canvas_unavailable(ui);
         return;
     }
 
-    Session& session = document.session;
     CanvasSense sense = sense_canvas(ui, area);
     const NavigationInput navigation =
         navigation_input(ui.input(), sense, area, {float(image_pixels->first), float(image_pixels->second)},
@@ -64,7 +62,7 @@ void show_canvas(UiContext& ui, const Rect& area, Editor& editor, CanvasViewStat
     if (edits_allowed) {
         SessionPointer port(session);
         pass_pointer(port, edits_allowed, placed, ui.input(), sense.widget);
-        handle = handle_border_resize(ui, document, area, placed.image);
+        handle = handle_border_resize(ui, target, area, placed.image);
     }
     if (const std::optional<PointerShape> shape = canvas_pointer_shape(sense.widget.hovered, placed.pans)) {
         ui.set_pointer_shape(*shape);
@@ -91,7 +89,7 @@ void show_canvas(UiContext& ui, const Rect& area, Editor& editor, CanvasViewStat
     }
 
     paint_canvas_marks(painter, session, view, view_state, placed.image, placed.cell);
-    if (edits_allowed) paint_resize_handles(ui, painter, document, area, placed.image, handle);
+    if (edits_allowed) paint_resize_handles(ui, painter, view, area, placed.image, handle);
 }
 
 }  // namespace vorlatine

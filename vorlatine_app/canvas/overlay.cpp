@@ -1,10 +1,9 @@
 #include "vorlatine_app/canvas/overlay.hpp"
 
-#include <imgui.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "vorlatine_app/ui/cursor.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/saturate.hpp"
 
@@ -157,11 +156,11 @@ void paint_canvas_marks(const Painter& painter, const Session& session, const Ca
 
 void show_canvas_unavailable(UiContext& ui) {
     constexpr const char* message = "This canvas cannot be displayed. It can still be saved.";
-    const ImVec2 origin = ImGui::GetCursorScreenPos();
-    const ImVec2 available = ImGui::GetContentRegionAvail();
-    const ImVec2 size = ImGui::CalcTextSize(message);
-    ImGui::SetCursorScreenPos(ImVec2(origin.x + std::max(0.0f, (available.x - size.x) / 2),
-                                     origin.y + std::max(0.0f, (available.y - size.y) / 2)));
+    const Vec2 origin = cursor_screen_pos();
+    const Vec2 available = content_available();
+    const Vec2 size = text_extent(message);
+    set_cursor_screen_pos(
+        {origin.x + std::max(0.0f, (available.x - size.x) / 2), origin.y + std::max(0.0f, (available.y - size.y) / 2)});
     label(ui, message);
 }
 

@@ -1,27 +1,19 @@
 #include "vorlatine_app/canvas/widget.hpp"
 
-#include <imgui.h>
+#include "vorlatine_app/ui/hit_area.hpp"
 
 namespace vorlatine {
 
 CanvasSense sense_canvas(UiContext& ui, const Rect& area) {
-    ImGui::SetCursorScreenPos(ImVec2(area.min.x, area.min.y));
-    ImGui::InvisibleButton(
-        "Canvas", ImVec2(area.width(), area.height()),
-        ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight | ImGuiButtonFlags_MouseButtonMiddle);
     // The resize handles come later in the frame and lie on top.
-    ImGui::SetItemAllowOverlap();
+    const HitArea hit = hit_area("Canvas", area, true, true);
     ui.report_widget("Canvas", area, true);
-    const ImGuiIO& io = ImGui::GetIO();
     CanvasSense sense;
-    sense.dragged = ImGui::IsItemActive();
-    sense.widget.hovered = ImGui::IsItemHovered();
-    sense.widget.drag_started = ImGui::IsItemActivated();
-    if (sense.dragged && ImGui::IsMousePosValid())
-        sense.widget.interaction_position = Vec2{io.MousePos.x, io.MousePos.y};
-    if (ImGui::IsMousePosValid() && ImGui::IsMousePosValid(&io.MousePosPrev)) {
-        sense.pointer_delta = {io.MouseDelta.x, io.MouseDelta.y};
-    }
+    sense.dragged = hit.held;
+    sense.widget.hovered = hit.hovered;
+    sense.widget.drag_started = hit.pressed_now;
+    if (sense.dragged) sense.widget.interaction_position = mouse_position();
+    if (const std::optional<Vec2> movement = mouse_movement()) sense.pointer_delta = *movement;
     return sense;
 }
 

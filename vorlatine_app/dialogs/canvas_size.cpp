@@ -1,11 +1,11 @@
 #include "vorlatine_app/dialogs/canvas_size.hpp"
 
 #include <fmt/format.h>
-#include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "vorlatine_app/ui/cursor.hpp"
 #include "vorlatine_app/ui/form.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
@@ -37,19 +37,19 @@ std::string cell_size_note(std::uint32_t cell_width, std::uint32_t cell_height, 
 
 bool show_canvas_size_form(UiContext& ui, CanvasSizeFields fields, bool square_permitted, std::uint32_t cell_width,
                            std::uint32_t cell_height, bool opened_this_frame) {
-    ImGui::BeginGroup();
+    begin_group();
     // At least as wide as the hint on one line, whole points.
-    ImGui::Dummy(ImVec2(std::ceil(ImGui::CalcTextSize(drag_hint.data(), drag_hint.data() + drag_hint.size()).x), 0));
+    spacer({std::ceil(text_extent(drag_hint).x), 0});
     number_field(ui, "Columns", fields.columns, max_canvas_side);
     number_field(ui, "Rows", fields.rows, max_canvas_side);
     checkbox(ui, "Square cells", fields.square, square_permitted);
-    const bool square_focused = ImGui::IsItemFocused();
+    const bool square_focused = last_item_focused();
     hover_text_for_last_item("Widen or heighten each cell to a square; glyphs keep their size");
     weak_label(ui, cell_size_note(cell_width, cell_height, fields.square));
     weak_label(ui, drag_hint);
     const bool entered = enter_pressed(ui) && !opened_this_frame && !square_focused;
     const bool applied = button(ui, "Apply");
-    ImGui::EndGroup();
+    end_group();
     return entered || applied;
 }
 

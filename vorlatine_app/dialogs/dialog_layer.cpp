@@ -1,7 +1,6 @@
 #include "vorlatine_app/dialogs/dialog_layer.hpp"
 
 #include <fmt/format.h>
-#include <imgui.h>
 
 #include <string>
 

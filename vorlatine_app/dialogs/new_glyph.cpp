@@ -1,7 +1,6 @@
 #include "vorlatine_app/dialogs/new_glyph.hpp"
 
-#include <imgui.h>
-
+#include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
 
@@ -13,7 +12,7 @@ void show_new_glyph_window(NewGlyphWindow& window, UiContext& ui, Editor&) {
     const bool close = modal_layer(ui, "new_glyph", [&] {
         heading(ui, "New glyph");
         cancel = button(ui, "Cancel");
-        if (window.error) ImGui::TextUnformatted(window.error->c_str());
+        if (window.error) plain_text(*window.error);
     });
     if (cancel || close) window.open = false;
 }

@@ -10,9 +10,7 @@ namespace vorlatine {
 namespace {
 
 void colored_text(UiContext& ui, std::string_view text, Color32 color) {
-    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_color(color));
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopStyleColor();
+    plain_text(text, color);
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     ui.report_widget(text, {{min.x, min.y}, {max.x, max.y}}, true);
@@ -36,6 +34,14 @@ void strong_label(UiContext& ui, std::string_view text) {
 }
 
 void colored_label(UiContext& ui, std::string_view text, Color32 color) { colored_text(ui, text, color); }
+
+void plain_text(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
+
+void plain_text(std::string_view text, Color32 color) {
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_color(color));
+    plain_text(text);
+    ImGui::PopStyleColor();
+}
 
 void show_hover_text(std::string_view text) {
     if (text.empty()) return;

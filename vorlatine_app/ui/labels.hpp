@@ -14,6 +14,9 @@ void weak_label(UiContext& ui, std::string_view text);
 // Emphasised: the interface has one weight of its font, so a strong label is the brightest text on a raised fill.
 void strong_label(UiContext& ui, std::string_view text);
 void colored_label(UiContext& ui, std::string_view text, Color32 color);
+// Text the widget probe is not told of, in the theme's text colour or the given one.
+void plain_text(std::string_view text);
+void plain_text(std::string_view text, Color32 color);
 
 // Shows the text as a tooltip while the last widget is hovered (also when it is disabled).
 void show_hover_text(std::string_view text);

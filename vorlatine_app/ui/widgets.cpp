@@ -4,17 +4,9 @@
 
 #include <string>
 
+#include "vorlatine_app/ui/cursor.hpp"
+
 namespace vorlatine {
-
-namespace {
-
-Rect last_item_rect() {
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    return {{min.x, min.y}, {max.x, max.y}};
-}
-
-}  // namespace
 
 void outline_hovered_item(UiContext& ui) {
     if (!ImGui::IsItemHovered() && !ImGui::IsItemActive()) return;

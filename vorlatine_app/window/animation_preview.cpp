@@ -1,17 +1,16 @@
 #include "vorlatine_app/window/animation_preview.hpp"
 
-#include <imgui.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
 #include "vorlatine_app/canvas/textures.hpp"
-#include "vorlatine_app/editor/editor.hpp"
-#include "vorlatine_app/editor/workspace.hpp"
 #include "vorlatine_app/ui/color.hpp"
 #include "vorlatine_app/ui/context.hpp"
+#include "vorlatine_app/ui/cursor.hpp"
+#include "vorlatine_app/ui/labels.hpp"
+#include "vorlatine_app/ui/scroll_area.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
 
 namespace vorlatine {
@@ -21,12 +20,6 @@ namespace {
 // The preview shows image pixels exactly, unlike the smoothed canvas.
 constexpr TextureOptions preview_options{TextureFilter::Nearest, TextureFilter::Nearest, false};
 constexpr float checker_side = 8.0f;
-
-void label(std::string_view text, Color32 color) {
-    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_color(color));
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
-    ImGui::PopStyleColor();
-}
 
 void rebuild(CanvasTexture& preview, TextureStore& store, const Session& session, bool square, std::uint32_t factor) {
     const auto update =
@@ -106,23 +99,19 @@ std::uint32_t reduced_side(std::uint32_t full, std::uint32_t factor) {
     return static_cast<std::uint32_t>((std::uint64_t{full} + factor - 1) / factor);
 }
 
-void show_animation_preview(Workspace& workspace, const Rect& area, Editor& editor, UiContext& ui) {
-    CanvasTexture& preview = workspace.animation_preview;
-    update_animation_preview(preview, ui.textures(), editor.document.session,
-                             editor.document.canvas_view.resize_preview);
-    ImGui::SetCursorScreenPos(ImVec2(area.min.x, area.min.y));
-    label("Preview", colors::text);
-    label(preview_scale_label(preview.factor), colors::weak_text);
+void show_animation_preview(UiContext& ui, const Rect& area, CanvasTexture& preview, Session& session,
+                            const std::optional<ResizePreview>& resize_preview) {
+    update_animation_preview(preview, ui.textures(), session, resize_preview);
+    set_cursor_screen_pos(area.min);
+    plain_text("Preview", colors::text);
+    plain_text(preview_scale_label(preview.factor), colors::weak_text);
     if (!preview.texture) {
-        label("This canvas cannot be displayed. It can still be saved.", colors::text);
+        plain_text("This canvas cannot be displayed. It can still be saved.", colors::text);
         return;
     }
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const ImVec2 size(std::max(area.max.x - at.x, 1.0f), std::max(area.max.y - at.y, 1.0f));
-    if (ImGui::BeginChild("animation-preview-scroll", size, false, ImGuiWindowFlags_HorizontalScrollbar)) {
-        paint_preview_frame(ui, preview);
-    }
-    ImGui::EndChild();
+    const Vec2 at = cursor_screen_pos();
+    const Vec2 size{std::max(area.max.x - at.x, 1.0f), std::max(area.max.y - at.y, 1.0f)};
+    scroll_area("animation-preview-scroll", size, true, [&] { paint_preview_frame(ui, preview); });
 }
 
 void paint_preview_frame(UiContext& ui, const CanvasTexture& preview) {

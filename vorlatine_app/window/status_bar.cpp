@@ -1,10 +1,9 @@
 #include "vorlatine_app/window/status_bar.hpp"
 
 #include <fmt/format.h>
-#include <imgui.h>
 
 #include "vorlatine_app/editor/commands.hpp"
-#include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/ui/cursor.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 
 namespace vorlatine {
@@ -69,16 +68,16 @@ std::vector<StatusItem> status_items(const Session& session, const std::optional
     return items;
 }
 
-void show_status_bar(UiContext& ui, const Editor& editor, std::optional<std::string_view> message) {
-    const EditorDocument& document = editor.document;
-    const std::vector<StatusItem> items = status_items(
-        document.session, document.crop_notice, document.canvas_view.hovered_cell, keyboard_in_page().apple, message);
+void show_status_bar(UiContext& ui, const Session& session, const std::optional<std::uint64_t>& crop_notice,
+                     const std::optional<HoveredCell>& hovered, std::optional<std::string_view> message) {
+    const std::vector<StatusItem> items =
+        status_items(session, crop_notice, hovered, keyboard_in_page().apple, message);
     bool first = true;
     for (const StatusItem& item : items) {
         if (!first) {
-            ImGui::SameLine();
+            same_line();
             row_separator();
-            ImGui::SameLine();
+            same_line();
         }
         first = false;
         if (item.error) {

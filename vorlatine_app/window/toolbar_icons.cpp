@@ -1,10 +1,9 @@
 #include "vorlatine_app/window/toolbar_icons.hpp"
 
-#include <imgui.h>
-
 #include <array>
 #include <string>
 
+#include "vorlatine_app/ui/cursor.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 
 namespace vorlatine {
@@ -131,7 +130,7 @@ void paint_icon(const Painter& painter, const Rect& square, IconKind icon, Color
 Response icon_button(UiContext& ui, IconKind icon, std::string_view label, std::string_view tooltip, bool selected,
                      bool enabled) {
     const Response response = sense_area(ui, label, {icon_button_size, icon_button_size}, enabled);
-    if (ImGui::IsItemVisible()) {
+    if (last_item_visible()) {
         const Painter painter = ui.painter();
         if (selected || response.hovered) painter.rect_filled(response.rect, 6, icon_colors::background);
         const Color32 color = !enabled                       ? icon_colors::disabled

@@ -1,9 +1,10 @@
 #include "vorlatine_app/window/tools_panel.hpp"
 
 #include <fmt/format.h>
-#include <imgui.h>
 
 #include <array>
+
+#include "vorlatine_app/ui/cursor.hpp"
 
 namespace vorlatine {
 
@@ -29,18 +30,16 @@ void paint_badge(UiContext& ui, const Rect& button) {
     const Rect square{{center.x - badge_radius, center.y - badge_radius},
                       {center.x + badge_radius, center.y + badge_radius}};
     // Hover-only, over the button: placed without moving the layout on.
-    const ImVec2 cursor = ImGui::GetCursorScreenPos();
-    ImGui::SetCursorScreenPos(ImVec2(square.min.x, square.min.y));
-    ImGui::PushID("right-click-tool-badge");
-    ImGui::Dummy(ImVec2(square.width(), square.height()));
-    ImGui::PopID();
+    const Vec2 cursor = cursor_screen_pos();
+    set_cursor_screen_pos(square.min);
+    spacer({square.width(), square.height()});
     ui.report_widget("Right-click tool", square, true);
-    if (ImGui::IsItemVisible()) {
+    if (last_item_visible()) {
         const Painter painter = ui.painter();
         painter.circle_filled(center, badge_radius, colors::warning);
         painter.text(center, TextAlign::Center, TextAlign::Center, "R", ui.fonts().small, small_text_size, colors::ink);
     }
-    ImGui::SetCursorScreenPos(cursor);
+    set_cursor_screen_pos(cursor);
 }
 
 }  // namespace
@@ -53,7 +52,7 @@ std::string_view right_click_hint(const ToolEntry& entry, Tool right_tool) {
 }
 
 void show_tools_panel(UiContext& ui, KeyboardFlags flags, Session& session, CommandSlot& slot) {
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(tools_spacing, tools_spacing));
+    const ItemSpacingScope spacing({tools_spacing, tools_spacing});
     for (const ToolEntry& entry : tools) {
         const std::string tooltip =
             fmt::format("{}\n{}", command_label_with_shortcut(flags.in_page, flags.apple, entry.command),
@@ -67,7 +66,6 @@ void show_tools_panel(UiContext& ui, KeyboardFlags flags, Session& session, Comm
         }
         if (entry.tool == session.right_tool) paint_badge(ui, response.rect);
     }
-    ImGui::PopStyleVar();
 }
 
 }  // namespace vorlatine

@@ -1,14 +1,14 @@
 #include "vorlatine_app/window/top_bar.hpp"
 
 #include <fmt/format.h>
-#include <imgui.h>
 
 #include <algorithm>
 #include <charconv>
 
 #include "vorlatine_app/dialogs/canvas_size.hpp"
-#include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/ui/cursor.hpp"
 #include "vorlatine_app/ui/labels.hpp"
+#include "vorlatine_app/ui/popup.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
 
 namespace vorlatine {
@@ -17,12 +17,6 @@ namespace {
 
 inline constexpr float top_bar_spacing = 6.0f;
 inline constexpr const char* canvas_size_popup = "canvas-size-menu";
-
-Rect current_window_rect() {
-    const ImVec2 at = ImGui::GetWindowPos();
-    const ImVec2 size = ImGui::GetWindowSize();
-    return Rect::from_size({at.x, at.y}, size.x, size.y);
-}
 
 bool key_pressed(const UiContext& ui, Key wanted) {
     return std::ranges::any_of(ui.input().events, [wanted](const InputEvent& event) {
@@ -80,58 +74,57 @@ bool command_button(UiContext& ui, IconKind icon, Command command, bool enabled)
     return icon_button(ui, icon, command_label(command), tooltip, false, enabled).clicked;
 }
 
-void show_top_bar(UiContext& ui, CommandSlot& slot, Editor& editor, CanvasSizeForm& form) {
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(top_bar_spacing, top_bar_spacing));
+void show_top_bar(UiContext& ui, CommandSlot& slot, std::string_view title, CanvasTarget target, CanvasSizeForm& form) {
+    const ItemSpacingScope spacing({top_bar_spacing, top_bar_spacing});
     offer_on_click(ui, slot, IconKind::New, Command::New);
-    ImGui::SameLine();
+    same_line();
     offer_on_click(ui, slot, IconKind::Open, Command::Open);
-    ImGui::SameLine();
+    same_line();
     offer_on_click(ui, slot, IconKind::Save, Command::Save);
-    ImGui::SameLine();
+    same_line();
     offer_on_click(ui, slot, IconKind::Export, Command::Export);
-    ImGui::SameLine();
+    same_line();
     row_separator();
-    ImGui::SameLine();
-    const Session& session = editor.document.session;
+    same_line();
+    const Session& session = target.session;
     const bool can_undo = undo_enabled(session);
     const bool can_redo = redo_enabled(session);
     offer_on_click(ui, slot, IconKind::Undo, Command::Undo, can_undo);
-    ImGui::SameLine();
+    same_line();
     offer_on_click(ui, slot, IconKind::Redo, Command::Redo, can_redo);
-    ImGui::SameLine();
+    same_line();
     row_separator();
-    ImGui::SameLine();
-    ImGui::AlignTextToFramePadding();
-    strong_label(ui, editor.title_name());
-    ImGui::SameLine();
-    show_canvas_size_menu(ui, editor, form);
-    ImGui::SameLine();
-    show_top_bar_view_group(ui, slot, editor.document.canvas_view.zoom);
-    ImGui::PopStyleVar();
+    same_line();
+    align_text_to_frame_padding();
+    strong_label(ui, title);
+    same_line();
+    show_canvas_size_menu(ui, target, form);
+    same_line();
+    show_top_bar_view_group(ui, slot, target.view.zoom);
 }
 
 void show_top_bar_view_group(UiContext& ui, CommandSlot& slot, float zoom) {
     // Hugs the right edge: the group's width is known before it is drawn.
     const std::string zoom_text = format_zoom_label(zoom);
-    const float spacing = ImGui::GetStyle().ItemSpacing.x;
-    const float width = 4 * icon_button_size + ImGui::CalcTextSize(zoom_text.c_str()).x + 4 * spacing;
-    const float right = ImGui::GetWindowContentRegionMax().x;
-    ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right - width));
+    const float spacing = item_spacing().x;
+    const float width = 4 * icon_button_size + text_extent(zoom_text).x + 4 * spacing;
+    const float right = window_content_right();
+    set_cursor_x(std::max(cursor_x(), right - width));
     offer_on_click(ui, slot, IconKind::ZoomOut, Command::ZoomOut);
-    ImGui::SameLine();
-    ImGui::AlignTextToFramePadding();
+    same_line();
+    align_text_to_frame_padding();
     label(ui, zoom_text);
-    ImGui::SameLine();
+    same_line();
     offer_on_click(ui, slot, IconKind::ZoomIn, Command::ZoomIn);
-    ImGui::SameLine();
+    same_line();
     offer_on_click(ui, slot, IconKind::FitToWindow, Command::FitToWindow);
-    ImGui::SameLine();
+    same_line();
     offer_on_click(ui, slot, IconKind::Shortcuts, Command::ShortcutsAndCredits);
 }
 
-void show_canvas_size_menu(UiContext& ui, Editor& editor, CanvasSizeForm& form) {
-    Session& session = editor.document.session;
-    CanvasView& view = editor.document.canvas_view;
+void show_canvas_size_menu(UiContext& ui, CanvasTarget target, CanvasSizeForm& form) {
+    Session& session = target.session;
+    CanvasView& view = target.view;
     const Document& document = session.document;
     const std::uint32_t cell_width = document.font->cell_width;
     const std::uint32_t cell_height = document.font->cell_height;
@@ -140,7 +133,8 @@ void show_canvas_size_menu(UiContext& ui, Editor& editor, CanvasSizeForm& form) 
     const std::string size_text = fmt::format("{} \u00d7 {}", document.width, document.height);
     const bool clicked = button(ui, size_text);
     hover_text_for_last_item("Canvas size");
-    const ImVec2 below(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y);
+    const Rect size_button = last_item_rect();
+    const Vec2 below{size_button.min.x, size_button.max.y};
     bool opened_now = false;
     if (clicked) {
         form.open = !form.open;
@@ -153,10 +147,9 @@ void show_canvas_size_menu(UiContext& ui, Editor& editor, CanvasSizeForm& form) 
             opened_now = true;
         }
     }
-    if (form.open && !ImGui::IsPopupOpen(canvas_size_popup)) ImGui::OpenPopup(canvas_size_popup);
+    if (form.open && !popup_open(canvas_size_popup)) open_popup(canvas_size_popup);
     if (form.open) {
-        ImGui::SetNextWindowPos(below);
-        if (ImGui::BeginPopup(canvas_size_popup)) {
+        if (begin_popup_at(canvas_size_popup, below)) {
             const bool apply = show_canvas_size_form(ui, {form.columns, form.rows, form.square}, square_permitted,
                                                      cell_width, cell_height, opened_now);
             if (apply) {
@@ -164,16 +157,15 @@ void show_canvas_size_menu(UiContext& ui, Editor& editor, CanvasSizeForm& form) 
                 const auto result = session.apply_canvas_settings(form.columns, form.rows, form.anchor_x, form.anchor_y,
                                                                   form.square ? CellShape::Square : CellShape::Native);
                 if (result) {
-                    editor.document.crop_notice =
-                        *result ? std::optional<std::uint64_t>(session.change_counter) : std::nullopt;
+                    target.note_resize(*result);
                     if (session.document.cell_shape != before) view.fit_requested = true;
                 }
                 form.open = false;
             } else if (key_pressed(ui, Key::Escape) || pressed_outside(ui, current_window_rect())) {
                 form.open = false;
             }
-            if (!form.open) ImGui::CloseCurrentPopup();
-            ImGui::EndPopup();
+            if (!form.open) close_current_popup();
+            end_popup();
         } else {
             // Dear ImGui closed it by itself.
             form.open = false;
