@@ -1,0 +1,189 @@
+// The app library's folders depend on each other one way: the includes between them form no loop, only the
+// toolkit and the platform layer see Dear ImGui, SDL, OpenGL and GTK, the toolkit and the shell contract
+// include no feature folder, and only the top-level files reach into the platform layer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vorlatine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder of a path inside vorlatine_app/: its first component, "top" for the files at the top.
+std::string folder_of(const fs::path& relative) {
+    const auto first = relative.begin();
+    return std::next(first) == relative.end() ? std::string("top") : first->string();
+}
+
+struct Include {
+    std::string from;  // the including file, relative to vorlatine_app/
+    int line = 0;
+    std::string target;  // what is included: "vorlatine_app/..." or a system header
+    bool project = false;
+};
+
+struct SourceTree {
+    std::vector<Include> includes;
+    std::vector<std::string> toolkit_calls;  // "file:line" of each direct Dear ImGui call
+};
+
+fs::path app_root() {
+    // ctest passes the test folder; a test program run by hand uses the one it was built from.
+    const char* data = std::getenv("VORLATINE_TEST_DATA");
+    const fs::path tests = data != nullptr ? fs::path(data) : fs::path(VORLATINE_TEST_SOURCE_DIR);
+    return tests.parent_path() / "vorlatine_app";
+}
+
+SourceTree read_tree(const fs::path& root) {
+    static const std::regex include_line(R"(^\s*#\s*include\s*(["<])([^">]+)[">])");
+    SourceTree tree;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+        const fs::path& path = entry.path();
+        if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".hpp")) continue;
+        const std::string relative = fs::relative(path, root).generic_string();
+        std::ifstream in(path);
+        std::string text;
+        for (int line = 1; std::getline(in, text); ++line) {
+            std::smatch match;
+            if (std::regex_search(text, match, include_line)) {
+                const std::string target = match[2];
+                tree.includes.push_back(
+                    {relative, line, target, match[1] == "\"" && target.starts_with("vorlatine_app/")});
+            }
+            if (text.find("ImGui::") != std::string::npos)
+                tree.toolkit_calls.push_back(relative + ":" + std::to_string(line));
+        }
+    }
+    return tree;
+}
+
+std::string include_folder(const Include& include) {
+    return folder_of(fs::path(include.target.substr(std::string("vorlatine_app/").size())));
+}
+
+std::string where(const Include& include) {
+    return include.from + ":" + std::to_string(include.line) + " includes " + include.target;
+}
+
+bool low_level(const std::string& folder) { return folder == "ui" || folder == "platform"; }
+
+// Dear ImGui (and its backends), SDL, OpenGL, GTK and GDK.
+bool toolkit_header(const std::string& header) {
+    static const std::regex toolkit(R"(^(imgui[^/]*|backends/imgui.*|SDL2?/.*|SDL[^/]*|GL/.*|gtk/.*|gdk/.*)$)");
+    return std::regex_match(header, toolkit);
+}
+
+// A loop in the folder graph as the folders along it, the first one again at the end; empty when there is none.
+std::vector<std::string> folder_loop(const std::map<std::string, std::set<std::string>>& edges) {
+    std::map<std::string, int> state;  // 1 on the current path, 2 done
+    std::vector<std::string> path;
+    std::vector<std::string> found;
+    const auto visit = [&](const auto& self, const std::string& folder) -> void {
+        state[folder] = 1;
+        path.push_back(folder);
+        if (const auto out = edges.find(folder); out != edges.end()) {
+            for (const std::string& next : out->second) {
+                if (!found.empty()) break;
+                if (state[next] == 1) {
+                    found.assign(std::find(path.begin(), path.end(), next), path.end());
+                    found.push_back(next);
+                } else if (state[next] == 0) {
+                    self(self, next);
+                }
+            }
+        }
+        path.pop_back();
+        state[folder] = 2;
+    };
+    for (const auto& [folder, targets] : edges) {
+        if (found.empty() && state[folder] == 0) visit(visit, folder);
+    }
+    return found;
+}
+
+class Layering : public testing::Test {
+protected:
+    static void SetUpTestSuite() { tree_ = new SourceTree(read_tree(app_root())); }
+    static void TearDownTestSuite() {
+        delete tree_;
+        tree_ = nullptr;
+    }
+    static const SourceTree& tree() { return *tree_; }
+
+private:
+    static inline SourceTree* tree_ = nullptr;
+};
+
+TEST_F(Layering, TheTreeIsRead) {
+    // The check sees the library: its top-level files and the folders it is made of.
+    std::set<std::string> folders;
+    for (const Include& include : tree().includes) folders.insert(folder_of(fs::path(include.from)));
+    for (const char* folder : {"top", "window", "editor", "dialogs", "canvas", "files", "ui", "shell", "platform"}) {
+        EXPECT_TRUE(folders.contains(folder)) << folder;
+    }
+}
+
+TEST_F(Layering, TheIncludesBetweenFoldersFormNoLoop) {
+    std::map<std::string, std::set<std::string>> edges;
+    std::map<std::pair<std::string, std::string>, std::string> example;
+    for (const Include& include : tree().includes) {
+        if (!include.project) continue;
+        const std::string from = folder_of(fs::path(include.from));
+        const std::string to = include_folder(include);
+        if (from == to) continue;
+        edges[from].insert(to);
+        example.try_emplace({from, to}, where(include));
+    }
+    const std::vector<std::string> loop = folder_loop(edges);
+    std::string told;
+    for (std::size_t i = 0; i + 1 < loop.size(); ++i) told += "\n  " + example.at({loop[i], loop[i + 1]});
+    EXPECT_TRUE(loop.empty()) << "the folders include each other in a loop:" << told;
+}
+
+// The one file still outside the rule: the Fonts window, which is being rebuilt, writes its message straight
+// through Dear ImGui (ui/labels' plain_text is its replacement). Remove it from here once it no longer does.
+bool waits_for_the_rule(const std::string& file) { return file == "dialogs/fonts/window.cpp"; }
+
+TEST_F(Layering, OnlyTheToolkitAndThePlatformLayerSeeTheToolkitAndSystemLibraries) {
+    for (const Include& include : tree().includes) {
+        if (include.project || low_level(folder_of(fs::path(include.from))) || waits_for_the_rule(include.from)) {
+            continue;
+        }
+        EXPECT_FALSE(toolkit_header(include.target)) << where(include);
+    }
+    for (const std::string& call : tree().toolkit_calls) {
+        const std::string file = call.substr(0, call.find(':'));
+        EXPECT_TRUE(low_level(folder_of(fs::path(file))) || waits_for_the_rule(file)) << call << " calls Dear ImGui";
+    }
+}
+
+TEST_F(Layering, TheToolkitAndTheShellIncludeNoFeatureFolder) {
+    // The toolkit builds on the shell contract; the shell contract includes nothing else of the app.
+    const std::map<std::string, std::set<std::string>> allowed{{"ui", {"ui", "shell"}}, {"shell", {"shell"}}};
+    for (const Include& include : tree().includes) {
+        if (!include.project) continue;
+        const auto rule = allowed.find(folder_of(fs::path(include.from)));
+        if (rule == allowed.end()) continue;
+        EXPECT_TRUE(rule->second.contains(include_folder(include))) << where(include);
+    }
+}
+
+TEST_F(Layering, OnlyTheTopLevelFilesIncludeThePlatformLayer) {
+    for (const Include& include : tree().includes) {
+        if (!include.project || include_folder(include) != "platform") continue;
+        const std::string from = folder_of(fs::path(include.from));
+        EXPECT_TRUE(from == "top" || from == "platform") << where(include);
+    }
+}
+
+}  // namespace
+}  // namespace vorlatine
