@@ -6,7 +6,7 @@
 
 namespace vorlatine {
 
-void show_new_glyph_window(NewGlyphWindow& window, UiContext& ui, Editor&) {
+void show_new_glyph_window(NewGlyphWindow& window, UiContext& ui) {
     if (!window.open) return;
     bool cancel = false;
     const bool close = modal_layer(ui, "new_glyph", [&] {

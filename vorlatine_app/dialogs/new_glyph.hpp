@@ -6,7 +6,6 @@
 
 namespace vorlatine {
 
-class Editor;
 class UiContext;
 
 struct NewGlyphWindow {
@@ -17,6 +16,6 @@ struct NewGlyphWindow {
 
 // While the window is open: draws it in its modal layer and closes it on
 // Cancel, Escape or the backdrop.
-void show_new_glyph_window(NewGlyphWindow& window, UiContext& ui, Editor& editor);
+void show_new_glyph_window(NewGlyphWindow& window, UiContext& ui);
 
 }  // namespace vorlatine
