@@ -333,8 +333,10 @@ void run_gate_case(Ending ending, Order order) {
 }
 
 TEST(BackupGate, NoBackupSurvivesASaveOrCloseInEitherOrderAgainstTheRename) {
+    // The first failed case ends the test: the report names it, not what followed from it.
     for (Ending ending : {Ending::Save, Ending::Close})
-        for (Order order : {Order::InvalidateFirst, Order::RenameFirst}) run_gate_case(ending, order);
+        for (Order order : {Order::InvalidateFirst, Order::RenameFirst})
+            ASSERT_NO_FATAL_FAILURE(run_gate_case(ending, order));
 }
 
 // Without a hold the close meets the thread wherever it is; either way nothing may remain.
