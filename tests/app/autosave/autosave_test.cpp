@@ -152,6 +152,24 @@ TEST(AutosaveTick, TheFirstBackupIsWrittenAfterTenSecondsOfGuiTimeOnItsOwnThread
     EXPECT_TRUE(temp_files(root.path()).empty());
 }
 
+TEST(AutosaveTick, AShortenedIntervalPacesEveryCheck) {
+    TempFolder root;
+    Autosave autosave = make_autosave(root.path());
+    autosave.set_interval(0.5);
+    Session session = small_session();
+    draw(session, 0);
+
+    EXPECT_EQ(autosave.tick(0.0, session, false), 0.5);
+    EXPECT_FALSE(autosave.worker);
+    ASSERT_TRUE(backup_runs_at(autosave, session, 0.5));
+    EXPECT_EQ(autosave.backed_up, session.change_counter);
+    draw(session, 1);
+    EXPECT_DOUBLE_EQ(autosave.tick(0.75, session, false), 0.25) << "the next check is due at 1";
+    EXPECT_FALSE(autosave.worker);
+    ASSERT_TRUE(backup_runs_at(autosave, session, 1.0));
+    EXPECT_EQ(read_file(autosave.backup_path), write_project(session.document));
+}
+
 TEST(AutosaveTick, ACleanDocumentIsNotBackedUp) {
     TempFolder root;
     Autosave autosave = make_autosave(root.path());
