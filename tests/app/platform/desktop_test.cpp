@@ -138,6 +138,13 @@ TEST_F(WindowTest, ScreenshotVariableWritesThePictureOfTheWindow) {
         spans = whole && !is_bar(209, y) && !is_bar(962, y);
     }
     EXPECT_TRUE(spans) << "no row of the canvas bar's frame spans x 212 to 959 in samples/window.png";
+    // Below the bar and above the untitled canvas, which sits in the middle of the area, lies the canvas area's
+    // ground (13,17,23) alone.
+    std::size_t off_ground = 0;
+    for (std::uint32_t y = 110; y < 215; ++y) {
+        for (std::uint32_t x = 212; x < 960; ++x) off_ground += image->rgb_at(x, y) != Rgb{13, 17, 23};
+    }
+    EXPECT_EQ(off_ground, 0u) << "pixels of x 212 to 959, y 110 to 214 are not the canvas area's ground";
 }
 
 }  // namespace
