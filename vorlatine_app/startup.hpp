@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "vorlatine_app/autosave/autosave.hpp"
 #include "vorlatine_app/editor/preferences.hpp"
 #include "vorlatine_app/failure.hpp"
 #include "vorlatine_app/shell/shell.hpp"
@@ -20,6 +21,8 @@ struct StartupArgs {
     // Everything runs on the main thread, so no atomic is needed.
     std::shared_ptr<bool> editor_created;
     CrashTest crash_test = CrashTest::None;
+    // Seconds of GUI time between the autosave's checks; the program keeps the usual interval.
+    double autosave_interval = vorlatine::autosave_interval;
 };
 
 // The first command-line argument joined to the current folder (an absolute

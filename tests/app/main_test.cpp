@@ -36,16 +36,7 @@ protected:
     }
 
     // The program opens its window and ends with code 0 when asked to close.
-    void expect_normal_run(ProgramProcess& program) {
-        ASSERT_TRUE(program.started());
-        const auto window = x_.wait_for_window(program, untitled_title, window_deadline);
-        ASSERT_TRUE(window.has_value()) << "no window titled \"" << untitled_title << "\" appeared";
-        x_.request_close(window->id);
-        const auto status = program.wait_for_exit(window_deadline);
-        ASSERT_TRUE(status.has_value()) << "the program did not exit after the close request";
-        ASSERT_TRUE(WIFEXITED(*status));
-        EXPECT_EQ(WEXITSTATUS(*status), 0);
-    }
+    void expect_normal_run(ProgramProcess& program) { expect_window_then_clean_exit(x_, program, untitled_title); }
 
     XConnection x_;
     TempFolder folder_;

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
 #include <filesystem>
+#include <set>
 
 #include "support/temp_folder.hpp"
+#include "vorlatine_app/files/application_folder.hpp"
 #include "vorlatine_app/ui/headless.hpp"
 
 namespace vorlatine {
@@ -84,6 +88,21 @@ TEST(CreateEditor, TheFrameCrashTestFailsInTheFirstFrameAfterTheEditorExists) {
     EXPECT_NE(report->message.find("Details: VORLATINE_TEST_CRASH=frame at "), std::string::npos) << report->message;
 }
 
+// The textures the frame's draw commands sample.
+std::set<std::uintptr_t> drawn_textures(HeadlessGui& gui) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(gui.gui());
+    std::set<std::uintptr_t> drawn;
+    if (const ImDrawData* data = ImGui::GetDrawData()) {
+        for (int list = 0; list < data->CmdListsCount; ++list) {
+            for (const ImDrawCmd& command : data->CmdLists[list]->CmdBuffer)
+                drawn.insert(reinterpret_cast<std::uintptr_t>(command.GetTexID()));
+        }
+    }
+    ImGui::SetCurrentContext(previous);
+    return drawn;
+}
+
 TEST(CreateEditor, TheEditorDrawsItsFramesWithTheLentToolkit) {
     HeadlessGui gui;
     auto created = std::make_shared<bool>(false);
@@ -91,6 +110,31 @@ TEST(CreateEditor, TheEditorDrawsItsFramesWithTheLentToolkit) {
     std::unique_ptr<App> app = create_editor(std::move(args), creation_of(gui));
     const FrameRequests requests = gui.frame([&](UiContext& ui) { app->update(ui.frame()); });
     EXPECT_EQ(requests.title, "Untitled \u2014 Vorlatine");
+    // Its text comes from the lent fonts' atlas, and the canvas from textures it made in the lent store.
+    const std::set<std::uintptr_t> drawn = drawn_textures(gui);
+    EXPECT_TRUE(drawn.contains(gui.font_atlas().value));
+    std::size_t made_and_drawn = 0;
+    for (const auto& record : gui.textures().log()) {
+        made_and_drawn += record.call == RecordingTextureStore::Call::Create && record.texture != gui.font_atlas() &&
+                          drawn.contains(record.texture.value);
+    }
+    EXPECT_GT(made_and_drawn, 0u) << "no texture the editor made in the lent store is drawn";
+}
+
+// A shortened interval is the time the first frame asks to be followed by, the autosave's first check; the
+// program keeps the usual one.
+TEST(CreateEditor, TheAutosaveChecksAtTheIntervalItIsCreatedWith) {
+    EXPECT_EQ(StartupArgs{}.autosave_interval, autosave_interval);
+    if (!recovery_folder()) GTEST_SKIP() << "no application folder: the editor runs without autosave";
+    for (const double interval : {0.25, 0.5}) {
+        SCOPED_TRACE(interval);
+        HeadlessGui gui;
+        StartupArgs args{Preferences{}, std::nullopt, std::nullopt, std::make_shared<bool>(false), CrashTest::None};
+        args.autosave_interval = interval;
+        std::unique_ptr<App> app = create_editor(std::move(args), creation_of(gui));
+        const FrameRequests requests = gui.frame([&](UiContext& ui) { app->update(ui.frame()); });
+        EXPECT_EQ(requests.repaint_after, interval);
+    }
 }
 
 }  // namespace

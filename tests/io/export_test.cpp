@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "io/png_decode.hpp"
+#include "support/png_decode.hpp"
 #include "support/render_reference.hpp"
 #include "vorlatine_io/export.hpp"
 #include "vorlatine_render/lib.hpp"

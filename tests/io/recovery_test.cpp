@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "io/write_only_folder.hpp"
+#include "support/child_process.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_io/recovery.hpp"
 
@@ -57,31 +58,20 @@ TEST(LockRecoverySlot, ASecondHandleInTheSameProcessWouldBlockUntilTheFirstIsDro
 TEST(LockRecoverySlot, ASlotHeldByAnotherProcessIsFreedWhenThatProcessDies) {
     TempFolder root;
     const fs::path folder = root.path();
-    int locked[2], never[2];
-    ASSERT_EQ(::pipe(locked), 0);
-    ASSERT_EQ(::pipe(never), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        auto lock = lock_recovery_slot(folder, "held");
-        const char answer = lock ? 'y' : 'n';
-        (void)::write(locked[1], &answer, 1);
-        char ignored;
-        (void)::read(never[0], &ignored, 1);  // blocks until the parent kills it
-        ::_exit(0);
-    }
-    char answer = 0;
-    ASSERT_EQ(::read(locked[0], &answer, 1), 1);
-    ASSERT_EQ(answer, 'y');
+    // The child keeps its lock (never destroyed) until it is killed.
+    ForkedChild holder([&](const ForkedChild::Answer&) -> std::string {
+        const auto* lock = new auto(lock_recovery_slot(folder, "held"));
+        return *lock ? "locked" : "not locked";
+    });
+    ASSERT_TRUE(holder.started());
+    ASSERT_EQ(holder.answer(std::chrono::seconds(60)), "locked");
 
     auto while_held = lock_recovery_slot(folder, "held");
     ASSERT_FALSE(while_held);
     EXPECT_EQ(while_held.error().kind, IoError::WouldBlock);
 
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    holder.kill();
     EXPECT_TRUE(lock_recovery_slot(folder, "held"));
-    for (int fd : {locked[0], locked[1], never[0], never[1]}) ::close(fd);
 }
 
 TEST(WriteRecoverySlot, CreatesTheFolderAndReplacesTheSlot) {

@@ -1,6 +1,7 @@
 #pragma once
-// Job spawners that keep a job from running or refuse to start it, and a wait
-// for the Work modal's job that ends at a deadline of the steady clock.
+// Job spawners that keep a job from running or refuse to start it, and waits
+// for a job (any poll, or the Work modal's) that end at a deadline of the
+// steady clock.
 #include <chrono>
 #include <expected>
 #include <functional>
@@ -49,6 +50,19 @@ inline std::optional<AppAction> wait_for_work(WorkModal& work) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return std::nullopt;
+}
+
+// Polls once a millisecond, as frames would, until the poll leaves Pending or the deadline passes, and gives
+// the last poll.
+template <class PollOnce>
+auto poll_until_settled(PollOnce poll_once) {
+    const auto until = std::chrono::steady_clock::now() + job_deadline;
+    auto poll = poll_once();
+    while (poll.kind == decltype(poll)::Pending && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        poll = poll_once();
+    }
+    return poll;
 }
 
 // The shared state of a Work modal's running job.

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -170,9 +171,9 @@ std::optional<std::chrono::duration<double>> ProgramProcess::cpu_time() const {
                                          static_cast<double>(sysconf(_SC_CLK_TCK)));
 }
 
-XConnection::XConnection() {
+XConnection::XConnection(const std::string& display) {
     XSetErrorHandler(ignore_vanished_windows);
-    display_ = XOpenDisplay(nullptr);
+    display_ = XOpenDisplay(display.empty() ? nullptr : display.c_str());
 }
 
 XConnection::~XConnection() {
@@ -246,7 +247,9 @@ PrivateDisplay::PrivateDisplay() {
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // A server killed outright leaves its socket behind in the X11 socket folder; asked to end, it removes
+        // it. So even the end of the test's thread asks.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent) ::_exit(127);
         // Xvfb writes the display number it chose to this descriptor once it accepts clients.
         ::dup2(report[1], 3);
@@ -262,6 +265,7 @@ PrivateDisplay::PrivateDisplay() {
         ::close(report[0]);
         return;
     }
+    exit_fd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
     std::string number;
     const auto deadline = std::chrono::steady_clock::now() + window_deadline;
     pollfd ready{report[0], POLLIN, 0};
@@ -277,9 +281,66 @@ PrivateDisplay::PrivateDisplay() {
 
 PrivateDisplay::~PrivateDisplay() {
     if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
+    // Time for the server to close its clients and remove its socket and lock file.
+    constexpr int grace_milliseconds = 10'000;
+    ::kill(pid_, SIGTERM);
     int status = 0;
+    bool ended = false;
+    if (exit_fd_ >= 0) {
+        pollfd exit{exit_fd_, POLLIN, 0};
+        ended = ::poll(&exit, 1, grace_milliseconds) == 1;
+        ::close(exit_fd_);
+    }
+    if (!ended) {
+        ::kill(pid_, SIGKILL);
+        // What it could not remove itself.
+        if (!name_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove("/tmp/.X11-unix/X" + name_.substr(1), ignored);
+            std::filesystem::remove("/tmp/.X" + name_.substr(1) + "-lock", ignored);
+        }
+    }
     ::waitpid(pid_, &status, 0);
+}
+
+std::string describe_exit(ProgramProcess& program) {
+    const auto status = program.exit_status();
+    if (!status) return "";
+    if (WIFEXITED(*status)) return "; the program exited with code " + std::to_string(WEXITSTATUS(*status));
+    return "; the program ended by signal " + std::to_string(WTERMSIG(*status));
+}
+
+void close_and_expect_clean_exit(XConnection& x, ProgramProcess& program, unsigned long window) {
+    x.request_close(window);
+    const auto status = program.wait_for_exit(window_deadline);
+    ASSERT_TRUE(status.has_value()) << "the program did not exit after the close request";
+    ASSERT_TRUE(WIFEXITED(*status)) << "the program ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+void expect_window_then_clean_exit(XConnection& x, ProgramProcess& program, const std::string& title) {
+    ASSERT_TRUE(program.started());
+    const auto window = x.wait_for_window(program, title, window_deadline);
+    ASSERT_TRUE(window.has_value()) << "no window titled \"" << title << "\" appeared" << describe_exit(program);
+    close_and_expect_clean_exit(x, program, window->id);
+}
+
+std::optional<DecodedPng> wait_for_screenshot(const std::filesystem::path& shot) {
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         !std::filesystem::exists(shot) && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(poll_interval);
+    }
+    return read_png_file(shot);
+}
+
+void expect_centred_dialog(const DecodedPng& picture, Rgb ground) {
+    const std::optional<PixelBox> box = bounding_box(picture, ground);
+    ASSERT_TRUE(box.has_value()) << "no dialog in the middle of the window";
+    const std::uint32_t width = picture.header.width, height = picture.header.height;
+    EXPECT_LT(box->right - box->left, width / 2) << "the dialog's backdrop is missing";
+    EXPECT_LT(box->bottom - box->top, height / 2) << "the dialog's backdrop is missing";
+    EXPECT_NEAR((box->left + box->right) / 2.0, width / 2.0, 24.0) << "the dialog is not centred";
+    EXPECT_NEAR((box->top + box->bottom) / 2.0, height / 2.0, 24.0) << "the dialog is not centred";
 }
 
 }  // namespace vorlatine::testing

@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs the real program as a child process and talks to its window through the X server named by DISPLAY.
+// Runs the real program as a child process and talks to its window through an X server: the one DISPLAY names
+// or a private one of the test's own.
 
 #include <sys/types.h>
 
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/png_decode.hpp"
 #include "support/temp_folder.hpp"
 
 // Xlib's display record, declared as Xlib does so that this header needs no X11 include.
@@ -64,8 +66,10 @@ private:
 };
 
 // An Xvfb server of the test's own, for a test that other tests' windows must not disturb (their windows come
-// and go on the shared server, and each exposes or refocuses the windows below it). Started with the same
-// never-outlive rule as the program; `name` is empty when it could not start.
+// and go on the shared server, and each exposes or refocuses the windows below it). It never outlives the
+// test, and it is stopped the way that lets it remove its socket: asked first, killed only when it does not
+// end in time. `name` is empty when it could not start. The test's own DISPLAY stays as it was: the programs
+// and connections that are to use this server are given its name.
 class PrivateDisplay {
 public:
     PrivateDisplay();
@@ -75,9 +79,12 @@ public:
 
     // ":<number>", for DISPLAY.
     const std::string& name() const { return name_; }
+    // The entry of a program's environment that puts it on this server.
+    std::string environment() const { return "DISPLAY=" + name_; }
 
 private:
     pid_t pid_ = -1;
+    int exit_fd_ = -1;
     std::string name_;
 };
 
@@ -94,12 +101,13 @@ struct WindowFacts {
     std::vector<std::uint32_t> icon_argb;
 };
 
-// A connection to the X server; an empty one when DISPLAY is unset or unreachable. Errors about windows that
+// A connection to the X server of that name (":<number>"; empty: the one DISPLAY names); an empty connection
+// when there is none or it is unreachable. Errors about windows that
 // vanished while being read (other tests' programs come and go on the same server) are ignored: such a window
 // simply does not match.
 class XConnection {
 public:
-    XConnection();
+    explicit XConnection(const std::string& display = {});
     XConnection(const XConnection&) = delete;
     XConnection& operator=(const XConnection&) = delete;
     ~XConnection();
@@ -117,5 +125,23 @@ private:
 
     ::_XDisplay* display_ = nullptr;
 };
+
+// "; the program exited with code N" or "; the program ended by signal N" once it has ended; empty before.
+std::string describe_exit(ProgramProcess& program);
+
+// Asks the window to close and expects the program to exit with code 0 within the window deadline. A failure is
+// fatal to the calling test: wrap the call in ASSERT_NO_FATAL_FAILURE where more follows.
+void close_and_expect_clean_exit(XConnection& x, ProgramProcess& program, unsigned long window);
+
+// Waits for the program's window with that title, then closes it as above.
+void expect_window_then_clean_exit(XConnection& x, ProgramProcess& program, const std::string& title);
+
+// The picture the program writes by rename once its first frames are drawn, when it appears before the window
+// deadline and reads as the program's PNG.
+std::optional<DecodedPng> wait_for_screenshot(const std::filesystem::path& shot);
+
+// A modal layer's backdrop dims the whole window but its dialog: whatever keeps the undimmed `ground` colour
+// (the dialog's own ground) lies in a small box in the middle of the picture.
+void expect_centred_dialog(const DecodedPng& picture, Rgb ground);
 
 }  // namespace vorlatine::testing

@@ -71,6 +71,7 @@ Autosave& Autosave::operator=(Autosave&& other) noexcept {
         slot_lock = std::move(other.slot_lock);
         generation = other.generation;
         worker = std::move(other.worker);
+        interval = other.interval;
         next_check = other.next_check;
         hooks = std::move(other.hooks);
     }
@@ -125,7 +126,7 @@ double Autosave::tick(double now, const Session& session, bool clean) {
         const double left = next_check - now;
         return worker ? std::min(left, autosave_worker_poll) : left;
     }
-    next_check = now + autosave_interval;
+    next_check = now + interval;
 
     if (clean) {
         invalidate();
@@ -151,7 +152,7 @@ double Autosave::tick(double now, const Session& session, bool clean) {
             }
         }
     }
-    return worker ? autosave_worker_poll : autosave_interval;
+    return worker ? autosave_worker_poll : interval;
 }
 
 std::expected<void, IoError> Autosave::ensure_slot_lock() {

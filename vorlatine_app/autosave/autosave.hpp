@@ -93,7 +93,9 @@ struct Autosave {
     std::shared_ptr<RecoverySlotLock> slot_lock;
     std::uint64_t generation = 0;
     std::optional<BackupWorker> worker;
-    double next_check = autosave_interval;  // GUI seconds
+    // GUI seconds between two checks, and the time of the next one.
+    double interval = autosave_interval;
+    double next_check = autosave_interval;
     AutosaveHooks hooks;
 
     // Takes a slot named after the wall clock and this process. Never fails:
@@ -113,6 +115,12 @@ struct Autosave {
     // remove_backup deletes it. A running thread is not waited for.
     ~Autosave();
 
+    // Checks every `seconds` of GUI time, the first time `seconds` after the start. The program keeps
+    // autosave_interval; a test that runs the editor in real time need not wait that long.
+    void set_interval(double seconds) {
+        interval = seconds;
+        next_check = seconds;
+    }
     // Once a frame while the program is not quitting. `now` is the GUI clock
     // in seconds; `clean` is whether the document is at its saved state.
     // Returns the seconds until it wants to run again.

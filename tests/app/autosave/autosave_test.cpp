@@ -152,6 +152,24 @@ TEST(AutosaveTick, TheFirstBackupIsWrittenAfterTenSecondsOfGuiTimeOnItsOwnThread
     EXPECT_TRUE(temp_files(root.path()).empty());
 }
 
+TEST(AutosaveTick, AShortenedIntervalPacesEveryCheck) {
+    TempFolder root;
+    Autosave autosave = make_autosave(root.path());
+    autosave.set_interval(0.5);
+    Session session = small_session();
+    draw(session, 0);
+
+    EXPECT_EQ(autosave.tick(0.0, session, false), 0.5);
+    EXPECT_FALSE(autosave.worker);
+    ASSERT_TRUE(backup_runs_at(autosave, session, 0.5));
+    EXPECT_EQ(autosave.backed_up, session.change_counter);
+    draw(session, 1);
+    EXPECT_DOUBLE_EQ(autosave.tick(0.75, session, false), 0.25) << "the next check is due at 1";
+    EXPECT_FALSE(autosave.worker);
+    ASSERT_TRUE(backup_runs_at(autosave, session, 1.0));
+    EXPECT_EQ(read_file(autosave.backup_path), write_project(session.document));
+}
+
 TEST(AutosaveTick, ACleanDocumentIsNotBackedUp) {
     TempFolder root;
     Autosave autosave = make_autosave(root.path());
@@ -333,8 +351,10 @@ void run_gate_case(Ending ending, Order order) {
 }
 
 TEST(BackupGate, NoBackupSurvivesASaveOrCloseInEitherOrderAgainstTheRename) {
+    // The first failed case ends the test: the report names it, not what followed from it.
     for (Ending ending : {Ending::Save, Ending::Close})
-        for (Order order : {Order::InvalidateFirst, Order::RenameFirst}) run_gate_case(ending, order);
+        for (Order order : {Order::InvalidateFirst, Order::RenameFirst})
+            ASSERT_NO_FATAL_FAILURE(run_gate_case(ending, order));
 }
 
 // Without a hold the close meets the thread wherever it is; either way nothing may remain.

@@ -102,7 +102,7 @@ TEST(Recovery, ASecondInstancesSlotIsNeitherOfferedNorTouched) {
     TempFolder root;
     const fs::path folder = root / "recovery";
     const std::string text = edited_project();
-    ForkedChild other([&] { return start_running_instance(folder, text); });
+    ForkedChild other([&](const ForkedChild::Answer&) { return start_running_instance(folder, text); });
     ASSERT_TRUE(other.started());
     const auto name = other.answer(thread_deadline);
     ASSERT_TRUE(name && name->starts_with("session-")) << name.value_or("no answer");
@@ -129,7 +129,7 @@ TEST(Recovery, ACrashedRunIsOfferedAndRecoveringMovesItIntoThisRunsSlot) {
     TempFolder root;
     const fs::path folder = root / "recovery";
     const std::string text = edited_project();
-    ForkedChild crashed([&] { return start_running_instance(folder, text); });
+    ForkedChild crashed([&](const ForkedChild::Answer&) { return start_running_instance(folder, text); });
     const auto name = crashed.answer(thread_deadline);
     ASSERT_TRUE(name && name->starts_with("session-")) << name.value_or("no answer");
     crashed.kill();  // SIGKILL while holding its slot

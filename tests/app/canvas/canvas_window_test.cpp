@@ -2,7 +2,6 @@
 // saving, undoing the whole stroke and the Eraser's key, checked on the saved file; and an edit's backup
 // that outlives a killed run and is offered by the next start.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 
 #include <fmt/format.h>
@@ -11,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,7 +34,6 @@ constexpr ColorId marker_index = 5;
 constexpr Rgb canvas_area_color{13, 17, 23};
 
 const std::string clean_title = "cat \u2014 Vorlatine";
-const std::filesystem::path xvfb = "/usr/bin/Xvfb";
 const std::string changed_title = "cat * \u2014 Vorlatine";
 
 Document marked_document() {
@@ -48,55 +45,11 @@ Document marked_document() {
     return document;
 }
 
-struct Screenshot {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<unsigned char> rgb;
-
-    Rgb at(std::uint32_t x, std::uint32_t y) const {
-        const unsigned char* pixel = &rgb[(std::size_t{y} * width + x) * 3];
-        return {pixel[0], pixel[1], pixel[2]};
-    }
-    std::size_t count(Rgb color) const {
-        std::size_t found = 0;
-        for (std::uint32_t y = 0; y < height; ++y) {
-            for (std::uint32_t x = 0; x < width; ++x) found += at(x, y) == color ? 1 : 0;
-        }
-        return found;
-    }
-};
-
-// The picture the program writes a few frames in, by rename, once it has fitted its canvas.
-std::optional<Screenshot> wait_for_screenshot(const std::filesystem::path& shot) {
-    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
-         !std::filesystem::exists(shot) && std::chrono::steady_clock::now() < until;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, shot.c_str()) == 0) return std::nullopt;
-    image.format = PNG_FORMAT_RGB;
-    Screenshot picture{image.width, image.height, std::vector<unsigned char>(PNG_IMAGE_SIZE(image))};
-    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    return picture;
-}
-
 // The bounding box of the marker colour: the image rectangle in window pixels.
-std::optional<Rect> marked_box(const Screenshot& shot) {
-    std::optional<Rect> box;
-    for (std::uint32_t y = 0; y < shot.height; ++y) {
-        for (std::uint32_t x = 0; x < shot.width; ++x) {
-            if (!(shot.at(x, y) == marker)) continue;
-            const Rect one{{float(x), float(y)}, {float(x + 1), float(y + 1)}};
-            box = box ? Rect{{std::min(box->min.x, one.min.x), std::min(box->min.y, one.min.y)},
-                             {std::max(box->max.x, one.max.x), std::max(box->max.y, one.max.y)}}
-                      : one;
-        }
-    }
-    return box;
+std::optional<Rect> marked_box(const DecodedPng& shot) {
+    const std::optional<PixelBox> box = bounding_box(shot, marker);
+    if (!box) return std::nullopt;
+    return Rect{{float(box->left), float(box->top)}, {float(box->right), float(box->bottom)}};
 }
 
 class CanvasWindowTest : public ::testing::Test {
@@ -106,44 +59,27 @@ protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (display == nullptr || *display == '\0') GTEST_SKIP() << "DISPLAY is not set: no X server";
-        ASSERT_TRUE(std::filesystem::exists(xvfb)) << "Xvfb is missing";
         ASSERT_EQ(std::system("command -v xdotool > /dev/null"), 0) << "xdotool is missing";
-        shared_display_ = display;
-        const auto server_log = folder_ / "xvfb.txt";
-        server_.emplace(
-            xvfb, std::vector<std::string>{},
-            ProgramLaunch{{"-displayfd", "2", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"}, {}, server_log});
-        ASSERT_TRUE(server_->started());
-        const std::optional<std::string> number = wait_for_display_number(server_log);
-        ASSERT_TRUE(number.has_value()) << "Xvfb named no display: " << read_file(server_log);
-        ::setenv("DISPLAY", (":" + *number).c_str(), 1);
-        x_.emplace();
-        ASSERT_TRUE(x_->connected()) << "cannot connect to the test's own X server :" << *number;
+        server_.emplace();
+        ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
+        x_.emplace(server_->name());
+        ASSERT_TRUE(x_->connected()) << "cannot connect to the test's own X server " << server_->name();
         write_file(project(), write_project(original_));
     }
 
-    void TearDown() override {
-        if (!shared_display_.empty()) ::setenv("DISPLAY", shared_display_.c_str(), 1);
-    }
-
-    // Xvfb writes the number of the display it took as a line of its own once it accepts connections.
-    std::optional<std::string> wait_for_display_number(const std::filesystem::path& log) {
-        for (const auto until = std::chrono::steady_clock::now() + window_deadline;
-             std::chrono::steady_clock::now() < until && !server_->exit_status();) {
-            std::istringstream lines(read_file(log));
-            for (std::string line; std::getline(lines, line);) {
-                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) return line;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return std::nullopt;
+    // The program on the test's own server, started in the test's folder.
+    ProgramProcess start_program(std::vector<std::string> environment, ProgramLaunch launch) {
+        environment.push_back(server_->environment());
+        launch.working_folder = folder_.path();
+        return ProgramProcess(VORLATINE_PROGRAM, environment, launch);
     }
 
     std::filesystem::path project() const { return folder_ / "cat.vorlatine"; }
 
     // Runs xdotool with these commands on the program's window.
     void xdotool(const std::string& commands) {
-        const std::string line = fmt::format("xdotool {} 2>> {}", commands, (folder_ / "xdotool.err").string());
+        const std::string line =
+            fmt::format("DISPLAY={} xdotool {} 2>> {}", server_->name(), commands, (folder_ / "xdotool.err").string());
         ASSERT_EQ(std::system(line.c_str()), 0) << line;
     }
 
@@ -174,7 +110,7 @@ protected:
         const auto window = x_->wait_for_window(program, clean_title, window_deadline);
         ASSERT_TRUE(window.has_value()) << "no window titled \"" << clean_title << "\" appeared";
         window_ = window->id;
-        const std::optional<Screenshot> picture = wait_for_screenshot(shot);
+        const std::optional<DecodedPng> picture = wait_for_screenshot(shot);
         ASSERT_TRUE(picture.has_value()) << "no screenshot at " << shot;
         const std::optional<Rect> box = marked_box(*picture);
         ASSERT_TRUE(box.has_value()) << "the canvas does not show its marked corners";
@@ -185,8 +121,7 @@ protected:
     }
 
     TempFolder folder_;
-    std::string shared_display_;
-    std::optional<ProgramProcess> server_;
+    std::optional<PrivateDisplay> server_;
     std::optional<XConnection> x_;
     const Document original_ = marked_document();
     unsigned long window_ = 0;
@@ -195,8 +130,8 @@ protected:
 };
 
 TEST_F(CanvasWindowTest, PaintSaveUndoAndEraseThroughTheWindow) {
-    ProgramProcess program(VORLATINE_PROGRAM, {"VORLATINE_SCREENSHOT=" + (folder_ / "window.png").string()},
-                           ProgramLaunch{{"cat.vorlatine"}, folder_.path(), folder_ / "stderr.txt"});
+    ProgramProcess program = start_program({"VORLATINE_SCREENSHOT=" + (folder_ / "window.png").string()},
+                                           ProgramLaunch{{"cat.vorlatine"}, {}, folder_ / "stderr.txt"});
     ASSERT_NO_FATAL_FAILURE(find_canvas(program, folder_ / "window.png"));
 
     const Grid& before = *original_.cel(0, 0);
@@ -233,8 +168,8 @@ std::vector<std::filesystem::path> files_in(const std::filesystem::path& folder,
 }
 
 TEST_F(CanvasWindowTest, AnEditIsBackedUpAndTheNextStartAfterAKillOffersIt) {
-    ProgramProcess program(VORLATINE_PROGRAM, {"VORLATINE_SCREENSHOT=" + (folder_ / "window.png").string()},
-                           ProgramLaunch{{"cat.vorlatine"}, folder_.path(), folder_ / "stderr.txt"});
+    ProgramProcess program = start_program({"VORLATINE_SCREENSHOT=" + (folder_ / "window.png").string()},
+                                           ProgramLaunch{{"cat.vorlatine"}, {}, folder_ / "stderr.txt"});
     ASSERT_NO_FATAL_FAILURE(find_canvas(program, folder_ / "window.png"));
     xdotool(at(3, 2) + " sleep 0.2 click 1");
     wait_for_title(program, changed_title);
@@ -259,27 +194,14 @@ TEST_F(CanvasWindowTest, AnEditIsBackedUpAndTheNextStartAfterAKillOffersIt) {
     // The next start in the same application folder: the dialog layer's backdrop darkens the whole window but
     // the small dialog in its middle.
     const auto shot = folder_ / "next.png";
-    ProgramProcess next(VORLATINE_PROGRAM,
-                        {"APPDATA=" + program.application_folder().string(), "VORLATINE_SCREENSHOT=" + shot.string()},
-                        ProgramLaunch{{}, folder_.path(), folder_ / "next-stderr.txt"});
+    ProgramProcess next =
+        start_program({"APPDATA=" + program.application_folder().string(), "VORLATINE_SCREENSHOT=" + shot.string()},
+                      ProgramLaunch{{}, {}, folder_ / "next-stderr.txt"});
     ASSERT_TRUE(next.started());
     ASSERT_TRUE(x_->wait_for_window(next, "Untitled \u2014 Vorlatine", window_deadline).has_value());
-    const std::optional<Screenshot> picture = wait_for_screenshot(shot);
+    const std::optional<DecodedPng> picture = wait_for_screenshot(shot);
     ASSERT_TRUE(picture.has_value()) << "no screenshot at " << shot;
-    // Whatever keeps the canvas area's undimmed colour lies in a small box in the middle: the dialog.
-    std::uint32_t left = picture->width, top = picture->height, right = 0, bottom = 0;
-    for (std::uint32_t y = 0; y < picture->height; ++y) {
-        for (std::uint32_t x = 0; x < picture->width; ++x) {
-            if (picture->at(x, y) != canvas_area_color) continue;
-            left = std::min(left, x), right = std::max(right, x + 1);
-            top = std::min(top, y), bottom = std::max(bottom, y + 1);
-        }
-    }
-    ASSERT_LT(left, right) << "no dialog in the middle of the window";
-    EXPECT_LT(right - left, picture->width / 2) << "the recovery offer's backdrop is missing";
-    EXPECT_LT(bottom - top, picture->height / 2) << "the recovery offer's backdrop is missing";
-    EXPECT_NEAR((left + right) / 2.0, picture->width / 2.0, 24.0) << "the dialog is not centred";
-    EXPECT_NEAR((top + bottom) / 2.0, picture->height / 2.0, 24.0) << "the dialog is not centred";
+    EXPECT_NO_FATAL_FAILURE(expect_centred_dialog(*picture, canvas_area_color));
     EXPECT_TRUE(std::filesystem::exists(backups.front())) << "the offered backup is gone";
 }
 

@@ -1,6 +1,6 @@
-// The real program with a file named on its command line: the window's title names the file it opened.
+// The real program with a file named on its command line: the window's title names the file it opened, and a
+// file it cannot open leaves an untitled window that says why.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,14 +29,24 @@ protected:
 
     void expect_title(const ProgramLaunch& how, const std::string& title) {
         ProgramProcess process(VORLATINE_PROGRAM, {}, how);
+        expect_window_then_clean_exit(x_, process, title);
+    }
+
+    // The program opens an untitled window and tells the person, in a dialog over it, why the file did not
+    // open. The dialog's words are checked where the editor is created; its window shows it here.
+    void expect_untitled_and_told(const std::string& argument) {
+        SCOPED_TRACE(argument);
+        const auto shot = folder_ / (argument + ".png");
+        ProgramProcess process(VORLATINE_PROGRAM, {"VORLATINE_SCREENSHOT=" + shot.string()},
+                               launch(folder_.path(), argument));
         ASSERT_TRUE(process.started());
-        const auto window = x_.wait_for_window(process, title, window_deadline);
-        ASSERT_TRUE(window.has_value()) << "no window titled \"" << title << "\" appeared";
-        x_.request_close(window->id);
-        const auto status = process.wait_for_exit(window_deadline);
-        ASSERT_TRUE(status.has_value()) << "the program did not exit after the close request";
-        ASSERT_TRUE(WIFEXITED(*status));
-        EXPECT_EQ(WEXITSTATUS(*status), 0);
+        const auto window = x_.wait_for_window(process, "Untitled \u2014 Vorlatine", window_deadline);
+        ASSERT_TRUE(window.has_value()) << "no untitled window appeared" << describe_exit(process);
+        const std::optional<DecodedPng> picture = wait_for_screenshot(shot);
+        ASSERT_TRUE(picture.has_value()) << "no screenshot at " << shot;
+        // The canvas area's ground, which the dialog wears too.
+        EXPECT_NO_FATAL_FAILURE(expect_centred_dialog(*picture, Rgb{13, 17, 23}));
+        close_and_expect_clean_exit(x_, process, window->id);
     }
 
     XConnection x_;
@@ -53,8 +63,8 @@ TEST_F(EditorWindowTest, AnAbsoluteFileOpensFromAnyFolder) {
 
 TEST_F(EditorWindowTest, AFileThatCannotBeOpenedLeavesAnUntitledDocument) {
     write_file(folder_ / "broken.vorlatine", "not a project\n");
-    expect_title(launch(folder_.path(), "broken.vorlatine"), "Untitled \u2014 Vorlatine");
-    expect_title(launch(folder_.path(), "missing.vorlatine"), "Untitled \u2014 Vorlatine");
+    ASSERT_NO_FATAL_FAILURE(expect_untitled_and_told("broken.vorlatine"));
+    expect_untitled_and_told("missing.vorlatine");
 }
 
 }  // namespace

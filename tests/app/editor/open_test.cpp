@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/editor_fixture.hpp"
+#include "support/headless_editor.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_app/editor/open.hpp"
 #include "vorlatine_app/files/files.hpp"
@@ -11,6 +12,7 @@
 namespace vorlatine {
 namespace {
 
+using testing::HeadlessEditor;
 using testing::message_in;
 using testing::ScriptedEditor;
 using testing::TempFolder;
@@ -89,6 +91,31 @@ TEST(OpenStartupFile, AFileThatCannotBeOpenedLeavesUntitledAndItsErrorWaiting) {
     EXPECT_EQ(message_in(scripted.editor.modal),
               (folder / "missing.vorlatine").string() + ": " + system_text(std::errc::no_such_file_or_directory));
     EXPECT_FALSE(scripted.dialogs->folder);
+}
+
+TEST(OpenStartupFile, TheErrorIsToldInADialogOverTheUntitledWindow) {
+    TempFolder folder;
+    testing::write_file(folder / "broken.vorlatine", "not a project\n");
+    const FormatError broken = read_project("not a project\n").error();
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {"missing.vorlatine",
+         (folder / "missing.vorlatine").string() + ": " + system_text(std::errc::no_such_file_or_directory)},
+        {"broken.vorlatine",
+         (folder / "broken.vorlatine").string() + ": line " + std::to_string(broken.line) + ": " + broken.message},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        HeadlessEditor run;
+        run.editor.open_startup_file(folder / c.file);
+        // A dialog opens in one frame and is laid out in the next.
+        EXPECT_EQ(run.frame().title, "Untitled \u2014 Vorlatine");
+        run.frame();
+        EXPECT_NE(run.gui.probe().find(c.message), nullptr) << "the message shown is not \"" << c.message << "\"";
+        EXPECT_NE(run.gui.probe().find("OK"), nullptr);
+    }
 }
 
 TEST(OpenProjectPath, AReadErrorIsShownAndNothingElseChanges) {

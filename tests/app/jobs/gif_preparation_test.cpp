@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include "support/job_spawners.hpp"
 
 namespace vorlatine {
 namespace {
@@ -66,11 +66,7 @@ TEST(GifPreparation, PollOnAWorkerAndOnAStoppedSlot) {
     NoRepaint repaint;
     auto job = spawn_job(preparation());
     ASSERT_TRUE(job);
-    GifPreparationPoll poll;
-    for (int i = 0; i < 2'000'000 && poll.kind == GifPreparationPoll::Pending; ++i) {
-        poll = poll_gif_preparation(*job, repaint);
-        std::this_thread::yield();
-    }
+    const GifPreparationPoll poll = testing::poll_until_settled([&] { return poll_gif_preparation(*job, repaint); });
     ASSERT_EQ(poll.kind, GifPreparationPoll::Ready) << poll.error;
     EXPECT_TRUE(poll.prepared);
     EXPECT_TRUE(job->is_closed());
@@ -79,11 +75,7 @@ TEST(GifPreparation, PollOnAWorkerAndOnAStoppedSlot) {
     auto stopped = spawn_job(preparation());
     ASSERT_TRUE(stopped);
     stopped->cancel();
-    GifPreparationPoll end;
-    for (int i = 0; i < 2'000'000 && end.kind == GifPreparationPoll::Pending; ++i) {
-        end = poll_gif_preparation(*stopped, repaint);
-        std::this_thread::yield();
-    }
+    const GifPreparationPoll end = testing::poll_until_settled([&] { return poll_gif_preparation(*stopped, repaint); });
     EXPECT_EQ(end.kind, GifPreparationPoll::Ended);
     EXPECT_FALSE(end.prepared);
 }

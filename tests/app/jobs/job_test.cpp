@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <thread>
 
+#include "support/job_spawners.hpp"
+
 namespace vorlatine {
 namespace {
 
@@ -85,15 +87,9 @@ constexpr auto job_deadline = std::chrono::seconds(30);
 
 // Polls until the job leaves Pending, sleeping briefly between polls, until the deadline.
 JobPoll<int, std::string> poll_until_ended(Job<ScriptedTask>& job, RecordingRepaint& repaint) {
-    const auto until = std::chrono::steady_clock::now() + job_deadline;
-    for (;;) {
-        auto poll = poll_job(job, repaint);
-        if (poll.kind != JobPoll<int, std::string>::Pending) return poll;
-        if (std::chrono::steady_clock::now() >= until) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ADD_FAILURE() << "job never ended";
-    return {};
+    auto poll = testing::poll_until_settled([&] { return poll_job(job, repaint); });
+    if (poll.kind == JobPoll<int, std::string>::Pending) ADD_FAILURE() << "job never ended";
+    return poll;
 }
 
 // Blocks until the scripted task has been destroyed (on whichever thread), until the deadline.

@@ -5,7 +5,6 @@
 #include "vorlatine_app/window/icon.hpp"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <sys/wait.h>
 #include <cstdlib>
@@ -17,17 +16,6 @@ namespace {
 
 const std::string untitled_title = "Untitled — Vorlatine";
 
-std::string describe_exit(ProgramProcess& program) {
-    const auto status = program.exit_status();
-    if (!status) {
-        return "";
-    }
-    if (WIFEXITED(*status)) {
-        return "; the program exited with code " + std::to_string(WEXITSTATUS(*status));
-    }
-    return "; the program ended by signal " + std::to_string(WTERMSIG(*status));
-}
-
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -36,15 +24,6 @@ protected:
             GTEST_SKIP() << "DISPLAY is not set: no X server for the window tests";
         }
         ASSERT_TRUE(x_.connected()) << "cannot connect to the X server at DISPLAY=" << display;
-    }
-
-    // Closes the program's window as a window manager would and expects a clean exit.
-    void close_and_expect_clean_exit(ProgramProcess& program, unsigned long window) {
-        x_.request_close(window);
-        const auto status = program.wait_for_exit(window_deadline);
-        ASSERT_TRUE(status.has_value()) << "the program did not exit after the close request";
-        ASSERT_TRUE(WIFEXITED(*status)) << "the program ended by signal " << WTERMSIG(*status);
-        EXPECT_EQ(WEXITSTATUS(*status), 0);
     }
 
     XConnection x_;
@@ -60,7 +39,7 @@ TEST_F(WindowTest, OpensTheUntitledWindowAndExitsCleanlyOnCloseRequest) {
     EXPECT_EQ(window->height, 820);
     EXPECT_EQ(window->min_width, 880);
     EXPECT_EQ(window->min_height, 560);
-    close_and_expect_clean_exit(program, window->id);
+    close_and_expect_clean_exit(x_, program, window->id);
 }
 
 TEST_F(WindowTest, TheWindowCarriesItsIconDrawnInCode) {
@@ -80,7 +59,7 @@ TEST_F(WindowTest, TheWindowCarriesItsIconDrawnInCode) {
         differing += window->icon_argb[i] != argb;
     }
     EXPECT_EQ(differing, 0u);
-    close_and_expect_clean_exit(program, window->id);
+    close_and_expect_clean_exit(x_, program, window->id);
 }
 
 // On a server of its own: on the shared one, other tests' windows appearing and vanishing above this one make
@@ -90,11 +69,9 @@ TEST(IdleWindowTest, AnIdleWindowUsesNextToNoProcessorTime) {
         GTEST_SKIP() << "DISPLAY is not set: no X server for the window tests";
     const PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
-    // Each test runs in a process of its own, so the change stays within this test.
-    ::setenv("DISPLAY", display.name().c_str(), 1);
-    XConnection x;
+    XConnection x(display.name());
     ASSERT_TRUE(x.connected()) << "cannot connect to the private X server " << display.name();
-    ProgramProcess program(VORLATINE_PROGRAM, {});
+    ProgramProcess program(VORLATINE_PROGRAM, {display.environment()});
     ASSERT_TRUE(program.started());
     const auto window = x.wait_for_window(program, untitled_title, window_deadline);
     ASSERT_TRUE(window.has_value()) << "no window appeared" << describe_exit(program);
@@ -123,32 +100,7 @@ TEST(IdleWindowTest, AnIdleWindowUsesNextToNoProcessorTime) {
     // A window that drew frames all the time would use most of a core; this leaves room for a busy machine.
     EXPECT_LT((*after - *before).count(), 0.1 * idle.count())
         << "used " << (*after - *before).count() << " s of processor time in " << idle.count() << " s idle";
-    x.request_close(window->id);
-    const auto status = program.wait_for_exit(window_deadline);
-    ASSERT_TRUE(status.has_value()) << "the program did not exit after the close request";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describe_exit(program);
-}
-
-struct DecodedPng {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgba;
-};
-
-std::optional<DecodedPng> decode_png(const std::filesystem::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        return std::nullopt;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    DecodedPng decoded{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-    decoded.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, decoded.rgba.data(), 0, nullptr) == 0) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    return decoded;
+    close_and_expect_clean_exit(x, program, window->id);
 }
 
 TEST_F(WindowTest, ScreenshotVariableWritesThePictureOfTheWindow) {
@@ -160,17 +112,12 @@ TEST_F(WindowTest, ScreenshotVariableWritesThePictureOfTheWindow) {
     const auto window = x_.wait_for_window(program, untitled_title, window_deadline);
     ASSERT_TRUE(window.has_value()) << "no window titled \"" << untitled_title << "\" appeared"
                                     << describe_exit(program);
-    // The file appears whole, by rename, once the first frames are drawn.
-    const auto until = std::chrono::steady_clock::now() + window_deadline;
-    while (!std::filesystem::exists(shot) && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    close_and_expect_clean_exit(program, window->id);
+    const auto image = wait_for_screenshot(shot);
+    close_and_expect_clean_exit(x_, program, window->id);
 
-    const auto image = decode_png(shot);
     ASSERT_TRUE(image.has_value()) << shot << " is missing or not a PNG";
-    EXPECT_EQ(image->width, 1240);
-    EXPECT_EQ(image->height, 820);
+    EXPECT_EQ(image->header.width, 1240u);
+    EXPECT_EQ(image->header.height, 820u);
     // A failed read-back leaves zeros; the window's background is never pure black.
     bool all_black = true;
     for (std::size_t i = 0; i < image->rgba.size() && all_black; i += 4) {
@@ -183,17 +130,21 @@ TEST_F(WindowTest, ScreenshotVariableWritesThePictureOfTheWindow) {
     std::filesystem::copy_file(shot, "samples/window.png", std::filesystem::copy_options::overwrite_existing);
     // The canvas bar's frame (22,27,34) spans the central area between the colour column and the glyph panel:
     // some row below the top bar is that colour from x 212 to 959 and not just outside.
-    const auto is_bar = [&](int x, int y) {
-        const unsigned char* p = &image->rgba[(std::size_t(y) * image->width + x) * 4];
-        return p[0] == 22 && p[1] == 27 && p[2] == 34;
-    };
+    const auto is_bar = [&](std::uint32_t x, std::uint32_t y) { return image->rgb_at(x, y) == Rgb{22, 27, 34}; };
     bool spans = false;
-    for (int y = 45; y < 140 && !spans; ++y) {
+    for (std::uint32_t y = 45; y < 140 && !spans; ++y) {
         bool whole = true;
-        for (int x = 212; x < 960 && whole; ++x) whole = is_bar(x, y);
+        for (std::uint32_t x = 212; x < 960 && whole; ++x) whole = is_bar(x, y);
         spans = whole && !is_bar(209, y) && !is_bar(962, y);
     }
     EXPECT_TRUE(spans) << "no row of the canvas bar's frame spans x 212 to 959 in samples/window.png";
+    // Below the bar and above the untitled canvas, which sits in the middle of the area, lies the canvas area's
+    // ground (13,17,23) alone.
+    std::size_t off_ground = 0;
+    for (std::uint32_t y = 110; y < 215; ++y) {
+        for (std::uint32_t x = 212; x < 960; ++x) off_ground += image->rgb_at(x, y) != Rgb{13, 17, 23};
+    }
+    EXPECT_EQ(off_ground, 0u) << "pixels of x 212 to 959, y 110 to 214 are not the canvas area's ground";
 }
 
 }  // namespace

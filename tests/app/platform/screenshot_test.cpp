@@ -2,10 +2,10 @@
 
 #include "vorlatine_app/platform/screenshot.hpp"
 
+#include "support/png_decode.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <vector>
 
@@ -24,15 +24,11 @@ TEST_F(ScreenshotFile, KeepsTheTopRowFirst) {
     const auto path = folder_ / "shot.png";
     ASSERT_TRUE(write_screenshot_png(path, 2, 2, rgba).has_value());
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0);
-    image.format = PNG_FORMAT_RGBA;
-    ASSERT_EQ(image.width, 2u);
-    ASSERT_EQ(image.height, 2u);
-    std::vector<std::uint8_t> decoded(PNG_IMAGE_SIZE(image));
-    ASSERT_NE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr), 0);
-    EXPECT_EQ(decoded, rgba);
+    const auto decoded = testing::read_png_file(path);
+    ASSERT_TRUE(decoded.has_value());
+    ASSERT_EQ(decoded->header.width, 2u);
+    ASSERT_EQ(decoded->header.height, 2u);
+    EXPECT_EQ(decoded->rgba, rgba);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1);
 }
 

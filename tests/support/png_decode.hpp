@@ -1,11 +1,19 @@
 #pragma once
-// Reading PNG bytes back with libpng, row by row, and listing their chunks.
+// Reading PNG bytes or files back with libpng, row by row, listing their chunks, and finding colours in the
+// picture.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "vorlatine_core/document.hpp"
 
 namespace vorlatine::testing {
 
@@ -31,7 +39,7 @@ inline void read_from_memory(png_structp png, png_bytep out, std::size_t size) {
 }
 
 // libpng leaves by longjmp on an error, so this frame holds only plain data;
-// `on_row` sees each decoded row of width x 4 bytes.
+// `on_row` sees each decoded row as the file stores it (width x 4 bytes for 8-bit RGBA).
 template <class OnRow>
 bool decode_png_rows(const std::vector<std::uint8_t>* bytes, PngHeader* header, std::uint8_t* row_buffer,
                      std::size_t row_buffer_size, OnRow* on_row) {
@@ -50,7 +58,7 @@ bool decode_png_rows(const std::vector<std::uint8_t>* bytes, PngHeader* header, 
     header->bit_depth = png_get_bit_depth(png, info);
     header->color_type = png_get_color_type(png, info);
     header->interlace = png_get_interlace_type(png, info);
-    if (std::size_t{header->width} * 4 > row_buffer_size) png_error(png, "row buffer too small");
+    if (png_get_rowbytes(png, info) > row_buffer_size) png_error(png, "row buffer too small");
     for (std::uint32_t y = 0; y < header->height; ++y) {
         png_read_row(png, row_buffer, nullptr);
         (*on_row)(y, row_buffer);
@@ -63,7 +71,42 @@ bool decode_png_rows(const std::vector<std::uint8_t>* bytes, PngHeader* header, 
 struct DecodedPng {
     PngHeader header;
     std::vector<std::uint8_t> rgba;
+
+    Rgb rgb_at(std::uint32_t x, std::uint32_t y) const {
+        const std::uint8_t* pixel = &rgba[(std::size_t{y} * header.width + x) * 4];
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+    // The pixels of that colour, whatever their alpha.
+    std::size_t count(Rgb color) const {
+        std::size_t found = 0;
+        for (std::uint32_t y = 0; y < header.height; ++y) {
+            for (std::uint32_t x = 0; x < header.width; ++x) found += rgb_at(x, y) == color ? 1 : 0;
+        }
+        return found;
+    }
 };
+
+// Pixel columns left to right (exclusive) and rows top to bottom (exclusive).
+struct PixelBox {
+    std::uint32_t left = 0;
+    std::uint32_t top = 0;
+    std::uint32_t right = 0;
+    std::uint32_t bottom = 0;
+};
+
+// The smallest box that holds every pixel of that colour; none when the picture has none.
+inline std::optional<PixelBox> bounding_box(const DecodedPng& picture, Rgb color) {
+    std::optional<PixelBox> box;
+    for (std::uint32_t y = 0; y < picture.header.height; ++y) {
+        for (std::uint32_t x = 0; x < picture.header.width; ++x) {
+            if (picture.rgb_at(x, y) != color) continue;
+            if (!box) box = PixelBox{x, y, x + 1, y + 1};
+            box->left = std::min(box->left, x), box->right = std::max(box->right, x + 1);
+            box->top = std::min(box->top, y), box->bottom = std::max(box->bottom, y + 1);
+        }
+    }
+    return box;
+}
 
 inline bool decode_png(const std::vector<std::uint8_t>& bytes, DecodedPng& out, std::size_t max_width = 1 << 16) {
     std::vector<std::uint8_t> row(max_width * 4);
@@ -71,6 +114,20 @@ inline bool decode_png(const std::vector<std::uint8_t>& bytes, DecodedPng& out, 
         out.rgba.insert(out.rgba.end(), data, data + out.header.width * 4);
     };
     return decode_png_rows(&bytes, &out.header, row.data(), row.size(), &append);
+}
+
+// A file of 8-bit RGBA rows, as the program writes its pictures; none when it is missing, damaged or of another
+// kind.
+inline std::optional<DecodedPng> read_png_file(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    DecodedPng picture;
+    if (!decode_png(bytes, picture) || picture.header.bit_depth != 8 ||
+        picture.header.color_type != PNG_COLOR_TYPE_RGB_ALPHA || picture.header.interlace != PNG_INTERLACE_NONE) {
+        return std::nullopt;
+    }
+    return picture;
 }
 
 // The chunk types in file order, after the signature.
