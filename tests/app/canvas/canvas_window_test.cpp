@@ -228,10 +228,13 @@ TEST_F(CanvasWindowTest, AfterSavingThroughTheFileDialogWithReturnADragPaintsIts
                            ProgramLaunch{{"cat.vorlatine"}, folder_.path(), folder_ / "stderr.txt"});
     ASSERT_NO_FATAL_FAILURE(find_canvas(program, folder_ / "window.png"));
     xdotool("key --clearmodifiers ctrl+shift+s");
-    // The dialog opens in the project's folder with the name field holding the keyboard.
-    ASSERT_TRUE(x_->wait_for_window(program, "Save", window_deadline).has_value()) << "no file dialog appeared";
+    // The dialog opens in the project's folder with the name field holding the keyboard once the dialog has
+    // the focus, which a window manager would give it.
+    const auto dialog = x_->wait_for_window(program, "Save", window_deadline);
+    ASSERT_TRUE(dialog.has_value()) << "no file dialog appeared";
     const std::filesystem::path saved = folder_ / "dog.vorlatine";
-    xdotool("sleep 0.5 key --clearmodifiers ctrl+a sleep 0.2 type dog.vorlatine");
+    xdotool(fmt::format("windowfocus --sync {} sleep 0.5 key --clearmodifiers ctrl+a sleep 0.2 type dog.vorlatine",
+                        dialog->id));
     xdotool("sleep 0.2 key --clearmodifiers Return");
     for (const auto until = std::chrono::steady_clock::now() + window_deadline;
          !std::filesystem::exists(saved) && std::chrono::steady_clock::now() < until;)
@@ -239,6 +242,7 @@ TEST_F(CanvasWindowTest, AfterSavingThroughTheFileDialogWithReturnADragPaintsIts
     ASSERT_TRUE(std::filesystem::exists(saved)) << "the file dialog did not save";
     const std::string dog_title = "dog \u2014 Vorlatine";
     wait_for_title(program, dog_title);
+    xdotool(fmt::format("windowfocus --sync {}", window_));
 
     xdotool(at(2, 3) + " sleep 0.2 mousedown 1 sleep 0.2 " + at(4, 3) + " sleep 0.2 " + at(6, 3) +
             " sleep 0.2 mouseup 1");
