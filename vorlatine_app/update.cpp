@@ -31,7 +31,7 @@ void Editor::update(UiContext& ui) {
     if (const auto command = show_main_layout(ui, root, *this, workspace, backup_error)) run_command(*command);
 
     if (!modal && fonts.update(ui, *this) == FontsWindowRequest::SaveFontFile) save_document_font();
-    if (!fonts.open) show_new_glyph_window(new_glyph, ui);
+    if (!fonts.open) show_new_glyph_window(new_glyph, ui, document.session);
 
     if (modal) {
         std::optional<AppAction> action = show_dialog_layer(ui, *modal);

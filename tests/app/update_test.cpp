@@ -133,6 +133,42 @@ TEST(EditorAutosave, AfterTheQuitTheTickNoLongerRuns) {
     EXPECT_TRUE(requests.close);
 }
 
+TEST(EditorDialogs, CtrlNAfterAnEditAsksThenDiscardOpensNewDocumentAndCreateMakesIt) {
+    HeadlessEditor h;
+    testing::stroke(h.editor.document.session, 1, 1);
+    h.frame({testing::key_press(Key::N, testing::ctrl())});
+    const auto* question = modal_as<Modal::UnsavedChanges>(h.editor.modal);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->name, "Untitled") << "the name without the unsaved mark";
+    for (int settle = 0; settle < 3; ++settle) h.frame();
+    EXPECT_NE(h.gui.probe().find("Save the changes to \u201cUntitled\u201d first?"), nullptr);
+    ASSERT_TRUE(h.gui.click("Discard changes", [&](UiContext& ui) { h.editor.update(ui); }));
+    auto* form = modal_as<Modal::NewDocument>(h.editor.modal);
+    ASSERT_NE(form, nullptr);
+    form->columns = 40;
+    form->rows = 10;
+    // The new dialog takes its size and place.
+    for (int settle = 0; settle < 3; ++settle) h.frame();
+    ASSERT_TRUE(h.gui.click("Create", [&](UiContext& ui) { h.editor.update(ui); }));
+    EXPECT_FALSE(h.editor.modal);
+    EXPECT_EQ(h.editor.document.session.document.width, 40u);
+    EXPECT_EQ(h.editor.document.session.document.height, 10u);
+    EXPECT_FALSE(h.editor.has_unsaved_changes());
+}
+
+TEST(EditorDialogs, F1ShowsTheShortcutsAndEscapeClosesThem) {
+    HeadlessEditor h;
+    h.frame({testing::key_press(Key::F1)});
+    const auto* shortcuts = modal_as<Modal::Shortcuts>(h.editor.modal);
+    ASSERT_NE(shortcuts, nullptr);
+    EXPECT_EQ(shortcuts->commands.size(), command_count);
+    h.frame();
+    h.frame();
+    EXPECT_NE(h.gui.probe().find("Ctrl+Shift+S"), nullptr);
+    h.frame({testing::key_press(Key::Escape)});
+    EXPECT_FALSE(h.editor.modal);
+}
+
 TEST(EditorDialogs, TheExportDialogsSettingsAreKeptEveryFrame) {
     HeadlessEditor run;
     Editor& editor = run.editor;

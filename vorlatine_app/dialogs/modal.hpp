@@ -1,50 +1,19 @@
 #pragma once
-// The stored modal dialogs, the actions a closed dialog hands back, the
-// continuations that wait behind the unsaved-changes question, and what the
-// Export modal asks for.
+// The stored modal dialogs and what the Export modal asks for.
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "vorlatine_app/dialogs/action.hpp"
 #include "vorlatine_app/dialogs/export/dialog.hpp"
+#include "vorlatine_app/dialogs/shortcuts.hpp"
 #include "vorlatine_app/dialogs/work.hpp"
-#include "vorlatine_app/shell/repaint.hpp"
-#include "vorlatine_core/document.hpp"
-#include "vorlatine_core/shared.hpp"
 
 namespace vorlatine {
 
-using Path = std::filesystem::path;
-using SharedBytes = Shared<std::vector<std::uint8_t>>;
-using SharedText = Shared<std::string>;
-
-// ---- What runs after the unsaved-changes question ----
-
-struct PendingNew {
-    bool operator==(const PendingNew&) const = default;
-};
-struct PendingOpen {
-    bool operator==(const PendingOpen&) const = default;
-};
-struct PendingOpenPath {
-    Path path;
-    bool operator==(const PendingOpenPath&) const = default;
-};
-struct PendingQuit {
-    bool operator==(const PendingQuit&) const = default;
-};
-
-struct PendingAction : std::variant<PendingNew, PendingOpen, PendingOpenPath, PendingQuit> {
-    using variant::variant;
-    using New = PendingNew;
-    using Open = PendingOpen;
-    using OpenPath = PendingOpenPath;
-    using Quit = PendingQuit;
-    bool is_quit() const { return std::holds_alternative<PendingQuit>(*this); }
-};
+class UiContext;
 
 // ---- What the Export modal asks for ----
 
@@ -63,65 +32,6 @@ struct ExportRequest : std::variant<PngExportRequest, GifExportRequest, TextExpo
     using Png = PngExportRequest;
     using Gif = GifExportRequest;
     using Text = TextExportRequest;
-};
-
-// ---- What a closed dialog hands back ----
-
-struct DismissAction {};
-struct NewDocumentAction {
-    std::uint32_t columns = 80;
-    std::uint32_t rows = 25;
-};
-struct ExportPngAction {
-    std::uint32_t scale = 1;
-};
-struct ExportGifAction {
-    SharedBytes bytes;
-};
-struct ExportTextAction {
-    SharedText text;
-};
-struct SaveThenAction {
-    PendingAction then;
-};
-struct DiscardThenAction {
-    PendingAction then;
-};
-// The most recent earlier backup, recovered as unsaved work.
-struct RecoverBackupAction {
-    Path path;
-};
-struct DiscardBackupsAction {
-    std::vector<Path> paths;
-};
-struct WriteFileAction {
-    Path target;
-    SharedBytes bytes;
-};
-struct ShowMessageAction {
-    std::string text;
-};
-struct OpenLoadedAction {
-    Path path;
-    Document document;
-};
-
-struct AppAction : std::variant<DismissAction, NewDocumentAction, ExportPngAction, ExportGifAction, ExportTextAction,
-                                SaveThenAction, DiscardThenAction, RecoverBackupAction, DiscardBackupsAction,
-                                WriteFileAction, ShowMessageAction, OpenLoadedAction> {
-    using variant::variant;
-    using Dismiss = DismissAction;
-    using NewDocument = NewDocumentAction;
-    using ExportPng = ExportPngAction;
-    using ExportGif = ExportGifAction;
-    using ExportText = ExportTextAction;
-    using SaveThen = SaveThenAction;
-    using DiscardThen = DiscardThenAction;
-    using RecoverBackup = RecoverBackupAction;
-    using DiscardBackups = DiscardBackupsAction;
-    using WriteFile = WriteFileAction;
-    using ShowMessage = ShowMessageAction;
-    using OpenLoaded = OpenLoadedAction;
 };
 
 // ---- The stored dialogs ----
@@ -144,10 +54,9 @@ struct MessageModal {
 struct RecoveryModal {
     std::vector<Path> backups;  // in the order the runs started: the last is the most recent
 };
-struct ShortcutsModal {};
-// Blocks the window while its job runs.
-struct WorkModal : std::variant<ProjectOpenWork, PngExportWork> {
-    using variant::variant;
+// Every command's row, in table order, as the editor's bindings stand.
+struct ShortcutsModal {
+    std::vector<ShortcutRow> commands;
 };
 
 struct Modal : std::variant<NewDocumentModal, ExportDialog, UnsavedChangesModal, MessageModal, RecoveryModal,
@@ -160,10 +69,10 @@ struct Modal : std::variant<NewDocumentModal, ExportDialog, UnsavedChangesModal,
     using Recovery = RecoveryModal;
     using Shortcuts = ShortcutsModal;
     using Work = WorkModal;
-};
 
-// Polls or steps the Work modal's job once: the action it ends with, or none
-// while it runs (a new frame is then asked for).
-std::optional<AppAction> advance_work(WorkModal& work, RepaintScheduler& repaint);
+    // Draws the variant's body in the current frame of the dialog layer and,
+    // when the user decided, writes the answer into `result`.
+    void show(UiContext& ui, std::optional<AppAction>& result);
+};
 
 }  // namespace vorlatine

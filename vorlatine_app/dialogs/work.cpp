@@ -1,7 +1,13 @@
-// Driving the Work modal's job: once a frame until it ends with an action.
+// The Work modal: its heading and bar, and the job driven once a frame until it ends with an action.
+#include "vorlatine_app/dialogs/work.hpp"
+
 #include <fmt/format.h>
 
-#include "vorlatine_app/dialogs/modal.hpp"
+#include <algorithm>
+
+#include "vorlatine_app/ui/modal_layer.hpp"
+#include "vorlatine_app/ui/progress_bar.hpp"
+#include "vorlatine_app/ui/widgets.hpp"
 
 namespace vorlatine {
 
@@ -46,7 +52,30 @@ std::optional<AppAction> advance(PngExportWork& work, RepaintScheduler& repaint)
         [](const auto& error) -> AppAction { return AppAction::ShowMessage{error.message()}; });
 }
 
+std::string_view work_heading(const ProjectOpenWork&) { return "Opening project"; }
+std::string_view work_heading(const PngExportWork&) { return "Exporting PNG"; }
+
+constexpr float work_bar_width = 320;
+
 }  // namespace
+
+float work_progress_fraction(JobProgress progress) {
+    const float fraction =
+        static_cast<float>(progress.steps_done) / static_cast<float>(std::max<std::uint32_t>(progress.steps_total, 1));
+    return std::min(fraction, 1.0f);
+}
+
+std::optional<AppAction> show_work(UiContext& ui, WorkModal& work) {
+    auto& payload = static_cast<WorkModal::variant&>(work);
+    std::visit([&](const auto& job) { heading(ui, work_heading(job)); }, payload);
+    // As the job stood before this frame's poll.
+    const JobProgress before = std::visit([](const auto& job) { return job.job.progress(); }, payload);
+    progress_bar(ui, work_progress_fraction(before), work_bar_width);
+    if (auto ended = advance_work(work, ui.frame())) return ended;
+    // A plain button: Return, which may still be held from a file dialog, never cancels the job.
+    if (button(ui, "Cancel")) return AppAction::Dismiss{};
+    return std::nullopt;
+}
 
 std::optional<AppAction> advance_work(WorkModal& work, RepaintScheduler& repaint) {
     return std::visit([&](auto& payload) { return advance(payload, repaint); }, static_cast<WorkModal::variant&>(work));

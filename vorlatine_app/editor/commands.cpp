@@ -76,6 +76,10 @@ static_assert(std::size(key_names) == static_cast<std::size_t>(Key::BrowserBack)
 // A hosting page keeps these two shortcuts for itself.
 bool kept_by_page(Command command) { return command == Command::New || command == Command::SaveAs; }
 
+bool has_shortcut(bool in_page, const CommandEntry& e) {
+    return e.binding.modifier != KeyBinding::unbound && !(in_page && kept_by_page(e.command));
+}
+
 #if defined(__APPLE__)
 constexpr bool apple_system = true;
 #else
@@ -125,8 +129,18 @@ std::string shortcut_text(const KeyBinding& binding, bool apple) {
 
 std::string command_label_with_shortcut(bool in_page, bool apple, Command command) {
     const CommandEntry& e = entry(command);
-    if ((in_page && kept_by_page(command)) || e.binding.modifier == KeyBinding::unbound) return std::string(e.label);
+    if (!has_shortcut(in_page, e)) return std::string(e.label);
     return fmt::format("{} \u00B7 {}", e.label, shortcut_text(e.binding, apple));
+}
+
+std::vector<ShortcutRow> shortcut_rows(KeyboardFlags flags) {
+    std::vector<ShortcutRow> rows;
+    rows.reserve(command_count);
+    for (const CommandEntry& e : command_table) {
+        rows.push_back({std::string(e.label),
+                        has_shortcut(flags.in_page, e) ? shortcut_text(e.binding, flags.apple) : std::string()});
+    }
+    return rows;
 }
 
 void swap_brush_colors(Session& session) {
@@ -236,7 +250,7 @@ void Editor::run_command(Command command) {
             swap_brush_colors(session);
             break;
         case Command::ShortcutsAndCredits:
-            open_modal(Modal::Shortcuts{});
+            open_modal(Modal::Shortcuts{shortcut_rows(keyboard_in_page())});
             break;
         default:
             break;  // the tools, above

@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "vorlatine_app/dialogs/shortcuts.hpp"
 
 #include "vorlatine_app/shell/input.hpp"
 #include "vorlatine_core/session.hpp"
@@ -86,6 +89,9 @@ std::optional<Command> command_for_key(bool in_page, Key key, const Modifiers& m
 
 // "Ctrl+" (or "Cmd+"), "Shift+", then the key name.
 std::string shortcut_text(const KeyBinding& binding, bool apple);
+
+// Every command with its shortcut text (empty without one), in table order, as the Shortcuts dialog lists them.
+std::vector<ShortcutRow> shortcut_rows(KeyboardFlags flags);
 
 // "{label} · {shortcut}" for tooltips and menus; the bare label without a shortcut.
 std::string command_label_with_shortcut(bool in_page, bool apple, Command command);

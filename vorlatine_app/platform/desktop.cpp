@@ -2,6 +2,7 @@
 
 #include "vorlatine_app/platform/cursors_sdl.hpp"
 #include "vorlatine_app/platform/input_sdl.hpp"
+#include "vorlatine_app/platform/native_dialogs.hpp"
 #include "vorlatine_app/platform/screenshot.hpp"
 #include "vorlatine_app/platform/textures_gl.hpp"
 #include "vorlatine_app/ui/fonts.hpp"
@@ -84,6 +85,7 @@ public:
 private:
     std::expected<void, WindowError> wait_for_frame();
     void handle(const SDL_Event& event);
+    void take_input_after_native_dialog();
     // Returns false once the window is to close.
     bool draw_frame(App& app);
     WindowState window_state() const;
@@ -268,6 +270,15 @@ std::expected<void, WindowError> DesktopShell::wait_for_frame() {
 
 void DesktopShell::handle(const SDL_Event& event) { input_.handle(event); }
 
+void DesktopShell::take_input_after_native_dialog() {
+    // What the dialog took happened outside SDL's sight: SDL may still count keys as held whose releases
+    // went to the dialog (Ctrl of Ctrl+S, the Return that closed it). Its record is cleared, with the
+    // releases as events, and the held state is taken afresh.
+    SDL_PumpEvents();
+    SDL_ResetKeyboard();
+    input_.take_held_state_from_sdl();
+}
+
 float DesktopShell::pixels_per_point() const {
     int width = 0;
     int height = 0;
@@ -313,7 +324,9 @@ bool DesktopShell::draw_frame(App& app) {
     ImGui::NewFrame();
 
     FrameContext frame(std::move(input));
+    const std::uint64_t dialogs_before = native_dialogs_closed();
     app.update(frame);
+    if (native_dialogs_closed() != dialogs_before) take_input_after_native_dialog();
 
     ImGui::Render();
     int width = 0;

@@ -1,13 +1,17 @@
 // GTK 3's file chooser behind the FileDialogs interface.
 #include <gtk/gtk.h>
 
+#include <atomic>
 #include <cctype>
 
 #include "vorlatine_app/files/file_dialogs.hpp"
+#include "vorlatine_app/platform/native_dialogs.hpp"
 
 namespace vorlatine {
 
 namespace {
+
+std::atomic<std::uint64_t> closed_dialogs{0};
 
 // GTK's patterns are case-sensitive: "ttf" becomes "*.[tT][tT][fF]".
 std::string any_case_pattern(const std::string& extension) {
@@ -64,11 +68,14 @@ std::optional<Path> show(const NativeDialogRequest& request) {
     }
     g_object_unref(dialog);
     drain_events();
+    closed_dialogs.fetch_add(1, std::memory_order_relaxed);
     return chosen;
 }
 
 }  // namespace
 
 NativeDialog desktop_native_dialog() { return show; }
+
+std::uint64_t native_dialogs_closed() { return closed_dialogs.load(std::memory_order_relaxed); }
 
 }  // namespace vorlatine

@@ -171,6 +171,9 @@ void SdlInput::handle(const SDL_Event& event) {
             } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
                 pointer_.reset();
                 events_.emplace_back(PointerGone{});
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                // SDL has asked the system what is held; nothing pressed elsewhere stays held here.
+                take_held_state_from_sdl();
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // The key releases go to whichever window has the focus now.
                 keys_down_.reset();
@@ -246,6 +249,27 @@ void SdlInput::push_key(const SDL_KeyboardEvent& key) {
     // A key held down from a shortcut whose modifier was let go goes on as a shortcut key until released.
     if (shortcut_keys_.test(index)) return;
     events_.emplace_back(KeyEvent{*logical, true, key.repeat != 0, modifiers_});
+}
+
+void SdlInput::take_held_state(const Uint8* scancodes, int scancode_count, SDL_Keymod modifiers, Uint32 mouse_buttons) {
+    keys_down_.reset();
+    for (int code = 0; code < scancode_count; ++code) {
+        if (scancodes[code] == 0) continue;
+        if (const auto key = key_from(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(code))))
+            keys_down_.set(static_cast<std::size_t>(*key));
+    }
+    // A clipboard shortcut's key that is no longer held has had its release.
+    shortcut_keys_ &= keys_down_;
+    modifiers_ = modifiers_from(static_cast<Uint16>(modifiers));
+    buttons_down_[static_cast<std::size_t>(MouseButton::Primary)] = (mouse_buttons & SDL_BUTTON_LMASK) != 0;
+    buttons_down_[static_cast<std::size_t>(MouseButton::Secondary)] = (mouse_buttons & SDL_BUTTON_RMASK) != 0;
+    buttons_down_[static_cast<std::size_t>(MouseButton::Middle)] = (mouse_buttons & SDL_BUTTON_MMASK) != 0;
+}
+
+void SdlInput::take_held_state_from_sdl() {
+    int count = 0;
+    const Uint8* scancodes = SDL_GetKeyboardState(&count);
+    take_held_state(scancodes, count, SDL_GetModState(), SDL_GetMouseState(nullptr, nullptr));
 }
 
 void SdlInput::fill_held_state(FrameInput& input) const {

@@ -28,6 +28,11 @@ public:
     InputEvents take_events();
     // What is held now: keys, modifiers, buttons and the pointer's position.
     void fill_held_state(FrameInput& input) const;
+    // Replaces the held keys, modifiers and buttons by SDL's own record (keys by scancode): while another
+    // window, such as a native file dialog, had the keyboard, presses and releases went there.
+    void take_held_state(const Uint8* scancodes, int scancode_count, SDL_Keymod modifiers, Uint32 mouse_buttons);
+    // The same from SDL's current record.
+    void take_held_state_from_sdl();
     bool take_input_arrived();
     bool take_close_request();
     bool input_arrived() const { return input_arrived_; }

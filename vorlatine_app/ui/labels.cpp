@@ -55,4 +55,17 @@ void hover_text_for_last_item(std::string_view text) {
 
 void row_separator() { ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical); }
 
+void wrapped_label(UiContext& ui, std::string_view text, float width) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_color(colors::text));
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    ui.report_widget(text, {{min.x, min.y}, {max.x, max.y}}, true);
+}
+
+void separator() { ImGui::Separator(); }
+
 }  // namespace vorlatine

@@ -25,4 +25,10 @@ void hover_text_for_last_item(std::string_view text);
 // A thin line between two items of a left-to-right row, as high as the row's items.
 void row_separator();
 
+// Plain text broken into rows no wider than `width` points; each line break starts a row too.
+void wrapped_label(UiContext& ui, std::string_view text, float width);
+
+// A thin line across the window between two items of a top-down layout.
+void separator();
+
 }  // namespace vorlatine

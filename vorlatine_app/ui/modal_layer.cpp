@@ -21,9 +21,10 @@ struct ModalLayerOrder {
     bool seen = false;
     std::string drawn_last;
     std::string topmost;
+    bool escape_taken = false;  // a layer closed on this frame's Escape
 };
 
-bool take_topmost(UiContext& ui, std::string_view id) {
+ModalLayerOrder& layer_order(UiContext& ui) {
     auto& order = ui.memory().get_or_insert("modal-layers", ModalLayerOrder{});
     const std::uint64_t frame = ui.frame_number();
     if (!order.seen || order.frame != frame) {
@@ -31,7 +32,12 @@ bool take_topmost(UiContext& ui, std::string_view id) {
         order.frame = frame;
         order.seen = true;
         order.drawn_last.clear();
+        order.escape_taken = false;
     }
+    return order;
+}
+
+bool take_topmost(ModalLayerOrder& order, std::string_view id) {
     const bool topmost = order.topmost.empty() ? order.drawn_last.empty() : order.topmost == id;
     order.drawn_last = std::string(id);
     return topmost;
@@ -50,7 +56,10 @@ bool escape_pressed(const UiContext& ui) {
 }  // namespace
 
 bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>& body) {
-    const bool topmost = take_topmost(ui, id);
+    ModalLayerOrder& order = layer_order(ui);
+    const bool topmost = take_topmost(order, id);
+    // A menu or drop-down list open since an earlier frame takes Escape for itself.
+    const bool popup_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     const std::string name(id);
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     constexpr ImGuiWindowFlags backdrop_flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
@@ -62,8 +71,11 @@ bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>
     ImGui::Begin((name + "##backdrop").c_str(), nullptr, backdrop_flags);
     // Above every panel, below the frame; focusing it would end a text edit inside the frame.
     ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-    const bool backdrop_pressed = ImGui::IsWindowHovered() && (ImGui::IsMouseClicked(ImGuiMouseButton_Left) ||
-                                                               ImGui::IsMouseClicked(ImGuiMouseButton_Right));
+    // Only a press that starts on the backdrop counts: a drag out of the frame ends there without one. An item
+    // active in the frame (a text field) does not keep the press from counting.
+    const bool backdrop_pressed =
+        ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+        (ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right));
     ImGui::End();
     ImGui::PopStyleVar();
     ImGui::PopStyleColor();
@@ -76,14 +88,22 @@ bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
     body();
     ImGui::End();
-    return backdrop_pressed || (topmost && escape_pressed(ui));
+    if (backdrop_pressed) return true;
+    if (!topmost || popup_open || order.escape_taken || !escape_pressed(ui)) return false;
+    order.escape_taken = true;
+    return true;
 }
+
+bool escape_taken_by_layer(UiContext& ui) { return layer_order(ui).escape_taken; }
 
 void heading(UiContext& ui, std::string_view text) {
     const std::string line(text);
     ImGui::PushFont(ui.fonts().heading);
     ImGui::TextUnformatted(line.c_str());
     ImGui::PopFont();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    ui.report_widget(text, {{min.x, min.y}, {max.x, max.y}}, true);
 }
 
 }  // namespace vorlatine

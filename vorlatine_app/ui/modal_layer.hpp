@@ -11,10 +11,14 @@
 
 namespace vorlatine {
 
-// Runs the body inside the layer `id` this frame. Returns whether the layer asks to close: a press on the
-// backdrop, or Escape without modifiers while this is the topmost layer (the one drawn last in the previous
-// frame); the layers below it do not react to that Escape.
+// Runs the body inside the layer `id` this frame. Returns whether the layer asks to close: a press that starts on
+// the backdrop, or Escape without modifiers while this is the topmost layer (the one drawn last in the previous
+// frame) and no menu or drop-down list is open. The layer that closes takes that Escape: no other layer reacts
+// to it in this frame.
 bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>& body);
+
+// Whether a modal layer closed on this frame's Escape so far.
+bool escape_taken_by_layer(UiContext& ui);
 
 // A dialog's title line, in the heading font.
 void heading(UiContext& ui, std::string_view text);

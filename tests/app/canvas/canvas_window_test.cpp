@@ -156,6 +156,43 @@ TEST_F(CanvasWindowTest, PaintSaveUndoAndEraseThroughTheWindow) {
     EXPECT_TRUE(program.wait_for_exit(window_deadline).has_value()) << "the program did not exit";
 }
 
+// The file dialog has the keyboard from Ctrl+Shift+S to its Return: the keys and modifiers the window held before
+// it are not held after it, so a drag paints its whole line.
+TEST_F(CanvasWindowTest, AfterSavingThroughTheFileDialogWithReturnADragPaintsItsWholeLine) {
+    ProgramProcess program = start_program({"VORLATINE_SCREENSHOT=" + (folder_ / "window.png").string()},
+                                           ProgramLaunch{{"cat.vorlatine"}, {}, folder_ / "stderr.txt"});
+    ASSERT_NO_FATAL_FAILURE(find_canvas(program, folder_ / "window.png"));
+    xdotool("key --clearmodifiers ctrl+shift+s");
+    // The dialog opens in the project's folder with the name field holding the keyboard once the dialog has
+    // the focus, which a window manager would give it.
+    const auto dialog = x_->wait_for_window(program, "Save", window_deadline);
+    ASSERT_TRUE(dialog.has_value()) << "no file dialog appeared";
+    const std::filesystem::path saved = folder_ / "dog.vorlatine";
+    xdotool(fmt::format("windowfocus --sync {} sleep 0.5 key --clearmodifiers ctrl+a sleep 0.2 type dog.vorlatine",
+                        dialog->id));
+    xdotool("sleep 0.2 key --clearmodifiers Return");
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         !std::filesystem::exists(saved) && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(std::filesystem::exists(saved)) << "the file dialog did not save";
+    const std::string dog_title = "dog \u2014 Vorlatine";
+    wait_for_title(program, dog_title);
+    xdotool(fmt::format("windowfocus --sync {}", window_));
+
+    xdotool(at(2, 3) + " sleep 0.2 mousedown 1 sleep 0.2 " + at(4, 3) + " sleep 0.2 " + at(6, 3) +
+            " sleep 0.2 mouseup 1");
+    wait_for_title(program, "dog * \u2014 Vorlatine");
+    xdotool("key --clearmodifiers ctrl+s");
+    wait_for_title(program, dog_title);
+    const auto read_back = read_project(read_file(saved));
+    ASSERT_TRUE(read_back.has_value());
+    EXPECT_EQ(changed_cells(*original_.cel(0, 0), *read_back->cel(0, 0)),
+              (CellList{{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}}));
+
+    x_->request_close(window_);
+    EXPECT_TRUE(program.wait_for_exit(window_deadline).has_value()) << "the program did not exit";
+}
+
 // The backups in an application folder's recovery folder, with and without their locks.
 std::vector<std::filesystem::path> files_in(const std::filesystem::path& folder, const std::string& extension) {
     std::vector<std::filesystem::path> found;

@@ -9,36 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "vorlatine_app/ui/headless.hpp"
+#include "support/dialog_layer.hpp"
 
 namespace vorlatine {
 namespace {
 
-struct Layer {
-    HeadlessGui gui;
-    Modal modal;
-    std::optional<AppAction> answer;
-
-    explicit Layer(Modal shown) : modal(std::move(shown)) {
-        // A new window takes its size and place over its first frames.
-        frame();
-        frame();
-    }
-    HeadlessGui::Body body() {
-        return [&](UiContext& ui) {
-            auto given = show_dialog_layer(ui, modal);
-            if (given) answer = std::move(given);
-        };
-    }
-    void frame(InputEvents events = {}) { gui.frame(std::move(events), body()); }
-    bool click(std::string_view label) { return gui.click(label, body()); }
-    // Presses at the window's top-left corner, on the backdrop.
-    void press_backdrop() {
-        frame({PointerMoved{2, 2}});
-        frame({PointerButtonEvent{2, 2, MouseButton::Primary, true, {}}});
-        frame({PointerButtonEvent{2, 2, MouseButton::Primary, false, {}}});
-    }
-};
+using Layer = testing::DialogLayer;
 
 Modal unsaved() { return Modal::UnsavedChanges{"cat", PendingAction::Quit{}}; }
 
@@ -87,6 +63,48 @@ TEST(DialogLayer, EscapeOrTheBackdropDismissesEveryDialog) {
             ASSERT_TRUE(layer.answer) << kind;
             EXPECT_TRUE(std::holds_alternative<AppAction::Dismiss>(*layer.answer));
         }
+    }
+}
+
+TEST(DialogLayer, ABodysActionWinsOverEscapeAndTheBackdropInTheSameFrame) {
+    {
+        Layer layer(Modal::NewDocument{40, 10});
+        const Vec2 at = layer.gui.probe().find("Create")->rect.center();
+        layer.frame({PointerMoved{at.x, at.y}});
+        layer.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, {}}});
+        layer.frame(
+            {PointerButtonEvent{at.x, at.y, MouseButton::Primary, false, {}}, KeyEvent{Key::Escape, true, false, {}}});
+        const auto* created = layer.answered<AppAction::NewDocument>();
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(created->columns, 40u);
+    }
+    {
+        Layer layer(Modal::Recovery{{"/r/a.vorlatine", "/r/b.vorlatine"}});
+        const Vec2 at = layer.gui.probe().find("Recover")->rect.center();
+        layer.frame({PointerMoved{at.x, at.y}});
+        layer.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, {}}});
+        layer.frame(
+            {KeyEvent{Key::Escape, true, false, {}}, PointerButtonEvent{at.x, at.y, MouseButton::Primary, false, {}}});
+        const auto* recover = layer.answered<AppAction::RecoverBackup>();
+        ASSERT_NE(recover, nullptr);
+        EXPECT_EQ(recover->path, "/r/b.vorlatine");
+    }
+}
+
+TEST(DialogLayer, EveryVariantIsDrawnWithItsHeading) {
+    const struct {
+        std::function<Modal()> make;
+        std::string_view heading;
+    } cases[] = {
+        {[] { return Modal::NewDocument{}; }, "New document"},
+        {unsaved, "Unsaved changes"},
+        {[] { return Modal::Message{"broken"}; }, "Something went wrong"},
+        {[] { return Modal::Recovery{{"/a.vorlatine"}}; }, "Recover unsaved work"},
+        {[] { return Modal::Shortcuts{}; }, "Shortcuts"},
+    };
+    for (const auto& c : cases) {
+        Layer layer(c.make());
+        EXPECT_NE(layer.gui.probe().find(c.heading), nullptr) << c.heading;
     }
 }
 

@@ -145,3 +145,54 @@ TEST(SdlInput, EveryEventAsksForAFrameAndACloseIsReportedOnce) {
 
 }  // namespace
 }  // namespace vorlatine
+
+namespace vorlatine {
+namespace {
+
+// Ctrl+S opened a native dialog, whose Return closed it: the releases went to the dialog.
+TEST(SdlInput, SdlsRecordReplacesWhatTheEventsLeftHeld) {
+    // Scancodes become keys through SDL's keymap, which its video system sets up; the dummy driver needs no display.
+    // Its hint is reset afterwards, so no later test sees it.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    struct VideoQuit {
+        ~VideoQuit() {
+            SDL_VideoQuit();
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        }
+    } video_quit;
+    ASSERT_EQ(SDL_VideoInit("dummy"), 0) << SDL_GetError();
+    SdlInput input([] { return std::string(); });
+    input.handle(key_event(SDLK_LCTRL, true, KMOD_LCTRL));
+    input.handle(key_event(SDLK_s, true, KMOD_LCTRL));
+    input.handle(key_event(SDLK_SPACE, true, KMOD_LCTRL));
+    FrameInput before;
+    input.fill_held_state(before);
+    ASSERT_TRUE(before.modifiers.ctrl);
+    ASSERT_TRUE(before.key_down(Key::S));
+
+    std::vector<Uint8> scancodes(SDL_NUM_SCANCODES, 0);
+    scancodes[SDL_SCANCODE_B] = 1;
+    input.take_held_state(scancodes.data(), int(scancodes.size()), KMOD_LSHIFT, SDL_BUTTON_LMASK);
+    FrameInput after;
+    input.fill_held_state(after);
+    EXPECT_FALSE(after.modifiers.ctrl);
+    EXPECT_FALSE(after.modifiers.command);
+    EXPECT_TRUE(after.modifiers.shift);
+    EXPECT_FALSE(after.key_down(Key::S));
+    EXPECT_FALSE(after.key_down(Key::Space));
+    EXPECT_TRUE(after.key_down(Key::B));
+    EXPECT_TRUE(after.button_down(MouseButton::Primary));
+    EXPECT_FALSE(after.button_down(MouseButton::Secondary));
+
+    // Nothing held at all, as after the dialog closed.
+    std::ranges::fill(scancodes, Uint8{0});
+    input.take_held_state(scancodes.data(), int(scancodes.size()), KMOD_NONE, 0);
+    FrameInput cleared;
+    input.fill_held_state(cleared);
+    EXPECT_FALSE(cleared.modifiers.shift);
+    EXPECT_FALSE(cleared.key_down(Key::B));
+    EXPECT_FALSE(cleared.button_down(MouseButton::Primary));
+}
+
+}  // namespace
+}  // namespace vorlatine

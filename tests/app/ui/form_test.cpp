@@ -90,5 +90,25 @@ TEST(ButtonRow, ReturnsTheClickedLabelOnceAndNoneWithoutAClick) {
     EXPECT_EQ(form.clicked, std::nullopt);
 }
 
+TEST(NumberField, TheFieldsOfOneWindowStartAtOneX) {
+    HeadlessGui gui;
+    std::uint32_t columns = 80, rows = 25;
+    const auto body = [&](UiContext& ui) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::Begin("form", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
+        number_field(ui, "Rows", rows, 1024);
+        number_field(ui, "Columns", columns, 1024);
+        ImGui::End();
+    };
+    gui.frame(body);
+    gui.frame(body);
+    const ProbedWidget* columns_field = gui.probe().find("Columns");
+    const ProbedWidget* rows_field = gui.probe().find("Rows");
+    ASSERT_NE(columns_field, nullptr);
+    ASSERT_NE(rows_field, nullptr);
+    EXPECT_FLOAT_EQ(columns_field->rect.min.x, rows_field->rect.min.x);
+    EXPECT_FLOAT_EQ(columns_field->rect.width(), rows_field->rect.width());
+}
+
 }  // namespace
 }  // namespace vorlatine

@@ -1,0 +1,69 @@
+// The Something went wrong dialog: one row per line, rows wrapped within the window, and OK or Return.
+#include "vorlatine_app/dialogs/message.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/dialog_layer.hpp"
+
+namespace vorlatine {
+namespace {
+
+using testing::DialogLayer;
+
+TEST(MessageDialog, EachLineOfTheTextIsARowOfItsOwn) {
+    DialogLayer layer(Modal::Message{"first line\nsecond line\nthird"});
+    const ProbedWidget* first = layer.gui.probe().find("first line");
+    const ProbedWidget* second = layer.gui.probe().find("second line");
+    const ProbedWidget* third = layer.gui.probe().find("third");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_LT(first->rect.max.y, second->rect.max.y);
+    EXPECT_LT(second->rect.max.y, third->rect.max.y);
+    EXPECT_FLOAT_EQ(first->rect.min.x, second->rect.min.x);
+}
+
+TEST(MessageDialog, ALongPathWrapsAndOkStaysInTheWindow) {
+    std::string path = "/home/someone";
+    while (path.size() < 600) path += "/a-rather-long-folder-name";
+    const std::string text = path + "/cat.vorlatine: line 3: bad cell";
+    for (const int width : {880, 1240}) {
+        DialogLayer layer(Modal::Message{text}, width, 560);
+        const ProbedWidget* row = layer.gui.probe().find(text);
+        const ProbedWidget* ok = layer.gui.probe().find("OK");
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_LE(row->rect.width(), 0.8f * float(width) + 1) << width;
+        EXPECT_GT(row->rect.height(), 3 * 14.0f) << "the text is on a few rows, not one";
+        EXPECT_GE(ok->rect.min.x, 0);
+        EXPECT_LE(ok->rect.max.x, float(width));
+        EXPECT_LE(ok->rect.max.y, 560.0f);
+    }
+}
+
+TEST(MessageDialog, ReturnAnswersLikeOk) {
+    DialogLayer layer(Modal::Message{"broken"});
+    layer.key(Key::Enter);
+    EXPECT_TRUE(layer.dismissed());
+}
+
+TEST(MessageDialog, ReturnWithAModifierOrARepeatOrInAManyButtonDialogIsNoAnswer) {
+    {
+        DialogLayer layer(Modal::Message{"broken"});
+        Modifiers shift;
+        shift.shift = true;
+        layer.key(Key::Enter, shift);
+        layer.frame({KeyEvent{Key::Enter, true, true, {}}});
+        EXPECT_FALSE(layer.answer);
+    }
+    {
+        DialogLayer layer(Modal::UnsavedChanges{"cat", PendingAction::Quit{}});
+        layer.key(Key::Enter);
+        EXPECT_FALSE(layer.answer) << "Return picks none of several buttons";
+    }
+}
+
+}  // namespace
+}  // namespace vorlatine

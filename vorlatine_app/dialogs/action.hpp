@@ -1,0 +1,103 @@
+#pragma once
+// What a closed dialog hands back to the editor, and the continuations that
+// wait behind the unsaved-changes question.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "vorlatine_core/document.hpp"
+#include "vorlatine_core/shared.hpp"
+
+namespace vorlatine {
+
+using Path = std::filesystem::path;
+using SharedBytes = Shared<std::vector<std::uint8_t>>;
+using SharedText = Shared<std::string>;
+
+// ---- What runs after the unsaved-changes question ----
+
+struct PendingNew {
+    bool operator==(const PendingNew&) const = default;
+};
+struct PendingOpen {
+    bool operator==(const PendingOpen&) const = default;
+};
+struct PendingOpenPath {
+    Path path;
+    bool operator==(const PendingOpenPath&) const = default;
+};
+struct PendingQuit {
+    bool operator==(const PendingQuit&) const = default;
+};
+
+struct PendingAction : std::variant<PendingNew, PendingOpen, PendingOpenPath, PendingQuit> {
+    using variant::variant;
+    using New = PendingNew;
+    using Open = PendingOpen;
+    using OpenPath = PendingOpenPath;
+    using Quit = PendingQuit;
+    bool is_quit() const { return std::holds_alternative<PendingQuit>(*this); }
+};
+
+// ---- What a closed dialog hands back ----
+
+struct DismissAction {};
+struct NewDocumentAction {
+    std::uint32_t columns = 80;
+    std::uint32_t rows = 25;
+};
+struct ExportPngAction {
+    std::uint32_t scale = 1;
+};
+struct ExportGifAction {
+    SharedBytes bytes;
+};
+struct ExportTextAction {
+    SharedText text;
+};
+struct SaveThenAction {
+    PendingAction then;
+};
+struct DiscardThenAction {
+    PendingAction then;
+};
+// The most recent earlier backup, recovered as unsaved work.
+struct RecoverBackupAction {
+    Path path;
+};
+struct DiscardBackupsAction {
+    std::vector<Path> paths;
+};
+struct WriteFileAction {
+    Path target;
+    SharedBytes bytes;
+};
+struct ShowMessageAction {
+    std::string text;
+};
+struct OpenLoadedAction {
+    Path path;
+    Document document;
+};
+
+struct AppAction : std::variant<DismissAction, NewDocumentAction, ExportPngAction, ExportGifAction, ExportTextAction,
+                                SaveThenAction, DiscardThenAction, RecoverBackupAction, DiscardBackupsAction,
+                                WriteFileAction, ShowMessageAction, OpenLoadedAction> {
+    using variant::variant;
+    using Dismiss = DismissAction;
+    using NewDocument = NewDocumentAction;
+    using ExportPng = ExportPngAction;
+    using ExportGif = ExportGifAction;
+    using ExportText = ExportTextAction;
+    using SaveThen = SaveThenAction;
+    using DiscardThen = DiscardThenAction;
+    using RecoverBackup = RecoverBackupAction;
+    using DiscardBackups = DiscardBackupsAction;
+    using WriteFile = WriteFileAction;
+    using ShowMessage = ShowMessageAction;
+    using OpenLoaded = OpenLoadedAction;
+};
+
+}  // namespace vorlatine
