@@ -19,6 +19,7 @@
 #include "support/cel_changes.hpp"
 #include "support/temp_folder.hpp"
 #include "support/window_process.hpp"
+#include "support/window_screenshot.hpp"
 #include "vorlatine_app/ui/rect.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
@@ -46,42 +47,6 @@ Document marked_document() {
     cel.set(0, 0, Cell{std::nullopt, marker_index});
     cel.set(columns - 1, rows - 1, Cell{std::nullopt, marker_index});
     return document;
-}
-
-struct Screenshot {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<unsigned char> rgb;
-
-    Rgb at(std::uint32_t x, std::uint32_t y) const {
-        const unsigned char* pixel = &rgb[(std::size_t{y} * width + x) * 3];
-        return {pixel[0], pixel[1], pixel[2]};
-    }
-    std::size_t count(Rgb color) const {
-        std::size_t found = 0;
-        for (std::uint32_t y = 0; y < height; ++y) {
-            for (std::uint32_t x = 0; x < width; ++x) found += at(x, y) == color ? 1 : 0;
-        }
-        return found;
-    }
-};
-
-// The picture the program writes a few frames in, by rename, once it has fitted its canvas.
-std::optional<Screenshot> wait_for_screenshot(const std::filesystem::path& shot) {
-    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
-         !std::filesystem::exists(shot) && std::chrono::steady_clock::now() < until;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, shot.c_str()) == 0) return std::nullopt;
-    image.format = PNG_FORMAT_RGB;
-    Screenshot picture{image.width, image.height, std::vector<unsigned char>(PNG_IMAGE_SIZE(image))};
-    if (png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) == 0) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    return picture;
 }
 
 // The bounding box of the marker colour: the image rectangle in window pixels.
