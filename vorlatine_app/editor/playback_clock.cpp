@@ -11,8 +11,10 @@ double frames_length_ms(std::span<const Frame> frames, std::size_t count) {
     return total;
 }
 
-DueFrame due_frame(std::span<const Frame> frames, double t_ms) {
-    const double total = frames_length_ms(frames, frames.size());
+namespace {
+
+// `total` is the whole length, which the tick has at hand already.
+DueFrame due_frame_in(std::span<const Frame> frames, double t_ms, double total) {
     double t = t_ms < total ? t_ms : std::fmod(t_ms, total);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const double duration = effective_duration_ms(frames[i]);
@@ -21,6 +23,12 @@ DueFrame due_frame(std::span<const Frame> frames, double t_ms) {
     }
     // Only rounding leaves the walk without a frame.
     return {0, 0.001};
+}
+
+}  // namespace
+
+DueFrame due_frame(std::span<const Frame> frames, double t_ms) {
+    return due_frame_in(frames, t_ms, frames_length_ms(frames, frames.size()));
 }
 
 void switch_to_frame(Session& session, std::size_t index) {
@@ -65,7 +73,7 @@ void PlaybackClock::tick(Session& session, std::uint64_t& seen_change_count, boo
         switch_to_frame(session, frames.size() - 1);
         return;
     }
-    const DueFrame due = due_frame(frames, elapsed);
+    const DueFrame due = due_frame_in(frames, elapsed, total);
     switch_to_frame(session, due.frame);
     repaint.request_repaint_after(due.seconds_left);
 }
