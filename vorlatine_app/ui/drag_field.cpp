@@ -24,10 +24,7 @@ DragFieldResponse drag_field(UiContext& ui, std::string_view label, std::uint32_
     value = std::clamp(value, low, high);
     response.activated = ImGui::IsItemActivated();
     response.deactivated = ImGui::IsItemDeactivated();
-    outline_hovered_item(ui);
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    ui.report_widget(label, {{min.x, min.y}, {max.x, max.y}}, true);
+    outline_and_report_item(ui, label);
     return response;
 }
 

@@ -11,16 +11,13 @@ bool selectable(UiContext& ui, std::string_view text, bool selected, Vec2 size) 
     const ImVec2 at = ImGui::GetCursorScreenPos();
     // The button carries a fixed identifier; the text is only painted.
     const bool clicked = ImGui::Selectable("##selectable", selected, ImGuiSelectableFlags_None, ImVec2(size.x, size.y));
-    outline_hovered_item(ui);
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
+    const Rect item = outline_and_report_item(ui, text);
     const ImVec2 padding = ImGui::GetStyle().FramePadding;
     const ImVec2 text_extent = ImGui::CalcTextSize(text.data(), text.data() + text.size());
     const ImVec2 text_at(at.x + padding.x, at.y + (size.y - text_extent.y) / 2);
-    const ImVec4 clip(min.x, min.y, max.x, max.y);
+    const ImVec4 clip(item.min.x, item.min.y, item.max.x, item.max.y);
     ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), text_at, to_imgui_color(colors::text),
                                         text.data(), text.data() + text.size(), 0.0f, &clip);
-    ui.report_widget(text, {{min.x, min.y}, {max.x, max.y}}, true);
     return clicked;
 }
 

@@ -34,10 +34,7 @@ TextFieldResponse text_field(UiContext& ui, std::string_view label, std::string&
     TextFieldResponse response;
     response.lost_focus = ImGui::IsItemDeactivated();
     response.submitted = response.lost_focus && enter_pressed_this_frame();
-    outline_hovered_item(ui);
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    ui.report_widget(label, {{min.x, min.y}, {max.x, max.y}}, true);
+    outline_and_report_item(ui, label);
     return response;
 }
 

@@ -109,23 +109,28 @@ TEST_F(Clock, FramesOfOneHundredZeroAndFiftyMilliseconds) {
     for (const ChangedRegion& slot : session.region_slots) EXPECT_EQ(slot.kind, ChangedRegion::Kind::All);
 }
 
-TEST_F(Clock, WithLoopTheAnimationRunsOnFromTheFirstFrame) {
-    loop = true;
-    play(0, 0.0);
-    const std::optional<double> left = tick(0.35);
-    EXPECT_TRUE(clock.playing);
-    EXPECT_EQ(session.current_frame, 0u);
-    ASSERT_TRUE(left.has_value());
-    EXPECT_NEAR(*left, 0.05, 1e-9);
-}
-
-TEST_F(Clock, ATimeBeforeTheStartCountsAsNoneElapsed) {
-    play(1, 10.0);
-    const std::optional<double> left = tick(4.0);
-    EXPECT_TRUE(clock.playing);
-    EXPECT_EQ(session.current_frame, 1u);
-    ASSERT_TRUE(left.has_value());
-    EXPECT_NEAR(*left, 0.1, 1e-12);
+TEST_F(Clock, APlayingTickShowsTheDueFrameUntilItsTimeIsUp) {
+    const struct {
+        bool loop;
+        std::size_t from;  // the frame current at Play
+        double started_at, now;
+        std::size_t shown;
+        double left;
+    } cases[] = {
+        {true, 0, 0.0, 0.35, 0, 0.05},   // with loop the animation runs on from the first frame
+        {true, 1, 10.0, 4.0, 1, 0.1},    // a time before the start counts as none elapsed
+        {false, 1, 10.0, 4.0, 1, 0.1},   //
+        {false, 0, 2.0, 2.25, 2, 0.05},  //
+    };
+    for (const auto& c : cases) {
+        loop = c.loop;
+        play(c.from, c.started_at);
+        const std::optional<double> left = tick(c.now);
+        EXPECT_TRUE(clock.playing) << c.now;
+        EXPECT_EQ(session.current_frame, c.shown) << c.now;
+        ASSERT_TRUE(left.has_value()) << c.now;
+        EXPECT_NEAR(*left, c.left, 1e-9) << c.now;
+    }
 }
 
 TEST_F(Clock, AnUndoWhilePlayingStopsAtTheNextTickAndKeepsTheFrame) {
