@@ -7,15 +7,9 @@
 
 #include "vorlatine_app/canvas/view_state.hpp"
 #include "vorlatine_app/dialogs/canvas_size_form.hpp"
+#include "vorlatine_app/editor/playback_clock.hpp"
 
 namespace vorlatine {
-
-// Animation playback, driven by the interface clock.
-struct PlaybackClock {
-    bool playing = false;
-    double started_at = 0.0;  // input time, seconds, when Play was pressed
-    double offset_ms = 0.0;   // animation time at which the frame current at Play begins
-};
 
 // The layer name being edited in the timeline.
 struct LayerRename {

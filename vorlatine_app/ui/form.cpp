@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "vorlatine_app/ui/drag_field.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
 
 namespace vorlatine {
@@ -42,17 +43,8 @@ void number_field_row(UiContext& ui, std::string_view label_text, std::uint32_t&
     ImGui::TextUnformatted(label_text.data(), label_text.data() + label_text.size());
     ImGui::SameLine();
     ImGui::SetCursorPosX(row_start + offset + ImGui::GetStyle().ItemSpacing.x);
-    const std::uint32_t low = 1;
-    const std::uint32_t high = std::max<std::uint32_t>(max, 1);
-    value = std::clamp(value, low, high);
-    const std::string id = "##" + std::string(label_text);
-    ImGui::SetNextItemWidth(ImGui::CalcTextSize("00000").x + ImGui::GetStyle().FramePadding.x * 2);
-    ImGui::DragScalar(id.c_str(), ImGuiDataType_U32, &value, 0.25f, &low, &high, "%u", ImGuiSliderFlags_AlwaysClamp);
-    value = std::clamp(value, low, high);
-    outline_hovered_item(ui);
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max_corner = ImGui::GetItemRectMax();
-    ui.report_widget(label_text, {{min.x, min.y}, {max_corner.x, max_corner.y}}, true);
+    const float width = ImGui::CalcTextSize("00000").x + ImGui::GetStyle().FramePadding.x * 2;
+    drag_field(ui, label_text, value, 1, max, 0.25f, "", width);
 }
 
 // Enter, pressed without modifiers in this frame, for the focused window when no text field has the keyboard.

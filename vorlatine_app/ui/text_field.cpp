@@ -18,18 +18,30 @@ int grow_string(ImGuiInputTextCallbackData* data) {
     return 0;
 }
 
+bool enter_pressed_this_frame() {
+#if IMGUI_VERSION_NUM >= 18700
+    return ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false);
+#else
+    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+#endif
+}
+
 }  // namespace
 
-bool text_field(UiContext& ui, std::string_view label, std::string& text, float width) {
+TextFieldResponse text_field(UiContext& ui, std::string_view label, std::string& text, float width, bool take_focus,
+                             bool select_on_focus) {
     const std::string id = "##" + std::string(label);
+    if (take_focus) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(width);
-    const bool changed = ImGui::InputText(id.c_str(), text.data(), text.capacity() + 1,
-                                          ImGuiInputTextFlags_CallbackResize, grow_string, &text);
-    outline_hovered_item(ui);
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    ui.report_widget(label, {{min.x, min.y}, {max.x, max.y}}, true);
-    return changed;
+    const ImGuiInputTextFlags flags =
+        ImGuiInputTextFlags_CallbackResize | (select_on_focus ? ImGuiInputTextFlags_AutoSelectAll : 0);
+    TextFieldResponse response;
+    response.changed = ImGui::InputText(id.c_str(), text.data(), text.capacity() + 1, flags, grow_string, &text);
+    response.lost_focus = ImGui::IsItemDeactivated();
+    response.submitted = response.lost_focus && enter_pressed_this_frame();
+    outline_and_report_item(ui, label);
+    return response;
 }
 
 }  // namespace vorlatine

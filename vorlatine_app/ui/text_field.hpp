@@ -7,7 +7,17 @@
 
 namespace vorlatine {
 
-// `label` names the field (not shown); `width` in points. True when the text changed in this frame.
-bool text_field(UiContext& ui, std::string_view label, std::string& text, float width);
+struct TextFieldResponse {
+    bool changed = false;     // the text changed in this frame
+    bool lost_focus = false;  // the field gave the keyboard up in this frame
+    bool submitted = false;   // ... because Enter was pressed in it
+    explicit operator bool() const { return changed; }
+};
+
+// `label` names the field (not shown); `width` in points. With `select_on_focus` the text is selected whenever
+// the field takes the keyboard, so typing replaces it; with `take_focus` it takes the keyboard from the next
+// frame on.
+TextFieldResponse text_field(UiContext& ui, std::string_view label, std::string& text, float width,
+                             bool take_focus = false, bool select_on_focus = false);
 
 }  // namespace vorlatine

@@ -14,6 +14,13 @@ void outline_hovered_item(UiContext& ui) {
                              StrokeKind::Inside);
 }
 
+Rect outline_and_report_item(UiContext& ui, std::string_view label) {
+    outline_hovered_item(ui);
+    const Rect rect = last_item_rect();
+    ui.report_widget(label, rect, true);
+    return rect;
+}
+
 bool button(UiContext& ui, std::string_view label, bool enabled) {
     const std::string text(label);
     ImGui::BeginDisabled(!enabled);

@@ -28,5 +28,7 @@ Response sense_area(UiContext& ui, std::string_view label, Vec2 size, bool enabl
 
 // Outlines the last widget in the accent colour while it is hovered or held, as the theme asks.
 void outline_hovered_item(UiContext& ui);
+// The same, then reports the last widget to the probe under `label`; gives its rectangle.
+Rect outline_and_report_item(UiContext& ui, std::string_view label);
 
 }  // namespace vorlatine

@@ -9,6 +9,7 @@
 #include "vorlatine_app/ui/widgets.hpp"
 #include "vorlatine_app/window/canvas_bar.hpp"
 #include "vorlatine_app/window/status_bar.hpp"
+#include "vorlatine_app/window/timeline.hpp"
 #include "vorlatine_app/window/tools_panel.hpp"
 #include "vorlatine_app/window/top_bar.hpp"
 
@@ -68,6 +69,8 @@ MainLayoutRects main_layout_rects(const Rect& root, float top_bar_height, float 
 std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor& editor, Workspace& workspace,
                                         std::optional<std::string_view> message) {
     CommandSlot slot;
+    workspace.playback.tick(editor.document.session, workspace.playback_change_count, workspace.loop_playback,
+                            ui.time(), ui.frame());
     const float top_bar_height = std::max(20.0f, icon_button_size + 2 * bar_margin);
     const float status_bar_height = std::max(20.0f, frame_height() + 2 * bar_margin);
     const float height_left = root.height() - top_bar_height - status_bar_height;
@@ -85,8 +88,10 @@ std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor&
         show_status_bar(ui, document.session, document.crop_notice, document.canvas_view.hovered_cell, message);
     });
     float shown_height = timeline_height;
-    panel(ui, "timeline", rects.timeline, {panel_margin, panel_margin}, PanelEdge::Top,
-          [&] { shown_height = drag_timeline_edge(ui, rects.timeline, timeline_height); });
+    panel(ui, "timeline", rects.timeline, {panel_margin, panel_margin}, PanelEdge::Top, [&] {
+        shown_height = drag_timeline_edge(ui, rects.timeline, timeline_height);
+        show_timeline_panel(ui, editor.document.session, timeline_parts(workspace));
+    });
     workspace.timeline_height = timeline_panel_height(shown_height, height_left);
     panel(ui, "tools", rects.tools, {(tools_panel_width - icon_button_size) / 2, panel_margin}, PanelEdge::None,
           [&] { show_tools_panel(ui, keyboard_in_page(), editor.document.session, slot); });

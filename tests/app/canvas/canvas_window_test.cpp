@@ -17,6 +17,7 @@
 #include "support/cel_changes.hpp"
 #include "support/temp_folder.hpp"
 #include "support/window_process.hpp"
+#include "support/window_screenshot.hpp"
 #include "vorlatine_app/ui/rect.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"

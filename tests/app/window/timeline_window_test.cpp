@@ -1,0 +1,260 @@
+// The real program's timeline driven through its own X server with xdotool: a frame added, drawn on, its
+// duration dragged and the layer renamed, checked in the saved file; and playback moving the selected frame
+// header until a run without loop stops on the last frame. Widgets are found where the headless driver lays out
+// the same window at the same size.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_folder.hpp"
+#include "support/window_process.hpp"
+#include "support/window_screenshot.hpp"
+#include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/theme.hpp"
+#include "vorlatine_app/window/icon.hpp"
+#include "vorlatine_app/window/layout.hpp"
+#include "vorlatine_io/builtin.hpp"
+#include "vorlatine_io/project.hpp"
+
+namespace vorlatine::testing {
+namespace {
+
+const std::string clean_title = "cat \u2014 Vorlatine";
+const std::string changed_title = "cat * \u2014 Vorlatine";
+constexpr Rgb selected_fill{28, 35, 44};
+
+Document project_of(std::size_t frames, std::uint32_t duration_ms) {
+    Document document = *Document::create(12, 5, builtin_fonts().front().font);
+    document.frames.front().duration_ms = duration_ms;
+    Session session = Session::create(std::move(document));
+    for (std::size_t frame = 1; frame < frames; ++frame) session.insert_frame(false);
+    return std::move(session.document);
+}
+
+// The main window laid out headless at the window's size with the same document: where its widgets lie.
+class Replica {
+public:
+    Replica(int width, int height, const Document& document) : gui_(width, height) {
+        apply_theme(gui_.gui());
+        editor_.document.session = Session::create(document);
+        frame();
+    }
+    void frame() {
+        gui_.frame([this](UiContext& ui) {
+            const Rect root{{0, 0}, {float(gui_.state().window.inner_width), float(gui_.state().window.inner_height)}};
+            show_main_layout(ui, root, editor_, editor_.workspace, std::nullopt);
+        });
+    }
+    Rect rect(std::string_view label) const {
+        const ProbedWidget* widget = gui_.probe().find(label);
+        if (widget == nullptr) throw std::runtime_error(fmt::format("no widget \"{}\"", label));
+        return widget->rect;
+    }
+
+    // The last widget of that label: the field after its text of the same name.
+    Rect last_rect(std::string_view label) const {
+        std::optional<Rect> found;
+        for (const ProbedWidget& widget : gui_.probe().widgets())
+            if (widget.label == label) found = widget.rect;
+        if (!found) throw std::runtime_error(fmt::format("no widget \"{}\"", label));
+        return *found;
+    }
+
+private:
+    HeadlessGui gui_;
+    Editor editor_ = Editor::create();
+};
+
+class TimelineWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') GTEST_SKIP() << "DISPLAY is not set: no X server";
+        ASSERT_EQ(std::system("command -v xdotool > /dev/null"), 0) << "xdotool is missing";
+        // The pointer and keyboard go to a server of the test's own; each test runs in a process of its own.
+        display_.emplace();
+        ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
+        ::setenv("DISPLAY", display_->name().c_str(), 1);
+        x_.emplace();
+        ASSERT_TRUE(x_->connected());
+    }
+
+    std::filesystem::path project() const { return folder_ / "cat.vorlatine"; }
+    std::filesystem::path shot() const { return folder_ / "window.png"; }
+
+    void start(const Document& document) {
+        write_file(project(), write_project(document));
+        program_.emplace(VORLATINE_PROGRAM, std::vector<std::string>{"VORLATINE_SCREENSHOT=" + shot().string()},
+                         ProgramLaunch{{"cat.vorlatine"}, folder_.path(), folder_ / "stderr.txt"});
+        ASSERT_TRUE(program_->started());
+        const auto window = x_->wait_for_window(*program_, clean_title, window_deadline);
+        ASSERT_TRUE(window.has_value()) << "no window titled \"" << clean_title << "\" appeared";
+        window_ = window->id;
+        ASSERT_TRUE(wait_for_screenshot(shot()).has_value());
+        width_ = window->width;
+        height_ = window->height;
+        replica_.emplace(width_, height_, document);
+        const Rect field = replica_->rect("Add frame");
+        std::printf("window %d x %d, Add frame at %.0f, %.0f\n", width_, height_, field.min.x, field.min.y);
+    }
+
+    void xdotool(const std::string& commands) {
+        const std::string line = fmt::format("xdotool {} 2>> {}", commands, (folder_ / "xdotool.err").string());
+        ASSERT_EQ(std::system(line.c_str()), 0) << line;
+    }
+    std::string move_to(Vec2 at) const {
+        return fmt::format("mousemove --window {} {} {}", window_, int(at.x), int(at.y));
+    }
+    void click(std::string_view label) {
+        xdotool(fmt::format("{} sleep 0.2 click 1 sleep 0.2", move_to(replica_->rect(label).center())));
+    }
+    void wait_for_title(const std::string& title) {
+        ASSERT_TRUE(x_->wait_for_window(*program_, title, window_deadline).has_value())
+            << "the title never became \"" << title << "\"";
+    }
+    // The window now, as the X server holds it.
+    std::optional<Screenshot> capture() const { return capture_window(window_); }
+    // The window now, kept under the build folder for a person to look at.
+    void keep_screenshot(const std::string& name) {
+        const std::optional<Screenshot> now = capture();
+        ASSERT_TRUE(now.has_value()) << "the window cannot be read";
+        const std::filesystem::path kept = std::filesystem::path("samples") / name;
+        EXPECT_TRUE(write_screenshot(*now, kept));
+        std::printf("window picture: %s\n", std::filesystem::absolute(kept).c_str());
+    }
+    void close() {
+        x_->request_close(window_);
+        EXPECT_TRUE(program_->wait_for_exit(window_deadline).has_value()) << "the program did not exit";
+    }
+
+    TempFolder folder_;
+    std::optional<PrivateDisplay> display_;
+    std::optional<XConnection> x_;
+    std::optional<ProgramProcess> program_;
+    std::optional<Replica> replica_;
+    unsigned long window_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+TEST_F(TimelineWindowTest, AddDrawDragRenameAndSave) {
+    ASSERT_NO_FATAL_FAILURE(start(project_of(1, 100)));
+    click("Add frame");
+    wait_for_title(changed_title);
+    keep_screenshot("timeline-added.png");
+
+    // The middle of the central area, between the left panels, the glyph panel, the bars and the timeline, lies
+    // on the fitted image.
+    const float timeline_top = replica_->rect("Timeline").min.y;
+    const Vec2 canvas{(48 + 164 + float(width_ - 280)) / 2, (90 + timeline_top) / 2};
+    xdotool(fmt::format("{} sleep 0.2 click 1 sleep 0.2", move_to(canvas)));
+
+    // A drag to the right in small steps, as a hand makes it.
+    const Vec2 field = replica_->last_rect("Duration").center();
+    std::string drag = fmt::format("{} sleep 0.2 mousedown 1 sleep 0.1", move_to(field));
+    for (int step = 1; step <= 8; ++step)
+        drag += fmt::format(" {} sleep 0.05", move_to({field.x + 10.0f * float(step), field.y}));
+    xdotool(fmt::format("{} sleep 0.1 mouseup 1 sleep 0.2", drag));
+
+    keep_screenshot("timeline-dragged.png");
+    click("Rename layer");
+    xdotool("type --delay 50 Sky");
+    xdotool("key Return sleep 0.3");
+    keep_screenshot("timeline-renamed.png");
+    xdotool("key --clearmodifiers ctrl+s");
+    wait_for_title(clean_title);
+
+    const auto saved = read_project(read_file(project()));
+    ASSERT_TRUE(saved.has_value()) << "the saved file does not read back";
+    ASSERT_EQ(saved->frames.size(), 2u);
+    EXPECT_EQ(saved->frames[0].duration_ms, 100u);
+    EXPECT_GT(saved->frames[1].duration_ms, 100u) << "the drag did not lengthen the new frame";
+    ASSERT_EQ(saved->layers.size(), 1u);
+    EXPECT_EQ(saved->layers[0].name, "Sky");
+    const Grid& drawn = *saved->cel(0, 1);
+    std::size_t filled = 0;
+    for (std::uint32_t y = 0; y < drawn.height; ++y)
+        for (std::uint32_t x = 0; x < drawn.width; ++x) filled += drawn.at(x, y) != Cell{} ? 1 : 0;
+    EXPECT_EQ(filled, 1u) << "the click on the canvas drew no cell on the new frame";
+    std::printf("new frame duration after the drag: %u ms\n", saved->frames[1].duration_ms);
+    close();
+}
+
+// Which of the frame headers is drawn selected in the picture; none when none or several are.
+std::optional<std::size_t> selected_header(const Screenshot& shot, const std::vector<Rect>& headers) {
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        // Inside the header's corner, clear of its text and its outline.
+        if (!(shot.at(std::uint32_t(headers[i].min.x + 3), std::uint32_t(headers[i].min.y + 3)) == selected_fill))
+            continue;
+        if (found) return std::nullopt;
+        found = i;
+    }
+    return found;
+}
+
+// The pixels of a rectangle of the picture.
+std::vector<Rgb> pixels_in(const Screenshot& shot, const Rect& rect) {
+    std::vector<Rgb> pixels;
+    for (auto y = std::uint32_t(rect.min.y); y < std::uint32_t(rect.max.y); ++y)
+        for (auto x = std::uint32_t(rect.min.x); x < std::uint32_t(rect.max.x); ++x) pixels.push_back(shot.at(x, y));
+    return pixels;
+}
+
+TEST_F(TimelineWindowTest, PlayMovesTheSelectedFrameAndAWholeRunStopsOnTheLast) {
+    ASSERT_NO_FATAL_FAILURE(start(project_of(3, 500)));
+    // The loop toggle starts on; without loop the run ends.
+    click("Loop playback");
+    const std::vector<Rect> headers{replica_->rect("Frame 1\n500 ms"), replica_->rect("Frame 2\n500 ms"),
+                                    replica_->rect("Frame 3\n500 ms")};
+    const Rect play = replica_->rect("Play");
+    const Vec2 away{float(width_) / 2, float(height_) - 4};  // over the status bar
+    xdotool(fmt::format("{} sleep 0.3", move_to(away)));
+    const auto before = capture();
+    ASSERT_TRUE(before.has_value());
+    ASSERT_EQ(selected_header(*before, headers), 0u);
+    const std::vector<Rgb> play_button = pixels_in(*before, play);
+
+    xdotool(fmt::format("{} click 1 {}", move_to(play.center()), move_to(away)));
+    const auto pressed = std::chrono::steady_clock::now();
+    std::vector<std::size_t> shown{0};
+    std::vector<double> seconds{0};
+    bool stopped = false;
+    for (const auto until = pressed + window_deadline; !stopped && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const auto picture = capture();
+        if (!picture) continue;
+        const auto selected = selected_header(*picture, headers);
+        if (selected && *selected != shown.back()) {
+            shown.push_back(*selected);
+            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count());
+            if (*selected == 1) keep_screenshot("timeline-playing.png");
+        }
+        stopped = shown.back() == 2 && pixels_in(*picture, play) == play_button;
+    }
+    keep_screenshot("timeline-stopped.png");
+    EXPECT_TRUE(stopped) << "the button never read Play again on the last frame";
+    EXPECT_EQ(shown, (std::vector<std::size_t>{0, 1, 2}));
+    const double stop_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+    std::printf("frames shown:");
+    for (std::size_t i = 0; i < shown.size(); ++i) std::printf(" %zu at %.2f s", shown[i], seconds[i]);
+    std::printf("; stopped, reading Play, by %.2f s\n", stop_seconds);
+    // Still the last frame a while later: a run without loop does not start over.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto later = capture();
+    ASSERT_TRUE(later.has_value());
+    EXPECT_EQ(selected_header(*later, headers), 2u);
+    close();
+}
+
+}  // namespace
+}  // namespace vorlatine::testing

@@ -1,0 +1,37 @@
+#pragma once
+// Pictures of the real program's window read from the X server at any moment (the one the program writes
+// itself comes through wait_for_screenshot).
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "support/window_process.hpp"
+#include "vorlatine_core/document.hpp"
+
+namespace vorlatine::testing {
+
+struct Screenshot {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<unsigned char> rgb;
+
+    Rgb at(std::uint32_t x, std::uint32_t y) const {
+        const unsigned char* pixel = &rgb[(std::size_t{y} * width + x) * 3];
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+    std::size_t count(Rgb color) const {
+        std::size_t found = 0;
+        for (std::uint32_t y = 0; y < height; ++y) {
+            for (std::uint32_t x = 0; x < width; ++x) found += at(x, y) == color ? 1 : 0;
+        }
+        return found;
+    }
+};
+
+// The window's contents as the X server named by DISPLAY holds them now; none when it cannot be read.
+std::optional<Screenshot> capture_window(unsigned long window);
+// Writes the picture as a PNG file; false when it could not.
+bool write_screenshot(const Screenshot& shot, const std::filesystem::path& path);
+
+}  // namespace vorlatine::testing
