@@ -37,6 +37,12 @@ void strong_label(UiContext& ui, std::string_view text) {
 
 void colored_label(UiContext& ui, std::string_view text, Color32 color) { colored_text(ui, text, color); }
 
+void wrapped_colored_label(UiContext& ui, std::string_view text, Color32 color) {
+    ImGui::PushTextWrapPos(0);
+    colored_text(ui, text, color);
+    ImGui::PopTextWrapPos();
+}
+
 void show_hover_text(std::string_view text) {
     if (text.empty()) return;
     const std::string owned(text);

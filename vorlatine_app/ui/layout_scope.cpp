@@ -41,7 +41,8 @@ ItemSpacing::~ItemSpacing() { ImGui::PopStyleVar(); }
 
 void scroll_area(std::string_view id, const std::function<void()>& body) {
     const std::string name(id);
-    if (ImGui::BeginChild(name.c_str(), ImVec2(0, 0), false)) body();
+    // Scrolled by the wheel and by scroll_into_view; a bar would take width from a narrow panel.
+    if (ImGui::BeginChild(name.c_str(), ImVec2(0, 0), false, ImGuiWindowFlags_NoScrollbar)) body();
     ImGui::EndChild();
 }
 

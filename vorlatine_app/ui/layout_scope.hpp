@@ -35,7 +35,7 @@ public:
     ~ItemSpacing();
 };
 
-// A vertical scroll area with that id filling what is left of the current area.
+// A vertical scroll area with that id filling what is left of the current area, scrolled without a bar.
 void scroll_area(std::string_view id, const std::function<void()>& body);
 // A vertical scroll area with that id over `rows` rows of `row_height`, at most `max_height` high; `row` runs only
 // for the rows in view, each placed at its own height.

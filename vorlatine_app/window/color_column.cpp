@@ -124,7 +124,7 @@ void show_edit_section(UiContext& ui, Session& session, ColorColumnState& state,
     if (!state.use_count || state.use_count->index != index) {
         state.use_count = SwatchUseCount{index, swatch_use_count(session.document, index)};
     }
-    colored_label(ui, "Editing swatch \u2014 every cell using it changes", colors::warning);
+    wrapped_colored_label(ui, "Editing swatch \u2014 every cell using it changes", colors::warning);
     label(ui, fmt::format("{} cells use this swatch", state.use_count->cells));
     show_swatch_edit_buttons(ui, session);
     if (escape) cancel_palette_edit(session);
