@@ -38,17 +38,6 @@ void paint_transparent_mark(const Painter& painter, const Rect& square) {
     painter.line({square.min.x, square.max.y}, {square.max.x, square.min.y}, {1.5f, colors::weak_text});
 }
 
-// The target brush colour becomes palette entry `index` (one inside the palette).
-void choose_entry(Session& session, ColorTarget target, ColorId index) {
-    if (target == ColorTarget::GlyphColor) {
-        session.glyph_color = index;
-        session.picked_glyph_color.reset();
-    } else {
-        session.background_color = index;
-        session.picked_background_color.reset();
-    }
-}
-
 void show_palette_swatch(UiContext& ui, std::size_t i, const Palette& palette, Session& session,
                          const ColorColumnState& state, PaletteSelection selection) {
     const Response response = sense_area(ui, fmt::format("Color {}", i), {palette_swatch_size, palette_swatch_size});
@@ -69,10 +58,10 @@ void show_palette_swatch(UiContext& ui, std::size_t i, const Palette& palette, S
         session.begin_palette_edit(index);
     } else if (response.clicked) {
         session.commit_palette_edit();
-        if (inside) choose_entry(session, state.target, index);
+        if (inside) choose_palette_entry(session, state.target, index);
     } else if (response.secondary_clicked) {
         session.commit_palette_edit();
-        if (inside) choose_entry(session, ColorTarget::Background, index);
+        if (inside) choose_palette_entry(session, ColorTarget::Background, index);
     }
 }
 
@@ -88,7 +77,7 @@ void show_add_color(UiContext& ui, Session& session, const ColorColumnState& sta
     session.commit_palette_edit();
     const Rgb color = hsv_to_rgb(state.hue, state.saturation, state.value);
     const ColorId k = session.find_or_add_color(color);
-    if (k < session.document.palette.size()) choose_entry(session, state.target, k);
+    if (k < session.document.palette.size()) choose_palette_entry(session, state.target, k);
 }
 
 std::string_view target_name(ColorTarget target) {

@@ -23,24 +23,6 @@ std::uint8_t to_byte(float c) { return static_cast<std::uint8_t>(std::clamp(std:
 
 Color32 opaque(Rgb c) { return Color32::rgb(c.r, c.g, c.b); }
 
-// The colour of the target brush the picker and the hex field write when no swatch is under edit.
-void set_target_color(Session& session, ColorTarget target, Rgb color) {
-    const std::optional<ColorId> found = palette_index(session.document.palette, color);
-    if (target == ColorTarget::GlyphColor) {
-        if (found) {
-            session.glyph_color = *found;
-            session.picked_glyph_color.reset();
-        } else {
-            session.picked_glyph_color = color;
-        }
-    } else if (found) {
-        session.background_color = *found;
-        session.picked_background_color.reset();
-    } else {
-        session.picked_background_color = color;
-    }
-}
-
 // A picker part: where it lies and, while it is pressed or dragged, the pointer's place across its width and
 // height, each 0..1. An area without size takes no press.
 struct PickerPart {
@@ -158,6 +140,16 @@ void apply_picker_color(ColorColumnState& state, Session& session) {
     deliver_color(state, session, color);
 }
 
+void choose_palette_entry(Session& session, ColorTarget target, ColorId index) {
+    if (target == ColorTarget::GlyphColor) {
+        session.glyph_color = index;
+        session.picked_glyph_color.reset();
+    } else {
+        session.background_color = index;
+        session.picked_background_color.reset();
+    }
+}
+
 void deliver_color(const ColorColumnState& state, Session& session, Rgb color) {
     if (const std::optional<PaletteEdit>& edit = session.palette_edit) {
         Palette& palette = session.document.palette;
@@ -167,7 +159,13 @@ void deliver_color(const ColorColumnState& state, Session& session, Rgb color) {
         if (changed) session.add_region(ChangedRegion::all());
         return;
     }
-    set_target_color(session, state.target, color);
+    if (const std::optional<ColorId> found = palette_index(session.document.palette, color)) {
+        choose_palette_entry(session, state.target, *found);
+    } else if (state.target == ColorTarget::GlyphColor) {
+        session.picked_glyph_color = color;
+    } else {
+        session.picked_background_color = color;
+    }
 }
 
 Mesh saturation_value_mesh(const Rect& rect, float hue) {

@@ -38,6 +38,8 @@ std::optional<Rgb> parse_hex_field(std::string_view text);
 void sync_picker(ColorColumnState& state, std::optional<Rgb> shown);
 // After the picker reported an interaction: the triple's colour goes to the session unless it is the synced one.
 void apply_picker_color(ColorColumnState& state, Session& session);
+// The target brush colour becomes that palette entry, and the target's picked colour goes.
+void choose_palette_entry(Session& session, ColorTarget target, ColorId index);
 // A new colour for the session: live into the entry under edit, else the target colour (a palette entry equal to
 // it, or a picked colour).
 void deliver_color(const ColorColumnState& state, Session& session, Rgb color);

@@ -5,23 +5,13 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "support/main_window.hpp"
+#include "support/color_column_window.hpp"
 #include "vorlatine_app/window/color_picker.hpp"
 
 namespace vorlatine {
 namespace {
 
-struct ColorColumn : ::testing::Test {
-    testing::MainWindow window;
-    Session& session = window.session();
-    ColorColumnState& state = window.editor().workspace.color_column;
-
-    void SetUp() override {
-        window.gui.state().window.inner_height = 1000;
-        window.frame();
-    }
-
-    const ProbedWidget* find(std::string_view label) { return window.gui.probe().find(label); }
+struct ColorColumn : testing::ColorColumnWindow {
     void click(std::string_view label, MouseButton button = MouseButton::Primary) {
         ASSERT_TRUE(window.click(label, button)) << label;
         window.frame();

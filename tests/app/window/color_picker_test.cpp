@@ -8,7 +8,7 @@
 
 #include <imgui.h>
 
-#include "support/main_window.hpp"
+#include "support/color_column_window.hpp"
 #include "vorlatine_app/window/color_column.hpp"
 
 namespace vorlatine {
@@ -103,18 +103,9 @@ TEST(HexField, AcceptsSixDigitsWithSpaceAroundAndOneHash) {
 }
 
 // The picker and the hex field inside the main window.
-struct Picker : ::testing::Test {
-    testing::MainWindow window;
-    Session& session = window.session();
-    ColorColumnState& state = window.editor().workspace.color_column;
-
-    void SetUp() override {
-        window.gui.state().window.inner_height = 1000;
-        window.frame();
-    }
-
+struct Picker : testing::ColorColumnWindow {
     const ProbedWidget& widget(std::string_view label) {
-        const ProbedWidget* found = window.gui.probe().find(label);
+        const ProbedWidget* found = find(label);
         EXPECT_NE(found, nullptr) << label;
         static const ProbedWidget none;
         return found != nullptr ? *found : none;
