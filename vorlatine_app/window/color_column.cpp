@@ -38,11 +38,10 @@ void paint_transparent_mark(const Painter& painter, const Rect& square) {
     painter.line({square.min.x, square.max.y}, {square.max.x, square.min.y}, {1.5f, colors::weak_text});
 }
 
-void show_palette_swatch(UiContext& ui, std::size_t i, const Palette& palette, Session& session,
-                         const ColorColumnState& state, PaletteSelection selection) {
+void show_palette_swatch(UiContext& ui, std::size_t i, Rgb color, Session& session, const ColorColumnState& state,
+                         PaletteSelection selection) {
     const Response response = sense_area(ui, fmt::format("Color {}", i), {palette_swatch_size, palette_swatch_size});
     pointing_hand_while_hovered(ui, response);
-    const Rgb color = palette[i];
     const Painter painter = ui.painter();
     painter.rect_filled(response.rect, 0, opaque(color));
     const auto index = static_cast<ColorId>(i);
@@ -191,11 +190,12 @@ void show_color_column_body(UiContext& ui, Session& session, ColorColumnState& s
     state.edit_seen = editing;
 
     label(ui, "Colors");
-    const Palette palette = session.document.palette;
     PaletteSelection selection;
     if (!session.picked_glyph_color) selection.glyph = session.glyph_color;
     if (session.background_color && !session.picked_background_color) selection.background = session.background_color;
-    show_palette_grid(ui, palette.size() + 1, palette, session, state, selection);
+    // The grid draws the entries of the rows in view as they stand at this point of the frame: only what is on
+    // screen is read, and nothing before the grid changes a colour.
+    show_palette_grid(ui, session.document.palette.size() + 1, session.document.palette, session, state, selection);
 
     show_brush_preview(ui, session, atlas);
     show_active_color_swatches(ui, session, state);
@@ -243,10 +243,14 @@ void show_palette_row(UiContext& ui, std::size_t first, std::size_t items, const
                       ColorColumnState& state, PaletteSelection selection) {
     const ItemSpacing spacing({0, 0});
     const std::size_t end = std::min(first + palette_columns, items);
+    const std::size_t length = items - 1;
+    // The row's colours as the frame found them, taken before any of its items acts.
+    std::array<Rgb, palette_columns> colors{};
+    for (std::size_t i = first; i < std::min(end, length); ++i) colors[i - first] = palette[i];
     for (std::size_t i = first; i < end; ++i) {
         if (i > first) same_line(0);
-        if (i < palette.size()) {
-            show_palette_swatch(ui, i, palette, session, state, selection);
+        if (i < length) {
+            show_palette_swatch(ui, i, colors[i - first], session, state, selection);
         } else {
             show_add_color(ui, session, state);
         }

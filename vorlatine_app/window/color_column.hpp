@@ -47,6 +47,7 @@ struct PaletteSelection {
     std::optional<ColorId> background;
 };
 
+// `items` is the palette's length at the start of the frame, plus one for "Add color".
 void show_palette_grid(UiContext& ui, std::size_t items, const Palette& palette, Session& session,
                        ColorColumnState& state, PaletteSelection selection);
 void show_palette_row(UiContext& ui, std::size_t first, std::size_t items, const Palette& palette, Session& session,
