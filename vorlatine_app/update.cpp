@@ -23,7 +23,7 @@ void Editor::update(UiContext& ui) {
     send_title(frame);
     handle_close_request(frame);
     run_autosave(frame);
-    if (!modal && !fonts.open && !new_glyph.open && !ui.keyboard_focused()) handle_keyboard(ui);
+    if (keyboard_for_page(ui)) handle_keyboard(ui);
 
     const Rect root{{0, 0}, {float(frame.window().inner_width), float(frame.window().inner_height)}};
     std::optional<std::string_view> backup_error;

@@ -80,6 +80,10 @@ public:
     // the main window, the Fonts and New glyph windows, the dialog layer and
     // the preferences, in that order.
     void update(UiContext& ui);
+    // No modal, window or text field has the keyboard: the page's keys (shortcuts, Escape) are the editor's.
+    bool keyboard_for_page(const UiContext& ui) const {
+        return !modal && !fonts.open && !new_glyph.open && !ui.keyboard_focused();
+    }
     // The preferences as the editor and the window stand now.
     Preferences current_preferences(const WindowState& window) const;
     // Writes the document font to a file chosen in the save dialog.

@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "vorlatine_app/canvas/glyph_atlas.hpp"
 #include "vorlatine_app/canvas/view_state.hpp"
 #include "vorlatine_app/dialogs/canvas_size_form.hpp"
 #include "vorlatine_app/editor/playback_clock.hpp"
+#include "vorlatine_core/document.hpp"
 
 namespace vorlatine {
 
@@ -16,6 +18,28 @@ struct LayerRename {
     std::size_t layer = 0;
     std::uint64_t change_count = 0;  // the session's change counter when the rename began
     std::string name;
+};
+
+// Which brush colour palette clicks, the picker and the hex field change.
+enum class ColorTarget : std::uint8_t { GlyphColor = 0, Background = 1 };
+
+// The palette entry under a shared-swatch edit and how many cells use it.
+struct SwatchUseCount {
+    std::uint32_t index = 0;
+    std::uint64_t cells = 0;
+};
+
+// The colour column's picker, hex text and swatch state.
+struct ColorColumnState {
+    std::optional<SwatchUseCount> use_count;  // counted once per edit, for the entry under edit only
+    std::string hex_text;                     // six lowercase digits when synced, else as typed
+    std::optional<std::uint32_t> edit_seen;   // the entry under edit as the previous frame saw it
+    std::optional<Rgb> synced_color;          // what the HSV triple and the hex text last came from or made
+    float hue = 0;                            // 0..1, wrapped when converted
+    float saturation = 0;
+    float value = 0;
+    ColorTarget target = ColorTarget::GlyphColor;
+    bool hex_invalid = false;  // the last hex text did not parse
 };
 
 enum class SidePanelTab : std::uint8_t { Typographer = 0, Animation = 1 };
@@ -29,7 +53,9 @@ struct Workspace {
     SidePanelTab side_panel_tab = SidePanelTab::Typographer;
     bool onion_skin = false;
     bool loop_playback = true;
+    ColorColumnState color_column;
     CanvasViewState canvas_view_state;
+    GlyphAtlas glyph_atlas;           // the document font's glyphs, shared by the glyph palette and the brush preview
     CanvasTexture animation_preview;  // the Animation tab's picture of the current frame
     CanvasSizeForm canvas_size_form;
     float timeline_height = default_timeline_height;  // points
@@ -42,6 +68,8 @@ struct Workspace {
         playback = PlaybackClock{};
         playback_change_count = 0;
         layer_rename.reset();
+        color_column.use_count.reset();
+        color_column.edit_seen.reset();
         canvas_size_form = CanvasSizeForm{};
     }
 };

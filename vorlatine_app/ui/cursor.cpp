@@ -10,7 +10,7 @@ Vec2 vec(ImVec2 v) { return {v.x, v.y}; }
 
 }  // namespace
 
-void same_line() { ImGui::SameLine(); }
+void same_line(float spacing) { ImGui::SameLine(0, spacing); }
 void new_line() { ImGui::NewLine(); }
 void align_text_to_frame_padding() { ImGui::AlignTextToFramePadding(); }
 

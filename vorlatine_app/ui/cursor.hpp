@@ -7,8 +7,8 @@
 
 namespace vorlatine {
 
-// The next widget goes on the row of the last one.
-void same_line();
+// The next widget goes on the row of the last one, `spacing` points after it (the theme's spacing when negative).
+void same_line(float spacing = -1);
 // The next widget starts a new row.
 void new_line();
 // Text on this row sits as low as the text inside framed widgets.

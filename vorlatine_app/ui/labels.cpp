@@ -43,6 +43,12 @@ void plain_text(std::string_view text, Color32 color) {
     ImGui::PopStyleColor();
 }
 
+void wrapped_colored_label(UiContext& ui, std::string_view text, Color32 color) {
+    ImGui::PushTextWrapPos(0);
+    colored_text(ui, text, color);
+    ImGui::PopTextWrapPos();
+}
+
 void show_hover_text(std::string_view text) {
     if (text.empty()) return;
     const std::string owned(text);

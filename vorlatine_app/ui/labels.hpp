@@ -17,6 +17,8 @@ void colored_label(UiContext& ui, std::string_view text, Color32 color);
 // Text the widget probe is not told of, in the theme's text colour or the given one.
 void plain_text(std::string_view text);
 void plain_text(std::string_view text, Color32 color);
+// Broken into lines at the area's right edge.
+void wrapped_colored_label(UiContext& ui, std::string_view text, Color32 color);
 
 // Shows the text as a tooltip while the last widget is hovered (also when it is disabled).
 void show_hover_text(std::string_view text);

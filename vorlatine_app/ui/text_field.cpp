@@ -29,15 +29,17 @@ bool enter_pressed_this_frame() {
 
 }  // namespace
 
-TextFieldResponse text_field(UiContext& ui, std::string_view label, std::string& text, float width, bool take_focus,
-                             bool select_on_focus) {
+TextFieldResponse text_field(UiContext& ui, std::string_view label, std::string& text, float width,
+                             const TextFieldOptions& options) {
     const std::string id = "##" + std::string(label);
-    if (take_focus) ImGui::SetKeyboardFocusHere();
+    if (options.take_focus) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(width);
     const ImGuiInputTextFlags flags =
-        ImGuiInputTextFlags_CallbackResize | (select_on_focus ? ImGuiInputTextFlags_AutoSelectAll : 0);
+        ImGuiInputTextFlags_CallbackResize | (options.select_on_focus ? ImGuiInputTextFlags_AutoSelectAll : 0);
+    if (options.color) ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_color(*options.color));
     TextFieldResponse response;
     response.changed = ImGui::InputText(id.c_str(), text.data(), text.capacity() + 1, flags, grow_string, &text);
+    if (options.color) ImGui::PopStyleColor();
     response.lost_focus = ImGui::IsItemDeactivated();
     response.submitted = response.lost_focus && enter_pressed_this_frame();
     outline_and_report_item(ui, label);

@@ -1,8 +1,10 @@
 #pragma once
 // A single-line text field over a string, with no length limit, reported to the widget probe under its label.
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "vorlatine_app/ui/color.hpp"
 #include "vorlatine_app/ui/context.hpp"
 
 namespace vorlatine {
@@ -14,10 +16,14 @@ struct TextFieldResponse {
     explicit operator bool() const { return changed; }
 };
 
-// `label` names the field (not shown); `width` in points. With `select_on_focus` the text is selected whenever
-// the field takes the keyboard, so typing replaces it; with `take_focus` it takes the keyboard from the next
-// frame on.
+struct TextFieldOptions {
+    bool take_focus = false;       // the field takes the keyboard from the next frame on
+    bool select_on_focus = false;  // the text is selected whenever the field takes the keyboard, so typing replaces it
+    std::optional<Color32> color;  // the text's colour, else the theme's
+};
+
+// `label` names the field (not shown); `width` in points.
 TextFieldResponse text_field(UiContext& ui, std::string_view label, std::string& text, float width,
-                             bool take_focus = false, bool select_on_focus = false);
+                             const TextFieldOptions& options = {});
 
 }  // namespace vorlatine

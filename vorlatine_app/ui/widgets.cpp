@@ -40,6 +40,15 @@ bool checkbox(UiContext& ui, std::string_view label, bool& value, bool enabled) 
     return clicked && enabled;
 }
 
+bool radio_button(UiContext& ui, std::string_view label, bool active, bool enabled) {
+    const std::string text(label);
+    ImGui::BeginDisabled(!enabled);
+    const bool clicked = ImGui::RadioButton(text.c_str(), active);
+    ImGui::EndDisabled();
+    ui.report_widget(label, last_item_rect(), enabled);
+    return clicked && enabled;
+}
+
 Response sense_area(UiContext& ui, std::string_view label, Vec2 size, bool enabled) {
     const std::string text(label);
     Response response;
@@ -49,6 +58,8 @@ Response sense_area(UiContext& ui, std::string_view label, Vec2 size, bool enabl
             text.c_str(), ImVec2(size.x, size.y), ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
         response.clicked = released && ImGui::IsMouseReleased(ImGuiMouseButton_Left);
         response.secondary_clicked = released && ImGui::IsMouseReleased(ImGuiMouseButton_Right);
+        // The press began a multiple click; its release is the click that counts.
+        response.double_clicked = response.clicked && ImGui::GetIO().MouseClickedLastCount[ImGuiMouseButton_Left] >= 2;
         response.dragged = ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left);
         response.hovered = ImGui::IsItemHovered();
     } else {

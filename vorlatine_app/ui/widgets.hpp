@@ -15,6 +15,7 @@ struct Response {
     bool hovered = false;
     bool clicked = false;            // primary button
     bool secondary_clicked = false;  // secondary button
+    bool double_clicked = false;     // a primary click that is the second (or later) of a multiple click
     bool dragged = false;            // held after a press on it
 };
 
@@ -22,6 +23,8 @@ struct Response {
 bool button(UiContext& ui, std::string_view label, bool enabled = true);
 // A check box; true when clicked (the value then changed).
 bool checkbox(UiContext& ui, std::string_view label, bool& value, bool enabled = true);
+// A radio button shown chosen while `active`; true when clicked.
+bool radio_button(UiContext& ui, std::string_view label, bool active, bool enabled = true);
 // An area of a fixed size at the layout's position that senses the pointer, drawn by the caller; a disabled
 // one senses hovering only.
 Response sense_area(UiContext& ui, std::string_view label, Vec2 size, bool enabled = true);

@@ -8,6 +8,7 @@
 #include "vorlatine_app/ui/panel.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
 #include "vorlatine_app/window/canvas_bar.hpp"
+#include "vorlatine_app/window/color_column.hpp"
 #include "vorlatine_app/window/status_bar.hpp"
 #include "vorlatine_app/window/timeline.hpp"
 #include "vorlatine_app/window/tools_panel.hpp"
@@ -95,7 +96,10 @@ std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor&
     workspace.timeline_height = timeline_panel_height(shown_height, height_left);
     panel(ui, "tools", rects.tools, {(tools_panel_width - icon_button_size) / 2, panel_margin}, PanelEdge::None,
           [&] { show_tools_panel(ui, keyboard_in_page(), editor.document.session, slot); });
-    panel(ui, "colors", rects.colors, {panel_margin, panel_margin}, PanelEdge::None, [] {});
+    panel(ui, "colors", rects.colors, {panel_margin, panel_margin}, PanelEdge::None, [&] {
+        show_color_column(ui, editor.document.session, workspace.color_column, workspace.glyph_atlas,
+                          editor.keyboard_for_page(ui));
+    });
     panel(ui, "glyphs", rects.glyphs, {panel_margin, panel_margin}, PanelEdge::Left, [] {});
     // Read by the canvas textures below.
     workspace.canvas_view_state.onion_skin_visible = workspace.onion_skin && !workspace.playback.playing;

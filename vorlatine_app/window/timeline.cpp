@@ -60,7 +60,8 @@ void apply_layer_name(Session& session, const TimelineParts& parts) {
 void show_rename_field(UiContext& ui, Session& session, const TimelineParts& parts, bool opened_now) {
     same_line();
     const TextFieldResponse field =
-        text_field(ui, "Layer name", parts.layer_rename->name, layer_name_field_width, opened_now, true);
+        text_field(ui, "Layer name", parts.layer_rename->name, layer_name_field_width,
+                   {.take_focus = opened_now, .select_on_focus = true, .color = std::nullopt});
     same_line();
     const bool apply = button(ui, "Apply name");
     if (apply || field.submitted) apply_layer_name(session, parts);

@@ -1,6 +1,7 @@
 // The real program's canvas driven through the X server as a person would, with xdotool: painting, a line,
 // saving, undoing the whole stroke and the Eraser's key, checked on the saved file; and an edit's backup
-// that outlives a killed run and is offered by the next start.
+// that outlives a killed run and is offered by the next start; and the colour column's swatch edit and hex field,
+// placed where the headless driver lays the same window out.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -15,10 +16,13 @@
 #include <vector>
 
 #include "support/cel_changes.hpp"
+#include "support/main_window.hpp"
+#include "support/screen_capture.hpp"
 #include "support/temp_folder.hpp"
 #include "support/window_process.hpp"
 #include "support/window_screenshot.hpp"
 #include "vorlatine_app/ui/rect.hpp"
+#include "vorlatine_app/window/color_picker.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
 
@@ -46,11 +50,21 @@ Document marked_document() {
     return document;
 }
 
-// The bounding box of the marker colour: the image rectangle in window pixels.
+// The bounding box of the marker colour right of the side panels (the palette shows it too): the image rectangle
+// in window pixels.
 std::optional<Rect> marked_box(const DecodedPng& shot) {
-    const std::optional<PixelBox> box = bounding_box(shot, marker);
-    if (!box) return std::nullopt;
-    return Rect{{float(box->left), float(box->top)}, {float(box->right), float(box->bottom)}};
+    std::optional<Rect> box;
+    const auto central = static_cast<std::uint32_t>(tools_panel_width + colors_panel_width);
+    for (std::uint32_t y = 0; y < shot.header.height; ++y) {
+        for (std::uint32_t x = central; x < shot.header.width; ++x) {
+            if (!(shot.rgb_at(x, y) == marker)) continue;
+            const Rect one{{float(x), float(y)}, {float(x + 1), float(y + 1)}};
+            box = box ? Rect{{std::min(box->min.x, one.min.x), std::min(box->min.y, one.min.y)},
+                             {std::max(box->max.x, one.max.x), std::max(box->max.y, one.max.y)}}
+                      : one;
+        }
+    }
+    return box;
 }
 
 class CanvasWindowTest : public ::testing::Test {
@@ -105,6 +119,15 @@ protected:
         return saved ? *saved->cel(0, 0) : Grid{};
     }
 
+    // Saves with Ctrl+S and gives the document as the file holds it.
+    Document save_document(ProgramProcess& program) {
+        xdotool("key --clearmodifiers ctrl+s");
+        wait_for_title(program, clean_title);
+        auto saved = read_project(read_file(project()));
+        EXPECT_TRUE(saved.has_value()) << "the saved file does not read back";
+        return saved ? *saved : Document{};
+    }
+
     // Waits for the window of the program and finds its canvas in the screenshot.
     void find_canvas(ProgramProcess& program, const std::filesystem::path& shot) {
         ASSERT_TRUE(program.started());
@@ -118,6 +141,7 @@ protected:
         image_ = *box;
         ASSERT_GT(image_.width(), float(columns));
         area_pixels_ = picture->count(canvas_area_color);
+        window_size_ = {float(picture->header.width), float(picture->header.height)};
         EXPECT_GT(area_pixels_, 0u);
     }
 
@@ -128,6 +152,7 @@ protected:
     unsigned long window_ = 0;
     std::size_t area_pixels_ = 0;  // of the canvas area's colour in the first screenshot
     Rect image_;
+    Vec2 window_size_;
 };
 
 TEST_F(CanvasWindowTest, PaintSaveUndoAndEraseThroughTheWindow) {
@@ -241,6 +266,134 @@ TEST_F(CanvasWindowTest, AnEditIsBackedUpAndTheNextStartAfterAKillOffersIt) {
     ASSERT_TRUE(picture.has_value()) << "no screenshot at " << shot;
     EXPECT_NO_FATAL_FAILURE(expect_centred_dialog(*picture, canvas_area_color));
     EXPECT_TRUE(std::filesystem::exists(backups.front())) << "the offered backup is gone";
+}
+
+// The window's own layout, run in the headless driver at the real window's size and driven through the same
+// clicks, says where the colour column's widgets lie in the real window.
+struct LayoutTwin {
+    MainWindow twin;
+
+    explicit LayoutTwin(Vec2 size) {
+        twin.gui.state().window.inner_width = int(size.x);
+        twin.gui.state().window.inner_height = int(size.y);
+        twin.frame();
+        twin.frame();
+    }
+    Rect rect(std::string_view label) {
+        const ProbedWidget* widget = twin.gui.probe().find(label);
+        EXPECT_NE(widget, nullptr) << label;
+        return widget != nullptr ? widget->rect : Rect{};
+    }
+    void frames(InputEvents events) {
+        twin.frame(std::move(events));
+        for (int i = 0; i < 4; ++i) twin.frame();
+    }
+    void double_click(std::string_view label) {
+        const Vec2 at = rect(label).center();
+        twin.frame({PointerMoved{at.x, at.y}});
+        for (int i = 0; i < 2; ++i) {
+            twin.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, {}}});
+            twin.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, false, {}}});
+        }
+        frames({});
+    }
+    void drag(Vec2 from, Vec2 to) {
+        twin.frame({PointerMoved{from.x, from.y}});
+        frames({PointerButtonEvent{from.x, from.y, MouseButton::Primary, true, {}}});
+        frames({PointerMoved{to.x, to.y}});
+        frames({PointerButtonEvent{to.x, to.y, MouseButton::Primary, false, {}}});
+    }
+    void click(std::string_view label) { ASSERT_TRUE(twin.click(label)); }
+    void wheel_up(Vec2 at, int notches) {
+        twin.frame({PointerMoved{at.x, at.y}});
+        for (int i = 0; i < notches; ++i) twin.frame({WheelEvent{0, 1, {}}});
+        frames({});
+    }
+    void escape() { frames(MainWindow::key(Key::Escape)); }
+};
+
+// Kept beside the other pictures the tests leave for people to look at.
+void keep_screen(const std::string& name) {
+    std::filesystem::create_directories("samples");
+    const std::filesystem::path file = std::filesystem::path("samples") / (name + ".png");
+    if (capture_screen(file)) std::printf("window picture: %s\n", std::filesystem::absolute(file).c_str());
+}
+
+std::string move_to(unsigned long window, Vec2 at) {
+    return fmt::format("mousemove --window {} {} {}", window, int(at.x), int(at.y));
+}
+
+Vec2 inside(const Rect& r, float fx, float fy) { return {r.min.x + fx * r.width(), r.min.y + fy * r.height()}; }
+
+TEST_F(CanvasWindowTest, ASwatchEditAndAHexColourThroughTheWindow) {
+    ProgramProcess program = start_program({"VORLATINE_SCREENSHOT=" + (folder_ / "window.png").string()},
+                                           ProgramLaunch{{"cat.vorlatine"}, {}, folder_ / "stderr.txt"});
+    ASSERT_NO_FATAL_FAILURE(find_canvas(program, folder_ / "window.png"));
+    LayoutTwin layout(window_size_);
+    const Rgb first = original_.palette[0];
+    ASSERT_EQ(hex_digits(first), "2e222f");
+
+    // Double-click swatch 0, drag in the square, Done: one undo step that Ctrl+Z takes back.
+    const auto edit_and_drag = [&](const std::string& picture) {
+        // Back to the column's top, where the palette is: an edit scrolls the column down to its end.
+        const Vec2 column = layout.rect("Brush preview").center();
+        xdotool(move_to(window_, column) + " sleep 0.2 click --repeat 12 --delay 30 4 sleep 0.3");
+        layout.wheel_up(column, 12);
+        const Vec2 swatch = layout.rect("Color 0").center();
+        xdotool(move_to(window_, swatch) + " sleep 0.2 click --repeat 2 --delay 80 1 sleep 0.3");
+        layout.double_click("Color 0");
+        const Rect square = layout.rect("Saturation and value");
+        const Vec2 from = inside(square, 0.3f, 0.3f), to = inside(square, 0.7f, 0.5f);
+        xdotool(move_to(window_, from) + " sleep 0.2 mousedown 1 sleep 0.2 " + move_to(window_, to) +
+                " sleep 0.2 mouseup 1 sleep 0.2");
+        layout.drag(from, to);
+        keep_screen(picture);
+    };
+    edit_and_drag("color_column_swatch_edit_done");
+    xdotool(move_to(window_, layout.rect("Done").center()) + " sleep 0.2 click 1");
+    layout.click("Done");
+    wait_for_title(program, changed_title);
+    const Document done = save_document(program);
+    ASSERT_FALSE(done.palette.empty());
+    EXPECT_NE(done.palette[0], first);
+    EXPECT_EQ(done.palette.size(), original_.palette.size());
+
+    xdotool("key --clearmodifiers ctrl+z");
+    wait_for_title(program, changed_title);
+    const Document undone = save_document(program);
+    ASSERT_FALSE(undone.palette.empty());
+    EXPECT_EQ(hex_digits(undone.palette[0]), "2e222f");
+
+    // The same edit ended with Escape leaves nothing to save: a stroke and its undo bring the clean title back,
+    // which an edit still open (and so committed by the stroke) would not.
+    edit_and_drag("color_column_swatch_edit_escape");
+    xdotool("key --clearmodifiers Escape sleep 0.2");
+    layout.escape();
+    xdotool(at(3, 2) + " sleep 0.2 click 1");
+    wait_for_title(program, changed_title);
+    xdotool("key --clearmodifiers ctrl+z");
+    wait_for_title(program, clean_title);
+
+    // A colour typed in the hex field is picked; the stroke that paints with it adds it to the palette.
+    const Rect hex = layout.rect("Hex field");
+    xdotool(move_to(window_, hex.center()) +
+            " sleep 0.2 click 1 sleep 0.2 key --clearmodifiers ctrl+a BackSpace sleep 0.1 type '#ff8800'");
+    xdotool("sleep 0.3");
+    keep_screen("color_column_hex_typed");
+    xdotool(at(4, 2) + " sleep 0.2 click 1");
+    wait_for_title(program, changed_title);
+    const Document painted = save_document(program);
+    keep_screen("color_column_hex_painted");
+    const std::optional<ColorId> orange = palette_index(painted.palette, Rgb{255, 136, 0});
+    ASSERT_TRUE(orange.has_value()) << "the palette did not gain ff8800";
+    EXPECT_EQ(painted.palette.size(), original_.palette.size() + 1);
+    const Cell* cell = painted.cel(0, 0)->get(4, 2);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(cell->glyph.has_value());
+    EXPECT_EQ(cell->glyph->color, *orange);
+
+    x_->request_close(window_);
+    EXPECT_TRUE(program.wait_for_exit(window_deadline).has_value()) << "the program did not exit";
 }
 
 }  // namespace

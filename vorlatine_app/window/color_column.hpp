@@ -1,0 +1,63 @@
+#pragma once
+// The colour column: the palette grid, the brush preview, the glyph and background target swatches, the Writes
+// toggles, the fill scope while a Fill tool is chosen, the shared-swatch edit, the picker and the hex field. It
+// writes brush choices into the session directly; only a committed swatch edit becomes an undo step.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "vorlatine_app/canvas/glyph_atlas.hpp"
+#include "vorlatine_app/editor/workspace.hpp"
+#include "vorlatine_app/ui/context.hpp"
+#include "vorlatine_core/session.hpp"
+
+namespace vorlatine {
+
+inline constexpr std::size_t palette_columns = 8;
+inline constexpr float palette_swatch_size = 18.0f;
+inline constexpr float palette_max_height = 216.0f;
+inline constexpr float brush_preview_size = 48.0f;
+inline constexpr float target_swatch_height = 24.0f;
+
+// The colour a target shows: the picked colour, else its palette entry; none for a transparent background or an
+// index outside the palette.
+std::optional<Rgb> target_color(const Session& session, ColorTarget target);
+std::string swatch_hover_text(Rgb color);
+// Cells of every cel whose background is the entry or, failing that, whose glyph has it as colour. Cels that
+// share their cells are read once.
+std::uint64_t swatch_use_count(const Document& document, ColorId entry);
+// Ends a shared-swatch edit without an undo step: the entry gets its saved colour back and every view redraws.
+void cancel_palette_edit(Session& session);
+
+enum class WritesPart : std::uint8_t { Glyph, Color, Background };
+// Flips one Writes toggle unless it is the last one on; true when it flipped (the erase notice is then stale).
+bool flip_writes(Session& session, WritesPart part);
+
+// `page_keyboard`: no modal, window or text field has the keyboard, so an Escape of this frame ends a swatch
+// edit.
+void show_color_column(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas, bool page_keyboard);
+void show_color_column_body(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas,
+                            bool page_keyboard);
+
+// The selections drawn by the grid: the glyph colour's entry unless a picked colour replaces it, the background's
+// likewise.
+struct PaletteSelection {
+    std::optional<ColorId> glyph;
+    std::optional<ColorId> background;
+};
+
+// `items` is the palette's length at the start of the frame, plus one for "Add color".
+void show_palette_grid(UiContext& ui, std::size_t items, const Palette& palette, Session& session,
+                       ColorColumnState& state, PaletteSelection selection);
+void show_palette_row(UiContext& ui, std::size_t first, std::size_t items, const Palette& palette, Session& session,
+                      ColorColumnState& state, PaletteSelection selection);
+void show_brush_preview(UiContext& ui, Session& session, GlyphAtlas& atlas);
+void show_active_color_swatches(UiContext& ui, Session& session, ColorColumnState& state);
+void active_color_swatch(UiContext& ui, const Session& session, ColorColumnState& state, ColorTarget target,
+                         float width);
+void show_background_swatch_row(UiContext& ui, float width, Session& session, ColorColumnState& state);
+void show_writes_toggles(UiContext& ui, Session& session);
+void show_swatch_edit_buttons(UiContext& ui, Session& session);
+
+}  // namespace vorlatine
