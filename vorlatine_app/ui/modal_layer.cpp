@@ -49,7 +49,7 @@ bool escape_pressed(const UiContext& ui) {
 
 }  // namespace
 
-bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>& body) {
+bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>& body, Vec2* content_size) {
     const bool topmost = take_topmost(ui, id);
     const std::string name(id);
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -75,6 +75,11 @@ bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
     body();
+    if (content_size != nullptr) {
+        const ImGuiWindow* frame = ImGui::GetCurrentWindow();
+        *content_size = {frame->DC.CursorMaxPos.x - frame->DC.CursorStartPos.x,
+                         frame->DC.CursorMaxPos.y - frame->DC.CursorStartPos.y};
+    }
     ImGui::End();
     return backdrop_pressed || (topmost && escape_pressed(ui));
 }

@@ -13,8 +13,9 @@ namespace vorlatine {
 
 // Runs the body inside the layer `id` this frame. Returns whether the layer asks to close: a press on the
 // backdrop, or Escape without modifiers while this is the topmost layer (the one drawn last in the previous
-// frame); the layers below it do not react to that Escape.
-bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>& body);
+// frame); the layers below it do not react to that Escape. `content_size`, when given, receives the size of
+// what the body drew this frame.
+bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>& body, Vec2* content_size = nullptr);
 
 // A dialog's title line, in the heading font.
 void heading(UiContext& ui, std::string_view text);
