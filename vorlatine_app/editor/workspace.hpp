@@ -37,6 +37,7 @@ struct Workspace {
     bool loop_playback = true;
     CanvasViewState canvas_view_state;
     CanvasTexture animation_preview;  // the Animation tab's picture of the current frame
+    GlyphAtlas glyph_atlas;           // the document font's glyphs for the glyph palette
     CanvasSizeForm canvas_size_form;
     float timeline_height = default_timeline_height;  // points
 

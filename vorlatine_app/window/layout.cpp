@@ -6,8 +6,12 @@
 
 #include "vorlatine_app/canvas/canvas.hpp"
 #include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/ui/layout.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/window/animation_preview.hpp"
 #include "vorlatine_app/window/canvas_bar.hpp"
+#include "vorlatine_app/window/glyph_editor.hpp"
+#include "vorlatine_app/window/glyph_panel.hpp"
 #include "vorlatine_app/window/status_bar.hpp"
 #include "vorlatine_app/window/tools_panel.hpp"
 #include "vorlatine_app/window/top_bar.hpp"
@@ -92,6 +96,22 @@ float host_canvas_bar(UiContext& ui, Editor& editor, Workspace& workspace, const
     return bottom;
 }
 
+// The tabs, then the Animation preview alone, or the Fonts button, the glyph palette and the glyph editor.
+void host_glyphs_panel(UiContext& ui, Editor& editor, Workspace& workspace, const Rect& inner) {
+    Session& session = editor.document.session;
+    show_side_panel_tabs(ui, workspace.side_panel_tab, session);
+    if (workspace.side_panel_tab == SidePanelTab::Animation) {
+        show_animation_preview(workspace, {layout_position(), inner.max}, editor, ui);
+        return;
+    }
+    show_fonts_button(ui, session, editor.fonts);
+    const Vec2 room = available_size();
+    fixed_area("glyph-palette-area", {room.x, std::max(120.0f, 0.46f * room.y)},
+               [&] { show_glyph_palette(ui, session, workspace.glyph_atlas); });
+    separator();
+    show_glyph_editor(ui, editor.new_glyph, session);
+}
+
 }  // namespace
 
 float timeline_height_limit(float height_left) { return std::max(min_timeline_height, 0.45f * height_left); }
@@ -143,7 +163,8 @@ std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor&
     panel(ui, "tools", rects.tools, {(tools_panel_width - icon_button_size) / 2, panel_margin}, Edge::None,
           [&] { show_tools_panel(ui, keyboard_in_page(), editor.document.session, slot); });
     panel(ui, "colors", rects.colors, {panel_margin, panel_margin}, Edge::None, [] {});
-    panel(ui, "glyphs", rects.glyphs, {panel_margin, panel_margin}, Edge::Left, [] {});
+    panel(ui, "glyphs", rects.glyphs, {panel_margin, panel_margin}, Edge::Left,
+          [&] { host_glyphs_panel(ui, editor, workspace, rects.glyphs.expand(-panel_margin)); });
     // Read by the canvas textures below.
     workspace.canvas_view_state.onion_skin_visible = workspace.onion_skin && !workspace.playback.playing;
     panel(ui, "central", rects.central, {0, 0}, Edge::None, [&] {
