@@ -179,7 +179,7 @@ void show_glyph_editor(UiContext& ui, NewGlyphWindow& window, Session& session) 
         else
             window.error = copy.error().message();
     }
-    hover_text_for_last_item("Create an independent variant; the drawing keeps the original.");
+    hover_text_for_last_item(ui, "Create an independent variant; the drawing keeps the original.");
     if (window.error) label(ui, *window.error);
 }
 

@@ -38,7 +38,7 @@ void show_no_glyph_cell(UiContext& ui, const PaletteFrame& palette) {
     const Rect& r = response.rect;
     ui.painter().line({r.min.x + no_glyph_inset, r.max.y - no_glyph_inset},
                       {r.max.x - no_glyph_inset, r.min.y + no_glyph_inset}, {1.5f, colors::weak_text});
-    hover_text_for_last_item("No glyph: paint backgrounds only");
+    hover_text_for_last_item(ui, "No glyph: paint backgrounds only");
     if (response.clicked) palette.choice = std::optional<GlyphId>{};
 }
 
@@ -62,7 +62,7 @@ void show_glyph_cell(UiContext& ui, const PaletteFrame& palette, std::size_t pos
         painter.text(response.rect.center(), TextAlign::Center, TextAlign::Center, titles->label, ui.fonts().monospace,
                      small_text_size, colors::text);
     }
-    hover_text_for_last_item(titles->title);
+    hover_text_for_last_item(ui, titles->title);
     if (response.clicked) palette.choice = std::optional<GlyphId>{glyph.id};
 }
 

@@ -21,7 +21,8 @@ bool content_size_moved(std::pair<float, float> last, Vec2 now) {
 
 }  // namespace
 
-void FontsWindow::open_on_document_font(const Shared<Font>& document_font) {
+void FontsWindow::open_on_document_font(const Shared<Font>& document_font,
+                                        const std::optional<std::filesystem::path>& library_folder) {
     open = true;
     candidate = document_font;
     name = document_font_name;
@@ -29,7 +30,7 @@ void FontsWindow::open_on_document_font(const Shared<Font>& document_font) {
     message.reset();
     source.reset();
     stop_jobs();
-    load_library();
+    load_library(library_folder);
 }
 
 void FontsWindow::poll_jobs(RepaintScheduler& repaint) {

@@ -69,7 +69,8 @@ struct FontsWindow {
     // stop, the message and the conversion source go, and the built-in fonts
     // and the library are listed again. Settings, the save name, the atlases
     // and the content size stay.
-    void open_on_document_font(const Shared<Font>& document_font);
+    void open_on_document_font(const Shared<Font>& document_font,
+                               const std::optional<std::filesystem::path>& library_folder = fonts_folder());
 
     // Once a frame while the window is open: takes what the jobs delivered,
     // draws the window with the body in its modal layer, closes it when the
