@@ -79,7 +79,9 @@ void scroll_rows(UiContext& ui, std::string_view id, const ScrollBarLook& look, 
     if (shown) {
         const auto [first, end] = rows.visible(ImGui::GetScrollY(), ImGui::GetWindowHeight());
         ImGui::SetCursorPosY(static_cast<float>(first) * (rows.height + rows.spacing));
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(rows.spacing, rows.spacing));
         body(first, end);
+        ImGui::PopStyleVar();
         // The content keeps its whole height, so the bar reaches every row.
         ImGui::SetCursorPos(ImVec2(0, rows.content_height()));
         ImGui::Dummy(ImVec2(0, 0));

@@ -45,7 +45,7 @@ struct ScrollRows {
 };
 
 // An area as wide as the available width and as high as its rows, at most `max_height`. The body lays out the
-// rows [first, end), one under the other, from the place of row `first`.
+// rows [first, end), one under the other, from the place of row `first`, with `spacing` between items.
 void scroll_rows(UiContext& ui, std::string_view id, const ScrollBarLook& look, float max_height,
                  const ScrollRows& rows, const std::function<void(std::size_t first, std::size_t end)>& body);
 
