@@ -6,10 +6,26 @@
 
 #include "vorlatine_app/dialogs/dialog_layer.hpp"
 #include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/ui/labels.hpp"
+#include "vorlatine_app/ui/modal_layer.hpp"
+#include "vorlatine_app/ui/widgets.hpp"
 #include "vorlatine_app/window/layout.hpp"
 #include "vorlatine_core/invariant.hpp"
 
 namespace vorlatine {
+
+namespace {
+
+// The Fonts window's content until its full layout takes this place: the message and the file buttons.
+void show_fonts_content(UiContext& ui, const FontsWindow& fonts, FontsWindowRequest& request, bool& close) {
+    heading(ui, "Fonts");
+    if (fonts.message) label(ui, *fonts.message);
+    if (button(ui, "Open font\u2026")) request = FontsWindowRequest::OpenFontFile;
+    if (button(ui, "Export .vorlafont\u2026")) request = FontsWindowRequest::SaveFontFile;
+    if (button(ui, "Cancel")) close = true;
+}
+
+}  // namespace
 
 void Editor::shell_update(FrameContext& frame) {
     if (textures == nullptr || interface_fonts == nullptr) broken_invariant("the shell lent its textures and fonts");
@@ -30,7 +46,7 @@ void Editor::update(UiContext& ui) {
     if (autosave_error) backup_error = *autosave_error;
     if (const auto command = show_main_layout(ui, root, *this, workspace, backup_error)) run_command(*command);
 
-    if (!modal && fonts.update(ui, *this) == FontsWindowRequest::SaveFontFile) save_document_font();
+    if (!modal) run_fonts_window(ui);
     if (!fonts.open) show_new_glyph_window(new_glyph, ui, document.session);
 
     if (modal) {
@@ -42,6 +58,23 @@ void Editor::update(UiContext& ui) {
     const bool closing = quit_confirmed || frame.close_requested();
     if (const auto wait = preferences.update(current_preferences(frame.window()), frame.time(), closing))
         frame.request_repaint_after(*wait);
+}
+
+void Editor::run_fonts_window(UiContext& ui) {
+    const FontsWindowRequest request =
+        fonts.update(ui, [&](FontsWindowRequest& asked, bool& close) { show_fonts_content(ui, fonts, asked, close); });
+    switch (request) {
+        case FontsWindowRequest::OpenFontFile:
+            if (const auto path = file_dialogs->open_font()) {
+                if (auto refused = fonts.open_font_path(*path, *job_spawner)) fonts.message = std::move(*refused);
+            }
+            break;
+        case FontsWindowRequest::SaveFontFile:
+            save_document_font();
+            break;
+        case FontsWindowRequest::None:
+            break;
+    }
 }
 
 void Editor::send_title(FrameContext& frame) {

@@ -313,6 +313,8 @@ struct Session {
     bool begin_glyph_stroke(GlyphId glyph, std::int32_t x, std::int32_t y, std::uint8_t value);
     void draw_glyph_line(GlyphId glyph, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                          std::uint8_t value);
+    // The cells of every cel that show the glyph, counted through the glyph index.
+    std::uint64_t glyph_use_count(GlyphId glyph) { return glyph_index_.use_count(document, glyph); }
     std::expected<void, FontError> replace_font(Shared<Font> font);
 
     // ---- Pointer tools (session/tools.cpp) ----

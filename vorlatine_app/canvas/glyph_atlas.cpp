@@ -227,8 +227,18 @@ const GlyphTitles* GlyphAtlas::cached_titles(std::uint64_t position) const {
     return slot < entry->second.titles.size() ? &entry->second.titles[slot] : nullptr;
 }
 
+bool character_shows_as_text(char32_t character) {
+    const bool scalar = character <= 0x10FFFF && (character < 0xD800 || character > 0xDFFF);
+    return scalar && is_usable_character(character);
+}
+
+std::string code_point_text(char32_t character) {
+    return fmt::format("U+{:04X}", static_cast<std::uint32_t>(character));
+}
+
 std::string glyph_label(GlyphId id, std::optional<char32_t> character) {
-    if (character) return utf8(*character);
+    // A font file may give a glyph a line break or a control character, which would break the label's line.
+    if (character) return character_shows_as_text(*character) ? utf8(*character) : code_point_text(*character);
     return fmt::format("#{}", id);
 }
 

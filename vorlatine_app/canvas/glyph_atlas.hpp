@@ -83,7 +83,12 @@ private:
     TextureStore* store_ = nullptr;
 };
 
-// The glyph's character, else "#" and its identifier.
+// Whether the character can stand in a label: a Unicode scalar value that is no control, default-ignorable
+// or combining character.
+bool character_shows_as_text(char32_t character);
+// "U+" and at least four upper-case hexadecimal digits.
+std::string code_point_text(char32_t character);
+// The glyph's character (its code point when it cannot stand in a label), else "#" and its identifier.
 std::string glyph_label(GlyphId id, std::optional<char32_t> character);
 // "Glyph {label}" and the label, for each glyph in order.
 std::vector<GlyphTitles> glyph_titles(std::span<const Glyph> glyphs);

@@ -141,6 +141,8 @@ private:
     void send_title(FrameContext& frame);
     void handle_close_request(FrameContext& frame);
     void run_autosave(FrameContext& frame);
+    // The Fonts window's frame and the file dialog it asks for.
+    void run_fonts_window(UiContext& ui);
     void handle_keyboard(UiContext& ui);
     void handle_key(const KeyEvent& key);
     bool typing() const;

@@ -52,6 +52,10 @@ public:
         if (probe_ != nullptr) probe_->record(label, rect, enabled);
     }
 
+    void report_hover_text(std::string_view text) {
+        if (probe_ != nullptr) probe_->record_hover_text(text);
+    }
+
 private:
     FrameContext& frame_;
     TextureStore& textures_;

@@ -59,6 +59,12 @@ void hover_text_for_last_item(std::string_view text) {
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) show_hover_text(text);
 }
 
+void hover_text_for_last_item(UiContext& ui, std::string_view text) {
+    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled) || text.empty()) return;
+    show_hover_text(text);
+    ui.report_hover_text(text);
+}
+
 void row_separator() { ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical); }
 
 void wrapped_label(UiContext& ui, std::string_view text, float width) {

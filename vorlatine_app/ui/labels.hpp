@@ -23,6 +23,8 @@ void wrapped_colored_label(UiContext& ui, std::string_view text, Color32 color);
 // Shows the text as a tooltip while the last widget is hovered (also when it is disabled).
 void show_hover_text(std::string_view text);
 void hover_text_for_last_item(std::string_view text);
+// The same, reported to the widget probe while shown.
+void hover_text_for_last_item(UiContext& ui, std::string_view text);
 
 // A thin line between two items of a left-to-right row, as high as the row's items.
 void row_separator();

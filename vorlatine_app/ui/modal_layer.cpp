@@ -55,7 +55,7 @@ bool escape_pressed(const UiContext& ui) {
 
 }  // namespace
 
-bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>& body) {
+bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>& body, Vec2* content_size) {
     ModalLayerOrder& order = layer_order(ui);
     const bool topmost = take_topmost(order, id);
     // A menu or drop-down list open since an earlier frame takes Escape for itself.
@@ -87,6 +87,11 @@ bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
     body();
+    if (content_size != nullptr) {
+        const ImGuiWindow* frame = ImGui::GetCurrentWindow();
+        *content_size = {frame->DC.CursorMaxPos.x - frame->DC.CursorStartPos.x,
+                         frame->DC.CursorMaxPos.y - frame->DC.CursorStartPos.y};
+    }
     ImGui::End();
     if (backdrop_pressed) return true;
     if (!topmost || popup_open || order.escape_taken || !escape_pressed(ui)) return false;

@@ -14,8 +14,8 @@ namespace vorlatine {
 // Runs the body inside the layer `id` this frame. Returns whether the layer asks to close: a press that starts on
 // the backdrop, or Escape without modifiers while this is the topmost layer (the one drawn last in the previous
 // frame) and no menu or drop-down list is open. The layer that closes takes that Escape: no other layer reacts
-// to it in this frame.
-bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>& body);
+// to it in this frame. `content_size`, when given, receives the size of what the body drew this frame.
+bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>& body, Vec2* content_size = nullptr);
 
 // Whether a modal layer closed on this frame's Escape so far.
 bool escape_taken_by_layer(UiContext& ui);

@@ -22,7 +22,13 @@ public:
     void record(std::string_view label, const Rect& rect, bool enabled) {
         widgets_.push_back({std::string(label), rect, enabled});
     }
-    void clear() { widgets_.clear(); }
+    // A hover text shown in the frame.
+    void record_hover_text(std::string_view text) { hover_texts_.emplace_back(text); }
+    void clear() {
+        widgets_.clear();
+        hover_texts_.clear();
+    }
+    const std::vector<std::string>& hover_texts() const { return hover_texts_; }
     const std::vector<ProbedWidget>& widgets() const { return widgets_; }
     // The first widget of that label, none when the frame had none.
     const ProbedWidget* find(std::string_view label) const {
@@ -34,6 +40,7 @@ public:
 
 private:
     std::vector<ProbedWidget> widgets_;
+    std::vector<std::string> hover_texts_;
 };
 
 }  // namespace vorlatine

@@ -5,10 +5,14 @@
 #include "vorlatine_app/canvas/canvas.hpp"
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/ui/cursor.hpp"
+#include "vorlatine_app/ui/layout.hpp"
 #include "vorlatine_app/ui/panel.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/window/animation_preview.hpp"
 #include "vorlatine_app/window/canvas_bar.hpp"
 #include "vorlatine_app/window/color_column.hpp"
+#include "vorlatine_app/window/glyph_editor.hpp"
+#include "vorlatine_app/window/glyph_panel.hpp"
 #include "vorlatine_app/window/status_bar.hpp"
 #include "vorlatine_app/window/timeline.hpp"
 #include "vorlatine_app/window/tools_panel.hpp"
@@ -38,6 +42,23 @@ float host_canvas_bar(UiContext& ui, Editor& editor, Workspace& workspace, const
         CanvasViewState& state = workspace.canvas_view_state;
         show_canvas_bar(ui, editor.document.session, state.show_grid, state.show_transparency);
     });
+}
+
+// The tabs, then the Animation preview alone, or the Fonts button, the glyph palette and the glyph editor.
+void host_glyphs_panel(UiContext& ui, Editor& editor, Workspace& workspace, const Rect& inner) {
+    Session& session = editor.document.session;
+    show_side_panel_tabs(ui, workspace.side_panel_tab, session);
+    if (workspace.side_panel_tab == SidePanelTab::Animation) {
+        show_animation_preview(ui, {layout_position(), inner.max}, workspace.animation_preview, session,
+                               editor.document.canvas_view.resize_preview);
+        return;
+    }
+    show_fonts_button(ui, session, editor.fonts);
+    const Vec2 room = available_size();
+    fixed_area("glyph-palette-area", {room.x, std::max(120.0f, 0.46f * room.y)},
+               [&] { show_glyph_palette(ui, session, workspace.glyph_atlas); });
+    separator();
+    show_glyph_editor(ui, editor.new_glyph, session);
 }
 
 }  // namespace
@@ -100,7 +121,8 @@ std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor&
         show_color_column(ui, editor.document.session, workspace.color_column, workspace.glyph_atlas,
                           editor.keyboard_for_page(ui));
     });
-    panel(ui, "glyphs", rects.glyphs, {panel_margin, panel_margin}, PanelEdge::Left, [] {});
+    panel(ui, "glyphs", rects.glyphs, {panel_margin, panel_margin}, PanelEdge::Left,
+          [&] { host_glyphs_panel(ui, editor, workspace, rects.glyphs.expand(-panel_margin)); });
     // Read by the canvas textures below.
     workspace.canvas_view_state.onion_skin_visible = workspace.onion_skin && !workspace.playback.playing;
     panel(ui, "central", rects.central, {0, 0}, PanelEdge::None, [&] {

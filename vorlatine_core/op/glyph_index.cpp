@@ -211,6 +211,23 @@ ChangedRegion GlyphIndex::glyph_region(const Document& document, GlyphId glyph) 
     return region;
 }
 
+std::uint64_t GlyphIndex::use_count(const Document& document, GlyphId glyph) {
+    std::uint64_t uses = 0;
+    if (!indexable(document)) {
+        for (const Grid& cel : document.cels)
+            for (const Cell& cell : *cel.cells) uses += cell.glyph && cell.glyph->id == glyph ? 1 : 0;
+        return uses;
+    }
+    refresh(document);
+    for (const Grid& cel : document.cels) {
+        const CelUses& entry = cels_.at(cel.cells.version());
+        const auto found = entry.glyphs.find(glyph);
+        if (found == entry.glyphs.end()) continue;
+        for (const TileUse& use : found->second) uses += use.count;
+    }
+    return uses;
+}
+
 std::expected<AppliedOp, OpError> GlyphIndex::apply(Document& document, Op op) {
     const SetCells* cells = std::get_if<SetCells>(&op);
     if (!cells) {

@@ -21,6 +21,11 @@ public:
     // Document::glyph_region (document, glyph), from the index once refreshed.
     ChangedRegion glyph_region(const Document& document, GlyphId glyph);
 
+    // How many cells of all cels show the glyph, from the index's tile
+    // counts once refreshed: a cel costs its tiles holding the glyph, not its
+    // cells.
+    std::uint64_t use_count(const Document& document, GlyphId glyph);
+
     // apply_op, keeping the index: the region of a SetGlyphPixels comes from
     // the index, and a SetCells brings its cel's entry up to date as it
     // writes. Ops may move cels around freely: the entries follow them.

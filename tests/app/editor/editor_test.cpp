@@ -223,7 +223,8 @@ TEST(EditorInstallSession, PerDocumentStateEndsAndTheFontsJobsAreCancelled) {
     editor.fonts.message = "old";
     editor.fonts.save_name = "Mine";
     editor.fonts.settings.cell_width = 20;
-    editor.new_glyph = NewGlyphWindow{"A", "refused", true};
+    // A count kept for the old document must not show for the new one, whose change counter starts again.
+    editor.new_glyph = NewGlyphWindow{"A", "refused", true, UseCountCache{0, 35, 9}, 35, PointerButton::Left};
     Workspace& ws = editor.workspace;
     ws.playback = PlaybackClock{true, 5.0, 300.0};
     ws.playback_change_count = 7;
@@ -243,6 +244,8 @@ TEST(EditorInstallSession, PerDocumentStateEndsAndTheFontsJobsAreCancelled) {
     EXPECT_EQ(editor.fonts.settings, FontImportSettings{});
     EXPECT_FALSE(editor.new_glyph.open);
     EXPECT_TRUE(editor.new_glyph.character.empty());
+    EXPECT_FALSE(editor.new_glyph.use_count_cache);
+    EXPECT_FALSE(editor.new_glyph.stroke_button);
     EXPECT_FALSE(editor.new_glyph.error);
     EXPECT_FALSE(ws.playback.playing);
     EXPECT_EQ(ws.playback.offset_ms, 0.0);

@@ -14,6 +14,13 @@ namespace {
 
 using namespace testing;
 
+std::uint64_t scanned_uses(const Document& doc, GlyphId glyph) {
+    std::uint64_t uses = 0;
+    for (const Grid& cel : doc.cels)
+        for (const Cell& cell : *cel.cells) uses += cell.glyph && cell.glyph->id == glyph ? 1 : 0;
+    return uses;
+}
+
 // The index must give what a fresh scan finds after any change of the cells,
 // however it is made.
 TEST(GlyphIndex, FindsWhatAFreshScanFindsAfterEveryKindOfCellChange) {
@@ -53,6 +60,8 @@ TEST(GlyphIndex, FindsWhatAFreshScanFindsAfterEveryKindOfCellChange) {
         ASSERT_NE(doc.glyph_region(2), before) << c.name;  // else a stale region could pass
         EXPECT_EQ(index.glyph_region(doc, 2), doc.glyph_region(2)) << c.name;
         EXPECT_EQ(index.glyph_region(doc, 1), doc.glyph_region(1)) << c.name;
+        EXPECT_EQ(index.use_count(doc, 2), scanned_uses(doc, 2)) << c.name;
+        EXPECT_EQ(index.use_count(doc, 1), scanned_uses(doc, 1)) << c.name;
     }
 }
 

@@ -4,11 +4,14 @@
 // background jobs. At most one job runs, and only while the window is open.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "vorlatine_app/canvas/glyph_atlas.hpp"
+#include "vorlatine_app/files/application_folder.hpp"
 #include "vorlatine_app/jobs/job.hpp"
 #include "vorlatine_core/font.hpp"
 #include "vorlatine_core/shared.hpp"
@@ -18,7 +21,6 @@
 
 namespace vorlatine {
 
-class Editor;
 class UiContext;
 
 // What the window asks of the shell this frame.
@@ -38,9 +40,17 @@ struct FontRead {
 };
 
 inline constexpr const char* default_font_save_name = "My font";
+inline constexpr const char* document_font_name = "Document font";
+inline constexpr const char* font_read_lost_text = "The font file could not be read to the end.";
+inline constexpr const char* conversion_lost_text = "Font conversion could not finish.";
+
+// The window's content, drawn inside its modal layer: it may set the request and ask the window to close.
+using FontsWindowBody = std::function<void(FontsWindowRequest& request, bool& close)>;
 
 struct FontsWindow {
-    std::string name;  // the candidate's display name
+    std::string name;                         // the candidate's display name
+    std::vector<GlyphAtlas> builtin_atlases;  // one per built-in font, for the built-in list's previews
+    GlyphAtlas sample_atlas;                  // the candidate's glyphs for the sample lines
     std::string save_name = default_font_save_name;
     std::vector<LibraryEntry> library;
     std::optional<std::string> message;
@@ -55,9 +65,30 @@ struct FontsWindow {
     std::optional<FontImportSettings> pending_settings;       // of the conversion started last
     bool open = false;
 
-    // While the window is open: draws it in its modal layer, closes it on
-    // Cancel, Escape or the backdrop, and returns what it asks of the shell.
-    FontsWindowRequest update(UiContext& ui, Editor& editor);
+    // Opens the window with the document's font as the candidate: the jobs
+    // stop, the message and the conversion source go, and the built-in fonts
+    // and the library are listed again. Settings, the save name, the atlases
+    // and the content size stay.
+    void open_on_document_font(const Shared<Font>& document_font,
+                               const std::optional<std::filesystem::path>& library_folder = fonts_folder());
+
+    // Once a frame while the window is open: takes what the jobs delivered,
+    // draws the window with the body in its modal layer, closes it when the
+    // body asks, on the backdrop or on Escape while it is the topmost layer
+    // (closing stops the jobs), and returns what the body asks of the shell.
+    // Returns None at once while the window is closed.
+    FontsWindowRequest update(UiContext& ui, const FontsWindowBody& body);
+    // The jobs' step of update: a delivered font becomes the candidate, a
+    // failure or a worker lost without a result becomes the message. A job
+    // still at work asks for a frame within 40 ms.
+    void poll_jobs(RepaintScheduler& repaint);
+
+    // Font files and the user library (dialogs/fonts/library.cpp). A
+    // returned text is meant for `message`.
+    std::optional<std::string> open_font_path(const std::filesystem::path& path,
+                                              JobSpawner& spawner = thread_job_spawner());
+    // Lists the folder given, by default the per-user one; none lists nothing.
+    void load_library(const std::optional<std::filesystem::path>& folder = fonts_folder());
 
     // Drops both jobs; a dropped running job is cancelled and its result never arrives.
     void stop_jobs() {
