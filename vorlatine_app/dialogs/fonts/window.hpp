@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "vorlatine_app/canvas/glyph_atlas.hpp"
+#include "vorlatine_app/files/application_folder.hpp"
 #include "vorlatine_app/jobs/job.hpp"
 #include "vorlatine_core/font.hpp"
 #include "vorlatine_core/shared.hpp"
@@ -18,7 +21,7 @@
 
 namespace vorlatine {
 
-class Editor;
+class Session;
 class UiContext;
 
 // What the window asks of the shell this frame.
@@ -40,7 +43,9 @@ struct FontRead {
 inline constexpr const char* default_font_save_name = "My font";
 
 struct FontsWindow {
-    std::string name;  // the candidate's display name
+    std::string name;                         // the candidate's display name
+    std::vector<GlyphAtlas> builtin_atlases;  // one per built-in font, for the built-in list's rows
+    GlyphAtlas sample_atlas;                  // the candidate's glyphs in the sample lines
     std::string save_name = default_font_save_name;
     std::vector<LibraryEntry> library;
     std::optional<std::string> message;
@@ -57,13 +62,26 @@ struct FontsWindow {
 
     // While the window is open: draws it in its modal layer, closes it on
     // Cancel, Escape or the backdrop, and returns what it asks of the shell.
-    FontsWindowRequest update(UiContext& ui, Editor& editor);
+    FontsWindowRequest update(UiContext& ui, Session& session, bool& fit_requested);
 
     // Drops both jobs; a dropped running job is cancelled and its result never arrives.
     void stop_jobs() {
         conversion.reset();
         font_read.reset();
     }
+
+    // Font files, the user library and the outline-font conversion
+    // (dialogs/fonts/library.cpp, dialogs/fonts/conversion.cpp). A returned
+    // text is meant for `message`.
+    std::optional<std::string> open_font_path(const std::filesystem::path& path,
+                                              JobSpawner& spawner = thread_job_spawner());
+    std::optional<std::string> open_font_bytes(std::string_view file_name, std::string bytes,
+                                               JobSpawner& spawner = thread_job_spawner());
+    // Lists the folder given, by default the per-user one; none lists nothing.
+    void load_library(const std::optional<std::filesystem::path>& folder = fonts_folder());
+    void set_conversion_source(std::string name, Shared<std::vector<std::uint8_t>> bytes,
+                               JobSpawner& spawner = thread_job_spawner());
+    void start_conversion(JobSpawner& spawner = thread_job_spawner());
 };
 
 // Whether the file name's extension is "ttf" or "otf" in any letter case.
