@@ -30,7 +30,15 @@ void Editor::update(UiContext& ui) {
     if (autosave_error) backup_error = *autosave_error;
     if (const auto command = show_main_layout(ui, root, *this, workspace, backup_error)) run_command(*command);
 
-    if (!modal && fonts.update(ui, *this) == FontsWindowRequest::SaveFontFile) save_document_font();
+    if (!modal) {
+        const FontsWindowRequest request = fonts.update(ui, document.session, document.canvas_view.fit_requested);
+        if (request == FontsWindowRequest::SaveFontFile) save_document_font();
+        if (request == FontsWindowRequest::OpenFontFile) {
+            if (const auto path = file_dialogs->open_font()) {
+                if (auto error = fonts.open_font_path(*path)) fonts.message = std::move(error);
+            }
+        }
+    }
     if (!fonts.open) show_new_glyph_window(new_glyph, ui, *this);
 
     if (modal) {

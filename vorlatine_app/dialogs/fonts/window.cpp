@@ -1,26 +1,29 @@
 #include "vorlatine_app/dialogs/fonts/window.hpp"
 
-#include <imgui.h>
-
 #include <string_view>
 
+#include "vorlatine_app/dialogs/fonts/layout.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
 #include "vorlatine_core/utf8.hpp"
 
 namespace vorlatine {
 
-FontsWindowRequest FontsWindow::update(UiContext& ui, Editor&) {
+FontsWindowRequest FontsWindow::update(UiContext& ui, Session& session, bool& fit_requested) {
     if (!open) return FontsWindowRequest::None;
+    builtin_atlases.resize(builtin.size());
     FontsWindowRequest request = FontsWindowRequest::None;
-    bool cancel = false;
-    const bool close = modal_layer(ui, "fonts", [&] {
-        heading(ui, "Fonts");
-        if (message) ImGui::TextUnformatted(message->c_str());
-        if (button(ui, "Export .vorlafont\u2026")) request = FontsWindowRequest::SaveFontFile;
-        cancel = button(ui, "Cancel");
-    });
-    if (cancel || close) open = false;
+    bool close = false;
+    Vec2 size;
+    const bool dismissed =
+        modal_layer(ui, "fonts", [&] { size = show_fonts_window(ui, *this, request, session, fit_requested, close); });
+    if (std::pair(size.x, size.y) != content_size) {
+        content_size = {size.x, size.y};
+        ui.request_repaint();
+    }
+    if (close || dismissed) {
+        open = false;
+        stop_jobs();
+    }
     return request;
 }
 
