@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -66,14 +67,20 @@ std::string font_file_stem(std::string_view file_name) {
 }
 
 std::optional<std::string> utf8_error_text(std::string_view bytes) {
-    if (is_valid_utf8(bytes)) return std::nullopt;
     std::size_t at = 0;
     while (at < bytes.size()) {
+        // Font texts are mostly ASCII: eight bytes at a time while no high bit is set.
+        std::uint64_t word = 0;
+        while (at + sizeof word <= bytes.size()) {
+            std::memcpy(&word, bytes.data() + at, sizeof word);
+            if ((word & 0x8080808080808080u) != 0) break;
+            at += sizeof word;
+        }
+        if (at == bytes.size()) break;
         const LeadByte lead = lead_byte(static_cast<unsigned char>(bytes[at]));
         if (lead.length == 0) return fmt::format("invalid utf-8 sequence of 1 bytes from index {}", at);
         // The bytes of the sequence that were fine before the first that is not.
-        std::size_t good = 1;
-        for (; good < lead.length; ++good) {
+        for (std::size_t good = 1; good < lead.length; ++good) {
             if (at + good == bytes.size()) return fmt::format("incomplete utf-8 byte sequence from index {}", at);
             const auto b = static_cast<unsigned char>(bytes[at + good]);
             const unsigned char low = good == 1 ? lead.low : 0x80;

@@ -42,6 +42,9 @@ TEST(Utf8ErrorText, NamesTheBadSequenceOrTheIncompleteEnd) {
         {"\xED\xA0\x80", "invalid utf-8 sequence of 1 bytes from index 0"},
         {"ok\xE2\x82", "incomplete utf-8 byte sequence from index 2"},
         {"ok\xF0", "incomplete utf-8 byte sequence from index 2"},
+        {"12345678\xFF", "invalid utf-8 sequence of 1 bytes from index 8"},
+        {"1234567\xC3", "incomplete utf-8 byte sequence from index 7"},
+        {"12345678\u00e9abcdefgh\xC3(", "invalid utf-8 sequence of 1 bytes from index 18"},
     };
     for (const auto& [bytes, text] : cases) EXPECT_EQ(utf8_error_text(bytes), text) << bytes;
 }
