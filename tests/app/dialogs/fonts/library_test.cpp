@@ -49,6 +49,13 @@ TEST(Utf8ErrorText, NamesTheBadSequenceOrTheIncompleteEnd) {
     for (const auto& [bytes, text] : cases) EXPECT_EQ(utf8_error_text(bytes), text) << bytes;
 }
 
+// 200 glyphs of 64 x 64 pixels: about 830 KiB of font text.
+Shared<Font> font_past_the_first_step() {
+    Shared<Font> big = testing::font_with(64, 64, "");
+    for (int i = 0; i < 200; ++i) EXPECT_TRUE(Font::insert_glyph_fresh_id(big, std::nullopt, Bitmap(64 * 64, 1)));
+    return big;
+}
+
 struct OpenFont : ::testing::Test {
     TempFolder folder;
     testing::HoldingSpawner spawner;
@@ -113,8 +120,7 @@ TEST_F(OpenFont, AFontTextWithinTheFirstStepIsTakenInTheSameCall) {
 }
 
 TEST_F(OpenFont, GlyphBlocksPastTheFirstStepAreReadByAJobAndTheOldCandidateStays) {
-    Shared<Font> big = testing::font_with(64, 64, "");
-    for (int i = 0; i < 200; ++i) ASSERT_TRUE(Font::insert_glyph_fresh_id(big, std::nullopt, Bitmap(64 * 64, 1)));
+    const Shared<Font> big = font_past_the_first_step();
     const std::string text = write_font_file(*big);
     ASSERT_GT(text.size(), load_step_bytes);
     EXPECT_EQ(window.open_font_bytes("Big.vorlafont", text, spawner), std::nullopt);
@@ -133,8 +139,7 @@ TEST_F(OpenFont, GlyphBlocksPastTheFirstStepAreReadByAJobAndTheOldCandidateStays
 }
 
 TEST_F(OpenFont, AStartFailureOfTheReadChangesNothingElse) {
-    Shared<Font> big = testing::font_with(64, 64, "");
-    for (int i = 0; i < 200; ++i) ASSERT_TRUE(Font::insert_glyph_fresh_id(big, std::nullopt, Bitmap(64 * 64, 1)));
+    const Shared<Font> big = font_past_the_first_step();
     testing::FailingSpawner failing;
     EXPECT_EQ(window.open_font_bytes("Big.vorlafont", write_font_file(*big), failing),
               "Could not start reading the font: Resource temporarily unavailable");
