@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "vorlatine_app/dialogs/dialog_layer.hpp"
+#include "vorlatine_app/dialogs/fonts/layout.hpp"
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
@@ -13,19 +14,6 @@
 #include "vorlatine_core/invariant.hpp"
 
 namespace vorlatine {
-
-namespace {
-
-// The Fonts window's content until its full layout takes this place: the message and the file buttons.
-void show_fonts_content(UiContext& ui, const FontsWindow& fonts, FontsWindowRequest& request, bool& close) {
-    heading(ui, "Fonts");
-    if (fonts.message) label(ui, *fonts.message);
-    if (button(ui, "Open font\u2026")) request = FontsWindowRequest::OpenFontFile;
-    if (button(ui, "Export .vorlafont\u2026")) request = FontsWindowRequest::SaveFontFile;
-    if (button(ui, "Cancel")) close = true;
-}
-
-}  // namespace
 
 void Editor::shell_update(FrameContext& frame) {
     if (textures == nullptr || interface_fonts == nullptr) broken_invariant("the shell lent its textures and fonts");
@@ -61,8 +49,9 @@ void Editor::update(UiContext& ui) {
 }
 
 void Editor::run_fonts_window(UiContext& ui) {
-    const FontsWindowRequest request =
-        fonts.update(ui, [&](FontsWindowRequest& asked, bool& close) { show_fonts_content(ui, fonts, asked, close); });
+    const FontsWindowRequest request = fonts.update(ui, [&](FontsWindowRequest& asked, bool& close) {
+        show_fonts_window(ui, fonts, asked, document.session, document.canvas_view.fit_requested, close);
+    });
     switch (request) {
         case FontsWindowRequest::OpenFontFile:
             if (const auto path = file_dialogs->open_font()) {

@@ -203,6 +203,14 @@ TEST(EditorDialogs, TheFontsWindowsExportButtonAsksForAFontFile) {
     // A new window takes its size and place over its first frames.
     run.frame();
     run.frame();
+    // The body's scroll area takes its content's height in the frame after.
+    run.frame();
+    run.frame();
+    // The button sits in the collapsed save section.
+    ASSERT_TRUE(run.gui.click("Save document font", [&](UiContext& ui) { editor.update(ui); }));
+    // The window grows around the opened section and is centred again.
+    run.frame();
+    run.frame();
     ASSERT_TRUE(run.gui.click("Export .vorlafont\u2026", [&](UiContext& ui) { editor.update(ui); }));
     ASSERT_EQ(run.scripted.dialogs->calls.size(), 1u);
     EXPECT_EQ(run.scripted.dialogs->calls[0], (testing::DialogCall{"save_font", "Untitled"}));

@@ -1,9 +1,13 @@
 // Paths as messages show them, choosing where a file goes, and reading a whole file.
 #include "vorlatine_app/files/files.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
+#include <limits>
 #include <system_error>
 
 #include "vorlatine_core/utf8.hpp"
@@ -45,26 +49,52 @@ std::optional<std::filesystem::path> choose_save_path(const SaveDialog& ask, std
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
 };
 
 }  // namespace
 
-std::expected<std::string, IoError> read_whole_file(const std::filesystem::path& path) {
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return std::unexpected(IoError::from_errno(errno));
+std::expected<std::string, IoError> read_regular_file(const std::filesystem::path& path, std::uint64_t limit) {
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer for good.
+    Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (file.fd < 0) return std::unexpected(IoError::from_errno(errno));
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0) return std::unexpected(IoError::from_errno(errno));
+    // A folder keeps the system's own word for it.
+    if (S_ISDIR(status.st_mode)) return std::unexpected(IoError::from_errno(EISDIR));
+    if (!S_ISREG(status.st_mode)) return std::unexpected(IoError::invalid_input(std::string(not_a_regular_file)));
+    const std::uint64_t wanted = limit == std::numeric_limits<std::uint64_t>::max() ? limit : limit + 1;
+    // The stated size is only a hint for the buffer: the read goes on to the
+    // end or to the limit whatever the file grew or shrank to.
     std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        bytes.append(buffer, got);
-        if (got == sizeof buffer) continue;
-        // A folder opens but fails its first read.
-        if (std::ferror(file.get())) return std::unexpected(IoError::from_errno(errno));
-        return bytes;
+    const std::uint64_t hint = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
+    bytes.reserve(static_cast<std::size_t>(std::min(hint + 1, wanted)));
+    constexpr std::size_t chunk = 1 << 16;
+    while (bytes.size() < wanted) {
+        const std::size_t old_size = bytes.size();
+        if (bytes.capacity() == old_size)
+            bytes.reserve(
+                static_cast<std::size_t>(std::min<std::uint64_t>(old_size + std::max(old_size, chunk), wanted)));
+        const std::size_t ask = std::min<std::size_t>(bytes.capacity() - old_size, wanted - old_size);
+        int error = 0;
+        bytes.resize_and_overwrite(old_size + ask, [&](char* data, std::size_t) {
+            const ssize_t got = ::read(file.fd, data + old_size, ask);
+            if (got < 0) error = errno;
+            return old_size + static_cast<std::size_t>(std::max<ssize_t>(got, 0));
+        });
+        if (error == EINTR) continue;
+        if (error != 0) return std::unexpected(IoError::from_errno(error));
+        if (bytes.size() == old_size) break;
     }
+    return bytes;
+}
+
+std::expected<std::string, IoError> read_whole_file(const std::filesystem::path& path) {
+    return read_regular_file(path, std::numeric_limits<std::uint64_t>::max());
 }
 
 }  // namespace vorlatine

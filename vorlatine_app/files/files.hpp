@@ -2,6 +2,7 @@
 // File names and extensions, choosing where to save, and reading a whole
 // file. The editor's own operations (save, open, export) are members of
 // Editor (editor/editor.hpp).
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -34,6 +35,13 @@ using SaveDialog = std::function<std::optional<std::filesystem::path>(const std:
 std::optional<std::filesystem::path> choose_save_path(const SaveDialog& ask, std::string name,
                                                       std::string_view extension);
 
+// Reads a regular file to its end. A folder is refused as the system says
+// ("Is a directory"); anything else (a FIFO, a device) with "not a regular
+// file", without waiting for a writer.
 std::expected<std::string, IoError> read_whole_file(const std::filesystem::path& path);
+// As read_whole_file, but stops after limit + 1 bytes, so that a caller can
+// tell a file over the limit without reading all of it.
+std::expected<std::string, IoError> read_regular_file(const std::filesystem::path& path, std::uint64_t limit);
+inline constexpr std::string_view not_a_regular_file = "not a regular file";
 
 }  // namespace vorlatine

@@ -23,7 +23,7 @@ struct TextFieldOptions {
 };
 
 // `label` names the field (not shown); `width` in points.
-TextFieldResponse text_field(UiContext& ui, std::string_view label, std::string& text, float width,
+TextFieldResponse text_field(UiContext& ui, std::string_view label, std::string& text, float width = 200,
                              const TextFieldOptions& options = {});
 
 }  // namespace vorlatine

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "vorlatine_app/dialogs/fonts/layout.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
 #include "vorlatine_core/utf8.hpp"
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 
 namespace vorlatine {
 
+class Session;
 class UiContext;
 
 // What the window asks of the shell this frame.
@@ -83,18 +85,24 @@ struct FontsWindow {
     // still at work asks for a frame within 40 ms.
     void poll_jobs(RepaintScheduler& repaint);
 
-    // Font files and the user library (dialogs/fonts/library.cpp). A
-    // returned text is meant for `message`.
-    std::optional<std::string> open_font_path(const std::filesystem::path& path,
-                                              JobSpawner& spawner = thread_job_spawner());
-    // Lists the folder given, by default the per-user one; none lists nothing.
-    void load_library(const std::optional<std::filesystem::path>& folder = fonts_folder());
-
     // Drops both jobs; a dropped running job is cancelled and its result never arrives.
     void stop_jobs() {
         conversion.reset();
         font_read.reset();
     }
+
+    // Font files, the user library and the outline-font conversion
+    // (dialogs/fonts/library.cpp, dialogs/fonts/conversion.cpp). A returned
+    // text is meant for `message`.
+    std::optional<std::string> open_font_path(const std::filesystem::path& path,
+                                              JobSpawner& spawner = thread_job_spawner());
+    std::optional<std::string> open_font_bytes(std::string_view file_name, std::string bytes,
+                                               JobSpawner& spawner = thread_job_spawner());
+    // Lists the folder given, by default the per-user one; none lists nothing.
+    void load_library(const std::optional<std::filesystem::path>& folder = fonts_folder());
+    void set_conversion_source(std::string name, Shared<std::vector<std::uint8_t>> bytes,
+                               JobSpawner& spawner = thread_job_spawner());
+    void start_conversion(JobSpawner& spawner = thread_job_spawner());
 };
 
 // Whether the file name's extension is "ttf" or "otf" in any letter case.

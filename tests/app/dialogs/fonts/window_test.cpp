@@ -148,7 +148,7 @@ TEST(FontsWindowJobs, ADeliveredReadBecomesTheCandidateAndFailuresBecomeTheMessa
     }
 }
 
-struct FontsWindowFrames {
+struct FontsWindowUpdate {
     HeadlessGui gui;
     FontsWindow window;
     bool close = false;
@@ -163,8 +163,8 @@ struct FontsWindowFrames {
     }
 };
 
-TEST(FontsWindowFrames, ARunningJobAsksForAFrameWithin40MsAndAnIdleWindowStops) {
-    FontsWindowFrames frames;
+TEST(FontsWindowUpdate, ARunningJobAsksForAFrameWithin40MsAndAnIdleWindowStops) {
+    FontsWindowUpdate frames;
     frames.window.open_on_document_font(*Font::create(8, 8), std::nullopt);
     HeldRead read;
     ASSERT_NO_FATAL_FAILURE(read.start(frames.window, two_glyph_font, "Mine"));
@@ -182,8 +182,8 @@ TEST(FontsWindowFrames, ARunningJobAsksForAFrameWithin40MsAndAnIdleWindowStops) 
     EXPECT_FALSE(frames.frame().repaint_after);
 }
 
-TEST(FontsWindowFrames, ClosingDuringAReadCancelsItAndReopeningShowsNoJob) {
-    FontsWindowFrames frames;
+TEST(FontsWindowUpdate, ClosingDuringAReadCancelsItAndReopeningShowsNoJob) {
+    FontsWindowUpdate frames;
     const Shared<Font> document = *Font::create(8, 8);
     frames.window.open_on_document_font(document, std::nullopt);
     HeldRead read;
@@ -203,8 +203,8 @@ TEST(FontsWindowFrames, ClosingDuringAReadCancelsItAndReopeningShowsNoJob) {
     EXPECT_TRUE(frames.window.candidate->same(document));
 }
 
-TEST(FontsWindowFrames, EscapeClosesTheWindowOnlyWhileItIsTopmost) {
-    FontsWindowFrames frames;
+TEST(FontsWindowUpdate, EscapeClosesTheWindowOnlyWhileItIsTopmost) {
+    FontsWindowUpdate frames;
     frames.window.open_on_document_font(*Font::create(8, 8), std::nullopt);
     frames.frame();
     const InputEvents escape{KeyEvent{Key::Escape, true, false, {}}, KeyEvent{Key::Escape, false, false, {}}};
@@ -223,8 +223,8 @@ TEST(FontsWindowFrames, EscapeClosesTheWindowOnlyWhileItIsTopmost) {
     EXPECT_FALSE(frames.window.open);
 }
 
-TEST(FontsWindowFrames, ContentSizeChangesUnderHalfAPointAskForNoFrame) {
-    FontsWindowFrames frames;
+TEST(FontsWindowUpdate, ContentSizeChangesUnderHalfAPointAskForNoFrame) {
+    FontsWindowUpdate frames;
     frames.window.open_on_document_font(*Font::create(8, 8), std::nullopt);
     for (int i = 0; i < 3; ++i) frames.frame();
     const auto [width, height] = frames.window.content_size;

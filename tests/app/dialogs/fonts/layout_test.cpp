@@ -1,0 +1,248 @@
+// The Fonts window's layout: sizes, what shows in which state, and what its controls do.
+#include "vorlatine_app/dialogs/fonts/layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "support/font_files.hpp"
+#include "support/job_spawners.hpp"
+#include "vorlatine_app/files/files.hpp"
+#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_core/document.hpp"
+
+namespace vorlatine {
+namespace {
+
+TEST(FontsBodyHeight, TheWindowHeightLessTheChromeButNeverBelow220) {
+    const std::pair<float, float> cases[] = {{300, 220}, {330, 220}, {331, 221}, {1000, 890}, {0, 220}};
+    for (const auto& [window, body] : cases) EXPECT_FLOAT_EQ(fonts_body_height(window), body) << window;
+}
+
+TEST(ShownMessage, LongMessagesAreCutOnACharacterBoundary) {
+    EXPECT_EQ(shown_message("line 3: bad"), "line 3: bad");
+    const std::string long_text = "line 1: " + std::string(390, 'x') + "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9";
+    const std::string shown = shown_message(long_text);
+    EXPECT_LE(shown.size(), max_shown_message_bytes + 3);
+    EXPECT_TRUE(shown.ends_with("\u2026"));
+    EXPECT_TRUE(is_valid_utf8(shown));
+}
+
+// The driver goes before the window: the window's glyph atlases free their textures in its store.
+template <int height>
+struct FramesOfHeight : ::testing::Test {
+    HeadlessGui gui{1240, height};
+    Session session = Session::create(*Document::create(10, 4, builtin_fonts().front().font));
+    FontsWindow window;
+    bool fit = false;
+    FontsWindowRequest request = FontsWindowRequest::None;
+    testing::HoldingSpawner spawner;
+
+    void SetUp() override {
+        window.open = true;
+        window.builtin = load_builtin_fonts();
+        window.candidate = session.document.font;
+        window.name = "Document font";
+    }
+    // The window's frame as the editor runs it: its layout as the body of its modal layer.
+    FontsWindowRequest update(UiContext& ui) {
+        return window.update(ui, [&](FontsWindowRequest& asked, bool& close) {
+            show_fonts_window(ui, window, asked, session, fit, close);
+        });
+    }
+    HeadlessGui::Body body() {
+        return [this](UiContext& ui) { request = update(ui); };
+    }
+    void frames(int count = 3) {
+        for (int i = 0; i < count; ++i) gui.frame(body());
+    }
+    const ProbedWidget* find(std::string_view label) const { return gui.probe().find(label); }
+    std::set<std::string> labels() const {
+        std::set<std::string> all;
+        for (const ProbedWidget& widget : gui.probe().widgets()) all.insert(widget.label);
+        return all;
+    }
+    void use_outline_source() {
+        auto bytes = read_whole_file(testing::dejavu_sans_mono);
+        ASSERT_TRUE(bytes);
+        window.set_conversion_source(
+            "DejaVuSansMono",
+            Shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>(bytes->begin(), bytes->end())), spawner);
+        ASSERT_TRUE(window.conversion);
+    }
+    // As a delivered conversion leaves the window.
+    void deliver_conversion() {
+        window.conversion.reset();
+        window.candidate = testing::font_with(8, 16, "A");
+        window.preview_settings = window.pending_settings;
+        window.pending_settings.reset();
+    }
+};
+
+using FontsWindowFrames = FramesOfHeight<820>;
+using ShortFontsWindow = FramesOfHeight<300>;
+
+TEST_F(ShortFontsWindow, TheHeadingAndTheApplyRowStayInView) {
+    frames();
+    for (const char* label : {"Fonts", "Apply font", "Cancel", "Built-in library"}) {
+        const ProbedWidget* widget = find(label);
+        ASSERT_NE(widget, nullptr) << label;
+        EXPECT_GE(widget->rect.min.y, 0) << label;
+        EXPECT_LE(widget->rect.max.y, 300) << label;
+    }
+    EXPECT_FLOAT_EQ(window.content_size.first, fonts_window_width);
+    EXPECT_GE(window.content_size.second, min_fonts_body_height);
+}
+
+TEST_F(FontsWindowFrames, TheWindowIs460PointsWide) {
+    frames();
+    EXPECT_FLOAT_EQ(window.content_size.first, 460);
+    const ProbedWidget* row = find(builtin_fonts().front().name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_LE(row->rect.width(), 460);
+}
+
+TEST_F(FontsWindowFrames, YourFontsShowsOnlyWithALibrary) {
+    frames();
+    EXPECT_EQ(find("Your fonts"), nullptr);
+    window.library = {{"Mine", "/nowhere/Mine.vorlafont"}};
+    frames();
+    EXPECT_NE(find("Your fonts"), nullptr);
+    EXPECT_NE(find("Mine"), nullptr);
+}
+
+TEST_F(FontsWindowFrames, WithoutASourceNoConversionControls) {
+    frames();
+    for (const char* label : {"Cell", "Cell width", "Cell height", "Type size", "Ink threshold", "Update preview",
+                              "All supported printable characters are imported. Pixels outside the cell are clipped."})
+        EXPECT_EQ(find(label), nullptr) << label;
+    ASSERT_NE(find("Open font\u2026"), nullptr);
+    EXPECT_TRUE(find("Open font\u2026")->enabled);
+    EXPECT_TRUE(find("Apply font")->enabled);
+}
+
+TEST_F(FontsWindowFrames, DuringAConversionOpenAndUpdateAreDisabledAndTheSpinnerShows) {
+    use_outline_source();
+    frames();
+    ASSERT_NE(find("Converting font\u2026"), nullptr);
+    EXPECT_FALSE(find("Open font\u2026")->enabled);
+    EXPECT_FALSE(find("Update preview")->enabled);
+    EXPECT_FALSE(find("Apply font")->enabled);
+    EXPECT_EQ(find("Update the preview to apply these settings."), nullptr);
+    EXPECT_EQ(find("Reading font\u2026"), nullptr);
+}
+
+TEST_F(FontsWindowFrames, TheStaleNoteFollowsTheSettings) {
+    use_outline_source();
+    deliver_conversion();
+    frames();
+    EXPECT_EQ(find("Update the preview to apply these settings."), nullptr);
+    EXPECT_TRUE(find("Apply font")->enabled);
+    window.settings.cell_height = 17;
+    frames();
+    EXPECT_NE(find("Update the preview to apply these settings."), nullptr);
+    EXPECT_FALSE(find("Apply font")->enabled);
+    window.settings.cell_height = 16;
+    frames();
+    EXPECT_EQ(find("Update the preview to apply these settings."), nullptr);
+}
+
+TEST_F(FontsWindowFrames, SettingsEditedDuringARunKeepApplyDisabledAfterIt) {
+    use_outline_source();
+    window.settings.cell_width = 9;
+    deliver_conversion();
+    frames();
+    EXPECT_EQ(window.preview_settings->cell_width, 8u);
+    EXPECT_FALSE(find("Apply font")->enabled);
+    EXPECT_NE(find("Update the preview to apply these settings."), nullptr);
+}
+
+TEST_F(FontsWindowFrames, EveryTextOfTheWindowAppears) {
+    std::set<std::string> seen;
+    frames();
+    ASSERT_TRUE(gui.click("Save document font", body()));
+    frames();
+    seen.merge(labels());
+    use_outline_source();
+    frames();
+    seen.merge(labels());
+    deliver_conversion();
+    window.settings.threshold = 100;
+    frames();
+    seen.merge(labels());
+    window.font_read.emplace(
+        FontRead{*spawn_job(FontFileLoad::create(std::make_shared<const std::string>("")), spawner), "x"});
+    frames();
+    seen.merge(labels());
+    for (const char* text :
+         {"Fonts",
+          "Built-in library",
+          "Open font\u2026",
+          ".vorlafont, .ttf, .otf",
+          "Cell",
+          "\u00d7",
+          "Type size",
+          "Ink threshold",
+          "Update preview",
+          "Update the preview to apply these settings.",
+          "All supported printable characters are imported. Pixels outside the cell are clipped.",
+          "Converting font\u2026",
+          "Reading font\u2026",
+          "Save document font",
+          "Name",
+          "Add to library",
+          "Export .vorlafont\u2026",
+          "Apply font",
+          "Cancel",
+          "DejaVuSansMono",
+          "1 glyphs \u00b7 8 \u00d7 16 pixels",
+          "Matching characters change throughout the drawing.\nUnmatched glyphs are kept and fitted to the new cell "
+          "size."})
+        EXPECT_TRUE(seen.contains(text)) << text;
+}
+
+TEST_F(FontsWindowFrames, PickingABuiltInFontMakesItTheCandidateAndDropsTheSource) {
+    use_outline_source();
+    window.message = "old";
+    frames();
+    const BuiltinFont& second = window.builtin[1];
+    ASSERT_TRUE(gui.click(second.name, body()));
+    EXPECT_TRUE(testing::same_font(window.candidate, second.font));
+    EXPECT_EQ(window.name, second.name);
+    EXPECT_FALSE(window.source);
+    EXPECT_FALSE(window.conversion);
+    EXPECT_FALSE(window.message);
+}
+
+TEST_F(FontsWindowFrames, ApplyingTheDocumentsOwnFontMakesNoStepFitsAndCloses) {
+    const auto revision = session.history.revision;
+    frames();
+    ASSERT_TRUE(gui.click("Apply font", body()));
+    EXPECT_EQ(session.history.revision, revision);
+    EXPECT_FALSE(session.history.open_step);
+    EXPECT_TRUE(fit);
+    EXPECT_FALSE(window.open);
+}
+
+TEST_F(FontsWindowFrames, ApplyingABuiltInFontReplacesTheDocumentsFont) {
+    frames();
+    const BuiltinFont& other = window.builtin[1];
+    ASSERT_TRUE(gui.click(other.name, body()));
+    ASSERT_TRUE(gui.click("Apply font", body()));
+    EXPECT_EQ(session.document.font->cell_width, other.font->cell_width);
+    EXPECT_EQ(session.document.font->cell_height, other.font->cell_height);
+    EXPECT_FALSE(window.open);
+}
+
+TEST_F(FontsWindowFrames, OpenFontAsksForAFileAndAMessageIsShownAsItStands) {
+    window.message = "line 4: unexpected %s ##token";
+    frames();
+    EXPECT_NE(find("line 4: unexpected %s ##token"), nullptr);
+    ASSERT_TRUE(gui.click("Open font\u2026", [this](UiContext& ui) {
+        if (const auto asked = update(ui); asked != FontsWindowRequest::None) request = asked;
+    }));
+    EXPECT_EQ(request, FontsWindowRequest::OpenFontFile);
+}
+
+}  // namespace
+}  // namespace vorlatine
