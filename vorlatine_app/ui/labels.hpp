@@ -14,6 +14,8 @@ void weak_label(UiContext& ui, std::string_view text);
 // Emphasised: the interface has one weight of its font, so a strong label is the brightest text on a raised fill.
 void strong_label(UiContext& ui, std::string_view text);
 void colored_label(UiContext& ui, std::string_view text, Color32 color);
+// In the monospace text style, not wrapped.
+void monospace_label(UiContext& ui, std::string_view text);
 
 // Shows the text as a tooltip while the last widget is hovered (also when it is disabled).
 void show_hover_text(std::string_view text);

@@ -84,6 +84,9 @@ void heading(UiContext& ui, std::string_view text) {
     ImGui::PushFont(ui.fonts().heading);
     ImGui::TextUnformatted(line.c_str());
     ImGui::PopFont();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    ui.report_widget(text, {{min.x, min.y}, {max.x, max.y}}, true);
 }
 
 }  // namespace vorlatine
