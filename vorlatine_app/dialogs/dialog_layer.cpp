@@ -78,6 +78,7 @@ std::optional<AppAction> show_dialog_layer(UiContext& ui, Modal& modal) {
                                 [&](Modal::Message& message) { return message_body(ui, message); },
                                 [&](Modal::Recovery& recovery) { return recovery_body(ui, recovery); },
                                 [&](Modal::Work& work) { return work_body(ui, work); },
+                                [&](Modal::Export& dialog) { return dialog.show(ui); },
                                 // Drawn by their own dialogs; until then the layer's close rule answers.
                                 [](auto&) { return std::optional<AppAction>(); },
                             },

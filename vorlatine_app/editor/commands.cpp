@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "vorlatine_app/dialogs/export/gif_export_state.hpp"
 #include "vorlatine_app/editor/editor.hpp"
 
 namespace vorlatine {
@@ -191,11 +192,14 @@ void Editor::run_command(Command command) {
         case Command::SaveAs:
             save(true);
             break;
-        case Command::Export:
+        case Command::Export: {
             // The dialog works on a snapshot, so what is pending joins the document first.
             settle();
-            open_modal(ExportDialog::create(session.document, session.current_frame, export_settings));
+            ExportDialog dialog = ExportDialog::create(session.document, session.current_frame, export_settings);
+            dialog.gif->spawner = job_spawner;
+            open_modal(std::move(dialog));
             break;
+        }
         case Command::Undo:
             session.undo();
             break;
