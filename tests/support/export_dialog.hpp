@@ -53,7 +53,7 @@ struct ShownExportDialog {
 
     ShownExportDialog(const Document& document, ExportSettings settings, JobSpawner& spawner, std::size_t frame = 0)
         : modal(ExportDialog::create(document, frame, settings)) {
-        dialog().gif->spawner = &spawner;
+        dialog().set_job_spawner(spawner);
     }
     ~ShownExportDialog() { dialog().release_textures(gui.textures()); }
 

@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "vorlatine_app/dialogs/export/gif_export_state.hpp"
 #include "vorlatine_app/editor/editor.hpp"
 
 namespace vorlatine {
@@ -196,7 +195,7 @@ void Editor::run_command(Command command) {
             // The dialog works on a snapshot, so what is pending joins the document first.
             settle();
             ExportDialog dialog = ExportDialog::create(session.document, session.current_frame, export_settings);
-            dialog.gif->spawner = job_spawner;
+            dialog.set_job_spawner(*job_spawner);
             open_modal(std::move(dialog));
             break;
         }

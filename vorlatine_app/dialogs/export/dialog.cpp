@@ -49,6 +49,8 @@ ExportDialog ExportDialog::create(const Document& document, std::size_t frame, c
 
 ExportSettings ExportDialog::settings() const { return {scale, format, gif->loop_gif}; }
 
+void ExportDialog::set_job_spawner(JobSpawner& spawner) { gif->spawner = &spawner; }
+
 void ExportDialog::release_textures(TextureStore& textures) {
     if (png_texture) textures.free(png_texture->texture);
     png_texture.reset();

@@ -22,6 +22,7 @@ namespace vorlatine {
 
 struct AppAction;
 struct GifExportState;
+class JobSpawner;
 
 inline constexpr std::uint32_t max_export_scale = 64;
 // The largest PNG, in pixels.
@@ -46,6 +47,9 @@ struct ExportDialog {
 
     // One frame of the dialog: its action, none while it stays open.
     std::optional<AppAction> show(UiContext& ui);
+
+    // Where the GIF preparations start their worker threads.
+    void set_job_spawner(JobSpawner& spawner);
 
     // Before the dialog is dropped: its textures go with it.
     void release_textures(TextureStore& textures);
