@@ -13,7 +13,9 @@ namespace {
 
 using namespace vorlatine;
 
-Document lettered_document(std::uint32_t columns, std::uint32_t rows, Shared<Font> font, std::uint32_t frames) {
+// Cells of the first `changing` rows move with the frame; the others stay.
+Document lettered_document(std::uint32_t columns, std::uint32_t rows, Shared<Font> font, std::uint32_t frames,
+                           std::uint32_t changing) {
     Document document = *Document::create(columns, rows, std::move(font));
     const auto glyph = document.font->glyph_for_character(U'A')->id;
     for (std::uint32_t frame = 0; frame < frames; ++frame) {
@@ -24,9 +26,9 @@ Document lettered_document(std::uint32_t columns, std::uint32_t rows, Shared<Fon
         Grid& cel = document.cels.back();
         for (std::uint32_t y = 0; y < rows; ++y)
             for (std::uint32_t x = 0; x < columns; ++x)
-                if ((x + y + frame) % 3 == 0)
+                if (const std::uint32_t step = y < changing ? frame : 0; (x + y + step) % 3 == 0)
                     cel.set(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
-                            Cell{CellGlyph{glyph, static_cast<std::uint8_t>(1 + (x + frame) % 14)}, std::nullopt});
+                            Cell{CellGlyph{glyph, static_cast<std::uint8_t>(1 + (x + step) % 14)}, std::nullopt});
     }
     document.frames.front().duration_ms = 20;
     return document;
@@ -41,15 +43,15 @@ Shared<Font> tall_font() {
 }
 
 void BM_OpenExportDialog(benchmark::State& state) {
-    const Document document = lettered_document(1024, 1024, tall_font(), 1);
+    const Document document = lettered_document(1024, 1024, tall_font(), 1, 0);
     bench::time_against(
         state, [&] { benchmark::DoNotOptimize(document.clone()); },
         [&] { benchmark::DoNotOptimize(ExportDialog::create(document, 0, ExportSettings{})); });
 }
 BENCHMARK(BM_OpenExportDialog)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-GifPlayer large_player() {
-    const Document document = lettered_document(125, 125, builtin_fonts().front().font, 100);
+GifPlayer large_player(std::uint32_t changing_rows) {
+    const Document document = lettered_document(125, 125, builtin_fonts().front().font, 100, changing_rows);
     GifPreparation preparation(*GifExportJob::create(Shared<Document>(document.clone()), 1, true));
     for (;;) {
         auto step = preparation.step();
@@ -59,7 +61,7 @@ GifPlayer large_player() {
 }
 
 void BM_GifPlayerNewFrameFitted(benchmark::State& state) {
-    GifPlayer player = large_player();
+    GifPlayer player = large_player(static_cast<std::uint32_t>(state.range(0)));
     const PreviewFrame first = player.decoder.frame();
     const float factor = gif_display_factor(first.width, first.height, 320, false, 1);
     const TextureSource source =
@@ -76,6 +78,7 @@ void BM_GifPlayerNewFrameFitted(benchmark::State& state) {
         });
     state.counters["texture_side"] = source.texture_width;
 }
-BENCHMARK(BM_GifPlayerNewFrameFitted)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Rows of cells that change from frame to frame: all of them, or a tenth.
+BENCHMARK(BM_GifPlayerNewFrameFitted)->Arg(125)->Arg(12)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
