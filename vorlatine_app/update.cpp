@@ -39,7 +39,10 @@ void Editor::update(UiContext& ui) {
 
     if (modal) {
         std::optional<AppAction> action = show_dialog_layer(ui, *modal);
-        if (const auto* dialog = std::get_if<Modal::Export>(&*modal)) export_settings = dialog->settings();
+        if (auto* dialog = std::get_if<Modal::Export>(&*modal)) {
+            export_settings = dialog->settings();
+            if (action) dialog->release_textures(ui.textures());
+        }
         if (action) close_modal(std::move(*action));
     }
 

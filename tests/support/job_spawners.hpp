@@ -26,6 +26,17 @@ struct HoldingSpawner final : JobSpawner {
     }
 };
 
+// Runs each job's whole body at once on the calling thread, so its message
+// waits for the first poll.
+struct ImmediateSpawner final : JobSpawner {
+    int started = 0;
+    std::expected<void, std::string> start(std::unique_ptr<std::move_only_function<void()>> body) override {
+        ++started;
+        (*body)();
+        return {};
+    }
+};
+
 // As if the system had no thread left.
 struct FailingSpawner final : JobSpawner {
     std::expected<void, std::string> start(std::unique_ptr<std::move_only_function<void()>>) override {

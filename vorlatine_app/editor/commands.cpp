@@ -205,11 +205,14 @@ void Editor::run_command(Command command) {
         case Command::SaveAs:
             save(true);
             break;
-        case Command::Export:
+        case Command::Export: {
             // The dialog works on a snapshot, so what is pending joins the document first.
             settle();
-            open_modal(ExportDialog::create(session.document, session.current_frame, export_settings));
+            ExportDialog dialog = ExportDialog::create(session.document, session.current_frame, export_settings);
+            dialog.set_job_spawner(*job_spawner);
+            open_modal(std::move(dialog));
             break;
+        }
         case Command::Undo:
             session.undo();
             break;

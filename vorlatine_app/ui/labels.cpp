@@ -49,6 +49,13 @@ void wrapped_colored_label(UiContext& ui, std::string_view text, Color32 color) 
     ImGui::PopTextWrapPos();
 }
 
+void monospace_label(UiContext& ui, std::string_view text) {
+    ImFont* font = ui.fonts().monospace;
+    if (font != nullptr) ImGui::PushFont(font);
+    colored_text(ui, text, colors::text);
+    if (font != nullptr) ImGui::PopFont();
+}
+
 void show_hover_text(std::string_view text) {
     if (text.empty()) return;
     const std::string owned(text);

@@ -19,6 +19,8 @@ void plain_text(std::string_view text);
 void plain_text(std::string_view text, Color32 color);
 // Broken into lines at the area's right edge.
 void wrapped_colored_label(UiContext& ui, std::string_view text, Color32 color);
+// In the monospace text style, not wrapped.
+void monospace_label(UiContext& ui, std::string_view text);
 
 // Shows the text as a tooltip while the last widget is hovered (also when it is disabled).
 void show_hover_text(std::string_view text);

@@ -2,6 +2,10 @@
 
 #include <imgui.h>
 
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <climits>
 #include <string>
 
 namespace vorlatine {
@@ -28,5 +32,51 @@ ScrollArea::ScrollArea(std::string_view id, Vec2 content_size) {
 }
 
 ScrollArea::~ScrollArea() { ImGui::EndChild(); }
+Vec2 scroll_area_extent(const ScrollAreaSize& size) {
+    const float bar = ImGui::GetStyle().ScrollbarSize;
+    // The area has no padding: its content starts at its corner.
+    const float content_x = size.content.x;
+    const float content_y = size.content.y;
+    const bool scrolls_x = content_x > size.max.x;
+    const bool scrolls_y = content_y > size.max.y;
+    // A bar on one axis takes room from the other.
+    float width = content_x + (scrolls_y ? bar : 0.0f);
+    float height = content_y + (scrolls_x ? bar : 0.0f);
+    const bool scrolls = scrolls_x || scrolls_y;
+    width = std::min(std::max(width, scrolls ? size.min.x : 1.0f), size.max.x);
+    height = std::min(std::max(height, scrolls ? size.min.y : 1.0f), size.max.y);
+    return {width, height};
+}
+
+void scroll_area(std::string_view id, const ScrollAreaSize& size, bool to_start,
+                 const std::function<void(const Rect& visible)>& body) {
+    const Vec2 extent = scroll_area_extent(size);
+    const std::string name(id);
+    if (to_start) ImGui::SetNextWindowScroll(ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    const bool open =
+        ImGui::BeginChild(name.c_str(), ImVec2(extent.x, extent.y), false, ImGuiWindowFlags_HorizontalScrollbar);
+    ImGui::PopStyleVar();
+    if (open) {
+        const ImVec2 inner = ImGui::GetContentRegionAvail();
+        body(Rect::from_size({ImGui::GetScrollX(), ImGui::GetScrollY()}, std::max(inner.x, 0.0f),
+                             std::max(inner.y, 0.0f)));
+    }
+    ImGui::EndChild();
+}
+
+void visible_rows(std::size_t count, float row_height,
+                  const std::function<void(std::size_t first, std::size_t end)>& body) {
+    const float step = row_height + ImGui::GetStyle().ItemSpacing.y;
+    // The clipper counts in ints: a longer list is cut where Dear ImGui can still place it.
+    const int rows = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
+    ImGuiListClipper clipper;
+    clipper.Begin(rows, step);
+    while (clipper.Step()) {
+        if (clipper.DisplayStart < clipper.DisplayEnd)
+            body(static_cast<std::size_t>(clipper.DisplayStart), static_cast<std::size_t>(clipper.DisplayEnd));
+    }
+    clipper.End();
+}
 
 }  // namespace vorlatine

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <string>
+
 #include "vorlatine_app/ui/color.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
 
@@ -18,6 +20,14 @@ bool selectable(UiContext& ui, std::string_view text, bool selected, Vec2 size) 
     const ImVec4 clip(item.min.x, item.min.y, item.max.x, item.max.y);
     ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), text_at, to_imgui_color(colors::text),
                                         text.data(), text.data() + text.size(), 0.0f, &clip);
+    return clicked;
+}
+
+bool selectable(UiContext& ui, std::string_view label, bool selected) {
+    const std::string text(label);
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, true);
+    const bool clicked = ImGui::Selectable(text.c_str(), selected, ImGuiSelectableFlags_None, size);
+    outline_and_report_item(ui, label);
     return clicked;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/editor_fixture.hpp"
+#include "vorlatine_app/dialogs/export/gif_export_state.hpp"
 
 namespace vorlatine {
 namespace {
@@ -318,7 +319,7 @@ TEST(RunCommand, ExportStampsAFloatingSelectionFirstAsOneUndoStep) {
     const auto* dialog = modal_as<Modal::Export>(editor.modal);
     ASSERT_NE(dialog, nullptr);
     // The dialog's own snapshot shows the stamped cell.
-    EXPECT_TRUE(dialog->gif.document->cel(0, 0)->at(4, 2).glyph);
+    EXPECT_TRUE(dialog->gif->document->cel(0, 0)->at(4, 2).glyph);
     session.undo();
     EXPECT_TRUE(session.current_cel()->at(4, 2).is_empty());
 }

@@ -1,10 +1,19 @@
 #include "vorlatine_app/dialogs/export/text_preview.hpp"
 
+#include <fmt/format.h>
+
 #include <utility>
+
+#include "vorlatine_app/ui/flow.hpp"
+#include "vorlatine_app/ui/labels.hpp"
+#include "vorlatine_app/ui/scroll_area.hpp"
 
 namespace vorlatine {
 
 namespace {
+
+constexpr float text_preview_width = 420;
+constexpr float text_preview_height = 200;
 
 std::size_t character_count(std::string_view line) {
     std::size_t count = 0;
@@ -37,6 +46,50 @@ TextPreview TextPreview::create(TextExport exported) {
     preview.unmapped = exported.unmapped;
     preview.text = Shared<std::string>(std::move(exported.text));
     return preview;
+}
+
+void show_text_preview_rows(UiContext& ui, std::size_t first, std::size_t end, float width,
+                            const TextPreview& preview) {
+    reserve_width(width);
+    const std::string_view text = *preview.text;
+    for (std::size_t row = first; row < end && row < preview.lines.size(); ++row) {
+        const LineSpan line = preview.lines[row];
+        monospace_label(
+            ui, line.start == line.end ? std::string_view(" ") : text.substr(line.start, line.end - line.start));
+    }
+}
+
+bool show_text_export(UiContext& ui, std::expected<TextPreview, std::string>& exported) {
+    if (!exported) {
+        label(ui, exported.error());
+        return false;
+    }
+    TextPreview& preview = *exported;
+    label(ui, "Characters only: colors and glyph drawings are not exported.");
+    label(ui, "Readers see it in their own font.");
+    if (preview.unmapped > 0)
+        label(ui, fmt::format("Glyphs without a character: {} cell(s), written as {}", preview.unmapped, '?'));
+    if (preview.lines.empty()) {
+        weak_label(ui, "No characters: the file will be empty.");
+    } else {
+        ImFont* font = ui.fonts().monospace;
+        const std::string_view text = *preview.text;
+        const float row_height = text_size(" ", font, monospace_text_size).y;
+        const LineSpan widest = preview.widest_line;
+        const float width =
+            text_size(text.substr(widest.start, widest.end - widest.start), font, monospace_text_size).x;
+        const std::size_t rows = preview.lines.size();
+        const float height = static_cast<float>(rows) * row_height + static_cast<float>(rows - 1) * item_spacing_y();
+        const ScrollAreaSize area{{width, height}, {text_preview_width, text_preview_height}, {text_preview_width, 64}};
+        scroll_area("text-export-preview", area, preview.scroll_to_start, [&](const Rect&) {
+            visible_rows(rows, row_height, [&](std::size_t first, std::size_t end) {
+                show_text_preview_rows(ui, first, end, width, preview);
+            });
+        });
+        preview.scroll_to_start = false;
+    }
+    label(ui, fmt::format("{} bytes", preview.text->size()));
+    return true;
 }
 
 }  // namespace vorlatine

@@ -4,9 +4,11 @@
 // the visible ones.
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <string>
 #include <vector>
 
+#include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_core/shared.hpp"
 #include "vorlatine_io/export_text.hpp"
 
@@ -28,5 +30,13 @@ struct TextPreview {
 
     static TextPreview create(TextExport exported);
 };
+
+// The visible rows [first, end) of the preview, each at least `width` points wide; an empty line shows as one
+// space so that its row keeps its height.
+void show_text_preview_rows(UiContext& ui, std::size_t first, std::size_t end, float width, const TextPreview& preview);
+
+// The Txt format's part of the export dialog: what the file loses, the visible lines, the size. True when
+// Export is enabled (the text was made).
+bool show_text_export(UiContext& ui, std::expected<TextPreview, std::string>& preview);
 
 }  // namespace vorlatine

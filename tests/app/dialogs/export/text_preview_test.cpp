@@ -1,7 +1,10 @@
 // The text export preview's line spans and widest line.
 #include "vorlatine_app/dialogs/export/text_preview.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "support/export_dialog.hpp"
 
 namespace vorlatine {
 namespace {
@@ -32,6 +35,99 @@ TEST(TextPreview, LinesEndAtLineFeedsAndTheLastWidestLineWins) {
         EXPECT_EQ(preview.unmapped, 3u);
         EXPECT_TRUE(preview.scroll_to_start);
     }
+}
+
+using testing::blank_document;
+using testing::ShownExportDialog;
+
+struct ShownText : ShownExportDialog {
+    explicit ShownText(std::string text = "", std::uint64_t unmapped = 0)
+        : ShownExportDialog(blank_document(4, 4), {1, ExportFormat::Txt, true}, spawner) {
+        dialog().text_preview = TextPreview::create(TextExport{std::move(text), unmapped});
+        // A new dialog takes its size over its first frames.
+        frame();
+        frame();
+    }
+    // The rows built in the last frame: labels in the preview's scroll area.
+    std::vector<std::string> rows(std::string_view prefix) const {
+        std::vector<std::string> found;
+        for (const ProbedWidget& widget : gui.probe().widgets())
+            if (widget.label.starts_with(prefix)) found.push_back(widget.label);
+        return found;
+    }
+    testing::HoldingSpawner spawner;
+};
+
+TEST(TextExportPreview, WhatTheFileLosesAndItsSize) {
+    {
+        ShownText shown("ab\n", 3);
+        EXPECT_TRUE(shown.shows("Characters only: colors and glyph drawings are not exported."));
+        EXPECT_TRUE(shown.shows("Readers see it in their own font."));
+        EXPECT_TRUE(shown.shows("Glyphs without a character: 3 cell(s), written as ?"));
+        EXPECT_TRUE(shown.shows("ab"));
+        EXPECT_TRUE(shown.shows("3 bytes"));
+        EXPECT_FALSE(shown.shows("No characters: the file will be empty."));
+        EXPECT_TRUE(shown.find("Export")->enabled);
+    }
+    {
+        ShownText shown;
+        EXPECT_FALSE(shown.shows("Glyphs without a character: 0 cell(s), written as ?"));
+        EXPECT_TRUE(shown.shows("No characters: the file will be empty."));
+        EXPECT_TRUE(shown.shows("0 bytes"));
+        EXPECT_TRUE(shown.find("Export")->enabled);
+    }
+    {
+        ShownText shown;
+        shown.dialog().text_preview = std::unexpected(std::string("PNG: no such frame"));
+        shown.frame();
+        EXPECT_TRUE(shown.shows("PNG: no such frame"));
+        EXPECT_FALSE(shown.shows("Characters only: colors and glyph drawings are not exported."));
+        EXPECT_FALSE(shown.find("Export")->enabled);
+    }
+}
+
+TEST(TextExportPreview, AnEmptyLineShowsAsOneSpace) {
+    ShownText shown("top\n\nbottom\n");
+    EXPECT_TRUE(shown.shows("top"));
+    EXPECT_TRUE(shown.shows(" "));
+    EXPECT_TRUE(shown.shows("bottom"));
+    // The empty row is as high as the others.
+    const float top = shown.find("top")->rect.min.y;
+    const float space = shown.find(" ")->rect.min.y;
+    const float bottom = shown.find("bottom")->rect.min.y;
+    EXPECT_FLOAT_EQ(space - top, bottom - space);
+}
+
+std::string numbered_lines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += fmt::format("line {}\n", i);
+    return text;
+}
+
+TEST(TextExportPreview, OnlyTheVisibleRowsAreBuiltAndOpeningShowsTheTop) {
+    ShownText shown(numbered_lines(10'000));
+    shown.frame();
+    const auto rows = shown.rows("line ");
+    EXPECT_GT(rows.size(), 3u);
+    EXPECT_LT(rows.size(), 30u);
+    EXPECT_EQ(rows.front(), "line 0");
+    EXPECT_FALSE(shown.dialog().text_preview->scroll_to_start);
+
+    // Scrolled down in this dialog...
+    const Vec2 at = shown.find("line 1")->rect.center();
+    for (int i = 0; i < 5; ++i) shown.frame({PointerMoved{at.x, at.y}, WheelEvent{0, -10, {}}});
+    shown.frame();
+    ASSERT_FALSE(shown.rows("line ").empty());
+    EXPECT_NE(shown.rows("line ").front(), "line 0");
+
+    // ...the next dialog opens at the top again.
+    shown.dialog().release_textures(shown.gui.textures());
+    shown.modal = ExportDialog::create(blank_document(4, 4), 0, {1, ExportFormat::Txt, true});
+    shown.dialog().text_preview = TextPreview::create(TextExport{numbered_lines(10'000), 0});
+    shown.frame();
+    shown.frame();
+    ASSERT_FALSE(shown.rows("line ").empty());
+    EXPECT_EQ(shown.rows("line ").front(), "line 0");
 }
 
 }  // namespace
