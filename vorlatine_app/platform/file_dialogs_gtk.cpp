@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "vorlatine_app/files/file_dialogs.hpp"
+#include "vorlatine_app/platform/display_x11.hpp"
 
 namespace vorlatine {
 
@@ -64,6 +65,7 @@ std::optional<Path> show(const NativeDialogRequest& request) {
     }
     g_object_unref(dialog);
     drain_events();
+    install_display_loss_hook();
     return chosen;
 }
 
