@@ -2,13 +2,13 @@
 # built with libFuzzer's coverage and the address and undefined-behaviour
 # sanitizers, and only the harnesses of fuzz/ are built on top of them.
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  message(FATAL_ERROR "The fuzz build needs clang for libFuzzer: configure with -DCMAKE_CXX_COMPILER=clang++-14")
+  message(FATAL_ERROR "The fuzz build needs clang for libFuzzer: configure with -DCMAKE_CXX_COMPILER=clang++")
 endif()
 add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
   -D_GLIBCXX_ASSERTIONS)
 add_link_options(-fsanitize=address,undefined)
 
-# clang 14 cannot use libstdc++ 12's <expected> (its concepts are too old) nor
+# clang 14 (Debian 12) cannot use libstdc++ 12's <expected> (its concepts are too old) nor
 # its <source_location> (a missing builtin): stand-ins in compat/ take their
 # place, each only where the compiler's own header does not work.
 include(CheckCXXSourceCompiles)

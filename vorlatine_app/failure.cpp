@@ -92,6 +92,7 @@ FailureReport window_error_report(const WindowError& error) {
         case WindowErrorKind::WindowCreation:
         case WindowErrorKind::EventLoop:
         case WindowErrorKind::Fonts:
+        case WindowErrorKind::DisplayLost:
             text = window_text;
             break;
         case WindowErrorKind::GlContext:

@@ -1,13 +1,35 @@
 // The program's entry: the crash-test variables, the preferences, the file
 // named on the command line, the window, and the failure report of a run that
 // did not end normally.
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "vorlatine_app/failure.hpp"
 #include "vorlatine_app/files/application_folder.hpp"
 #include "vorlatine_app/platform/desktop.hpp"
+#include "vorlatine_app/platform/display_x11.hpp"
 #include "vorlatine_app/startup.hpp"
+
+namespace {
+
+// Where a lost display's report goes: Xlib calls the handler from deep inside a drawing or event call, so it
+// reads what it needs from here and ends the process itself. The backup of unsaved work stays for the next start.
+std::optional<std::filesystem::path> display_lost_report_path;
+std::shared_ptr<bool> display_lost_editor_created;
+
+void report_lost_display(const char* details) {
+    using namespace vorlatine;
+    const WindowError error{WindowErrorKind::DisplayLost, details};
+    const std::expected<void, WindowError> result = std::unexpected(error);
+    if (auto report = run_failure_report(&result, nullptr, *display_lost_editor_created)) {
+        deliver_failure_report(*report, display_lost_report_path);
+    }
+    leave_process(1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace vorlatine;
@@ -15,6 +37,9 @@ int main(int argc, char** argv) {
     const auto report_path = test_report_path_from_environment();
     install_fatal_error_hook();
     const auto editor_created = std::make_shared<bool>(false);
+    display_lost_report_path = report_path;
+    display_lost_editor_created = editor_created;
+    set_display_lost_handler(report_lost_display);
     auto preferences_file = preferences_path();
     Preferences preferences = preferences_file ? load_preferences(*preferences_file) : Preferences{};
     const WindowOptions options = startup_window_options(preferences, crash_test);

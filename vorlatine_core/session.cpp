@@ -59,12 +59,6 @@ void Session::end_gesture() {
     if (owned) close_open_step();
 }
 
-bool Session::cancel_floating() {
-    const bool had = floating.has_value();
-    floating.reset();
-    return had;
-}
-
 bool Session::abandon_selection_drag() {
     if (!gesture || !gesture->is_selection_drag()) return false;
     selection = gesture->pointer()->saved_selection;

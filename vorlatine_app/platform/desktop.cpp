@@ -1,6 +1,7 @@
 #include "vorlatine_app/platform/desktop.hpp"
 
 #include "vorlatine_app/platform/cursors_sdl.hpp"
+#include "vorlatine_app/platform/display_x11.hpp"
 #include "vorlatine_app/platform/input_sdl.hpp"
 #include "vorlatine_app/platform/native_dialogs.hpp"
 #include "vorlatine_app/platform/screenshot.hpp"
@@ -38,6 +39,8 @@ std::string WindowError::message() const {
             return fmt::format("the OpenGL renderer could not start: {}", details);
         case WindowErrorKind::Fonts:
             return fmt::format("the interface fonts could not be read: {}", details);
+        case WindowErrorKind::DisplayLost:
+            return fmt::format("the connection to the display was lost: {}", details);
     }
     return details;
 }
@@ -65,6 +68,10 @@ constexpr GlVersion gl_versions[] = {
     {3, 2, SDL_GL_CONTEXT_PROFILE_CORE, "#version 150"},
     {3, 0, 0, "#version 130"},
 };
+
+// The longest wait between two looks at the display connection: SDL's own wait never returns once the
+// connection is gone.
+constexpr std::chrono::milliseconds display_check_interval{500};
 
 std::string sdl_error() {
     const char* error = SDL_GetError();
@@ -94,6 +101,9 @@ private:
     void take_screenshot(int width, int height);
 
     bool sdl_started_ = false;
+    // Set once the display server has gone: nothing of SDL, OpenGL or the application is released any more,
+    // since every such call would talk to the closed connection (and Xlib ends the process on the first one).
+    bool display_lost_ = false;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     ImGuiContext* gui_ = nullptr;
@@ -114,6 +124,10 @@ private:
 };
 
 DesktopShell::~DesktopShell() {
+    if (display_lost_) {
+        static_cast<void>(textures_.release());
+        return;
+    }
     textures_.reset();
     if (gl_backend_) {
         ImGui_ImplOpenGL3_Shutdown();
@@ -140,6 +154,7 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
         return std::unexpected(WindowError{WindowErrorKind::EventLoop, sdl_error()});
     }
     sdl_started_ = true;
+    install_display_loss_hook();
 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -233,6 +248,12 @@ std::expected<void, WindowError> DesktopShell::run(const AppCreator& create) {
     repaint_at_ = Clock::now();
     for (;;) {
         if (auto waited = wait_for_frame(); !waited) {
+            if (waited.error().kind == WindowErrorKind::DisplayLost) {
+                // The application's end would free textures on the lost display; the process ends with the
+                // failure report next, and the open document's backup stays for the next start.
+                display_lost_ = true;
+                static_cast<void>(app->release());
+            }
             return waited;
         }
         if (!draw_frame(**app)) {
@@ -243,6 +264,9 @@ std::expected<void, WindowError> DesktopShell::run(const AppCreator& create) {
 
 std::expected<void, WindowError> DesktopShell::wait_for_frame() {
     for (;;) {
+        if (display_connection_lost(window_)) {
+            return std::unexpected(WindowError{WindowErrorKind::DisplayLost, "the X server closed the connection"});
+        }
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             handle(event);
@@ -256,14 +280,13 @@ std::expected<void, WindowError> DesktopShell::wait_for_frame() {
             if (now >= *due) {
                 return {};
             }
-            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - now);
+            const auto wait =
+                std::min(std::chrono::ceil<std::chrono::milliseconds>(*due - now), display_check_interval);
             if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count())) != 0) {
                 handle(event);
             }
-        } else if (SDL_WaitEvent(&event) != 0) {
+        } else if (SDL_WaitEventTimeout(&event, static_cast<int>(display_check_interval.count())) != 0) {
             handle(event);
-        } else {
-            return std::unexpected(WindowError{WindowErrorKind::EventLoop, sdl_error()});
         }
     }
 }

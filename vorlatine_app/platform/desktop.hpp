@@ -18,6 +18,7 @@ enum class WindowErrorKind : std::uint8_t {
     GlContext,       // no OpenGL context of a usable version
     GlPainter,       // the GUI's OpenGL renderer could not start
     Fonts,           // the interface fonts could not be read
+    DisplayLost,     // the display server closed the window's connection
 };
 
 struct WindowError {

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "vorlatine_app/files/file_dialogs.hpp"
+#include "vorlatine_app/platform/display_x11.hpp"
 #include "vorlatine_app/platform/native_dialogs.hpp"
 
 namespace vorlatine {
@@ -69,6 +70,7 @@ std::optional<Path> show(const NativeDialogRequest& request) {
     g_object_unref(dialog);
     drain_events();
     closed_dialogs.fetch_add(1, std::memory_order_relaxed);
+    install_display_loss_hook();
     return chosen;
 }
 

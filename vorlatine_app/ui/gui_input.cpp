@@ -10,6 +10,13 @@ namespace vorlatine {
 
 namespace {
 
+// Dear ImGui 1.87 replaced the key map and the state arrays by input events; Debian ships 1.86 and 1.90.
+#if IMGUI_VERSION_NUM >= 18700
+constexpr ImGuiKey keypad_enter = ImGuiKey_KeypadEnter;
+#else
+constexpr ImGuiKey keypad_enter = ImGuiKey_KeyPadEnter;
+#endif
+
 constexpr std::pair<ImGuiKey, Key> key_map[] = {
     {ImGuiKey_Tab, Key::Tab},
     {ImGuiKey_LeftArrow, Key::ArrowLeft},
@@ -26,7 +33,7 @@ constexpr std::pair<ImGuiKey, Key> key_map[] = {
     {ImGuiKey_Space, Key::Space},
     {ImGuiKey_Enter, Key::Enter},
     {ImGuiKey_Escape, Key::Escape},
-    {ImGuiKey_KeyPadEnter, Key::Enter},
+    {keypad_enter, Key::Enter},
     {ImGuiKey_A, Key::A},
     {ImGuiKey_C, Key::C},
     {ImGuiKey_V, Key::V},
@@ -37,10 +44,44 @@ constexpr std::pair<ImGuiKey, Key> key_map[] = {
 
 std::size_t index(Key key) { return static_cast<std::size_t>(key); }
 
+// Gives Dear ImGui this frame's keys, modifiers and pointer in one go.
+void set_frame_state(ImGuiIO& io, const std::bitset<key_count>& keys, Modifiers modifiers,
+                     const std::array<bool, mouse_button_count>& buttons, ImVec2 pointer, float wheel_x,
+                     float wheel_y) {
+#if IMGUI_VERSION_NUM >= 18700
+    for (const auto& [gui, ours] : key_map) {
+        // Two of ImGui's keys give our Enter; the main one carries it.
+        if (gui != keypad_enter) io.AddKeyEvent(gui, keys.test(index(ours)));
+    }
+    io.AddKeyEvent(ImGuiMod_Ctrl, modifiers.ctrl);
+    io.AddKeyEvent(ImGuiMod_Shift, modifiers.shift);
+    io.AddKeyEvent(ImGuiMod_Alt, modifiers.alt);
+    io.AddKeyEvent(ImGuiMod_Super, modifiers.mac_cmd);
+    io.AddMousePosEvent(pointer.x, pointer.y);
+    for (std::size_t b = 0; b < mouse_button_count; ++b) io.AddMouseButtonEvent(static_cast<int>(b), buttons[b]);
+    if (wheel_x != 0 || wheel_y != 0) io.AddMouseWheelEvent(wheel_x, wheel_y);
+#else
+    for (std::size_t k = 0; k < key_count; ++k) io.KeysDown[k] = keys.test(k);
+    io.KeyCtrl = modifiers.ctrl;
+    io.KeyShift = modifiers.shift;
+    io.KeyAlt = modifiers.alt;
+    io.KeySuper = modifiers.mac_cmd;
+    for (std::size_t b = 0; b < mouse_button_count; ++b) io.MouseDown[b] = buttons[b];
+    io.MousePos = pointer;
+    io.MouseWheel = wheel_y;
+    io.MouseWheelH = wheel_x;
+#endif
+}
+
 }  // namespace
 
 void GuiInput::attach(ImGuiIO& io) {
+#if IMGUI_VERSION_NUM >= 18700
+    // The frame input already folds each frame's ordered events into one state: all of it applies in that frame.
+    io.ConfigInputTrickleEventQueue = false;
+#else
     for (const auto& [gui, ours] : key_map) io.KeyMap[gui] = static_cast<int>(index(ours));
+#endif
     io.ClipboardUserData = this;
     io.GetClipboardTextFn = clipboard_text;
     io.SetClipboardTextFn = set_clipboard_text;
@@ -86,20 +127,15 @@ void GuiInput::feed(ImGuiIO& io, const FrameInput& input) {
         }
     }
     // The text fields know the clipboard shortcuts as Ctrl with C, X and V, whichever key gave them.
-    for (std::size_t k = 0; k < key_count; ++k) io.KeysDown[k] = keys.test(k);
     if (clipboard_shortcut && !modifiers.ctrl) {
         modifiers.ctrl = true;
-        io.KeysDown[index(Key::Insert)] = false;
-        io.KeysDown[index(Key::Delete)] = false;
+        keys.reset(index(Key::Insert));
+        keys.reset(index(Key::Delete));
     }
-    io.KeyCtrl = modifiers.ctrl;
-    io.KeyShift = modifiers.shift && !clipboard_shortcut;
-    io.KeyAlt = modifiers.alt;
-    io.KeySuper = modifiers.mac_cmd;
-    for (std::size_t b = 0; b < mouse_button_count; ++b) io.MouseDown[b] = buttons[b];
-    io.MousePos = input.pointer ? ImVec2(input.pointer->x, input.pointer->y) : ImVec2(-FLT_MAX, -FLT_MAX);
-    io.MouseWheel = wheel_y;
-    io.MouseWheelH = wheel_x;
+    modifiers.shift = modifiers.shift && !clipboard_shortcut;
+    set_frame_state(io, keys, modifiers, buttons,
+                    input.pointer ? ImVec2(input.pointer->x, input.pointer->y) : ImVec2(-FLT_MAX, -FLT_MAX), wheel_x,
+                    wheel_y);
 }
 
 std::optional<std::string> GuiInput::take_copied_text() { return std::exchange(copied_, std::nullopt); }

@@ -46,6 +46,12 @@ void move_floating(FloatingSelection& floating, std::int32_t dx, std::int32_t dy
     floating.y = clamp_pointer(saturating_add(floating.y, dy));
 }
 
+bool Session::cancel_floating() {
+    const bool had = floating.has_value();
+    floating.reset();
+    return had;
+}
+
 void Session::select_all() {
     cancel_floating();
     // The rectangle is replaced at once, so the drag's saved selection is not restored.

@@ -1,0 +1,20 @@
+#pragma once
+// What happens when the display server behind the window goes away.
+struct SDL_Window;
+
+namespace vorlatine {
+
+// Ends the process after a lost display; it must not return.
+using DisplayLostHandler = void (*)(const char* details);
+
+// True once the X server has closed the window's connection. SDL goes on waiting on a closed connection without
+// a word, so the shell looks before each wait. False for a window on any other video system.
+bool display_connection_lost(SDL_Window* window);
+
+// The handler that Xlib's fatal I/O error is to end through (in place of Xlib's own exit without a word).
+void set_display_lost_handler(DisplayLostHandler handler);
+// Puts that handler in place as Xlib's I/O error handler, which is process-wide: the shell calls it once its
+// window exists, and again whenever GTK may have put its own in place (when a native dialog returns).
+void install_display_loss_hook();
+
+}  // namespace vorlatine
