@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace vorlatine::testing {
@@ -60,6 +62,34 @@ TEST_F(WindowTest, TheWindowCarriesItsIconDrawnInCode) {
     }
     EXPECT_EQ(differing, 0u);
     close_and_expect_clean_exit(x_, program, window->id);
+}
+
+// The X server goes away under a running window: the program ends at once with the failure report and exit
+// code 1, instead of living on without a window.
+TEST(LostDisplayTest, AProgramWhoseDisplayGoesAwayEndsWithItsReport) {
+    if (const char* shared = std::getenv("DISPLAY"); shared == nullptr || *shared == '\0')
+        GTEST_SKIP() << "DISPLAY is not set: no X server for the window tests";
+    std::optional<PrivateDisplay> display(std::in_place);
+    ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
+    const TempFolder folder;
+    const std::filesystem::path report = folder / "report.txt";
+    ProgramProcess program(VORLATINE_PROGRAM, {display->environment(), "VORLATINE_TEST_REPORT=" + report.string()});
+    ASSERT_TRUE(program.started());
+    {
+        // The test's own connection goes before the server does: Xlib would end the test with it.
+        XConnection x(display->name());
+        ASSERT_TRUE(x.connected()) << "cannot connect to the private X server " << display->name();
+        ASSERT_TRUE(x.wait_for_window(program, untitled_title, window_deadline).has_value())
+            << "no window appeared" << describe_exit(program);
+    }
+    display.reset();
+    const std::optional<int> status = program.wait_for_exit(window_deadline);
+    ASSERT_TRUE(status.has_value()) << "the program lived on without its display";
+    ASSERT_TRUE(WIFEXITED(*status)) << "the program did not exit by itself (status " << *status << ")";
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    const std::string text = read_file(report);
+    EXPECT_TRUE(text.starts_with("Vorlatine stopped\n\n")) << text;
+    EXPECT_NE(text.find("the connection to the display was lost"), std::string::npos) << text;
 }
 
 // On a server of its own: on the shared one, other tests' windows appearing and vanishing above this one make
