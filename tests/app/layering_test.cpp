@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vorlatine {
@@ -43,8 +45,27 @@ fs::path app_root() {
     return tests.parent_path() / "vorlatine_app";
 }
 
+// The header a line includes and whether it is in quotes; none for any other line.
+std::optional<std::pair<std::string, bool>> included_header(std::string_view line) {
+    const auto skip_blanks = [&] {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    };
+    skip_blanks();
+    if (!line.starts_with('#')) return std::nullopt;
+    line.remove_prefix(1);
+    skip_blanks();
+    if (!line.starts_with("include")) return std::nullopt;
+    line.remove_prefix(std::string_view("include").size());
+    skip_blanks();
+    if (line.empty() || (line.front() != '"' && line.front() != '<')) return std::nullopt;
+    const bool quoted = line.front() == '"';
+    line.remove_prefix(1);
+    const std::size_t end = line.find(quoted ? '"' : '>');
+    if (end == std::string_view::npos || end == 0) return std::nullopt;
+    return std::pair(std::string(line.substr(0, end)), quoted);
+}
+
 SourceTree read_tree(const fs::path& root) {
-    static const std::regex include_line(R"(^\s*#\s*include\s*(["<])([^">]+)[">])");
     SourceTree tree;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
         const fs::path& path = entry.path();
@@ -53,11 +74,9 @@ SourceTree read_tree(const fs::path& root) {
         std::ifstream in(path);
         std::string text;
         for (int line = 1; std::getline(in, text); ++line) {
-            std::smatch match;
-            if (std::regex_search(text, match, include_line)) {
-                const std::string target = match[2];
-                tree.includes.push_back(
-                    {relative, line, target, match[1] == "\"" && target.starts_with("vorlatine_app/")});
+            if (const auto header = included_header(text)) {
+                const auto& [target, quoted] = *header;
+                tree.includes.push_back({relative, line, target, quoted && target.starts_with("vorlatine_app/")});
             }
             if (text.find("ImGui::") != std::string::npos)
                 tree.toolkit_calls.push_back(relative + ":" + std::to_string(line));
@@ -78,8 +97,11 @@ bool low_level(const std::string& folder) { return folder == "ui" || folder == "
 
 // Dear ImGui (and its backends), SDL, OpenGL, GTK and GDK.
 bool toolkit_header(const std::string& header) {
-    static const std::regex toolkit(R"(^(imgui[^/]*|backends/imgui.*|SDL2?/.*|SDL[^/]*|GL/.*|gtk/.*|gdk/.*)$)");
-    return std::regex_match(header, toolkit);
+    const std::string_view name = header;
+    const bool top_level = name.find('/') == std::string_view::npos;
+    return (name.starts_with("imgui") && top_level) || name.starts_with("backends/imgui") ||
+           name.starts_with("SDL2/") || name.starts_with("SDL/") || (name.starts_with("SDL") && top_level) ||
+           name.starts_with("GL/") || name.starts_with("gtk/") || name.starts_with("gdk/");
 }
 
 // A loop in the folder graph as the folders along it, the first one again at the end; empty when there is none.
