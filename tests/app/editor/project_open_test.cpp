@@ -129,7 +129,9 @@ TEST(ProjectOpen, ANewOpenReplacesTheShownDialogAndCancelsItsJob) {
     EXPECT_TRUE(first->cancel.load());
     ASSERT_NE(project_work(editor), nullptr);
     EXPECT_EQ(project_work(editor)->label, "second");
-    EXPECT_FALSE(testing::running_shared(*modal_as<Modal::Work>(editor.modal))->cancel.load());
+    const auto second = testing::running_shared(*modal_as<Modal::Work>(editor.modal));
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->cancel.load());
     EXPECT_EQ(message_in(editor.next_modal), "waiting");
 }
 
