@@ -185,6 +185,10 @@ TEST_F(CanvasWindowTest, PaintSaveUndoAndEraseThroughTheWindow) {
 // The file dialog has the keyboard from Ctrl+Shift+S to its Return: the keys and modifiers the window held before
 // it are not held after it, so a drag paints its whole line.
 TEST_F(CanvasWindowTest, AfterSavingThroughTheFileDialogWithReturnADragPaintsItsWholeLine) {
+#if defined(__SANITIZE_ADDRESS__)
+    // It types into the GTK dialog after fixed pauses, which an instrumented program on a busy machine outlasts.
+    GTEST_SKIP() << "timing of the file dialog under AddressSanitizer";
+#endif
     ProgramProcess program = start_program({"VORLATINE_SCREENSHOT=" + (folder_ / "window.png").string()},
                                            ProgramLaunch{{"cat.vorlatine"}, {}, folder_ / "stderr.txt"});
     ASSERT_NO_FATAL_FAILURE(find_canvas(program, folder_ / "window.png"));

@@ -211,6 +211,11 @@ std::vector<Rgb> pixels_in(const Screenshot& shot, const Rect& rect) {
 }
 
 TEST_F(TimelineWindowTest, PlayMovesTheSelectedFrameAndAWholeRunStopsOnTheLast) {
+#if defined(__SANITIZE_ADDRESS__)
+    // It samples the playing window against the clock; an instrumented program draws too few frames a second
+    // for the samples to see each frame. The headless clock and panel tests cover playback in this build.
+    GTEST_SKIP() << "real-time playback under AddressSanitizer";
+#endif
     ASSERT_NO_FATAL_FAILURE(start(project_of(3, 500)));
     // The loop toggle starts on; without loop the run ends.
     click("Loop playback");
