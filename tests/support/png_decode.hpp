@@ -94,11 +94,11 @@ struct PixelBox {
     std::uint32_t bottom = 0;
 };
 
-// The smallest box that holds every pixel of that colour; none when the picture has none.
-inline std::optional<PixelBox> bounding_box(const DecodedPng& picture, Rgb color) {
+// The smallest box that holds every pixel of that colour from column `left` on; none when there is none.
+inline std::optional<PixelBox> bounding_box(const DecodedPng& picture, Rgb color, std::uint32_t left = 0) {
     std::optional<PixelBox> box;
     for (std::uint32_t y = 0; y < picture.header.height; ++y) {
-        for (std::uint32_t x = 0; x < picture.header.width; ++x) {
+        for (std::uint32_t x = left; x < picture.header.width; ++x) {
             if (picture.rgb_at(x, y) != color) continue;
             if (!box) box = PixelBox{x, y, x + 1, y + 1};
             box->left = std::min(box->left, x), box->right = std::max(box->right, x + 1);

@@ -19,8 +19,8 @@ unsigned char channel(unsigned long pixel, unsigned long mask) {
 
 }  // namespace
 
-std::optional<Screenshot> capture_window(unsigned long window) {
-    Display* display = XOpenDisplay(nullptr);
+std::optional<Screenshot> capture_window(const std::string& name, unsigned long window) {
+    Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
     if (display == nullptr) return std::nullopt;
     std::optional<Screenshot> shot;
     XWindowAttributes attributes{};
@@ -43,6 +43,14 @@ std::optional<Screenshot> capture_window(unsigned long window) {
     }
     XCloseDisplay(display);
     return shot;
+}
+
+std::optional<Screenshot> capture_screen(const std::string& name) {
+    Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
+    if (display == nullptr) return std::nullopt;
+    const Window root = DefaultRootWindow(display);
+    XCloseDisplay(display);
+    return capture_window(name, root);
 }
 
 bool write_screenshot(const Screenshot& shot, const std::filesystem::path& path) {

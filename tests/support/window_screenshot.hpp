@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "support/window_process.hpp"
@@ -29,9 +30,12 @@ struct Screenshot {
     }
 };
 
-// The window's contents as the X server named by DISPLAY holds them now; none when it cannot be read.
-std::optional<Screenshot> capture_window(unsigned long window);
-// Writes the picture as a PNG file; false when it could not.
+// The window's contents as the X server of that name (":<number>"; empty: the one DISPLAY names) holds them
+// now; none when it cannot be read. The root window gives the whole screen.
+std::optional<Screenshot> capture_window(const std::string& display, unsigned long window);
+// The whole screen of that server.
+std::optional<Screenshot> capture_screen(const std::string& display);
+// Writes the picture as a PNG file, making its folder; false when it could not.
 bool write_screenshot(const Screenshot& shot, const std::filesystem::path& path);
 
 }  // namespace vorlatine::testing

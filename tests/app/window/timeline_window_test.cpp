@@ -14,22 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "support/temp_folder.hpp"
-#include "support/window_process.hpp"
-#include "support/window_screenshot.hpp"
-#include "vorlatine_app/editor/editor.hpp"
-#include "vorlatine_app/ui/headless.hpp"
-#include "vorlatine_app/ui/theme.hpp"
-#include "vorlatine_app/window/icon.hpp"
-#include "vorlatine_app/window/layout.hpp"
+#include "support/driven_window.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
 
 namespace vorlatine::testing {
 namespace {
 
-const std::string clean_title = "cat \u2014 Vorlatine";
-const std::string changed_title = "cat * \u2014 Vorlatine";
 constexpr Rgb selected_fill{28, 35, 44};
 
 Document project_of(std::size_t frames, std::uint32_t duration_ms) {
@@ -40,117 +31,14 @@ Document project_of(std::size_t frames, std::uint32_t duration_ms) {
     return std::move(session.document);
 }
 
-// The main window laid out headless at the window's size with the same document: where its widgets lie.
-class Replica {
-public:
-    Replica(int width, int height, const Document& document) : gui_(width, height) {
-        apply_theme(gui_.gui());
-        editor_.document.session = Session::create(document);
-        frame();
-    }
-    void frame() {
-        gui_.frame([this](UiContext& ui) {
-            const Rect root{{0, 0}, {float(gui_.state().window.inner_width), float(gui_.state().window.inner_height)}};
-            show_main_layout(ui, root, editor_, editor_.workspace, std::nullopt);
-        });
-    }
-    Rect rect(std::string_view label) const {
-        const ProbedWidget* widget = gui_.probe().find(label);
-        if (widget == nullptr) throw std::runtime_error(fmt::format("no widget \"{}\"", label));
-        return widget->rect;
-    }
-
-    // The last widget of that label: the field after its text of the same name.
-    Rect last_rect(std::string_view label) const {
-        std::optional<Rect> found;
-        for (const ProbedWidget& widget : gui_.probe().widgets())
-            if (widget.label == label) found = widget.rect;
-        if (!found) throw std::runtime_error(fmt::format("no widget \"{}\"", label));
-        return *found;
-    }
-
-private:
-    HeadlessGui gui_;
-    Editor editor_ = Editor::create();
-};
-
-class TimelineWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "DISPLAY is not set: no X server";
-        ASSERT_EQ(std::system("command -v xdotool > /dev/null"), 0) << "xdotool is missing";
-        // The pointer and keyboard go to a server of the test's own; each test runs in a process of its own.
-        display_.emplace();
-        ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
-        ::setenv("DISPLAY", display_->name().c_str(), 1);
-        x_.emplace();
-        ASSERT_TRUE(x_->connected());
-    }
-
-    std::filesystem::path project() const { return folder_ / "cat.vorlatine"; }
-    std::filesystem::path shot() const { return folder_ / "window.png"; }
-
-    void start(const Document& document) {
-        write_file(project(), write_project(document));
-        program_.emplace(VORLATINE_PROGRAM, std::vector<std::string>{"VORLATINE_SCREENSHOT=" + shot().string()},
-                         ProgramLaunch{{"cat.vorlatine"}, folder_.path(), folder_ / "stderr.txt"});
-        ASSERT_TRUE(program_->started());
-        const auto window = x_->wait_for_window(*program_, clean_title, window_deadline);
-        ASSERT_TRUE(window.has_value()) << "no window titled \"" << clean_title << "\" appeared";
-        window_ = window->id;
-        ASSERT_TRUE(wait_for_screenshot(shot()).has_value());
-        width_ = window->width;
-        height_ = window->height;
-        replica_.emplace(width_, height_, document);
-        const Rect field = replica_->rect("Add frame");
-        std::printf("window %d x %d, Add frame at %.0f, %.0f\n", width_, height_, field.min.x, field.min.y);
-    }
-
-    void xdotool(const std::string& commands) {
-        const std::string line = fmt::format("xdotool {} 2>> {}", commands, (folder_ / "xdotool.err").string());
-        ASSERT_EQ(std::system(line.c_str()), 0) << line;
-    }
-    std::string move_to(Vec2 at) const {
-        return fmt::format("mousemove --window {} {} {}", window_, int(at.x), int(at.y));
-    }
-    void click(std::string_view label) {
-        xdotool(fmt::format("{} sleep 0.2 click 1 sleep 0.2", move_to(replica_->rect(label).center())));
-    }
-    void wait_for_title(const std::string& title) {
-        ASSERT_TRUE(x_->wait_for_window(*program_, title, window_deadline).has_value())
-            << "the title never became \"" << title << "\"";
-    }
-    // The window now, as the X server holds it.
-    std::optional<Screenshot> capture() const { return capture_window(window_); }
-    // The window now, kept under the build folder for a person to look at.
-    void keep_screenshot(const std::string& name) {
-        const std::optional<Screenshot> now = capture();
-        ASSERT_TRUE(now.has_value()) << "the window cannot be read";
-        const std::filesystem::path kept = std::filesystem::path("samples") / name;
-        EXPECT_TRUE(write_screenshot(*now, kept));
-        std::printf("window picture: %s\n", std::filesystem::absolute(kept).c_str());
-    }
-    void close() {
-        x_->request_close(window_);
-        EXPECT_TRUE(program_->wait_for_exit(window_deadline).has_value()) << "the program did not exit";
-    }
-
-    TempFolder folder_;
-    std::optional<PrivateDisplay> display_;
-    std::optional<XConnection> x_;
-    std::optional<ProgramProcess> program_;
-    std::optional<Replica> replica_;
-    unsigned long window_ = 0;
-    int width_ = 0;
-    int height_ = 0;
-};
+using TimelineWindowTest = DrivenWindowTest;
 
 TEST_F(TimelineWindowTest, AddDrawDragRenameAndSave) {
     ASSERT_NO_FATAL_FAILURE(start(project_of(1, 100)));
+    std::printf("window %d x %d\n", width_, height_);
     click("Add frame");
-    wait_for_title(changed_title);
-    keep_screenshot("timeline-added.png");
+    wait_for_title(title(true));
+    keep_screenshot("timeline-added");
 
     // The middle of the central area, between the left panels, the glyph panel, the bars and the timeline, lies
     // on the fitted image.
@@ -165,13 +53,13 @@ TEST_F(TimelineWindowTest, AddDrawDragRenameAndSave) {
         drag += fmt::format(" {} sleep 0.05", move_to({field.x + 10.0f * float(step), field.y}));
     xdotool(fmt::format("{} sleep 0.1 mouseup 1 sleep 0.2", drag));
 
-    keep_screenshot("timeline-dragged.png");
+    keep_screenshot("timeline-dragged");
     click("Rename layer");
     xdotool("type --delay 50 Sky");
     xdotool("key Return sleep 0.3");
-    keep_screenshot("timeline-renamed.png");
+    keep_screenshot("timeline-renamed");
     xdotool("key --clearmodifiers ctrl+s");
-    wait_for_title(clean_title);
+    wait_for_title(title());
 
     const auto saved = read_project(read_file(project()));
     ASSERT_TRUE(saved.has_value()) << "the saved file does not read back";
@@ -242,11 +130,11 @@ TEST_F(TimelineWindowTest, PlayMovesTheSelectedFrameAndAWholeRunStopsOnTheLast) 
         if (selected && *selected != shown.back()) {
             shown.push_back(*selected);
             seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count());
-            if (*selected == 1) keep_screenshot("timeline-playing.png");
+            if (*selected == 1) keep_screenshot("timeline-playing");
         }
         stopped = shown.back() == 2 && pixels_in(*picture, play) == play_button;
     }
-    keep_screenshot("timeline-stopped.png");
+    keep_screenshot("timeline-stopped");
     EXPECT_TRUE(stopped) << "the button never read Play again on the last frame";
     EXPECT_EQ(shown, (std::vector<std::size_t>{0, 1, 2}));
     const double stop_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();

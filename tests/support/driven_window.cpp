@@ -1,0 +1,186 @@
+#include "support/driven_window.hpp"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include "vorlatine_app/ui/theme.hpp"
+#include "vorlatine_io/project.hpp"
+
+namespace vorlatine::testing {
+
+WindowReplica::WindowReplica(int width, int height, const Document& document) {
+    headless_.gui.state().window.inner_width = width;
+    headless_.gui.state().window.inner_height = height;
+    apply_theme(headless_.gui.gui());
+    headless_.editor.document.session = Session::create(document);
+    frames({});
+}
+
+Rect WindowReplica::rect(std::string_view label) const {
+    const ProbedWidget* widget = headless_.gui.probe().find(label);
+    EXPECT_NE(widget, nullptr) << "the replica shows no widget \"" << label << "\"";
+    return widget != nullptr ? widget->rect : Rect{};
+}
+
+Rect WindowReplica::last_rect(std::string_view label) const {
+    std::optional<Rect> found;
+    for (const ProbedWidget& widget : headless_.gui.probe().widgets())
+        if (widget.label == label) found = widget.rect;
+    EXPECT_TRUE(found.has_value()) << "the replica shows no widget \"" << label << "\"";
+    return found.value_or(Rect{});
+}
+
+void WindowReplica::frames(InputEvents events) {
+    headless_.frame(std::move(events));
+    for (int i = 0; i < 4; ++i) headless_.frame();
+}
+
+void WindowReplica::click(std::string_view label, MouseButton button) { click_at(rect(label).center(), button); }
+
+void WindowReplica::click_at(Vec2 at, MouseButton button) {
+    headless_.frame({PointerMoved{at.x, at.y}});
+    headless_.frame({PointerButtonEvent{at.x, at.y, button, true, {}}});
+    frames({PointerButtonEvent{at.x, at.y, button, false, {}}});
+}
+
+void WindowReplica::double_click(std::string_view label) {
+    const Vec2 at = rect(label).center();
+    headless_.frame({PointerMoved{at.x, at.y}});
+    for (int i = 0; i < 2; ++i) {
+        headless_.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, {}}});
+        headless_.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, false, {}}});
+    }
+    frames({});
+}
+
+void WindowReplica::drag(Vec2 from, Vec2 to) {
+    headless_.frame({PointerMoved{from.x, from.y}});
+    frames({PointerButtonEvent{from.x, from.y, MouseButton::Primary, true, {}}});
+    frames({PointerMoved{to.x, to.y}});
+    frames({PointerButtonEvent{to.x, to.y, MouseButton::Primary, false, {}}});
+}
+
+void WindowReplica::wheel_up(Vec2 at, int notches) {
+    headless_.frame({PointerMoved{at.x, at.y}});
+    for (int i = 0; i < notches; ++i) headless_.frame({WheelEvent{0, 1, {}}});
+    frames({});
+}
+
+void WindowReplica::key(Key pressed, Modifiers modifiers) {
+    frames({KeyEvent{pressed, true, false, modifiers}, KeyEvent{pressed, false, false, modifiers}});
+}
+
+void DrivenWindowTest::SetUp() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') GTEST_SKIP() << "DISPLAY is not set: no X server";
+    ASSERT_EQ(std::system("command -v xdotool > /dev/null"), 0) << "xdotool is missing";
+    // The pointer and the keyboard go to a server of the test's own, which other tests' windows never reach.
+    display_.emplace();
+    ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
+    x_.emplace(display_->name());
+    ASSERT_TRUE(x_->connected()) << "cannot connect to the test's own X server " << display_->name();
+}
+
+std::string DrivenWindowTest::title(bool changed) const {
+    return fmt::format("{}{} \u2014 Vorlatine", name_, changed ? " *" : "");
+}
+
+void DrivenWindowTest::start(const Document& document, std::vector<std::string> environment) {
+    write_file(project(), write_project(document));
+    start_with({project().filename().string()}, title(), document, std::move(environment));
+}
+
+void DrivenWindowTest::start_with(std::vector<std::string> arguments, const std::string& window_title,
+                                  const Document& shown, std::vector<std::string> environment) {
+    const std::filesystem::path shot = folder_ / "window.png";
+    environment.push_back("VORLATINE_SCREENSHOT=" + shot.string());
+    environment.push_back(display_->environment());
+    program_.emplace(VORLATINE_PROGRAM, environment,
+                     ProgramLaunch{std::move(arguments), folder_.path(), folder_ / "stderr.txt"});
+    ASSERT_TRUE(program_->started());
+    const auto window = x_->wait_for_window(*program_, window_title, window_deadline);
+    ASSERT_TRUE(window.has_value()) << "no window titled \"" << window_title << "\" appeared"
+                                    << describe_exit(*program_);
+    window_ = window->id;
+    width_ = window->width;
+    height_ = window->height;
+    first_picture_ = wait_for_screenshot(shot);
+    ASSERT_TRUE(first_picture_.has_value()) << "no screenshot at " << shot;
+    replica_.emplace(width_, height_, shown);
+}
+
+void DrivenWindowTest::xdotool(const std::string& commands) {
+    const std::string line =
+        fmt::format("DISPLAY={} xdotool {} 2>> {}", display_->name(), commands, (folder_ / "xdotool.err").string());
+    ASSERT_EQ(std::system(line.c_str()), 0) << line;
+}
+
+std::string DrivenWindowTest::move_to(Vec2 at) const {
+    return fmt::format("mousemove --window {} {} {}", window_, int(at.x), int(at.y));
+}
+
+void DrivenWindowTest::click(std::string_view label) {
+    const Rect where = replica_->rect(label);
+    xdotool(fmt::format("{} sleep 0.2 click 1 sleep 0.2", move_to(where.center())));
+    replica_->click_at(where.center());
+}
+
+void DrivenWindowTest::key(const std::string& keys) { xdotool("key --clearmodifiers " + keys + " sleep 0.2"); }
+
+void DrivenWindowTest::key(const std::string& keys, Key pressed, Modifiers modifiers) {
+    key(keys);
+    replica_->key(pressed, modifiers);
+}
+
+void DrivenWindowTest::wait_for_title(const std::string& window_title) {
+    ASSERT_TRUE(x_->wait_for_window(*program_, window_title, window_deadline).has_value())
+        << "the title never became \"" << window_title << "\"" << describe_exit(*program_);
+}
+
+bool DrivenWindowTest::wait_for_file(const std::filesystem::path& file) {
+    std::optional<std::uintmax_t> last;
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         std::chrono::steady_clock::now() < until;) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(file, error);
+        if (!error && last == size) return true;
+        last = error ? std::nullopt : std::optional(size);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const std::filesystem::path& file,
+                                          FileDialogKind kind) {
+    const auto dialog = x_->wait_for_window(*program_, dialog_title, window_deadline);
+    ASSERT_TRUE(dialog.has_value()) << "no file dialog \"" << dialog_title << "\" appeared";
+    // Without a window manager nobody gives the dialog the focus: the test does, as a click on it would. GTK's
+    // name field takes a whole path, and ctrl+a lets it replace whatever the dialog proposed; an open dialog
+    // shows its location field on ctrl+l.
+    const char* field_keys = kind == FileDialogKind::Save ? "ctrl+a" : "ctrl+l";
+    xdotool(fmt::format("windowfocus --sync {} sleep 0.5 key --clearmodifiers {} sleep 0.2 type --delay 20 '{}'",
+                        dialog->id, field_keys, file.string()));
+    xdotool("sleep 0.3 key --clearmodifiers Return");
+}
+
+std::optional<Screenshot> DrivenWindowTest::capture() const { return capture_window(display_->name(), window_); }
+
+void DrivenWindowTest::keep_screenshot(const std::string& name) {
+    const std::optional<Screenshot> now = capture();
+    ASSERT_TRUE(now.has_value()) << "the window cannot be read";
+    const std::filesystem::path kept = std::filesystem::path("samples") / (name + ".png");
+    EXPECT_TRUE(write_screenshot(*now, kept));
+    std::printf("window picture: %s\n", std::filesystem::absolute(kept).c_str());
+}
+
+void DrivenWindowTest::close() {
+    x_->request_close(window_);
+    EXPECT_TRUE(program_->wait_for_exit(window_deadline).has_value()) << "the program did not exit";
+}
+
+}  // namespace vorlatine::testing

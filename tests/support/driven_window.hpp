@@ -1,0 +1,103 @@
+#pragma once
+// The real program on an X server of the test's own, driven with xdotool as a person would, beside the same
+// editor run in the headless driver at the window's size: its probe says where each widget lies in the real
+// window, and the test replays each click there too so that both keep showing the same thing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/headless_editor.hpp"
+#include "support/temp_folder.hpp"
+#include "support/window_process.hpp"
+#include "support/window_screenshot.hpp"
+#include "vorlatine_app/ui/rect.hpp"
+#include "vorlatine_core/document.hpp"
+
+namespace vorlatine::testing {
+
+// The headless twin of the real window: the same editor and document at the same size.
+class WindowReplica {
+public:
+    WindowReplica(int width, int height, const Document& document);
+
+    Editor& editor() { return headless_.editor; }
+    // The first widget of that label in the last frame; fails the test and gives an empty rectangle when there is
+    // none.
+    Rect rect(std::string_view label) const;
+    // The last widget of that label: a field after its text of the same name.
+    Rect last_rect(std::string_view label) const;
+    bool has(std::string_view label) const { return headless_.gui.probe().find(label) != nullptr; }
+
+    // A frame with these events, then a few quiet ones, as the real window settles.
+    void frames(InputEvents events);
+    void click(std::string_view label, MouseButton button = MouseButton::Primary);
+    void click_at(Vec2 at, MouseButton button = MouseButton::Primary);
+    void double_click(std::string_view label);
+    void drag(Vec2 from, Vec2 to);
+    void wheel_up(Vec2 at, int notches);
+    void key(Key pressed, Modifiers modifiers = {});
+
+private:
+    HeadlessEditor headless_;
+};
+
+class DrivenWindowTest : public ::testing::Test {
+protected:
+    // Skips without a display; fails without xdotool or when the test's own server does not start.
+    void SetUp() override;
+
+    // The project file the program opens: "<name>.vorlatine" in the test's folder.
+    std::filesystem::path project() const { return folder_ / (name_ + ".vorlatine"); }
+    // The window's title for that project, clean or with unsaved changes.
+    std::string title(bool changed = false) const;
+
+    // Writes the document as the project, starts the program on it (in the test's folder, with
+    // `environment` added) and waits for its window and its first screenshot; the replica follows.
+    void start(const Document& document, std::vector<std::string> environment = {});
+    // Starts the program with these arguments and waits for a window of that title and its first screenshot; the
+    // replica holds `shown`, the document the window should show.
+    void start_with(std::vector<std::string> arguments, const std::string& window_title, const Document& shown,
+                    std::vector<std::string> environment = {});
+
+    // Runs xdotool on the test's server with these commands.
+    void xdotool(const std::string& commands);
+    std::string move_to(Vec2 at) const;
+    // Clicks the widget of that label where the replica lays it out, in both.
+    void click(std::string_view label);
+    // Presses keys ("ctrl+s", "Escape") in the real window and, when given, the same key in the replica.
+    void key(const std::string& keys);
+    void key(const std::string& keys, Key pressed, Modifiers modifiers = {});
+    void wait_for_title(const std::string& window_title);
+    // Waits until the file exists and has stopped growing; false at the deadline.
+    bool wait_for_file(const std::filesystem::path& file);
+    // Answers the GTK file dialog of that title with a whole path typed and Return: into the name field of a save
+    // dialog, into the location field of an open dialog.
+    enum class FileDialogKind { Save, Open };
+    void answer_file_dialog(const std::string& dialog_title, const std::filesystem::path& file,
+                            FileDialogKind kind = FileDialogKind::Save);
+
+    // The window now, as the X server holds it.
+    std::optional<Screenshot> capture() const;
+    // The window now, kept under the build folder's samples/ for a person to look at.
+    void keep_screenshot(const std::string& name);
+    // Closes the window as a window manager asks and expects the program to exit.
+    void close();
+
+    std::string name_ = "cat";
+    TempFolder folder_;
+    std::optional<PrivateDisplay> display_;
+    std::optional<XConnection> x_;
+    std::optional<ProgramProcess> program_;
+    std::optional<WindowReplica> replica_;
+    // The program's first screenshot, written by itself once drawn.
+    std::optional<DecodedPng> first_picture_;
+    unsigned long window_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+}  // namespace vorlatine::testing
