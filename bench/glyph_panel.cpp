@@ -10,9 +10,15 @@
 // half of its cells showing the stroked glyph, against an empty frame of the same driver. The use count is not
 // walked again while pixels change, and the changed region comes from the glyph index, so the frame stays far
 // below its bound of 5 ms ("within_bound" is 1 when the mean frame is below it). Memory: warm.
+//
+// Whole editor: the same stroke through Editor::update at the headless window's size, so the canvas is drawn
+// too. Every pixel edit changes every tile that shows the glyph, here all of them, and the canvas texture is
+// rendered again there at its reduction factor (4096 x 8192 pixels for this document): that rendering, not the
+// glyph editor, is what this frame costs. A few iterations only, each a fresh texture. Memory: warm.
 #include <benchmark/benchmark.h>
 
 #include "ratio.hpp"
+#include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/ui/headless.hpp"
 #include "vorlatine_app/ui/layout.hpp"
 #include "vorlatine_app/ui/theme.hpp"
@@ -79,14 +85,11 @@ Session large_session() {
     return session;
 }
 
-void BM_GlyphEditorStrokeFrame(benchmark::State& state) {
-    HeadlessGui gui;
-    apply_theme(gui.gui());
-    Session session = large_session();
-    NewGlyphWindow window;
-    const HeadlessGui::Body body = [&](UiContext& ui) {
-        fixed_area("editor", {264, 600}, [&] { show_glyph_editor(ui, window, session); });
-    };
+// Frames of a stroke through `body`, whose frame shows the glyph editor's grid: each sweep of the 128 pixels draws
+// (primary) or erases (secondary) every pixel, one new pixel a frame; an empty frame of another driver is the
+// baseline.
+void time_stroke_frames(benchmark::State& state, HeadlessGui& gui, const HeadlessGui::Body& body) {
+    gui.frame(body);
     gui.frame(body);
     const ProbedWidget* found = gui.probe().find("Glyph pixels");
     if (found == nullptr) {
@@ -98,7 +101,6 @@ void BM_GlyphEditorStrokeFrame(benchmark::State& state) {
     const auto at = [&](int pixel) {
         return Vec2{grid.min.x + zoom * (float(pixel % 8) + 0.5f), grid.min.y + zoom * (float(pixel / 8) + 0.5f)};
     };
-    // Each sweep of the 128 pixels draws (primary) or erases (secondary) every pixel, one new pixel a frame.
     int pixel = 0;
     MouseButton held = MouseButton::Primary;
     gui.frame({PointerMoved{at(0).x, at(0).y}, PointerButtonEvent{at(0).x, at(0).y, held, true, {}}}, body);
@@ -128,6 +130,25 @@ void BM_GlyphEditorStrokeFrame(benchmark::State& state) {
     state.counters["ratio"] = baseline_total > 0 ? total / baseline_total : 0;
     state.counters["within_bound"] = total / iterations < 0.005 ? 1 : 0;
 }
+
+void BM_GlyphEditorStrokeFrame(benchmark::State& state) {
+    HeadlessGui gui;
+    apply_theme(gui.gui());
+    Session session = large_session();
+    NewGlyphWindow window;
+    time_stroke_frames(state, gui, [&](UiContext& ui) {
+        fixed_area("editor", {264, 600}, [&] { show_glyph_editor(ui, window, session); });
+    });
+}
 BENCHMARK(BM_GlyphEditorStrokeFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_EditorGlyphStrokeFrame(benchmark::State& state) {
+    HeadlessGui gui;
+    apply_theme(gui.gui());
+    Editor editor = Editor::create();
+    editor.install_session(EditorDocument::saved(large_session()));
+    time_stroke_frames(state, gui, [&](UiContext& ui) { editor.update(ui); });
+}
+BENCHMARK(BM_EditorGlyphStrokeFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,9 +9,20 @@
 #include <thread>
 
 #include "vorlatine_app/ui/theme.hpp"
+#include "vorlatine_app/window/layout.hpp"
+#include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
 
 namespace vorlatine::testing {
+
+Document marked_document(std::uint32_t columns, std::uint32_t rows, Rgb marker, ColorId index) {
+    Document document = *Document::create(columns, rows, builtin_fonts().front().font);
+    document.palette[index] = marker;
+    Grid& cel = *document.cel_mut(0, 0);
+    cel.set(0, 0, Cell{std::nullopt, index});
+    cel.set(columns - 1, rows - 1, Cell{std::nullopt, index});
+    return document;
+}
 
 WindowReplica::WindowReplica(int width, int height, const Document& document) {
     headless_.gui.state().window.inner_width = width;
@@ -112,6 +123,22 @@ void DrivenWindowTest::start_with(std::vector<std::string> arguments, const std:
     first_picture_ = wait_for_screenshot(shot);
     ASSERT_TRUE(first_picture_.has_value()) << "no screenshot at " << shot;
     replica_.emplace(width_, height_, shown);
+}
+
+void DrivenWindowTest::start_on_marked(const Document& document, Rgb marker) {
+    ASSERT_NO_FATAL_FAILURE(start(document));
+    const auto central = static_cast<std::uint32_t>(tools_panel_width + colors_panel_width);
+    const std::optional<PixelBox> box = bounding_box(*first_picture_, marker, central);
+    ASSERT_TRUE(box.has_value()) << "the canvas does not show its marked corners";
+    image_ = Rect{{float(box->left), float(box->top)}, {float(box->right), float(box->bottom)}};
+    image_columns_ = document.width;
+    image_rows_ = document.height;
+    ASSERT_GT(image_.width(), float(image_columns_));
+}
+
+Rect DrivenWindowTest::cell_rect(std::int32_t x, std::int32_t y) const {
+    const float w = image_.width() / float(image_columns_), h = image_.height() / float(image_rows_);
+    return Rect::from_size({image_.min.x + float(x) * w, image_.min.y + float(y) * h}, w, h);
 }
 
 void DrivenWindowTest::xdotool(const std::string& commands) {

@@ -4,6 +4,7 @@
 // window, and the test replays each click there too so that both keep showing the same thing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@
 #include "vorlatine_core/document.hpp"
 
 namespace vorlatine::testing {
+
+// A columns x rows document in the first built-in font whose two corner cells wear `marker` as their background,
+// palette entry `index`: a colour nothing else in the window has, so a picture shows where the image lies.
+Document marked_document(std::uint32_t columns, std::uint32_t rows, Rgb marker, ColorId index);
 
 // The headless twin of the real window: the same editor and document at the same size.
 class WindowReplica {
@@ -63,6 +68,12 @@ protected:
     void start_with(std::vector<std::string> arguments, const std::string& window_title, const Document& shown,
                     std::vector<std::string> environment = {});
 
+    // Starts on a marked document and finds its image in the first screenshot: the box of the marker's pixels
+    // right of the left panels, kept in `image_`.
+    void start_on_marked(const Document& document, Rgb marker);
+    // Cell (x, y) of that image in window coordinates.
+    Rect cell_rect(std::int32_t x, std::int32_t y) const;
+
     // Runs xdotool on the test's server with these commands.
     void xdotool(const std::string& commands);
     std::string move_to(Vec2 at) const;
@@ -95,6 +106,10 @@ protected:
     std::optional<WindowReplica> replica_;
     // The program's first screenshot, written by itself once drawn.
     std::optional<DecodedPng> first_picture_;
+    // The marked image, its columns and rows.
+    Rect image_;
+    std::uint32_t image_columns_ = 1;
+    std::uint32_t image_rows_ = 1;
     unsigned long window_ = 0;
     int width_ = 0;
     int height_ = 0;

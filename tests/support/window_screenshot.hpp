@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/window_process.hpp"
+#include "vorlatine_app/ui/rect.hpp"
 #include "vorlatine_core/document.hpp"
 
 namespace vorlatine::testing {
@@ -20,6 +21,13 @@ struct Screenshot {
     Rgb at(std::uint32_t x, std::uint32_t y) const {
         const unsigned char* pixel = &rgb[(std::size_t{y} * width + x) * 3];
         return {pixel[0], pixel[1], pixel[2]};
+    }
+    // The pixels of a rectangle of the picture, row by row.
+    std::vector<Rgb> pixels_in(const Rect& rect) const {
+        std::vector<Rgb> pixels;
+        for (auto y = std::uint32_t(rect.min.y); y < std::uint32_t(rect.max.y); ++y)
+            for (auto x = std::uint32_t(rect.min.x); x < std::uint32_t(rect.max.x); ++x) pixels.push_back(at(x, y));
+        return pixels;
     }
     std::size_t count(Rgb color) const {
         std::size_t found = 0;

@@ -19,8 +19,6 @@
 #include "support/driven_window.hpp"
 #include "vorlatine_app/ui/rect.hpp"
 #include "vorlatine_app/window/color_picker.hpp"
-#include "vorlatine_app/window/layout.hpp"
-#include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
 
 namespace vorlatine::testing {
@@ -35,22 +33,10 @@ constexpr ColorId marker_index = 5;
 // The canvas area's ground; a modal layer's backdrop darkens all of it.
 constexpr Rgb canvas_area_color{13, 17, 23};
 
-Document marked_document() {
-    Document document = *Document::create(columns, rows, builtin_fonts().front().font);
-    document.palette[marker_index] = marker;
-    Grid& cel = *document.cel_mut(0, 0);
-    cel.set(0, 0, Cell{std::nullopt, marker_index});
-    cel.set(columns - 1, rows - 1, Cell{std::nullopt, marker_index});
-    return document;
-}
-
 class CanvasWindowTest : public DrivenWindowTest {
 protected:
     // Window coordinates of the centre of a cell, from where the first screenshot shows the image.
-    std::string at(std::int32_t x, std::int32_t y) const {
-        const float cell_width = image_.width() / columns, cell_height = image_.height() / rows;
-        return move_to({image_.min.x + (x + 0.5f) * cell_width, image_.min.y + (y + 0.5f) * cell_height});
-    }
+    std::string at(std::int32_t x, std::int32_t y) const { return move_to(cell_rect(x, y).center()); }
 
     // Saves with Ctrl+S (no dialog: the file is known) and gives the document as the file holds it.
     Document save_document() {
@@ -66,19 +52,9 @@ protected:
         return saved.cel(0, 0) != nullptr ? *saved.cel(0, 0) : Grid{};
     }
 
-    // Starts the program on the marked document and finds its canvas in the first screenshot: the marker's
-    // box right of the side panels (the palette shows it too).
-    void start_on_canvas() {
-        ASSERT_NO_FATAL_FAILURE(start(original_));
-        const auto central = static_cast<std::uint32_t>(tools_panel_width + colors_panel_width);
-        const std::optional<PixelBox> box = bounding_box(*first_picture_, marker, central);
-        ASSERT_TRUE(box.has_value()) << "the canvas does not show its marked corners";
-        image_ = Rect{{float(box->left), float(box->top)}, {float(box->right), float(box->bottom)}};
-        ASSERT_GT(image_.width(), float(columns));
-    }
+    void start_on_canvas() { ASSERT_NO_FATAL_FAILURE(start_on_marked(original_, marker)); }
 
-    const Document original_ = marked_document();
-    Rect image_;
+    const Document original_ = marked_document(columns, rows, marker, marker_index);
 };
 
 TEST_F(CanvasWindowTest, PaintSaveUndoAndEraseThroughTheWindow) {

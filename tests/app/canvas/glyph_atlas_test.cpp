@@ -233,6 +233,13 @@ TEST(GlyphLabel, IsTheCharacterOrTheIdentifier) {
     EXPECT_EQ(glyph_label(7, U'A'), "A");
     EXPECT_EQ(glyph_label(7, U'é'), "é");
     EXPECT_EQ(glyph_label(4294967295u, std::nullopt), "#4294967295");
+    // A font file may give a glyph any code point: what would break or vanish from a label shows as the code point.
+    const std::pair<char32_t, const char*> unusable[] = {
+        {U'\0', "U+0000"},  {U'\n', "U+000A"},      {0x7F, "U+007F"},           {0x85, "U+0085"},
+        {0x0301, "U+0301"}, {0x200B, "U+200B"},     {0x2028, "U+2028"},         {0xFEFF, "U+FEFF"},
+        {0xD800, "U+D800"}, {0x110000, "U+110000"}, {0xFFFFFFFF, "U+FFFFFFFF"},
+    };
+    for (const auto& [character, text] : unusable) EXPECT_EQ(glyph_label(7, character), text) << text;
     const Shared<Font> font = with_appended(patterned_font(2, 2, 1, 1), std::nullopt);
     EXPECT_EQ(glyph_titles(font->glyphs), (std::vector<GlyphTitles>{{"Glyph A", "A"}, {"Glyph #2", "#2"}}));
 }

@@ -21,12 +21,19 @@ TEST(GlyphEditorZoom, WholePointsPerPixelInTheRoomLeft) {
         float room_width, room_height;
         std::uint32_t zoom;
     } cases[] = {
-        {8, 16, 232, 400, 15},                          // min(232 / 8, min(240, 312) / 16)
-        {8, 16, 232, 100, 4},                           // 12 points left below the grid count as 64
-        {8, 16, 232, 0, 4},    {8, 8, 1000, 1000, 30},  // at most 240 points high
-        {64, 64, 120, 400, 1},                          // a narrow panel
-        {64, 64, 10, 400, 1},  {8, 16, nan, 400, 1},
-        {8, 16, 232, nan, 4},  // no room to tell: the least vertical room {8, 16, -50, 400, 1},
+        {8, 16, 232, 400, 15},  // min(232 / 8, min(240, 312) / 16)
+        // 12 points left below the grid count as 64
+        {8, 16, 232, 100, 4},
+        {8, 16, 232, 0, 4},
+        // at most 240 points high
+        {8, 8, 1000, 1000, 30},
+        // a narrow panel
+        {64, 64, 120, 400, 1},
+        {64, 64, 10, 400, 1},
+        {8, 16, nan, 400, 1},
+        {8, 16, -50, 400, 1},
+        // no room to tell: the least vertical room
+        {8, 16, 232, nan, 4},
     };
     for (const auto& c : cases)
         EXPECT_EQ(glyph_editor_zoom(c.width, c.height, c.room_width, c.room_height), c.zoom)

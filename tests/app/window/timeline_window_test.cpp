@@ -90,14 +90,6 @@ std::optional<std::size_t> selected_header(const Screenshot& shot, const std::ve
     return found;
 }
 
-// The pixels of a rectangle of the picture.
-std::vector<Rgb> pixels_in(const Screenshot& shot, const Rect& rect) {
-    std::vector<Rgb> pixels;
-    for (auto y = std::uint32_t(rect.min.y); y < std::uint32_t(rect.max.y); ++y)
-        for (auto x = std::uint32_t(rect.min.x); x < std::uint32_t(rect.max.x); ++x) pixels.push_back(shot.at(x, y));
-    return pixels;
-}
-
 TEST_F(TimelineWindowTest, PlayMovesTheSelectedFrameAndAWholeRunStopsOnTheLast) {
 #if defined(__SANITIZE_ADDRESS__)
     // It samples the playing window against the clock; an instrumented program draws too few frames a second
@@ -115,7 +107,7 @@ TEST_F(TimelineWindowTest, PlayMovesTheSelectedFrameAndAWholeRunStopsOnTheLast) 
     const auto before = capture();
     ASSERT_TRUE(before.has_value());
     ASSERT_EQ(selected_header(*before, headers), 0u);
-    const std::vector<Rgb> play_button = pixels_in(*before, play);
+    const std::vector<Rgb> play_button = before->pixels_in(play);
 
     xdotool(fmt::format("{} click 1 {}", move_to(play.center()), move_to(away)));
     const auto pressed = std::chrono::steady_clock::now();
@@ -132,7 +124,7 @@ TEST_F(TimelineWindowTest, PlayMovesTheSelectedFrameAndAWholeRunStopsOnTheLast) 
             seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count());
             if (*selected == 1) keep_screenshot("timeline-playing");
         }
-        stopped = shown.back() == 2 && pixels_in(*picture, play) == play_button;
+        stopped = shown.back() == 2 && picture->pixels_in(play) == play_button;
     }
     keep_screenshot("timeline-stopped");
     EXPECT_TRUE(stopped) << "the button never read Play again on the last frame";
