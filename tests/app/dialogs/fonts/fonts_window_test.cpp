@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/driven_window.hpp"
@@ -64,7 +65,12 @@ protected:
         key("Return", Key::Enter);
     }
 
-    std::optional<Document> saved_project() {
+    // "Apply font", then Ctrl+S once the title shows the change: the project as saved.
+    std::optional<Document> apply_and_save() {
+        click("Apply font");
+        wait_for_title(title(true));
+        key("ctrl+s");
+        wait_for_title(title());
         auto saved = read_project(read_file(project()));
         EXPECT_TRUE(saved.has_value()) << "the saved file does not read back";
         return saved ? std::optional(std::move(*saved)) : std::nullopt;
@@ -112,16 +118,11 @@ TEST_F(FontsWindowTest, ConvertApplySaveThenABuiltInFontThenTwoLibraryFonts) {
     ASSERT_EQ(converted->cell_width, 8u);
     ASSERT_EQ(converted->cell_height, 16u);
 
-    click("Apply font");
-    wait_for_title(title(true));
-    key("ctrl+s");
-    wait_for_title(title());
     {
-        const auto read = saved_project();
+        const auto read = apply_and_save();
         ASSERT_TRUE(read.has_value());
         const Document& saved = *read;
-        EXPECT_EQ(saved.font->cell_width, 8u);
-        EXPECT_EQ(saved.font->cell_height, 16u);
+        EXPECT_EQ(std::pair(saved.font->cell_width, saved.font->cell_height), std::pair(8u, 16u));
         ASSERT_FALSE(saved.cels.empty());
         EXPECT_EQ(*saved.cels.front().cells, *document.cels.front().cells) << "a cell changed its glyph";
         std::size_t from_conversion = 0;
@@ -144,16 +145,12 @@ TEST_F(FontsWindowTest, ConvertApplySaveThenABuiltInFontThenTwoLibraryFonts) {
     click(builtin.name);
     move_away();
     keep_screenshot("fonts-window-builtin-picked");
-    click("Apply font");
-    wait_for_title(title(true));
-    key("ctrl+s");
-    wait_for_title(title());
     {
-        const auto read = saved_project();
+        const auto read = apply_and_save();
         ASSERT_TRUE(read.has_value());
         const Document& saved = *read;
-        EXPECT_EQ(saved.font->cell_width, builtin.font->cell_width);
-        EXPECT_EQ(saved.font->cell_height, builtin.font->cell_height);
+        EXPECT_EQ(std::pair(saved.font->cell_width, saved.font->cell_height),
+                  std::pair(builtin.font->cell_width, builtin.font->cell_height));
         for (const Glyph& glyph : builtin.font->glyphs) {
             if (!glyph.character) continue;
             const Glyph* kept = saved.font->glyph_for_character(*glyph.character);
