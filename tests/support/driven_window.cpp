@@ -24,13 +24,6 @@ Document marked_document(std::uint32_t columns, std::uint32_t rows, Rgb marker, 
     return document;
 }
 
-std::vector<Rgb> pixels_in(const Screenshot& shot, const Rect& rect) {
-    std::vector<Rgb> pixels;
-    for (auto y = std::uint32_t(rect.min.y); y < std::uint32_t(rect.max.y); ++y)
-        for (auto x = std::uint32_t(rect.min.x); x < std::uint32_t(rect.max.x); ++x) pixels.push_back(shot.at(x, y));
-    return pixels;
-}
-
 WindowReplica::WindowReplica(int width, int height, const Document& document) {
     headless_.gui.state().window.inner_width = width;
     headless_.gui.state().window.inner_height = height;
@@ -189,7 +182,7 @@ void DrivenWindowTest::type(const std::string& text) {
 bool DrivenWindowTest::wait_for_pixels(const Rect& rect, const std::vector<Rgb>& expected) {
     for (const auto until = std::chrono::steady_clock::now() + window_deadline;
          std::chrono::steady_clock::now() < until;) {
-        if (const auto now = capture(); now && pixels_in(*now, rect) == expected) return true;
+        if (const auto now = capture(); now && now->pixels_in(rect) == expected) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;

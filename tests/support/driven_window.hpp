@@ -25,9 +25,6 @@ namespace vorlatine::testing {
 // palette entry `index`: a colour nothing else in the window has, so a picture shows where the image lies.
 Document marked_document(std::uint32_t columns, std::uint32_t rows, Rgb marker, ColorId index);
 
-// The pixels of a rectangle of the picture, row by row.
-std::vector<Rgb> pixels_in(const Screenshot& shot, const Rect& rect);
-
 // The headless twin of the real window: the same editor and document at the same size.
 class WindowReplica {
 public:

@@ -87,7 +87,7 @@ TEST_F(FontsWindowTest, ConvertApplySaveThenABuiltInFontThenTwoLibraryFonts) {
     const auto opened = capture();
     ASSERT_TRUE(opened.has_value());
     keep_screenshot("fonts-window-opened");
-    const std::vector<Rgb> open_enabled = pixels_in(*opened, replica_->rect("Open font\u2026"));
+    const std::vector<Rgb> open_enabled = opened->pixels_in(replica_->rect("Open font\u2026"));
 
     // The replica's dialog answers with the same file and its conversion runs on its own worker.
     replica_->dialogs().answers.push_back(outline_font);
@@ -184,7 +184,7 @@ TEST_F(FontsWindowTest, ConvertApplySaveThenABuiltInFontThenTwoLibraryFonts) {
     ASSERT_TRUE(listed.has_value());
     for (const char* row : {"Pixel Art", "Pixel Art 2"}) {
         // A row with its name drawn holds more than the list's one ground colour.
-        const std::vector<Rgb> pixels = pixels_in(*listed, replica_->rect(row));
+        const std::vector<Rgb> pixels = listed->pixels_in(replica_->rect(row));
         const std::size_t ground = std::ranges::count(pixels, pixels.front());
         EXPECT_LT(ground, pixels.size()) << row << " is not drawn where the replica lists it";
     }
