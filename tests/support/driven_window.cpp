@@ -86,6 +86,8 @@ void WindowReplica::key(Key pressed, Modifiers modifiers) {
     frames({KeyEvent{pressed, true, false, modifiers}, KeyEvent{pressed, false, false, modifiers}});
 }
 
+void WindowReplica::type(const std::string& text) { frames({TextEvent{text}}); }
+
 void DrivenWindowTest::SetUp() {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "DISPLAY is not set: no X server";
@@ -141,9 +143,12 @@ Rect DrivenWindowTest::cell_rect(std::int32_t x, std::int32_t y) const {
     return Rect::from_size({image_.min.x + float(x) * w, image_.min.y + float(y) * h}, w, h);
 }
 
+std::string DrivenWindowTest::xdotool_line(const std::string& commands) const {
+    return fmt::format("DISPLAY={} xdotool {} 2>> {}", display_->name(), commands, (folder_ / "xdotool.err").string());
+}
+
 void DrivenWindowTest::xdotool(const std::string& commands) {
-    const std::string line =
-        fmt::format("DISPLAY={} xdotool {} 2>> {}", display_->name(), commands, (folder_ / "xdotool.err").string());
+    const std::string line = xdotool_line(commands);
     ASSERT_EQ(std::system(line.c_str()), 0) << line;
 }
 
@@ -151,10 +156,11 @@ std::string DrivenWindowTest::move_to(Vec2 at) const {
     return fmt::format("mousemove --window {} {} {}", window_, int(at.x), int(at.y));
 }
 
-void DrivenWindowTest::click(std::string_view label) {
-    const Rect where = replica_->rect(label);
-    xdotool(fmt::format("{} sleep 0.2 click 1 sleep 0.2", move_to(where.center())));
-    replica_->click_at(where.center());
+void DrivenWindowTest::click(std::string_view label) { click_at(replica_->rect(label).center()); }
+
+void DrivenWindowTest::click_at(Vec2 at) {
+    xdotool(fmt::format("{} sleep 0.2 click 1 sleep 0.2", move_to(at)));
+    replica_->click_at(at);
 }
 
 void DrivenWindowTest::key(const std::string& keys) { xdotool("key --clearmodifiers " + keys + " sleep 0.2"); }
@@ -162,6 +168,24 @@ void DrivenWindowTest::key(const std::string& keys) { xdotool("key --clearmodifi
 void DrivenWindowTest::key(const std::string& keys, Key pressed, Modifiers modifiers) {
     key(keys);
     replica_->key(pressed, modifiers);
+}
+
+void DrivenWindowTest::type(const std::string& text) {
+    // Single quotes cannot be typed through the shell's quoting here.
+    ASSERT_EQ(text.find('\''), std::string::npos) << text;
+    // xdotool types every word after "type", so the pause is a command of its own.
+    xdotool(fmt::format("type --delay 30 '{}'", text));
+    xdotool("sleep 0.2");
+    replica_->type(text);
+}
+
+bool DrivenWindowTest::wait_for_pixels(const Rect& rect, const std::vector<Rgb>& expected) {
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         std::chrono::steady_clock::now() < until;) {
+        if (const auto now = capture(); now && now->pixels_in(rect) == expected) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 void DrivenWindowTest::wait_for_title(const std::string& window_title) {
@@ -189,9 +213,17 @@ void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const
     // Without a window manager nobody gives the dialog the focus: the test does, as a click on it would. GTK's
     // name field takes a whole path, and ctrl+a lets it replace whatever the dialog proposed; an open dialog
     // shows its location field on ctrl+l.
+    // A window that is not mapped yet refuses the focus: the test asks again until it is.
+    const std::string focus = xdotool_line(fmt::format("windowfocus --sync {}", dialog->id));
+    bool focused = false;
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         !focused && std::chrono::steady_clock::now() < until;) {
+        focused = std::system(focus.c_str()) == 0;
+        if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(focused) << "the file dialog \"" << dialog_title << "\" never took the focus";
     const char* field_keys = kind == FileDialogKind::Save ? "ctrl+a" : "ctrl+l";
-    xdotool(fmt::format("windowfocus --sync {} sleep 0.5 key --clearmodifiers {} sleep 0.2 type --delay 20 '{}'",
-                        dialog->id, field_keys, file.string()));
+    xdotool(fmt::format("sleep 0.5 key --clearmodifiers {} sleep 0.2 type --delay 20 '{}'", field_keys, file.string()));
     xdotool("sleep 0.3 key --clearmodifiers Return");
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/fake_file_dialogs.hpp"
 #include "support/headless_editor.hpp"
 #include "support/temp_folder.hpp"
 #include "support/window_process.hpp"
@@ -30,6 +31,8 @@ public:
     WindowReplica(int width, int height, const Document& document);
 
     Editor& editor() { return headless_.editor; }
+    // Its scripted file dialogs: where the real window's dialog gets a typed path, the replica's answers from here.
+    FakeFileDialogs& dialogs() { return *headless_.scripted.dialogs; }
     // The first widget of that label in the last frame; fails the test and gives an empty rectangle when there is
     // none.
     Rect rect(std::string_view label) const;
@@ -45,6 +48,7 @@ public:
     void drag(Vec2 from, Vec2 to);
     void wheel_up(Vec2 at, int notches);
     void key(Key pressed, Modifiers modifiers = {});
+    void type(const std::string& text);
 
 private:
     HeadlessEditor headless_;
@@ -77,12 +81,17 @@ protected:
     // Runs xdotool on the test's server with these commands.
     void xdotool(const std::string& commands);
     std::string move_to(Vec2 at) const;
-    // Clicks the widget of that label where the replica lays it out, in both.
+    // Clicks the widget of that label where the replica lays it out, or a point, in both.
     void click(std::string_view label);
+    void click_at(Vec2 at);
     // Presses keys ("ctrl+s", "Escape") in the real window and, when given, the same key in the replica.
     void key(const std::string& keys);
     void key(const std::string& keys, Key pressed, Modifiers modifiers = {});
+    // Types text in the real window and in the replica.
+    void type(const std::string& text);
     void wait_for_title(const std::string& window_title);
+    // Waits until the window's pixels in the rectangle are these; false at the deadline.
+    bool wait_for_pixels(const Rect& rect, const std::vector<Rgb>& expected);
     // Waits until the file exists and has stopped growing; false at the deadline.
     bool wait_for_file(const std::filesystem::path& file);
     // Answers the GTK file dialog of that title with a whole path typed and Return: into the name field of a save
@@ -97,6 +106,9 @@ protected:
     void keep_screenshot(const std::string& name);
     // Closes the window as a window manager asks and expects the program to exit.
     void close();
+
+    // The shell line that runs xdotool on the test's server, its errors kept in the test's folder.
+    std::string xdotool_line(const std::string& commands) const;
 
     std::string name_ = "cat";
     TempFolder folder_;

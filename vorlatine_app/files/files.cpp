@@ -2,6 +2,7 @@
 #include "vorlatine_app/files/files.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,18 @@ struct Descriptor {
     }
 };
 
+// Asks for transparent huge pages under a large buffer about to be filled. With 4 KiB pages a read of tens of
+// MiB spends most of its time faulting them in, and every later pass over the text most of its time on TLB
+// misses; a hint the system may ignore.
+void advise_huge_pages(char* data, std::size_t size) {
+    constexpr std::size_t worth_it = std::size_t(8) << 20;
+    if (size < worth_it) return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) / page * page;
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 std::expected<std::string, IoError> read_regular_file(const std::filesystem::path& path, std::uint64_t limit) {
@@ -73,12 +86,15 @@ std::expected<std::string, IoError> read_regular_file(const std::filesystem::pat
     std::string bytes;
     const std::uint64_t hint = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
     bytes.reserve(static_cast<std::size_t>(std::min(hint + 1, wanted)));
+    advise_huge_pages(bytes.data(), bytes.capacity());
     constexpr std::size_t chunk = 1 << 16;
     while (bytes.size() < wanted) {
         const std::size_t old_size = bytes.size();
-        if (bytes.capacity() == old_size)
+        if (bytes.capacity() == old_size) {
             bytes.reserve(
                 static_cast<std::size_t>(std::min<std::uint64_t>(old_size + std::max(old_size, chunk), wanted)));
+            advise_huge_pages(bytes.data() + old_size, bytes.capacity() - old_size);
+        }
         const std::size_t ask = std::min<std::size_t>(bytes.capacity() - old_size, wanted - old_size);
         int error = 0;
         bytes.resize_and_overwrite(old_size + ask, [&](char* data, std::size_t) {

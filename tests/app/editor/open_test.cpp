@@ -1,5 +1,6 @@
 // Reading projects at once: the start-up file and any project text.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/editor_fixture.hpp"
 #include "support/headless_editor.hpp"
@@ -40,6 +41,8 @@ TEST(OpenProjectFile, ErrorsNameTheFile) {
     testing::write_file(folder / "broken.vorlatine", "vorlatine 1\nnonsense\n");
     testing::write_file(folder / "empty.vorlatine", "");
     std::filesystem::create_directory(folder / "folder.vorlatine");
+    // Without a writer, an ordinary open of a FIFO would wait for good.
+    ASSERT_EQ(::mkfifo((folder / "fifo.vorlatine").c_str(), 0600), 0);
     struct Case {
         std::filesystem::path path;
         std::string message;
@@ -49,6 +52,8 @@ TEST(OpenProjectFile, ErrorsNameTheFile) {
          (folder / "missing.vorlatine").string() + ": " + system_text(std::errc::no_such_file_or_directory)},
         {folder / "folder.vorlatine",
          (folder / "folder.vorlatine").string() + ": " + system_text(std::errc::is_a_directory)},
+        {folder / "fifo.vorlatine", (folder / "fifo.vorlatine").string() + ": not a regular file"},
+        {"/dev/zero", "/dev/zero: not a regular file"},
         {folder / "broken.vorlatine",
          (folder / "broken.vorlatine").string() + ": " + read_project("vorlatine 1\nnonsense\n").error().display()},
         {folder / "empty.vorlatine", (folder / "empty.vorlatine").string() + ": " + read_project("").error().display()},
@@ -126,6 +131,12 @@ TEST(OpenProjectPath, AReadErrorIsShownAndNothingElseChanges) {
     EXPECT_EQ(message_in(scripted.editor.modal),
               (folder / "missing.vorlatine").string() + ": " + system_text(std::errc::no_such_file_or_directory));
     EXPECT_EQ(scripted.editor.document.path, folder / "current.vorlatine");
+
+    ASSERT_EQ(::mkfifo((folder / "fifo.vorlatine").c_str(), 0600), 0);
+    ScriptedEditor fifo;
+    fifo.editor.open_project_path(folder / "fifo.vorlatine");
+    EXPECT_EQ(message_in(fifo.editor.modal), (folder / "fifo.vorlatine").string() + ": not a regular file");
+    EXPECT_FALSE(fifo.editor.document.path);
 }
 
 }  // namespace
