@@ -525,14 +525,18 @@ std::expected<void, FormatError> check_project_start(std::string_view start, boo
     return {};
 }
 
-ProjectLoad::ProjectLoad(std::shared_ptr<const std::string> text)
-    : steps_total(estimated_load_steps(text->size())), lines_(TextLines::create(std::move(text))) {}
+ProjectLoad::ProjectLoad(std::shared_ptr<const std::string> text, std::uint64_t step_bytes)
+    : steps_total(estimated_load_steps(text->size(), step_bytes)),
+      step_bytes_(step_bytes),
+      lines_(TextLines::create(std::move(text))) {}
 
-ProjectLoad ProjectLoad::create(std::shared_ptr<const std::string> text) { return ProjectLoad(std::move(text)); }
+ProjectLoad ProjectLoad::create(std::shared_ptr<const std::string> text, std::uint64_t step_bytes) {
+    return ProjectLoad(std::move(text), std::max<std::uint64_t>(step_bytes, 1));
+}
 
 ProjectLoad::Step ProjectLoad::step() {
     const std::uint64_t start = lines_.cursor_offset();
-    auto result = reader_.read(lines_, step_byte_limit(start));
+    auto result = reader_.read(lines_, step_byte_limit(start, step_bytes_));
     if (!result) return Step::failed(std::move(result.error()));
     const std::uint64_t work = load_step_work(start, lines_.cursor_offset());
     if (!*result) {

@@ -44,14 +44,14 @@ std::expected<ProjectFileLoad, IoError> ProjectFileLoad::open(const std::filesys
     if (!file) return std::unexpected(std::move(file.error()));
     ProjectFileLoad load;
     const std::uint64_t size = file->stated_size();
-    load.steps_total = read_steps_for(size) + estimated_load_steps(clamp_to_size(size));
+    load.steps_total = read_steps_for(size) + estimated_load_steps(clamp_to_size(size), project_text_step_bytes);
     load.reading_.emplace(Reading{std::move(*file), {}});
     return load;
 }
 
 ProjectFileLoad ProjectFileLoad::from_text(std::shared_ptr<const std::string> text) {
     ProjectFileLoad load;
-    load.load_.emplace(ProjectLoad::create(std::move(text)));
+    load.load_.emplace(ProjectLoad::create(std::move(text), project_text_step_bytes));
     load.steps_total = load.load_->steps_total;
     return load;
 }
@@ -87,13 +87,19 @@ ProjectFileLoad::Step ProjectFileLoad::read_step() {
         }
     }
     ++read_steps_;
-    load_.emplace(ProjectLoad::create(std::make_shared<const std::string>(std::move(reading.bytes))));
+    load_.emplace(
+        ProjectLoad::create(std::make_shared<const std::string>(std::move(reading.bytes)), project_text_step_bytes));
     reading_.reset();
     steps_done = read_steps_;
     steps_total = read_steps_ + load_->steps_total;
-    // A step that read little has time left for the text, so a small project opens in one step.
-    if (got <= load_step_bytes) return load_step(got);
-    return Step::working(got);
+    // What is left of this step's bytes goes to the text, so a small project opens in one step.
+    std::uint64_t work = got;
+    for (;;) {
+        if (work >= project_read_step_bytes) return Step::working(work);
+        Step step = load_step(work);
+        if (!step.is_working()) return step;
+        work = step.work();
+    }
 }
 
 ProjectFileLoad::Step ProjectFileLoad::load_step(std::uint64_t work_before) {

@@ -17,8 +17,11 @@
 
 namespace vorlatine {
 
-// Bytes of the file read by one step.
-inline constexpr std::size_t project_read_step_bytes = std::size_t{2} << 20;
+// Bytes of the file read by one step, and of its text read by one step: each
+// takes a few milliseconds, most of it for fresh memory (the file's buffer,
+// the cels' cells).
+inline constexpr std::size_t project_read_step_bytes = std::size_t{512} << 10;
+inline constexpr std::size_t project_text_step_bytes = std::size_t{128} << 10;
 // What is read first and checked to begin a project before the rest is read.
 inline constexpr std::size_t project_start_bytes = 4096;
 
@@ -41,9 +44,9 @@ public:
     static ProjectFileLoad from_text(std::shared_ptr<const std::string> text);
 
     // The first step reads the file's start and refuses a file whose first line
-    // is no project header; each later step reads about 2 MiB of the file or
-    // reads about 512 KiB of its text. Once the file is read, a step that read
-    // little goes on at once with the text, so a small project opens in one step.
+    // is no project header; each later step reads 512 KiB of the file or about
+    // 128 KiB of its text. The step that reads the file's end goes on with the
+    // text for what is left of a step's bytes, so a small project opens in one step.
     Step step();
 
     std::uint32_t steps_done = 0;

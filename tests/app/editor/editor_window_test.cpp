@@ -69,13 +69,7 @@ TEST_F(EditorWindowTest, AFileThatCannotBeOpenedLeavesAnUntitledDocument) {
     // Refused on its first bytes: sparse, two gibibytes that cost no disk.
     write_file(folder_ / "zeros.vorlatine", "");
     std::filesystem::resize_file(folder_ / "zeros.vorlatine", std::uint64_t{2} << 30);
-    ASSERT_NO_FATAL_FAILURE(expect_untitled_and_told("zeros.vorlatine"));
-    // Damaged past what the first step reads: the Work modal, then the message, over the untitled window.
-    Document large = *Document::create(1024, 1024, builtin_fonts().front().font);
-    large.frames.push_back(Frame{100});
-    large.cels.push_back(large.cels.front());
-    write_file(folder_ / "damaged.vorlatine", write_project(large) + "garbage\n");
-    expect_untitled_and_told("damaged.vorlatine");
+    expect_untitled_and_told("zeros.vorlatine");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 
 using testing::TempFolder;
 
-// Three pieces of the file: 1024 x 1024 empty cells in two cels, about 4 MiB of text.
+// Many pieces of the file: 1024 x 1024 empty cells in two cels, about 4 MiB of text.
 std::string project_over_pieces() {
     Document document = *Document::create(1024, 1024, builtin_fonts().front().font);
     document.frames.push_back(Frame{100});
@@ -49,8 +49,8 @@ TEST(ProjectFileLoad, ReadsTheFileInPiecesThenItsTextToTheWholeReadsDocument) {
         }
         EXPECT_LT(load->steps_done, load->steps_total);
     }
-    // Three pieces of the file, then the text in steps of 512 KiB.
-    EXPECT_GE(steps, 3u + text.size() / load_step_bytes);
+    // The file in pieces, then its text in steps.
+    EXPECT_GE(steps, text.size() / project_read_step_bytes + text.size() / project_text_step_bytes - 1);
 }
 
 TEST(ProjectFileLoad, ASmallProjectOpensInOneStep) {
@@ -81,10 +81,10 @@ TEST(ProjectFileLoad, WhatIsNoProjectFileIsRefusedBeforeItIsRead) {
     EXPECT_EQ(step.error().display(), read_project(std::string(1, '\0')).error().display());
 }
 
-TEST(ProjectFileLoad, ATextInMemoryCountsItsStepsAsTheStepsLoadDoes) {
+TEST(ProjectFileLoad, ATextInMemoryCountsItsStepsAsAStepsLoadOfTheSameStepSize) {
     const auto text = std::make_shared<const std::string>(project_over_pieces());
     ProjectFileLoad from_text = ProjectFileLoad::from_text(text);
-    ProjectLoad load = ProjectLoad::create(text);
+    ProjectLoad load = ProjectLoad::create(text, project_text_step_bytes);
     EXPECT_EQ(from_text.steps_total, load.steps_total);
     for (;;) {
         const bool working = from_text.step().is_working();
