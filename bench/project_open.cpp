@@ -9,8 +9,9 @@
 // and the cels made new with every cell written once. Both sides are timed
 // whole and their times compared; before each side the allocator hands its
 // free memory back to the system, so both get fresh pages alike; the file is
-// in the page cache for both. "longest_step_ms" is the longest single step,
-// what a worker (or an inline frame) is held for at once.
+// in the page cache for both. "longest_step_ms" is the longest single step
+// (thread CPU time), what a worker (or an inline frame) is held for at once;
+// "steps_over_16ms" counts the steps longer than a frame.
 //
 // BM_FirstFrameOfStart: a start with that file named on the command line up
 // to its first frame drawn (the editor made, the opening begun, one headless
@@ -115,7 +116,7 @@ void read_scan_and_make_cels(const ProjectFile& file) {
 void BM_OpenProjectFile(benchmark::State& state) {
     const ProjectFile& file = project_file();
     double longest_ms = 0;
-    std::uint64_t steps = 0;
+    std::uint64_t steps = 0, over_frame = 0;
     bool failed = false;
     bench::time_against(
         state, release_free_memory, [&] { read_scan_and_make_cels(file); },
@@ -130,6 +131,7 @@ void BM_OpenProjectFile(benchmark::State& state) {
                 ProjectFileLoad::Step step = load->step();
                 const double took_ms = (bench::thread_seconds() - begin) * 1e3;
                 longest_ms = std::max(longest_ms, took_ms);
+                over_frame += took_ms > 16 ? 1 : 0;
                 ++steps;
                 if (step.is_working()) continue;
                 if (!step.is_done()) {
@@ -145,6 +147,8 @@ void BM_OpenProjectFile(benchmark::State& state) {
     if (failed) state.SkipWithError("the project did not open");
     state.counters["longest_step_ms"] = longest_ms;
     state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+    state.counters["steps_over_16ms"] =
+        benchmark::Counter(static_cast<double>(over_frame), benchmark::Counter::kAvgIterations);
     state.counters["file_bytes"] = static_cast<double>(file.size);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size));
 }

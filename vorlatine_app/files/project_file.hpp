@@ -20,8 +20,8 @@ namespace vorlatine {
 // Bytes of the file read by one step, and of its text read by one step: each
 // takes a few milliseconds, most of it for fresh memory (the file's buffer,
 // the cels' cells).
-inline constexpr std::size_t project_read_step_bytes = std::size_t{512} << 10;
-inline constexpr std::size_t project_text_step_bytes = std::size_t{128} << 10;
+inline constexpr std::size_t project_read_step_bytes = std::size_t{256} << 10;
+inline constexpr std::size_t project_text_step_bytes = std::size_t{64} << 10;
 // What is read first and checked to begin a project before the rest is read.
 inline constexpr std::size_t project_start_bytes = 4096;
 
@@ -44,8 +44,8 @@ public:
     static ProjectFileLoad from_text(std::shared_ptr<const std::string> text);
 
     // The first step reads the file's start and refuses a file whose first line
-    // is no project header; each later step reads 512 KiB of the file or about
-    // 128 KiB of its text. The step that reads the file's end goes on with the
+    // is no project header; each later step reads 256 KiB of the file or about
+    // 64 KiB of its text. The step that reads the file's end goes on with the
     // text for what is left of a step's bytes, so a small project opens in one step.
     Step step();
 
