@@ -31,6 +31,7 @@
 
 #include "heap_count.hpp"
 #include "ratio.hpp"
+#include "text_scan.hpp"
 #include "vorlatine_core/document.hpp"
 #include "vorlatine_core/session.hpp"
 #include "vorlatine_io/project.hpp"
@@ -143,26 +144,7 @@ void make_fresh_cels(const Document& doc) {
 }
 
 // Baseline: every line found with memchr and every run of digits converted.
-void scan_text(const std::string& text) {
-    std::uint64_t sum = 0;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        const char* line_end = lf ? static_cast<const char*>(lf) : end;
-        while (p < line_end) {
-            if (*p >= '0' && *p <= '9') {
-                std::uint32_t value = 0;
-                p = std::from_chars(p, line_end, value).ptr;
-                sum += value;
-            } else {
-                ++p;
-            }
-        }
-        p = line_end + 1;
-    }
-    benchmark::DoNotOptimize(sum);
-}
+void scan_text(const std::string& text) { bench::scan_lines_and_numbers(text); }
 
 void load_whole(const std::string& text) {
     auto document = read_project(text);

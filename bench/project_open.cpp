@@ -31,6 +31,7 @@
 
 #include "ratio.hpp"
 #include "render_sample.hpp"
+#include "text_scan.hpp"
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/files/files.hpp"
 #include "vorlatine_app/files/project_file.hpp"
@@ -89,24 +90,7 @@ void release_free_memory() { malloc_trim(0); }
 void read_scan_and_make_cels(const ProjectFile& file) {
     auto text = read_whole_file(file.path);
     if (!text) std::abort();
-    std::uint64_t sum = 0;
-    const char* p = text->data();
-    const char* const end = p + text->size();
-    while (p < end) {
-        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        const char* line_end = lf ? static_cast<const char*>(lf) : end;
-        while (p < line_end) {
-            if (*p >= '0' && *p <= '9') {
-                std::uint32_t value = 0;
-                p = std::from_chars(p, line_end, value).ptr;
-                sum += value;
-            } else {
-                ++p;
-            }
-        }
-        p = line_end + 1;
-    }
-    benchmark::DoNotOptimize(sum);
+    bench::scan_lines_and_numbers(*text);
     std::vector<std::vector<Cell>> cels;
     cels.reserve(file.cel_count);
     for (std::size_t c = 0; c < file.cel_count; ++c) cels.emplace_back(std::size_t{side} * side);
