@@ -1,7 +1,10 @@
 // A steady frame of the whole window with a 1024 x 1024 canvas of 8 x 16 cells, grid and transparency on, at
 // the fit zoom and at zoom 32, and with the whole canvas lifted as a floating selection, in the headless
-// toolkit with the recording texture store, against an empty frame of the same driver.
+// toolkit with the recording texture store, each beside an empty frame of another driver in the same run
+// (bench/ratio.hpp); both drivers are warm.
 #include <benchmark/benchmark.h>
+
+#include "ratio.hpp"
 
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/ui/headless.hpp"
@@ -72,16 +75,30 @@ void BM_EmptyFrameBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrameBaseline)->Unit(benchmark::kMicrosecond);
 
+// An empty frame of a driver of its own: the baseline timed beside each canvas frame.
+struct EmptyFrame {
+    HeadlessGui gui;
+    EmptyFrame() { apply_theme(gui.gui()); }
+    void operator()() {
+        gui.frame([](UiContext&) {});
+    }
+};
+
+void time_canvas_frames(benchmark::State& state, CanvasWindow& window) {
+    if (state.range(0) != 0) window.zoom_to(float(state.range(0)));
+    EmptyFrame empty;
+    bench::time_against(state, empty, [&] {
+        window.gui.frame(window.body);
+        benchmark::DoNotOptimize(window.command);
+    });
+}
+
 // Argument: the zoom, 0 for the fit.
 void BM_CanvasFrame(benchmark::State& state) {
     CanvasWindow window(false);
-    if (state.range(0) != 0) window.zoom_to(float(state.range(0)));
-    for (auto _ : state) {
-        window.gui.frame(window.body);
-        benchmark::DoNotOptimize(window.command);
-    }
+    time_canvas_frames(state, window);
 }
-BENCHMARK(BM_CanvasFrame)->Arg(0)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CanvasFrame)->Arg(0)->Arg(32)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CanvasFrameWithFloatingSelection(benchmark::State& state) {
     CanvasWindow window(true);
@@ -89,12 +106,8 @@ void BM_CanvasFrameWithFloatingSelection(benchmark::State& state) {
         state.SkipWithError("the canvas was not lifted");
         return;
     }
-    if (state.range(0) != 0) window.zoom_to(float(state.range(0)));
-    for (auto _ : state) {
-        window.gui.frame(window.body);
-        benchmark::DoNotOptimize(window.command);
-    }
+    time_canvas_frames(state, window);
 }
-BENCHMARK(BM_CanvasFrameWithFloatingSelection)->Arg(0)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CanvasFrameWithFloatingSelection)->Arg(0)->Arg(32)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

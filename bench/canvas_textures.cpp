@@ -1,11 +1,16 @@
 // The canvas textures on the largest documents, with a store that only counts what would be uploaded. A
 // one-cell change on 1024 x 1024 cells of 8 x 16 (a 4096 x 8192 texture at factor 2) against a whole rebuild of
-// that texture; a frame switch with the onion skin on at factors 2 and 12 against one reduced render of the
-// frame, the least a frame switch can cost; drawing a glyph atlas page against patching one glyph of it.
+// that texture; the whole rebuild and a frame switch with the onion skin on at factors 2 and 12, each beside a
+// same-run baseline, a warm memcpy of the bytes it hands to the store (the least their upload costs, which the
+// counting store leaves out), and one reduced render of the frame, the least a frame switch can render; drawing a glyph
+// atlas page against patching one glyph of it.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <map>
+#include <vector>
 
+#include "ratio.hpp"
 #include "render_sample.hpp"
 #include "vorlatine_app/canvas/glyph_atlas.hpp"
 #include "vorlatine_app/canvas/textures.hpp"
@@ -81,20 +86,36 @@ void BM_OneCellPatch(benchmark::State& state) {
 }
 BENCHMARK(BM_OneCellPatch)->Unit(benchmark::kMicrosecond);
 
-void BM_WholeRebuildBaseline(benchmark::State& state) {
+// The same-run baseline of a whole update: a memcpy, between two buffers in use, of as many bytes as the update
+// hands to the store, the least its upload costs.
+struct WarmCopy {
+    std::vector<std::uint8_t> from, to;
+    explicit WarmCopy(std::uint64_t bytes) : from(bytes, 1), to(bytes, 2) {}
+    void operator()() {
+        std::memcpy(to.data(), from.data(), to.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+};
+
+void BM_WholeRebuild(benchmark::State& state) {
     Session& session = large_session(8, 16);
     CountingStore store;
     CanvasViewState view;
     session.add_region(ChangedRegion::all());
     update_canvas_textures(view, store, session, std::nullopt);
-    const std::uint64_t before = store.uploaded;
-    for (auto _ : state) {
+    std::uint64_t before = store.uploaded;
+    session.add_region(ChangedRegion::all());
+    update_canvas_textures(view, store, session, std::nullopt);
+    WarmCopy copy(store.uploaded - before);
+    before = store.uploaded;
+    bench::time_against(state, copy, [&] {
         session.add_region(ChangedRegion::all());
         benchmark::DoNotOptimize(update_canvas_textures(view, store, session, std::nullopt));
-    }
+    });
     report_upload(state, store, before);
 }
-BENCHMARK(BM_WholeRebuildBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeRebuild)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Cell sizes of the two cases: 8 x 16 gives factor 2, 64 x 64 gives factor 12.
 std::pair<std::uint32_t, std::uint32_t> cells_of(const benchmark::State& state) {
@@ -123,16 +144,20 @@ void BM_FrameSwitchWithOnionSkin(benchmark::State& state) {
     if (view.canvas_texture.factor != static_cast<std::uint32_t>(state.range(0))) {
         state.SkipWithError("unexpected reduction factor");
     }
-    const std::uint64_t before = store.uploaded;
-    for (auto _ : state) {
+    const auto switch_frame = [&] {
         session.current_frame = session.current_frame == 1 ? 2 : 1;
         session.add_region(ChangedRegion::all());
         benchmark::DoNotOptimize(update_canvas_textures(view, store, session, std::nullopt));
-    }
+    };
+    std::uint64_t before = store.uploaded;
+    switch_frame();
+    WarmCopy copy(store.uploaded - before);
+    before = store.uploaded;
+    bench::time_against(state, copy, switch_frame);
     session.current_frame = 1;
     report_upload(state, store, before);
 }
-BENCHMARK(BM_FrameSwitchWithOnionSkin)->Arg(2)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSwitchWithOnionSkin)->Arg(2)->Arg(12)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // 256 glyphs of 8 x 16: one whole page; the second font differs in one glyph.
 std::pair<Shared<Font>, Shared<Font>> page_fonts() {

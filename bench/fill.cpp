@@ -6,11 +6,11 @@
 // peak_bytes, the most heap in use at once while the subject ran, above what
 // was in use before.
 //
-// Memory: the cels read are warm on every side (made before the timing). What
-// a fill produces is fresh on both sides: the flood and matching fills and
-// their baseline, a plain scan, allocate a mark per cell and a list of
-// positions; the Fill tool and its baseline, a scan that lists every cell as
-// a cell change, allocate the change list (the op the history keeps). Undo and
+// Memory: the cels read are warm on every side (made before the timing). The
+// flood and matching fills and their baseline, a plain scan, allocate a mark
+// per cell and a list of positions in fresh memory. The Fill tool's baseline is its floor: every cell read once and
+// every cell the fill writes written once into a cel in use (warm), so the
+// fill's op, its history step and its fresh memory are all above it. Undo and
 // redo exchange cells within memory in use, and so does their baseline, which
 // swaps every cell the fill wrote with a change list made before the timing.
 #include <benchmark/benchmark.h>
@@ -94,15 +94,19 @@ void BM_MatchEverywhere(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchEverywhere)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The least a fill of every cell with its op does: read every cell once and
-// list it with the cell to write, in fresh memory.
-void scan_into_fresh_changes(const Grid& cel, const Cell& written) {
-    std::vector<CellChange> changes;
-    changes.reserve(cells);
-    for (std::uint32_t i = 0; i < cells; ++i)
-        if ((*cel.cells)[i] != written) changes.push_back({written, std::int32_t(i % side), std::int32_t(i / side)});
-    benchmark::DoNotOptimize(changes.data());
-}
+// The floor of a fill: every cell read once and every cell it writes written
+// once, into a cel in use (warm memory), and nothing else: no op, no history.
+struct WriteEveryCell {
+    std::vector<Cell> cel = std::vector<Cell>(cells, Cell{CellGlyph{1, 1}, {}});
+
+    void operator()(const Grid& source, const Cell& written) {
+        const std::vector<Cell>& read = *source.cells;
+        for (std::size_t i = 0; i < cells; ++i)
+            if (read[i] != written) cel[i] = written;
+        benchmark::DoNotOptimize(cel.data());
+        benchmark::ClobberMemory();
+    }
+};
 
 // One iteration: the Fill tool pressed and released on an empty canvas (a
 // touching fill of every cell), then, untimed, its undo.
@@ -110,10 +114,11 @@ void BM_FillToolOnEmptyCanvas(benchmark::State& state) {
     Session session = sample_session(1, true);
     const Grid empty = Grid::create(side, side);
     const Cell written{CellGlyph{0, session.glyph_color}, std::nullopt};
+    WriteEveryCell floor;
     std::size_t peak = 0;
     double baseline = 0, fill = 0;
     for (auto _ : state) {
-        baseline += seconds_of([&] { scan_into_fresh_changes(empty, written); });
+        baseline += seconds_of([&] { floor(empty, written); });
         const double took = seconds_of([&] {
             peak = std::max(peak, peak_during([&] {
                                 session.pointer_pressed(PointerButton::Left, 0, 0);
@@ -171,21 +176,18 @@ void BM_UndoFillToolOnEmptyCanvas(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoFillToolOnEmptyCanvas)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Every frame's cel listed as changes into fresh memory: the baseline of the
-// fill of every frame.
-void scan_frames_into_fresh_changes(const Session& session, const Cell& written) {
-    for (std::size_t f = 0; f < frames; ++f) scan_into_fresh_changes(session.document.cels[f], written);
-}
-
 // One iteration: the fill of every frame (Everywhere, All frames); untimed, its undo.
 void BM_FillEverywhereAllFrames(benchmark::State& state) {
     Session session = sample_session(frames, false);
     session.fill_scope = FillScope{true, true};
     const Cell written{CellGlyph{0, session.glyph_color}, std::nullopt};
+    WriteEveryCell floor;
     std::size_t peak = 0;
     double baseline = 0, fill = 0;
     for (auto _ : state) {
-        baseline += seconds_of([&] { scan_frames_into_fresh_changes(session, written); });
+        baseline += seconds_of([&] {
+            for (std::size_t f = 0; f < frames; ++f) floor(session.document.cels[f], written);
+        });
         const double took = seconds_of([&] {
             peak = std::max(peak, peak_during([&] {
                                 session.pointer_pressed(PointerButton::Left, 1, 0);

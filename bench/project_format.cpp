@@ -10,15 +10,15 @@
 //
 // Loading, whole (read_project) and in steps (ProjectLoad): the load has to
 // make 40 cels of 20 MiB, which costs page faults of fresh memory that no
-// reader can avoid, and to read the text. So two baselines: making the cels
-// (every cell written once into fresh memory), and a scan of the text that
-// finds every line with memchr and converts every run of digits with
-// from_chars (warm: the text is made before the timing, as the load reads it).
-// "beyond_alloc_over_scan" is (load - making the cels) / scan. Before every
-// side the allocator hands its free memory back to the system, so each side
-// gets fresh pages alike. The peak counters are the most heap in use at once
-// above what was in use before (the text excluded), for the load and for
-// rendering its first frame into a new image, and for making a session of it.
+// reader can avoid, and to read the text. So the baseline does both, timed
+// whole: a scan of the text that finds every line with memchr and converts
+// every run of digits with from_chars (warm: the text is made before the
+// timing, as the load reads it), then the cels made new (every cell written
+// once into fresh memory). The ratios are whole times over whole times, all
+// measured in the same iteration. Before every side the allocator hands its
+// free memory back to the system, so each side gets fresh pages alike. The peak counters are the most heap in use at
+// once above what was in use before (the text excluded), for the load and for rendering its first frame into a new
+// image, and for making a session of it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -31,6 +31,7 @@
 
 #include "heap_count.hpp"
 #include "ratio.hpp"
+#include "text_scan.hpp"
 #include "vorlatine_core/document.hpp"
 #include "vorlatine_core/session.hpp"
 #include "vorlatine_io/project.hpp"
@@ -143,26 +144,7 @@ void make_fresh_cels(const Document& doc) {
 }
 
 // Baseline: every line found with memchr and every run of digits converted.
-void scan_text(const std::string& text) {
-    std::uint64_t sum = 0;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        const char* line_end = lf ? static_cast<const char*>(lf) : end;
-        while (p < line_end) {
-            if (*p >= '0' && *p <= '9') {
-                std::uint32_t value = 0;
-                p = std::from_chars(p, line_end, value).ptr;
-                sum += value;
-            } else {
-                ++p;
-            }
-        }
-        p = line_end + 1;
-    }
-    benchmark::DoNotOptimize(sum);
-}
+void scan_text(const std::string& text) { bench::scan_lines_and_numbers(text); }
 
 void load_whole(const std::string& text) {
     auto document = read_project(text);
@@ -185,30 +167,34 @@ void load_in_steps(const std::shared_ptr<const std::string>& text, double& longe
     }
 }
 
+// The baseline is timed whole, the scan and the making of the cels one after
+// the other, and so is each load; the ratios compare whole times measured side
+// by side in the same iteration.
 void BM_LoadProject(benchmark::State& state) {
     const auto& text = large_text();
     const Document& doc = large_document();
-    double alloc = 0, scan = 0, whole = 0, stepped = 0, longest_step = 0;
+    double baseline = 0, whole = 0, stepped = 0, longest_step = 0;
     bool failed = false;
     for (auto _ : state) {
         const auto timed = [](auto&& work) {
             release_free_memory();
             return seconds_of(work);
         };
-        alloc += timed([&] { make_fresh_cels(doc); });
-        scan += timed([&] { scan_text(*text); });
+        baseline += timed([&] {
+            scan_text(*text);
+            make_fresh_cels(doc);
+        });
         whole += timed([&] { load_whole(*text); });
         const double took = timed([&] { load_in_steps(text, longest_step, failed); });
         stepped += took;
         state.SetIterationTime(took);
     }
     if (failed) state.SkipWithError("the load failed");
-    state.counters["alloc_ms"] = alloc * 1e3 / double(state.iterations());
-    state.counters["scan_ms"] = scan * 1e3 / double(state.iterations());
+    state.counters["baseline_ms"] = baseline * 1e3 / double(state.iterations());
     state.counters["whole_ms"] = whole * 1e3 / double(state.iterations());
     state.counters["stepped_ms"] = stepped * 1e3 / double(state.iterations());
-    state.counters["whole_beyond_alloc_over_scan"] = (whole - alloc) / scan;
-    state.counters["stepped_beyond_alloc_over_scan"] = (stepped - alloc) / scan;
+    state.counters["whole_over_baseline"] = whole / baseline;
+    state.counters["stepped_over_baseline"] = stepped / baseline;
     state.counters["stepped_over_whole"] = stepped / whole;
     state.counters["longest_step_ms"] = longest_step;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));

@@ -1,114 +1,162 @@
-// Opening a project of 1024 x 1024 cells, 4 layers and 10 frames: in steps of
-// 512 KiB of text as the editor does it, beside one whole read of the same
-// text. The steps should cost at most 10% more in all; the longest single
-// step is what the interface waits for at worst.
+// Opening a project of 1024 x 1024 cells of 8 x 16 pixels, 4 layers drawn
+// alike and 10 frames (40 distinct cels) from its file, as the editor opens
+// it, each beside its baseline in the same run (bench/ratio.hpp).
+//
+// BM_OpenProjectFile: the whole open, every step of the stepped load run one
+// after the other on this thread and the session made of the document,
+// against the least any open must do: the file read into a new buffer, every
+// line found with memchr and every run of digits converted with from_chars,
+// and the cels made new with every cell written once. Both sides are timed
+// whole and their times compared; before each side the allocator hands its
+// free memory back to the system, so both get fresh pages alike; the file is
+// in the page cache for both. "longest_step_ms" is the longest single step
+// (thread CPU time), what a worker (or an inline frame) is held for at once;
+// "steps_over_16ms" counts the steps longer than a frame.
+//
+// BM_FirstFrameOfStart: a start with that file named on the command line up
+// to its first frame drawn (the editor made, the opening begun, one headless
+// frame), against the same start without a file. The opening's worker goes on
+// on its own thread, outside the time; the editor is dropped untimed, which
+// cancels it.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "ratio.hpp"
+#include "render_sample.hpp"
+#include "text_scan.hpp"
 #include "vorlatine_app/editor/editor.hpp"
-#include "vorlatine_app/editor/open.hpp"
-#include "vorlatine_io/builtin.hpp"
+#include "vorlatine_app/files/files.hpp"
+#include "vorlatine_app/files/project_file.hpp"
+#include "vorlatine_app/ui/headless.hpp"
 #include "vorlatine_io/project.hpp"
 
 namespace {
 
 using namespace vorlatine;
+using bench::seconds_of;
 
-struct NoRepaint final : RepaintScheduler {
-    void request_repaint_after(double) override {}
+constexpr std::uint32_t side = 1024;
+constexpr std::size_t frame_count = 10;
+
+// The project's file, written once per run into the system's temporary folder and removed at exit.
+struct ProjectFile {
+    std::filesystem::path path;
+    std::size_t size = 0;
+    std::size_t cel_count = 0;
+
+    ProjectFile() {
+        Document document = bench::random_drawing(side, side, 8, 16, 4);
+        const std::vector<Grid> first = document.cels;
+        for (std::size_t f = 1; f < frame_count; ++f) {
+            document.frames.push_back(Frame{100});
+            for (Grid cel : first) {
+                // Each frame's cels of their own: one cell differs, so none is shared.
+                std::vector<Cell>& cells = cel.cells.make_mut();
+                cells[f].background = static_cast<ColorId>(f);
+                document.cels.push_back(std::move(cel));
+            }
+        }
+        cel_count = document.cels.size();
+        const std::string text = write_project(document);
+        size = text.size();
+        path = std::filesystem::temp_directory_path() /
+               ("bench-project-open-" + std::to_string(::getpid()) + ".vorlatine");
+        FILE* out = std::fopen(path.c_str(), "wb");
+        if (out == nullptr || std::fwrite(text.data(), 1, text.size(), out) != text.size()) std::abort();
+        std::fclose(out);
+    }
+    ~ProjectFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
 };
 
-// Four distinct cels, shared by the ten frames: the text is as long as forty.
-const std::string& project_text() {
-    static const std::string text = [] {
-        constexpr std::uint32_t side = 1024;
-        constexpr std::size_t layers = 4;
-        constexpr std::size_t frames = 10;
-        const Shared<Font> font = builtin_fonts().front().font;
-        std::vector<Grid> distinct;
-        for (std::size_t l = 0; l < layers; ++l) {
-            Grid cel = Grid::create(side, side);
-            std::vector<Cell>& cells = cel.cells.make_mut();
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                const std::size_t v = i * 2654435761u + l;
-                if (v % 4 == 0) continue;  // some empty cells
-                cells[i].glyph = CellGlyph{font->glyphs[v % font->glyphs.size()].id, static_cast<ColorId>(v % 64)};
-                if (v % 3 == 0) cells[i].background = static_cast<ColorId>((v / 7) % 64);
-            }
-            distinct.push_back(std::move(cel));
-        }
-        std::vector<Grid> cels;
-        for (std::size_t f = 0; f < frames; ++f) cels.insert(cels.end(), distinct.begin(), distinct.end());
-        auto document = Document::from_parts(side, side, CellShape::Native, default_palette(), font,
-                                             std::vector<Layer>(layers, Layer{"Layer", true, false}),
-                                             std::vector<Frame>(frames, Frame{100}), {}, std::move(cels));
-        return write_project(*document);
-    }();
-    return text;
+const ProjectFile& project_file() {
+    static const ProjectFile file;
+    return file;
 }
 
-// The baseline: the whole text read in one call, as the start-up file is.
-void BM_OpenWhole(benchmark::State& state) {
-    const std::string& text = project_text();
-    Editor editor = Editor::create();
-    for (auto _ : state) {
-        auto opened = session_from_project_text("bench", text);
-        if (!opened) state.SkipWithError("the project did not read");
-        editor.install_session(std::move(*opened));
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+void release_free_memory() { malloc_trim(0); }
+
+// The baseline: the file read, scanned for lines and numbers, and its cels made.
+void read_scan_and_make_cels(const ProjectFile& file) {
+    auto text = read_whole_file(file.path);
+    if (!text) std::abort();
+    bench::scan_lines_and_numbers(*text);
+    std::vector<std::vector<Cell>> cels;
+    cels.reserve(file.cel_count);
+    for (std::size_t c = 0; c < file.cel_count; ++c) cels.emplace_back(std::size_t{side} * side);
+    benchmark::DoNotOptimize(cels.data());
 }
 
-// The editor's road: the first step at once, then one step per frame in the
-// Work modal until the document opens.
-void BM_OpenStepped(benchmark::State& state) {
-    const std::string& text = project_text();
-    Editor editor = Editor::create();
-    editor.inline_jobs = true;
-    editor.inline_budget = 0;  // one step a frame
-    NoRepaint repaint;
+void BM_OpenProjectFile(benchmark::State& state) {
+    const ProjectFile& file = project_file();
     double longest_ms = 0;
-    std::uint64_t steps = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::string bytes = text;  // the file as read from disk
-        state.ResumeTiming();
-        auto timed = [&](auto&& step) {
-            const auto begin = std::chrono::steady_clock::now();
-            auto result = step();
-            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
-            longest_ms = std::max(longest_ms, took.count());
-            ++steps;
-            return result;
-        };
-        timed([&] {
-            editor.start_project_open("bench", std::move(bytes), "/tmp/bench.vorlatine");
-            return 0;
-        });
-        for (;;) {
-            auto* work = editor.modal ? std::get_if<Modal::Work>(&*editor.modal) : nullptr;
-            if (!work) {
-                state.SkipWithError("no Work modal");
-                break;
+    std::uint64_t steps = 0, over_frame = 0;
+    bool failed = false;
+    bench::time_against(
+        state, release_free_memory, [&] { read_scan_and_make_cels(file); },
+        [&] {
+            auto load = ProjectFileLoad::open(file.path);
+            if (!load) {
+                failed = true;
+                return;
             }
-            auto action = timed([&] { return advance_work(*work, repaint); });
-            if (!action) continue;
-            if (!std::holds_alternative<AppAction::OpenLoaded>(*action))
-                state.SkipWithError("the project did not read");
-            editor.close_modal(std::move(*action));
-            break;
-        }
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+            for (;;) {
+                const double begin = bench::thread_seconds();
+                ProjectFileLoad::Step step = load->step();
+                const double took_ms = (bench::thread_seconds() - begin) * 1e3;
+                longest_ms = std::max(longest_ms, took_ms);
+                over_frame += took_ms > 16 ? 1 : 0;
+                ++steps;
+                if (step.is_working()) continue;
+                if (!step.is_done()) {
+                    failed = true;
+                    return;
+                }
+                // What installing the opened document adds: the session's own records.
+                Session session = Session::create(std::move(step.result()));
+                benchmark::DoNotOptimize(session);
+                return;
+            }
+        });
+    if (failed) state.SkipWithError("the project did not open");
     state.counters["longest_step_ms"] = longest_ms;
     state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+    state.counters["steps_over_16ms"] =
+        benchmark::Counter(static_cast<double>(over_frame), benchmark::Counter::kAvgIterations);
+    state.counters["file_bytes"] = static_cast<double>(file.size);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size));
 }
+BENCHMARK(BM_OpenProjectFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK(BM_OpenWhole)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_OpenStepped)->Unit(benchmark::kMillisecond)->MinTime(3);
+// Made and dropped outside the times; the first frame drawn inside.
+void BM_FirstFrameOfStart(benchmark::State& state) {
+    const ProjectFile& file = project_file();
+    HeadlessGui gui;
+    std::optional<Editor> editor;
+    const HeadlessGui::Body body = [&](UiContext& ui) { editor->update(ui); };
+    double wall_ms = 0;
+    const auto start = [&](bool with_file) {
+        const auto begin = std::chrono::steady_clock::now();
+        editor.emplace(Editor::create());
+        if (with_file) editor->open_startup_file(file.path);
+        benchmark::DoNotOptimize(gui.frame(body));
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    };
+    bench::time_against(
+        state, [&] { editor.reset(); }, [&] { start(false); }, [&] { wall_ms = std::max(wall_ms, start(true)); });
+    editor.reset();
+    state.counters["longest_wall_ms"] = wall_ms;
+}
+BENCHMARK(BM_FirstFrameOfStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

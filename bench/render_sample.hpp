@@ -8,10 +8,9 @@
 
 namespace vorlatine::bench {
 
-// One layer with a glyph in three cells of four and a background in every
-// other cell; or, with more layers, upper layers mostly empty (a glyph in one
-// cell of four, a background in one of eight), so compositing looks through
-// them to the layers below.
+// Every layer drawn alike: a glyph in three cells of four and a background in
+// every other cell, each layer its own random cells, so that a render of
+// several layers composites cells on all of them.
 inline Document random_drawing(std::uint32_t width, std::uint32_t height, std::uint32_t fw, std::uint32_t fh,
                                std::size_t layers = 1) {
     std::mt19937 rng(1);
@@ -25,11 +24,10 @@ inline Document random_drawing(std::uint32_t width, std::uint32_t height, std::u
     doc.layers.resize(layers, Layer{"Layer", true, false});
     doc.cels.resize(layers, Grid::create(width, height));
     for (std::size_t l = 0; l < layers; ++l) {
-        const bool bottom = l == 0;
         std::vector<Cell> cells(std::size_t{width} * height);
         for (Cell& c : cells) {
-            if (bottom ? rng() % 4 != 0 : rng() % 4 == 0) c.glyph = CellGlyph{GlyphId(rng() % 95), ColorId(rng() % 64)};
-            if (rng() % (bottom ? 2 : 8) == 0) c.background = ColorId(rng() % 64);
+            if (rng() % 4 != 0) c.glyph = CellGlyph{GlyphId(rng() % 95), ColorId(rng() % 64)};
+            if (rng() % 2 == 0) c.background = ColorId(rng() % 64);
         }
         doc.cels[l] = Grid::from_cells(std::move(cells), width, height);
     }

@@ -70,13 +70,14 @@ std::expected<void, FormatError> read_glyph_block(Shared<Font>& font, TextLines&
 
 }  // namespace
 
-std::uint32_t estimated_load_steps(std::size_t text_length) {
-    const std::uint64_t steps = (std::uint64_t{text_length} + load_step_bytes - 1) / load_step_bytes;
+std::uint32_t estimated_load_steps(std::size_t text_length, std::uint64_t step_bytes) {
+    const std::uint64_t steps =
+        std::uint64_t{text_length} / step_bytes + (std::uint64_t{text_length} % step_bytes != 0);
     return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(steps, 1, max_steps));
 }
 
-std::uint64_t step_byte_limit(std::uint64_t start) {
-    return start > no_byte_limit - load_step_bytes ? no_byte_limit : start + load_step_bytes;
+std::uint64_t step_byte_limit(std::uint64_t start, std::uint64_t step_bytes) {
+    return start > no_byte_limit - step_bytes ? no_byte_limit : start + step_bytes;
 }
 
 std::uint64_t load_step_work(std::uint64_t start, std::uint64_t end) {

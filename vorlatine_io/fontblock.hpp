@@ -22,9 +22,9 @@ inline constexpr std::uint64_t load_step_bytes = 524288;
 inline constexpr std::uint64_t no_byte_limit = std::numeric_limits<std::uint64_t>::max();
 
 // The step estimate of a stepped load over a text: its length in whole steps, 1 to 4294967295.
-std::uint32_t estimated_load_steps(std::size_t text_length);
+std::uint32_t estimated_load_steps(std::size_t text_length, std::uint64_t step_bytes = load_step_bytes);
 // The byte limit of a step that starts at offset: one step further, or no limit on overflow.
-std::uint64_t step_byte_limit(std::uint64_t start);
+std::uint64_t step_byte_limit(std::uint64_t start, std::uint64_t step_bytes = load_step_bytes);
 // The work amount of a step that read the text from start to end: twice its bytes, at least 1.
 std::uint64_t load_step_work(std::uint64_t start, std::uint64_t end);
 // Counts a Working (finished false) or Done step: the estimate stays ahead of

@@ -137,8 +137,14 @@ struct ProjectReader::Cels {
 
 namespace {
 
+constexpr std::string_view project_magic = "vorlatine";
+
+std::expected<std::uint32_t, FormatError> read_project_header(TextLines& lines) {
+    return lines.read_header(project_magic, "project", 2);
+}
+
 std::expected<std::unique_ptr<ProjectReader::Glyphs>, FormatError> read_start(TextLines& lines) {
-    auto version = lines.read_header("vorlatine", "project", 2);
+    auto version = read_project_header(lines);
     if (!version) return std::unexpected(std::move(version.error()));
     auto state = std::make_unique<ProjectReader::Glyphs>();
 
@@ -490,14 +496,47 @@ std::expected<Document, FormatError> read_project(std::string_view text) {
     return std::move(**result);
 }
 
-ProjectLoad::ProjectLoad(std::shared_ptr<const std::string> text)
-    : steps_total(estimated_load_steps(text->size())), lines_(TextLines::create(std::move(text))) {}
+std::expected<void, FormatError> check_project_start(std::string_view start, bool whole_file) {
+    const std::size_t lf = start.find('\n');
+    if (lf != std::string_view::npos || whole_file) {
+        TextLines lines = TextLines::create(start.substr(0, lf));
+        auto header = read_project_header(lines);
+        if (!header) return std::unexpected(std::move(header.error()));
+        return {};
+    }
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    std::string_view rest = start;
+    if (rest.starts_with(byte_order_mark)) rest.remove_prefix(byte_order_mark.size());
+    // A token that reaches the end of the bytes may go on in the file.
+    const auto whole = [&](std::string_view token) {
+        return !token.empty() && token.data() + token.size() < rest.data() + rest.size();
+    };
+    Tokens tokens(rest);
+    const std::string_view word = tokens.next();
+    if (!whole(word) && project_magic.starts_with(word)) return {};
+    const std::string_view version = word == project_magic ? tokens.next() : std::string_view{};
+    const bool digits_so_far = std::ranges::all_of(version.substr(version.starts_with('+') ? 1 : 0),
+                                                   [](char c) { return c >= '0' && c <= '9'; });
+    if (word == project_magic && !whole(version) && digits_so_far) return {};
+    // Whatever follows in the file, its header reads as these bytes do.
+    TextLines lines = TextLines::create(start);
+    auto header = read_project_header(lines);
+    if (!header) return std::unexpected(std::move(header.error()));
+    return {};
+}
 
-ProjectLoad ProjectLoad::create(std::shared_ptr<const std::string> text) { return ProjectLoad(std::move(text)); }
+ProjectLoad::ProjectLoad(std::shared_ptr<const std::string> text, std::uint64_t step_bytes)
+    : steps_total(estimated_load_steps(text->size(), step_bytes)),
+      step_bytes_(step_bytes),
+      lines_(TextLines::create(std::move(text))) {}
+
+ProjectLoad ProjectLoad::create(std::shared_ptr<const std::string> text, std::uint64_t step_bytes) {
+    return ProjectLoad(std::move(text), std::max<std::uint64_t>(step_bytes, 1));
+}
 
 ProjectLoad::Step ProjectLoad::step() {
     const std::uint64_t start = lines_.cursor_offset();
-    auto result = reader_.read(lines_, step_byte_limit(start));
+    auto result = reader_.read(lines_, step_byte_limit(start, step_bytes_));
     if (!result) return Step::failed(std::move(result.error()));
     const std::uint64_t work = load_step_work(start, lines_.cursor_offset());
     if (!*result) {

@@ -48,20 +48,28 @@ private:
 // A whole project text in one call.
 std::expected<Document, FormatError> read_project(std::string_view text);
 
-// A project read in steps of 512 KiB of text.
+// Whether the first bytes of a file can begin a project, so that a file that
+// is none is refused before the rest of it is read. A first line that ends in
+// the bytes (or the whole file) is checked as the reader checks it; one that
+// goes on past them is refused only for what the bytes already decide: a first
+// word that cannot be "vorlatine", or a version that is no number or no known one.
+std::expected<void, FormatError> check_project_start(std::string_view start, bool whole_file);
+
+// A project read in steps of 512 KiB of text, or of as many bytes as asked.
 class ProjectLoad {
 public:
     using Step = JobStep<Document, FormatError>;
 
-    static ProjectLoad create(std::shared_ptr<const std::string> text);
+    static ProjectLoad create(std::shared_ptr<const std::string> text, std::uint64_t step_bytes = load_step_bytes);
     Step step();
 
     std::uint32_t steps_done = 0;
     std::uint32_t steps_total = 1;
 
 private:
-    explicit ProjectLoad(std::shared_ptr<const std::string> text);
+    ProjectLoad(std::shared_ptr<const std::string> text, std::uint64_t step_bytes);
 
+    std::uint64_t step_bytes_;
     TextLines lines_;
     ProjectReader reader_;
 };

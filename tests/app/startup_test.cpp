@@ -6,12 +6,15 @@
 
 #include <imgui.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 
 #include "support/temp_folder.hpp"
 #include "vorlatine_app/files/application_folder.hpp"
 #include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_io/builtin.hpp"
+#include "vorlatine_io/project.hpp"
 
 namespace vorlatine {
 namespace {
@@ -119,6 +122,28 @@ TEST(CreateEditor, TheEditorDrawsItsFramesWithTheLentToolkit) {
                           drawn.contains(record.texture.value);
     }
     EXPECT_GT(made_and_drawn, 0u) << "no texture the editor made in the lent store is drawn";
+}
+
+// The file named on the command line opens behind the first frames: the window is drawn before it has been read.
+TEST(CreateEditor, TheStartupFileOpensAfterTheFirstFrame) {
+    testing::TempFolder folder;
+    Document large = *Document::create(1024, 1024, builtin_fonts().front().font);
+    large.frames.push_back(Frame{100});
+    large.cels.push_back(large.cels.front());
+    testing::write_file(folder / "big.vorlatine", write_project(large));
+    HeadlessGui gui;
+    StartupArgs args{Preferences{}, std::nullopt, folder / "big.vorlatine", std::make_shared<bool>(false),
+                     CrashTest::None};
+    std::unique_ptr<App> app = create_editor(std::move(args), creation_of(gui));
+    const auto frame = [&] { return gui.frame([&](UiContext& ui) { app->update(ui.frame()); }); };
+    EXPECT_EQ(frame().title, "Untitled \u2014 Vorlatine");
+    // The title is sent when it changes.
+    std::string title;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (title != "big \u2014 Vorlatine" && std::chrono::steady_clock::now() < until) {
+        if (auto sent = frame().title) title = *sent;
+    }
+    EXPECT_EQ(title, "big \u2014 Vorlatine");
 }
 
 // A shortened interval is the time the first frame asks to be followed by, the autosave's first check; the

@@ -153,5 +153,56 @@ TEST(ProjectReader, AnyByteLimitGivesTheSameDocumentOrError) {
     }
 }
 
+// The start of a file decides about its header as the whole file would, and refuses early only what no later
+// byte can mend.
+TEST(CheckProjectStart, AWholeFirstLineIsCheckedAsTheReaderChecksIt) {
+    const std::string_view texts[] = {"vorlatine 1\ncanvas",
+                                      "vorlatine 2\n",
+                                      "\xEF\xBB\xBF vorlatine +1 extra\r\n",
+                                      "vorlatine 3\n",
+                                      "vorlatine 0\n",
+                                      "Vorlatine 1\n",
+                                      "",
+                                      "vorlatine",
+                                      "vorlatine 1"};
+    for (const std::string_view text : texts) {
+        const auto checked = check_project_start(text, true);
+        const auto read = read_project(text);
+        const bool header_refused = !read && read.error().line == 1;
+        EXPECT_EQ(checked.has_value(), !header_refused) << text;
+        if (!checked && header_refused) {
+            EXPECT_EQ(checked.error(), read.error()) << text;
+        }
+    }
+}
+
+TEST(CheckProjectStart, AFirstLineLongerThanTheBytesIsRefusedOnlyWhenTheyDecide) {
+    const std::string spaces(5000, ' ');
+    const struct {
+        std::string start;
+        bool refused;
+    } cases[] = {
+        {std::string(4096, '\0'), true},  // a file of zeros
+        {"x" + spaces, true},
+        {"vorlatine" + spaces, false},  // the version may still come
+        {spaces + "vorla", false},
+        {"vorlatine +", false},
+        {"vorlatine 12", false},
+        {"vorlatinex", true},
+        {"vorlatine 1x", true},
+        {"vorlatine 1 " + spaces, false},
+        {"vorlatine 9 ", true},
+        {"vorlatine \xEF\xBB\xBF", true},
+    };
+    for (const auto& c : cases) {
+        const auto checked = check_project_start(c.start, false);
+        EXPECT_EQ(!checked, c.refused) << c.start.substr(0, 16);
+        if (!checked) {
+            EXPECT_EQ(checked.error().line, 1u);
+        }
+    }
+    EXPECT_EQ(check_project_start(std::string(4096, '\0'), false).error(), read_project(std::string(1, '\0')).error());
+}
+
 }  // namespace
 }  // namespace vorlatine

@@ -9,10 +9,10 @@
 #include <variant>
 
 #include "vorlatine_app/dialogs/action.hpp"
+#include "vorlatine_app/files/project_file.hpp"
 #include "vorlatine_app/jobs/job.hpp"
 #include "vorlatine_app/shell/repaint.hpp"
 #include "vorlatine_io/export.hpp"
-#include "vorlatine_io/project.hpp"
 
 namespace vorlatine {
 
@@ -21,7 +21,7 @@ class UiContext;
 struct ProjectOpenWork {
     std::string label;           // names the file in messages
     std::filesystem::path path;  // the path the opened document carries
-    Job<ProjectLoad> job;
+    Job<ProjectFileLoad> job;
     std::uint64_t inline_budget = 0;  // work per frame of an inline job
 };
 

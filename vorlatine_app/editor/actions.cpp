@@ -78,6 +78,10 @@ void Editor::run_action(AppAction action) {
                    [&](AppAction::ShowMessage& request) { show_message(std::move(request.text)); },
                    [&](AppAction::OpenLoaded& loaded) {
                        install_session(EditorDocument::saved(Session::create(std::move(loaded.document)), loaded.path));
+                       // As the file dialog does for the files it picks: a file named on the command line
+                       // opens the dialog in its folder.
+                       if (const std::filesystem::path folder = loaded.path.parent_path(); !folder.empty())
+                           file_dialogs->set_last_folder(folder.string());
                    },
                },
                static_cast<AppAction::variant&>(action));

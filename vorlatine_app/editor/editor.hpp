@@ -22,6 +22,7 @@
 #include "vorlatine_app/editor/workspace.hpp"
 #include "vorlatine_app/files/export_settings.hpp"
 #include "vorlatine_app/files/file_dialogs.hpp"
+#include "vorlatine_app/files/project_file.hpp"
 #include "vorlatine_app/jobs/job.hpp"
 #include "vorlatine_app/shell/shell.hpp"
 #include "vorlatine_app/ui/context.hpp"
@@ -114,7 +115,11 @@ public:
     // True when the document was written now.
     bool save(bool save_as);
     std::expected<void, std::string> save_to_path(const std::filesystem::path& path);
+    // Opens the file in steps (the first at once, the rest in the Work modal);
+    // an error reading it names the file in a message.
     void open_project_path(const std::filesystem::path& path);
+    // The file named on the command line, opened as open_project_path does, so
+    // the window shows at once; its folder is remembered once it opened.
     void open_startup_file(const std::filesystem::path& path);
     void export_file(ExportRequest request);
     std::expected<void, std::string> write_export_file(const std::filesystem::path& path,
@@ -124,7 +129,9 @@ public:
     // canonical path (one that cannot be resolved is another file).
     bool is_open_project_file(const std::filesystem::path& path) const;
     void start_png_export(std::uint32_t scale, std::filesystem::path target);
+    // Project text already in memory, opened in steps as a file is.
     void start_project_open(std::string label, std::string bytes, std::filesystem::path path);
+    void start_project_load(std::string label, ProjectFileLoad load, std::filesystem::path path);
 
     // ---- Autosave and recovery (editor/recovery.cpp) ----
     // At start, once the recovery folder is known: takes this run's slot and

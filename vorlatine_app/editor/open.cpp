@@ -5,6 +5,7 @@
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/editor/open.hpp"
 #include "vorlatine_app/files/files.hpp"
+#include "vorlatine_app/files/project_file.hpp"
 #include "vorlatine_io/project.hpp"
 
 namespace vorlatine {
@@ -16,33 +17,28 @@ std::expected<EditorDocument, std::string> session_from_project_text(std::string
 }
 
 std::expected<EditorDocument, std::string> open_project_file(const std::filesystem::path& path) {
-    auto bytes = read_whole_file(path);
-    if (!bytes) return std::unexpected(fmt::format("{}: {}", display_path(path), bytes.error().message()));
-    auto opened = session_from_project_text(display_path(path), *bytes);
-    if (!opened) return opened;
-    opened->path = path;
-    opened->saved_marker = opened->current_marker();
-    return opened;
+    const auto failed = [&](const auto& error) {
+        return std::unexpected(fmt::format("{}: {}", display_path(path), error));
+    };
+    auto load = ProjectFileLoad::open(path);
+    if (!load) return failed(load.error().message());
+    for (;;) {
+        ProjectFileLoad::Step step = load->step();
+        if (step.is_working()) continue;
+        if (step.is_failed()) return failed(step.error().display());
+        return EditorDocument::saved(Session::create(std::move(step.result())), path);
+    }
 }
 
 void Editor::open_project_path(const std::filesystem::path& path) {
-    auto bytes = read_whole_file(path);
-    if (!bytes) {
-        show_message(fmt::format("{}: {}", display_path(path), bytes.error().message()));
+    auto load = ProjectFileLoad::open(path);
+    if (!load) {
+        show_message(fmt::format("{}: {}", display_path(path), load.error().message()));
         return;
     }
-    start_project_open(display_path(path), std::move(*bytes), path);
+    start_project_load(display_path(path), std::move(*load), path);
 }
 
-void Editor::open_startup_file(const std::filesystem::path& path) {
-    auto opened = open_project_file(path);
-    if (!opened) {
-        show_message(std::move(opened.error()));
-        return;
-    }
-    install_session(std::move(*opened));
-    if (const std::filesystem::path folder = path.parent_path(); !folder.empty())
-        file_dialogs->set_last_folder(folder.string());
-}
+void Editor::open_startup_file(const std::filesystem::path& path) { open_project_path(path); }
 
 }  // namespace vorlatine

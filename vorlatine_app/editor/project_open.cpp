@@ -10,8 +10,13 @@
 namespace vorlatine {
 
 void Editor::start_project_open(std::string label, std::string bytes, std::filesystem::path path) {
-    ProjectLoad load = ProjectLoad::create(std::make_shared<const std::string>(std::move(bytes)));
-    ProjectLoad::Step first = load.step();
+    start_project_load(std::move(label),
+                       ProjectFileLoad::from_text(std::make_shared<const std::string>(std::move(bytes))),
+                       std::move(path));
+}
+
+void Editor::start_project_load(std::string label, ProjectFileLoad load, std::filesystem::path path) {
+    ProjectFileLoad::Step first = load.step();
     if (first.is_failed()) {
         show_message(fmt::format("{}: {}", label, first.error().display()));
         return;
@@ -20,7 +25,7 @@ void Editor::start_project_open(std::string label, std::string bytes, std::files
         run_action(AppAction::OpenLoaded{std::move(path), std::move(first.result())});
         return;
     }
-    std::optional<Job<ProjectLoad>> job;
+    std::optional<Job<ProjectFileLoad>> job;
     if (inline_jobs) {
         job.emplace(inline_job(std::move(load), inline_budget));
     } else {

@@ -20,12 +20,20 @@ void Editor::offer_recovery(const std::filesystem::path& folder) {
     Autosave created = Autosave::create(folder);
     std::vector<std::filesystem::path> backups = created.earlier_backups();
     if (!backups.empty()) {
-        // The dialog shown now (such as the start-up file's error) waits behind the offer.
-        if (modal) {
+        Modal offer = Modal::Recovery{std::move(backups)};
+        if (modal && std::holds_alternative<Modal::Work>(*modal)) {
+            // A project still opening keeps the window and the offer waits for it, so that a backup
+            // recovered is never replaced by the project once that has opened.
             next_modal.reset();
-            next_modal = std::move(modal);
+            next_modal.emplace(std::move(offer));
+        } else {
+            // The dialog shown now (such as the start-up file's error) waits behind the offer.
+            if (modal) {
+                next_modal.reset();
+                next_modal = std::move(modal);
+            }
+            open_modal(std::move(offer));
         }
-        open_modal(Modal::Recovery{std::move(backups)});
     }
     autosave = std::move(created);
 }

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "vorlatine_core/utf8.hpp"
 
@@ -50,13 +52,6 @@ std::optional<std::filesystem::path> choose_save_path(const SaveDialog& ask, std
 
 namespace {
 
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 // Asks for transparent huge pages under a large buffer about to be filled. With 4 KiB pages a read of tens of
 // MiB spends most of its time faulting them in, and every later pass over the text most of its time on TLB
 // misses; a hint the system may ignore.
@@ -71,34 +66,37 @@ void advise_huge_pages(char* data, std::size_t size) {
 
 }  // namespace
 
-std::expected<std::string, IoError> read_regular_file(const std::filesystem::path& path, std::uint64_t limit) {
-    // Without O_NONBLOCK, opening a FIFO would wait for a writer for good.
-    Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (file.fd < 0) return std::unexpected(IoError::from_errno(errno));
-    struct stat status {};
-    if (::fstat(file.fd, &status) != 0) return std::unexpected(IoError::from_errno(errno));
-    // A folder keeps the system's own word for it.
-    if (S_ISDIR(status.st_mode)) return std::unexpected(IoError::from_errno(EISDIR));
-    if (!S_ISREG(status.st_mode)) return std::unexpected(IoError::invalid_input(std::string(not_a_regular_file)));
-    const std::uint64_t wanted = limit == std::numeric_limits<std::uint64_t>::max() ? limit : limit + 1;
-    // The stated size is only a hint for the buffer: the read goes on to the
-    // end or to the limit whatever the file grew or shrank to.
-    std::string bytes;
-    const std::uint64_t hint = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
-    bytes.reserve(static_cast<std::size_t>(std::min(hint + 1, wanted)));
-    advise_huge_pages(bytes.data(), bytes.capacity());
+ReadableFile::ReadableFile(ReadableFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), stated_size_(other.stated_size_) {}
+
+ReadableFile& ReadableFile::operator=(ReadableFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        stated_size_ = other.stated_size_;
+    }
+    return *this;
+}
+
+ReadableFile::~ReadableFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::expected<std::size_t, IoError> ReadableFile::read_onto(std::string& bytes, std::size_t count) {
     constexpr std::size_t chunk = 1 << 16;
-    while (bytes.size() < wanted) {
+    const std::size_t start = bytes.size();
+    while (bytes.size() - start < count) {
         const std::size_t old_size = bytes.size();
+        const std::size_t remaining = count - (old_size - start);
+        // Grown by doubling: a file larger than it said it was costs few copies.
         if (bytes.capacity() == old_size) {
-            bytes.reserve(
-                static_cast<std::size_t>(std::min<std::uint64_t>(old_size + std::max(old_size, chunk), wanted)));
+            bytes.reserve(old_size + std::min(std::max(old_size, chunk), remaining));
             advise_huge_pages(bytes.data() + old_size, bytes.capacity() - old_size);
         }
-        const std::size_t ask = std::min<std::size_t>(bytes.capacity() - old_size, wanted - old_size);
+        const std::size_t ask = std::min(bytes.capacity() - old_size, remaining);
         int error = 0;
         bytes.resize_and_overwrite(old_size + ask, [&](char* data, std::size_t) {
-            const ssize_t got = ::read(file.fd, data + old_size, ask);
+            const ssize_t got = ::read(fd_, data + old_size, ask);
             if (got < 0) error = errno;
             return old_size + static_cast<std::size_t>(std::max<ssize_t>(got, 0));
         });
@@ -106,6 +104,35 @@ std::expected<std::string, IoError> read_regular_file(const std::filesystem::pat
         if (error != 0) return std::unexpected(IoError::from_errno(error));
         if (bytes.size() == old_size) break;
     }
+    return bytes.size() - start;
+}
+
+std::expected<ReadableFile, IoError> open_regular_file(const std::filesystem::path& path) {
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer for good.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::unexpected(IoError::from_errno(errno));
+    struct stat status {};
+    const int stat_error = ::fstat(fd, &status) == 0 ? 0 : errno;
+    ReadableFile file(fd, static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0)));
+    if (stat_error != 0) return std::unexpected(IoError::from_errno(stat_error));
+    // A folder keeps the system's own word for it.
+    if (S_ISDIR(status.st_mode)) return std::unexpected(IoError::from_errno(EISDIR));
+    if (!S_ISREG(status.st_mode)) return std::unexpected(IoError::invalid_input(std::string(not_a_regular_file)));
+    return file;
+}
+
+std::expected<std::string, IoError> read_regular_file(const std::filesystem::path& path, std::uint64_t limit) {
+    auto file = open_regular_file(path);
+    if (!file) return std::unexpected(std::move(file.error()));
+    const std::uint64_t wanted = limit == std::numeric_limits<std::uint64_t>::max() ? limit : limit + 1;
+    // The stated size is only a hint for the buffer: the read goes on to the
+    // end or to the limit whatever the file grew or shrank to.
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min(file->stated_size() + 1, wanted)));
+    advise_huge_pages(bytes.data(), bytes.capacity());
+    auto read = file->read_onto(
+        bytes, static_cast<std::size_t>(std::min<std::uint64_t>(wanted, std::numeric_limits<std::size_t>::max())));
+    if (!read) return std::unexpected(std::move(read.error()));
     return bytes;
 }
 

@@ -35,6 +35,32 @@ using SaveDialog = std::function<std::optional<std::filesystem::path>(const std:
 std::optional<std::filesystem::path> choose_save_path(const SaveDialog& ask, std::string name,
                                                       std::string_view extension);
 
+// A file open for reading, closed when this goes.
+class ReadableFile {
+public:
+    ReadableFile() = default;
+    explicit ReadableFile(int fd, std::uint64_t stated_size) : fd_(fd), stated_size_(stated_size) {}
+    ReadableFile(ReadableFile&& other) noexcept;
+    ReadableFile& operator=(ReadableFile&& other) noexcept;
+    ~ReadableFile();
+
+    // The size the system gave when the file was opened: only a hint, as the
+    // file may grow or shrink while it is read.
+    std::uint64_t stated_size() const { return stated_size_; }
+    // Appends up to count bytes read from where the last read stopped; the
+    // number appended, fewer than asked only at the end of the file.
+    std::expected<std::size_t, IoError> read_onto(std::string& bytes, std::size_t count);
+
+private:
+    int fd_ = -1;
+    std::uint64_t stated_size_ = 0;
+};
+
+// Opens a regular file for reading. A folder is refused as the system says
+// ("Is a directory"); anything else (a FIFO, a device) with "not a regular
+// file", without waiting for a writer.
+std::expected<ReadableFile, IoError> open_regular_file(const std::filesystem::path& path);
+
 // Reads a regular file to its end. A folder is refused as the system says
 // ("Is a directory"); anything else (a FIFO, a device) with "not a regular
 // file", without waiting for a writer.

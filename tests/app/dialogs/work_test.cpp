@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "support/dialog_layer.hpp"
@@ -37,7 +38,7 @@ struct ScriptedWorker {
     }
 };
 
-Modal project_opening(ScriptedWorker<ProjectLoad>& worker) {
+Modal project_opening(ScriptedWorker<ProjectFileLoad>& worker) {
     return Modal::Work{ProjectOpenWork{"cat.vorlatine", "/p/cat.vorlatine", worker.job(1, 3), 0}};
 }
 
@@ -46,7 +47,7 @@ Modal png_export(ScriptedWorker<PngExportJob>& worker) {
 }
 
 TEST(WorkDialog, HeadingBarAndCancelWhileTheJobRuns) {
-    ScriptedWorker<ProjectLoad> opening;
+    ScriptedWorker<ProjectFileLoad> opening;
     DialogLayer project(project_opening(opening));
     EXPECT_NE(project.gui.probe().find("Opening project"), nullptr);
     EXPECT_NE(project.gui.probe().find("Progress"), nullptr);
@@ -64,7 +65,7 @@ TEST(WorkDialog, HeadingBarAndCancelWhileTheJobRuns) {
 
 TEST(WorkDialog, CancelEscapeOrTheBackdropDismissAndCancelTheJob) {
     for (int way = 0; way < 3; ++way) {
-        ScriptedWorker<ProjectLoad> worker;
+        ScriptedWorker<ProjectFileLoad> worker;
         std::optional<DialogLayer> layer(std::in_place, project_opening(worker));
         if (way == 0) {
             ASSERT_TRUE(layer->click("Cancel"));
@@ -79,17 +80,25 @@ TEST(WorkDialog, CancelEscapeOrTheBackdropDismissAndCancelTheJob) {
 }
 
 TEST(WorkDialog, TheJobsEndBecomesTheAction) {
-    {
-        ScriptedWorker<ProjectLoad> worker;
+    // A fault of the text names its line; an error reading the file is the system's.
+    const struct {
+        ProjectOpenError error;
+        std::string shown;
+    } failures[] = {
+        {{FormatError{12, "unknown glyph 900"}}, "cat.vorlatine: line 12: unknown glyph 900"},
+        {{IoError::from_errno(EIO)}, "cat.vorlatine: " + IoError::from_errno(EIO).message()},
+    };
+    for (const auto& failure : failures) {
+        ScriptedWorker<ProjectFileLoad> worker;
         DialogLayer layer(project_opening(worker));
-        worker.sender->send(JobFailed<FormatError>{FormatError{12, "unknown glyph 900"}});
+        worker.sender->send(JobFailed<ProjectOpenError>{failure.error});
         layer.frame();
         const auto* shown = layer.answered<AppAction::ShowMessage>();
         ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->text, "cat.vorlatine: line 12: unknown glyph 900");
+        EXPECT_EQ(shown->text, failure.shown);
     }
     {
-        ScriptedWorker<ProjectLoad> worker;
+        ScriptedWorker<ProjectFileLoad> worker;
         DialogLayer layer(project_opening(worker));
         worker.sender->send(JobDone<Document>{*Document::create(40, 10, builtin_fonts().front().font)});
         layer.frame();

@@ -2,6 +2,7 @@
 // file it cannot open leaves an untitled window that says why.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -64,7 +65,11 @@ TEST_F(EditorWindowTest, AnAbsoluteFileOpensFromAnyFolder) {
 TEST_F(EditorWindowTest, AFileThatCannotBeOpenedLeavesAnUntitledDocument) {
     write_file(folder_ / "broken.vorlatine", "not a project\n");
     ASSERT_NO_FATAL_FAILURE(expect_untitled_and_told("broken.vorlatine"));
-    expect_untitled_and_told("missing.vorlatine");
+    ASSERT_NO_FATAL_FAILURE(expect_untitled_and_told("missing.vorlatine"));
+    // Refused on its first bytes: sparse, two gibibytes that cost no disk.
+    write_file(folder_ / "zeros.vorlatine", "");
+    std::filesystem::resize_file(folder_ / "zeros.vorlatine", std::uint64_t{2} << 30);
+    expect_untitled_and_told("zeros.vorlatine");
 }
 
 }  // namespace

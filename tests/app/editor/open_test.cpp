@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include "support/editor_fixture.hpp"
+#include "support/font_files.hpp"
 #include "support/headless_editor.hpp"
+#include "support/job_spawners.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_app/editor/open.hpp"
 #include "vorlatine_app/files/files.hpp"
@@ -23,6 +25,24 @@ std::string small_project(std::uint32_t width = 9, std::uint32_t height = 4) {
 }
 
 std::string system_text(std::errc error) { return std::make_error_code(error).message(); }
+
+// Larger than the first step reads: about 4 MiB, two cels of 1024 x 1024 empty cells.
+std::string large_project() {
+    Document document = *Document::create(1024, 1024, builtin_fonts().front().font);
+    document.frames.push_back(Frame{100});
+    document.cels.push_back(document.cels.front());
+    return write_project(document);
+}
+
+// Frames until the probe finds the text or the deadline passes.
+bool frames_until_shown(HeadlessEditor& run, const std::string& text) {
+    const auto until = std::chrono::steady_clock::now() + testing::job_deadline;
+    while (std::chrono::steady_clock::now() < until) {
+        run.frame();
+        if (run.gui.probe().find(text) != nullptr) return true;
+    }
+    return false;
+}
 
 TEST(OpenProjectFile, ReadsAProjectAsASavedDocumentWithItsPath) {
     TempFolder folder;
@@ -120,6 +140,74 @@ TEST(OpenStartupFile, TheErrorIsToldInADialogOverTheUntitledWindow) {
         run.frame();
         EXPECT_NE(run.gui.probe().find(c.message), nullptr) << "the message shown is not \"" << c.message << "\"";
         EXPECT_NE(run.gui.probe().find("OK"), nullptr);
+    }
+}
+
+TEST(OpenStartupFile, ALargeFileOpensBehindTheWorkModalAndItsFolderIsRemembered) {
+    TempFolder folder;
+    testing::write_file(folder / "big.vorlatine", large_project());
+    HeadlessEditor run;
+    testing::HoldingSpawner spawner;
+    run.editor.job_spawner = &spawner;
+    run.editor.open_startup_file(folder / "big.vorlatine");
+    ASSERT_EQ(spawner.bodies.size(), 1u);
+    // The window is drawn at once, the opening shown over it.
+    EXPECT_EQ(run.frame().title, "Untitled \u2014 Vorlatine");
+    run.frame();
+    EXPECT_NE(run.gui.probe().find("Opening project"), nullptr);
+    EXPECT_NE(run.gui.probe().find("Cancel"), nullptr);
+    (*spawner.bodies.front())();  // the worker's whole run
+    run.frame();
+    EXPECT_EQ(run.frame().title, "big \u2014 Vorlatine");
+    EXPECT_FALSE(run.editor.modal);
+    EXPECT_EQ(run.editor.document.session.document.width, 1024u);
+    EXPECT_FALSE(run.editor.has_unsaved_changes());
+    EXPECT_EQ(run.scripted.dialogs->folder, folder.path());
+}
+
+TEST(OpenStartupFile, ADamagedLargeFileStillTellsItsLine) {
+    TempFolder folder;
+    const std::string text = large_project() + "garbage\n";
+    const FormatError error = read_project(text).error();
+    testing::write_file(folder / "damaged.vorlatine", text);
+    HeadlessEditor run;
+    run.editor.open_startup_file(folder / "damaged.vorlatine");
+    ASSERT_NE(testing::modal_as<Modal::Work>(run.editor.modal), nullptr);
+    const std::string message =
+        (folder / "damaged.vorlatine").string() + ": line " + std::to_string(error.line) + ": " + error.message;
+    EXPECT_TRUE(frames_until_shown(run, message)) << "the message shown is not \"" << message << "\"";
+    EXPECT_EQ(run.editor.title_name(), "Untitled");
+    EXPECT_FALSE(run.scripted.dialogs->folder);
+}
+
+// Neither road waits on a FIFO nor reads a file of zeros to its end; the current document stays.
+TEST(OpenProjectPath, WhatIsNoProjectIsRefusedAtOnceAndTheDocumentStays) {
+    TempFolder folder;
+    const auto pipe = folder / "pipe.vorlatine";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto zeros = folder / "zeros.vorlatine";
+    testing::write_sized_file(zeros, std::uint64_t{2} << 30);  // sparse: no disk used
+    const struct {
+        std::filesystem::path path;
+        std::string message;
+    } cases[] = {
+        {pipe, pipe.string() + ": not a regular file"},
+        {zeros, zeros.string() + ": " + read_project(std::string(1, '\0')).error().display()},
+    };
+    for (const auto& c : cases) {
+        for (const bool startup : {false, true}) {
+            SCOPED_TRACE(c.path.filename().string() + (startup ? " on the command line" : " from the dialog"));
+            ScriptedEditor scripted;
+            Editor& editor = scripted.editor;
+            editor.document.path = folder / "current.vorlatine";
+            if (startup)
+                editor.open_startup_file(c.path);
+            else
+                editor.open_project_path(c.path);
+            EXPECT_EQ(message_in(editor.modal), c.message);
+            EXPECT_EQ(editor.document.path, folder / "current.vorlatine");
+            EXPECT_EQ(editor.document.session.document.width, 80u);
+        }
     }
 }
 

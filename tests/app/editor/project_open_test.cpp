@@ -5,6 +5,7 @@
 #include "support/job_spawners.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_app/files/files.hpp"
+#include "vorlatine_app/files/project_file.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
 
@@ -20,10 +21,14 @@ std::string project_text(std::uint32_t width, std::uint32_t height) {
     return write_project(*Document::create(width, height, builtin_fonts().front().font));
 }
 
-// About 1.4 MiB: three steps of 512 KiB.
+// About 1.4 MiB: three steps of 512 KiB for ProjectLoad's own steps, more of the editor's smaller ones.
 const std::string& large_text() {
     static const std::string text = project_text(1024, 700);
     return text;
+}
+
+std::uint32_t editor_steps(const std::string& text) {
+    return estimated_load_steps(text.size(), project_text_step_bytes);
 }
 
 ProjectOpenWork* project_work(Editor& editor) {
@@ -61,7 +66,7 @@ TEST(ProjectOpen, ALargerProjectGoesOnInTheWorkModalAfterItsFirstStep) {
     EXPECT_EQ(work->label, "large.vorlatine");
     EXPECT_EQ(work->path, std::filesystem::path("/tmp/large.vorlatine"));
     EXPECT_TRUE(work->job.is_running());
-    EXPECT_EQ(work->job.progress(), (JobProgress{1, 3}));
+    EXPECT_EQ(work->job.progress(), (JobProgress{1, editor_steps(large_text())}));
     EXPECT_EQ(spawner.bodies.size(), 1u);
     // Nothing is replaced until the project has been read.
     EXPECT_EQ(editor.document.session.document.width, 80u);
@@ -169,12 +174,15 @@ TEST(ProjectOpen, InlineJobsAreSteppedOnTheInterfaceThread) {
     ASSERT_NE(work, nullptr);
     EXPECT_TRUE(work->job.is_inline());
     EXPECT_EQ(work->inline_budget, 1u);
-    EXPECT_EQ(work->job.progress(), (JobProgress{1, 3}));
+    const std::uint32_t steps = editor_steps(large_text());
+    EXPECT_EQ(work->job.progress(), (JobProgress{1, steps}));
     testing::CountingRepaint repaint;
     std::optional<AppAction> action;
-    int frames = 0;
+    std::uint32_t frames = 0;
     while (!(action = advance_work(*modal_as<Modal::Work>(editor.modal), repaint))) ++frames;
-    EXPECT_EQ(frames, 1);  // one step a frame within the budget: the second step, then the last
+    // One step a frame within the budget: after the first, a frame for each but the last, which hands back
+    // the document.
+    EXPECT_EQ(frames, steps - 2);
     ASSERT_TRUE(std::holds_alternative<AppAction::OpenLoaded>(*action));
     EXPECT_EQ(std::get<AppAction::OpenLoaded>(*action).document.width, 1024u);
 }

@@ -12,6 +12,7 @@
 #include "app/autosave/fixture.hpp"
 #include "support/autosave_editor.hpp"
 #include "support/editor_fixture.hpp"
+#include "support/job_spawners.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_io/project.hpp"
@@ -128,6 +129,32 @@ TEST(OfferRecovery, TheStartupFilesErrorIsShownOnceTheOfferIsPutOff) {
     EXPECT_TRUE(message_in(editor.modal)->starts_with(missing.string() + ": "));
     EXPECT_TRUE(fs::exists(earlier)) << "offered again at the next start";
     EXPECT_TRUE(fs::exists(lock_of(earlier)));
+}
+
+TEST(OfferRecovery, AProjectStillOpeningKeepsTheWindowAndTheOfferWaitsForIt) {
+    StartingEditor start;
+    leave_backup(start.folder, "session-1", painted_project({1}));
+    Editor& editor = start.editor;
+    HoldingSpawner spawner;
+    editor.job_spawner = &spawner;
+    // Larger than the first step reads, so it goes on in the Work modal.
+    Document large = *Document::create(1024, 1024, editor.document.session.document.font);
+    large.frames.push_back(Frame{100});
+    large.cels.push_back(large.cels.front());
+    write_file(start.root / "big.vorlatine", write_project(large));
+    editor.open_startup_file(start.root / "big.vorlatine");
+    editor.offer_recovery(start.folder);
+    ASSERT_NE(modal_as<Modal::Work>(editor.modal), nullptr);
+    ASSERT_NE(modal_as<Modal::Recovery>(editor.next_modal), nullptr) << "the offer waits";
+
+    ASSERT_EQ(spawner.bodies.size(), 1u);
+    (*spawner.bodies.front())();
+    auto opened = wait_for_work(*modal_as<Modal::Work>(editor.modal));
+    ASSERT_TRUE(opened);
+    editor.close_modal(std::move(*opened));
+    EXPECT_EQ(editor.title_name(), "big");
+    // Recovering now replaces the opened project, which is saved: nothing is lost either way.
+    EXPECT_NE(offer_in(editor), nullptr);
 }
 
 TEST(OfferRecovery, WithoutARecoveryFolderTheBackupActionsDoNothing) {

@@ -1,0 +1,99 @@
+// Opening a project file in steps: only a regular file whose first line is a project header is read on; the
+// file is read in pieces, then its text, to the same document as one whole read.
+#include "vorlatine_app/files/project_file.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/font_files.hpp"
+#include "support/temp_folder.hpp"
+#include "vorlatine_io/builtin.hpp"
+#include "vorlatine_io/project.hpp"
+
+namespace vorlatine {
+namespace {
+
+using testing::TempFolder;
+
+// Many pieces of the file: 1024 x 1024 empty cells in two cels, about 4 MiB of text.
+std::string project_over_pieces() {
+    Document document = *Document::create(1024, 1024, builtin_fonts().front().font);
+    document.frames.push_back(Frame{100});
+    document.cels.push_back(document.cels.front());
+    return write_project(document);
+}
+
+TEST(ProjectFileLoad, ReadsTheFileInPiecesThenItsTextToTheWholeReadsDocument) {
+    TempFolder folder;
+    const std::string text = project_over_pieces();
+    ASSERT_GT(text.size(), 2 * project_read_step_bytes);
+    testing::write_file(folder / "big.vorlatine", text);
+    auto load = ProjectFileLoad::open(folder / "big.vorlatine");
+    ASSERT_TRUE(load) << load.error().message();
+    EXPECT_EQ(load->steps_done, 0u);
+    std::uint32_t steps = 0;
+    for (;;) {
+        const std::uint32_t done_before = load->steps_done;
+        ProjectFileLoad::Step step = load->step();
+        ++steps;
+        ASSERT_FALSE(step.is_failed()) << step.error().display();
+        EXPECT_GT(step.work(), 0u);
+        EXPECT_GT(load->steps_done, done_before);
+        if (step.is_done()) {
+            EXPECT_EQ(load->steps_done, load->steps_total);
+            const Document whole = *read_project(text);
+            EXPECT_EQ(step.result().frames.size(), 2u);
+            EXPECT_EQ(step.result().width, whole.width);
+            EXPECT_TRUE(*step.result().cels[1].cells == *whole.cels[1].cells);
+            break;
+        }
+        EXPECT_LT(load->steps_done, load->steps_total);
+    }
+    // The file in pieces, then its text in steps.
+    EXPECT_GE(steps, text.size() / project_read_step_bytes + text.size() / project_text_step_bytes - 1);
+}
+
+TEST(ProjectFileLoad, ASmallProjectOpensInOneStep) {
+    TempFolder folder;
+    testing::write_file(folder / "small.vorlatine",
+                        write_project(*Document::create(9, 4, builtin_fonts().front().font)));
+    auto load = ProjectFileLoad::open(folder / "small.vorlatine");
+    ASSERT_TRUE(load);
+    ProjectFileLoad::Step step = load->step();
+    ASSERT_TRUE(step.is_done());
+    EXPECT_EQ(step.result().width, 9u);
+}
+
+TEST(ProjectFileLoad, WhatIsNoProjectFileIsRefusedBeforeItIsRead) {
+    TempFolder folder;
+    // Without a writer an ordinary open would wait here for good.
+    ASSERT_EQ(::mkfifo((folder / "pipe.vorlatine").c_str(), 0600), 0);
+    auto pipe = ProjectFileLoad::open(folder / "pipe.vorlatine");
+    ASSERT_FALSE(pipe);
+    EXPECT_EQ(pipe.error().message(), not_a_regular_file);
+
+    // Sparse: two gibibytes that cost no disk and would cost minutes to read.
+    testing::write_sized_file(folder / "zeros.vorlatine", std::uint64_t{2} << 30);
+    auto zeros = ProjectFileLoad::open(folder / "zeros.vorlatine");
+    ASSERT_TRUE(zeros);
+    ProjectFileLoad::Step step = zeros->step();
+    ASSERT_TRUE(step.is_failed());
+    EXPECT_EQ(step.error().display(), read_project(std::string(1, '\0')).error().display());
+}
+
+TEST(ProjectFileLoad, ATextInMemoryCountsItsStepsAsAStepsLoadOfTheSameStepSize) {
+    const auto text = std::make_shared<const std::string>(project_over_pieces());
+    ProjectFileLoad from_text = ProjectFileLoad::from_text(text);
+    ProjectLoad load = ProjectLoad::create(text, project_text_step_bytes);
+    EXPECT_EQ(from_text.steps_total, load.steps_total);
+    for (;;) {
+        const bool working = from_text.step().is_working();
+        EXPECT_EQ(working, load.step().is_working());
+        EXPECT_EQ(from_text.steps_done, load.steps_done);
+        EXPECT_EQ(from_text.steps_total, load.steps_total);
+        if (!working) break;
+    }
+}
+
+}  // namespace
+}  // namespace vorlatine
