@@ -25,37 +25,48 @@ namespace {
 using namespace vorlatine;
 namespace fs = std::filesystem;
 
-// One folder for the whole run, removed at exit, with this run's own backup slot locked in it.
+struct Entry {
+    std::string name;
+    bool regular = false;
+};
+
+// One folder for the whole run, removed at exit, with this run's own backup slot locked in it. It lies in
+// memory where the system has such a folder: an input makes and removes a few dozen entries.
 struct Folder {
     fs::path path;
+    int descriptor = -1;
     std::optional<Autosave> autosave;
 
     Folder() {
-        std::string pattern = (fs::temp_directory_path() / "vorlatine-fuzz-XXXXXX").string();
+        std::error_code error;
+        const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "vorlatine-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         path = pattern;
+        descriptor = open(path.c_str(), O_RDONLY | O_DIRECTORY);
+        if (descriptor < 0) std::abort();
         autosave.emplace(Autosave::create(path));
         if (autosave->slot_name.empty()) std::abort();
     }
     ~Folder() {
         autosave.reset();
+        close(descriptor);
         std::error_code ignored;
         fs::remove_all(path, ignored);
     }
 
-    // Everything but this run's lock file goes.
-    void clear() const {
-        const std::string own_lock = autosave->slot_name + ".lock";
-        std::vector<fs::path> entries;
-        for (const fs::directory_entry& entry : fs::directory_iterator(path))
-            if (entry.path().filename() != own_lock) entries.push_back(entry.path());
-        for (const fs::path& entry : entries) fs::remove(entry);
+    // What an input made goes, with the lock files the backup listing made beside its backups.
+    void clear(const std::vector<Entry>& made) const {
+        constexpr std::string_view extension = ".vorlatine";
+        for (const Entry& entry : made) {
+            if (unlinkat(descriptor, entry.name.c_str(), 0) != 0)
+                unlinkat(descriptor, entry.name.c_str(), AT_REMOVEDIR);
+            if (entry.name.ends_with(extension)) {
+                const std::string lock = entry.name.substr(0, entry.name.size() - extension.size()) + ".lock";
+                if (lock != autosave->slot_name + ".lock") unlinkat(descriptor, lock.c_str(), 0);
+            }
+        }
     }
-};
-
-struct Entry {
-    std::string name;
-    bool regular = false;
 };
 
 bool is_slot_name(const std::string& name) {
@@ -65,10 +76,8 @@ bool is_slot_name(const std::string& name) {
 }
 
 // Names are separated by '/'; the first byte of each picks its kind and the extension it gets.
-std::vector<Entry> make_entries(const fs::path& folder, std::string_view input) {
+std::vector<Entry> make_entries(int dir, std::string_view input) {
     std::vector<Entry> made;
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir < 0) std::abort();
     while (!input.empty() && made.size() < 16) {
         const std::size_t end = std::min(input.find('/'), input.size());
         std::string_view piece = input.substr(0, end);
@@ -81,7 +90,8 @@ std::vector<Entry> make_entries(const fs::path& folder, std::string_view input) 
             if (c != '\0') name += c;
         constexpr std::string_view extensions[] = {"", ".vorlatine", ".vorlafont", ".VorlaFont"};
         name += extensions[how % 4];
-        if (name.empty() || name == "." || name == ".." || name.size() > 255) continue;
+        // Lock files are the program's own: a backup's lock made a folder or a link would only hide the backup.
+        if (name.empty() || name == "." || name == ".." || name.size() > 255 || name.ends_with(".lock")) continue;
         if (std::any_of(made.begin(), made.end(), [&](const Entry& e) { return e.name == name; })) continue;
         int made_it = -1;
         switch ((how >> 2) % 4) {
@@ -102,7 +112,6 @@ std::vector<Entry> make_entries(const fs::path& folder, std::string_view input) 
         // A name taken already (this run's lock file) stays as it was.
         if (made_it >= 0) made.push_back({name, (how >> 2) % 4 == 0});
     }
-    close(dir);
     return made;
 }
 
@@ -139,10 +148,10 @@ void check_library(const Folder& folder, const std::vector<Entry>& made) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Folder folder;
-    folder.clear();
     const std::vector<Entry> made =
-        make_entries(folder.path, std::string_view(reinterpret_cast<const char*>(data), size));
+        make_entries(folder.descriptor, std::string_view(reinterpret_cast<const char*>(data), size));
     check_backups(folder, made);
     check_library(folder, made);
+    folder.clear(made);
     return 0;
 }

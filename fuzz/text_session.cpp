@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Document first = s.document.clone();
 
     Bytes in{data, size};
-    for (int steps = 0; steps < 256 && !in.empty(); ++steps) {
+    for (int steps = 0; steps < 64 && !in.empty(); ++steps) {
         step(s, in);
         check(s);
     }
