@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <utility>
 
+#include "vorlatine_core/utf8.hpp"
+
 namespace vorlatine {
 
 namespace {
@@ -113,7 +115,9 @@ void GuiInput::feed(ImGuiIO& io, const FrameInput& input) {
             wheel_x += wheel->x;
             wheel_y += wheel->y;
         } else if (const auto* text = std::get_if<TextEvent>(&event)) {
-            io.AddInputCharactersUTF8(text->text.c_str());
+            // Dear ImGui decodes NUL-terminated text and reads past the end of a sequence cut short there, so
+            // it only ever gets well-formed UTF-8.
+            io.AddInputCharactersUTF8(to_utf8_lossy(text->text).c_str());
         } else if (std::holds_alternative<CopyEvent>(event)) {
             keys.set(index(Key::C));
             clipboard_shortcut = true;
@@ -122,7 +126,7 @@ void GuiInput::feed(ImGuiIO& io, const FrameInput& input) {
             clipboard_shortcut = true;
         } else if (const auto* paste = std::get_if<PasteEvent>(&event)) {
             keys.set(index(Key::V));
-            paste_text_ = paste->text;
+            paste_text_ = to_utf8_lossy(paste->text);
             clipboard_shortcut = true;
         }
     }

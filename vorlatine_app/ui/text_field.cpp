@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_core/utf8.hpp"
 
 namespace vorlatine {
 
@@ -38,7 +39,13 @@ TextFieldResponse text_field(UiContext& ui, std::string_view label, std::string&
         ImGuiInputTextFlags_CallbackResize | (options.select_on_focus ? ImGuiInputTextFlags_AutoSelectAll : 0);
     if (options.color) ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_color(*options.color));
     TextFieldResponse response;
-    response.changed = ImGui::InputText(id.c_str(), text.data(), text.capacity() + 1, flags, grow_string, &text);
+    // Dear ImGui reads past the end of a NUL-terminated text that ends inside a sequence; a text that is not
+    // UTF-8 is edited with its ill-formed bytes replaced.
+    if (!is_valid_utf8(text)) {
+        text = to_utf8_lossy(text);
+        response.changed = true;
+    }
+    response.changed |= ImGui::InputText(id.c_str(), text.data(), text.capacity() + 1, flags, grow_string, &text);
     if (options.color) ImGui::PopStyleColor();
     response.lost_focus = ImGui::IsItemDeactivated();
     response.submitted = response.lost_focus && enter_pressed_this_frame();

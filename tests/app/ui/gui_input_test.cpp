@@ -40,6 +40,34 @@ TEST(GuiInput, TypedTextAndPastedTextReachTheFocusedTextField) {
     EXPECT_STREQ(window.text, "abc-“x”");
 }
 
+// Dear ImGui decodes typed and pasted text up to its NUL and overran the text where a sequence was cut short
+// there: such text reaches the field with its ill-formed bytes replaced, and nothing past it.
+TEST(GuiInput, TypedAndPastedTextThatIsNotUtf8ArrivesWithReplacementCharacters) {
+    const struct {
+        std::string_view typed;
+        bool pasted;
+        const char* field;
+    } cases[] = {
+        {"a\xe2", false, "a\xef\xbf\xbd"},
+        {"\xe2", true, "\xef\xbf\xbd"},
+        {"\xf0\x9f\x98", true, "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"x\xffy", false, "x\xef\xbf\xbdy"},
+        {"\xc0\xaf", true, "\xef\xbf\xbd\xef\xbf\xbd"},
+    };
+    for (const auto& c : cases) {
+        HeadlessGui gui;
+        TextFieldWindow window;
+        gui.frame(window.body());
+        gui.frame(window.body());
+        if (c.pasted)
+            gui.frame({PasteEvent{std::string(c.typed)}}, window.body());
+        else
+            gui.frame({TextEvent{std::string(c.typed)}}, window.body());
+        gui.frame(window.body());
+        EXPECT_STREQ(window.text, c.field) << c.typed;
+    }
+}
+
 TEST(GuiInput, CopyAndCutEventsWorkInTheTextFieldAsCtrlCAndCtrlX) {
     HeadlessGui gui;
     TextFieldWindow window;

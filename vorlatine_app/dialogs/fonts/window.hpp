@@ -22,7 +22,7 @@
 
 namespace vorlatine {
 
-class Session;
+struct Session;
 class UiContext;
 
 // What the window asks of the shell this frame.
