@@ -53,9 +53,9 @@ void WindowReplica::frames(InputEvents events) {
 
 void WindowReplica::click(std::string_view label, MouseButton button) { click_at(rect(label).center(), button); }
 
-void WindowReplica::click_at(Vec2 at, MouseButton button) {
+void WindowReplica::click_at(Vec2 at, MouseButton button, Modifiers modifiers) {
     headless_.frame({PointerMoved{at.x, at.y}});
-    headless_.frame({PointerButtonEvent{at.x, at.y, button, true, {}}});
+    headless_.frame({PointerButtonEvent{at.x, at.y, button, true, modifiers}});
     frames({PointerButtonEvent{at.x, at.y, button, false, {}}});
 }
 

@@ -44,7 +44,8 @@ public:
     // A frame with these events, then a few quiet ones, as the real window settles.
     void frames(InputEvents events);
     void click(std::string_view label, MouseButton button = MouseButton::Primary);
-    void click_at(Vec2 at, MouseButton button = MouseButton::Primary);
+    // With `modifiers` held over the press, as a Ctrl+click.
+    void click_at(Vec2 at, MouseButton button = MouseButton::Primary, Modifiers modifiers = {});
     void double_click(std::string_view label);
     void drag(Vec2 from, Vec2 to);
     void wheel_up(Vec2 at, int notches);

@@ -129,20 +129,17 @@ protected:
 };
 
 TEST_F(ExportWindowTest, PngGifAndTextExportTheFramesThroughTheSaveDialog) {
-#if defined(__SANITIZE_ADDRESS__)
-    // It types into the GTK dialog after fixed pauses, which an instrumented program on a busy machine outlasts.
-    GTEST_SKIP() << "timing of the file dialog under AddressSanitizer";
-#endif
     ASSERT_NO_FATAL_FAILURE(start(document_));
 
-    // PNG, the scale typed as a person does: a double click turns the field into text, all of it selected.
+    // PNG, the scale typed as a person does: Ctrl+click turns the field into text, all of it selected (a double
+    // click would too, but a busy machine can draw its two clicks in frames too far apart).
     ASSERT_NO_FATAL_FAILURE(open_dialog("PNG preview"));
     const Vec2 scale_field = replica_->last_rect("Scale").center();
+    xdotool(fmt::format("{} sleep 0.2 keydown ctrl click 1 keyup ctrl sleep 0.3", move_to(scale_field)));
     // xdotool's type takes the rest of its line as text: the Return goes on a line of its own.
-    xdotool(fmt::format("{} sleep 0.2 click --repeat 2 --delay 80 1 sleep 0.3", move_to(scale_field)));
     xdotool("type --delay 50 3");
     xdotool("key Return sleep 0.3");
-    replica_->double_click("Scale");
+    replica_->click_at(scale_field, MouseButton::Primary, ctrl());
     replica_->type("3");
     replica_->key(Key::Enter);
     ASSERT_EQ(replica_dialog()->scale, 3u);
