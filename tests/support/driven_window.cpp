@@ -87,6 +87,7 @@ void WindowReplica::key(Key pressed, Modifiers modifiers) {
 }
 
 void WindowReplica::type(const std::string& text) { frames({TextEvent{text}}); }
+
 bool WindowReplica::frames_until_shown(std::string_view label) {
     for (const auto until = std::chrono::steady_clock::now() + window_deadline;
          std::chrono::steady_clock::now() < until;) {
