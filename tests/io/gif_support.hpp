@@ -75,6 +75,7 @@ inline std::expected<GifExportOutput, GifExportError> run_export(const Document&
 struct SlurpedImage {
     int left = 0, top = 0, width = 0, height = 0;
     int local_colors = 0;  // 0: no local table
+    std::vector<GifColorType> local_table;
     GraphicsControlBlock control{};
     std::vector<std::uint8_t> indices;
 };
@@ -82,6 +83,7 @@ struct SlurpedImage {
 struct SlurpedGif {
     int width = 0, height = 0;
     int global_colors = 0;
+    std::vector<GifColorType> global_table;
     std::vector<SlurpedImage> images;
 };
 
@@ -107,6 +109,8 @@ inline std::optional<SlurpedGif> slurp_gif(const std::vector<std::uint8_t>& byte
         out->width = gif->SWidth;
         out->height = gif->SHeight;
         out->global_colors = gif->SColorMap ? gif->SColorMap->ColorCount : 0;
+        if (gif->SColorMap)
+            out->global_table.assign(gif->SColorMap->Colors, gif->SColorMap->Colors + out->global_colors);
         for (int i = 0; i < gif->ImageCount; ++i) {
             const SavedImage& saved = gif->SavedImages[i];
             SlurpedImage image;
@@ -115,6 +119,9 @@ inline std::optional<SlurpedGif> slurp_gif(const std::vector<std::uint8_t>& byte
             image.width = saved.ImageDesc.Width;
             image.height = saved.ImageDesc.Height;
             image.local_colors = saved.ImageDesc.ColorMap ? saved.ImageDesc.ColorMap->ColorCount : 0;
+            if (saved.ImageDesc.ColorMap)
+                image.local_table.assign(saved.ImageDesc.ColorMap->Colors,
+                                         saved.ImageDesc.ColorMap->Colors + image.local_colors);
             DGifSavedExtensionToGCB(gif, i, &image.control);
             image.indices.assign(saved.RasterBits, saved.RasterBits + image.width * image.height);
             out->images.push_back(std::move(image));
@@ -122,6 +129,36 @@ inline std::optional<SlurpedGif> slurp_gif(const std::vector<std::uint8_t>& byte
     }
     DGifCloseFile(gif, &error);
     return out;
+}
+
+// Each image composed onto the logical screen by its disposal, as a viewer shows it: RGBA rows, a pixel no image
+// has covered (or one restored to the background) 0, 0, 0, 0, as a render leaves an undrawn pixel. Read from
+// giflib's records alone, apart from the preview's decoder.
+inline std::vector<std::vector<std::uint8_t>> composed_frames(const SlurpedGif& gif) {
+    std::vector<std::vector<std::uint8_t>> frames;
+    std::vector<std::uint8_t> canvas(std::size_t(gif.width) * gif.height * 4, 0);
+    for (const SlurpedImage& image : gif.images) {
+        const std::vector<std::uint8_t> before = canvas;
+        const std::vector<GifColorType>& table = image.local_colors > 0 ? image.local_table : gif.global_table;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const int index = image.indices[std::size_t(y) * image.width + x];
+                const int cx = image.left + x, cy = image.top + y;
+                if (index == image.control.TransparentColor || index >= int(table.size()) || cx >= gif.width ||
+                    cy >= gif.height)
+                    continue;
+                std::uint8_t* out = &canvas[(std::size_t(cy) * gif.width + cx) * 4];
+                out[0] = table[index].Red, out[1] = table[index].Green, out[2] = table[index].Blue, out[3] = 255;
+            }
+        }
+        frames.push_back(canvas);
+        if (image.control.DisposalMode == DISPOSE_PREVIOUS) canvas = before;
+        if (image.control.DisposalMode != DISPOSE_BACKGROUND) continue;
+        for (int y = image.top; y < std::min(image.top + image.height, gif.height); ++y)
+            for (int x = image.left; x < std::min(image.left + image.width, gif.width); ++x)
+                std::fill_n(&canvas[(std::size_t(y) * gif.width + x) * 4], 4, 0);
+    }
+    return frames;
 }
 
 // The first `count` frames the preview composes, canvas and delay.

@@ -53,9 +53,9 @@ void WindowReplica::frames(InputEvents events) {
 
 void WindowReplica::click(std::string_view label, MouseButton button) { click_at(rect(label).center(), button); }
 
-void WindowReplica::click_at(Vec2 at, MouseButton button) {
+void WindowReplica::click_at(Vec2 at, MouseButton button, Modifiers modifiers) {
     headless_.frame({PointerMoved{at.x, at.y}});
-    headless_.frame({PointerButtonEvent{at.x, at.y, button, true, {}}});
+    headless_.frame({PointerButtonEvent{at.x, at.y, button, true, modifiers}});
     frames({PointerButtonEvent{at.x, at.y, button, false, {}}});
 }
 
@@ -87,6 +87,20 @@ void WindowReplica::key(Key pressed, Modifiers modifiers) {
 }
 
 void WindowReplica::type(const std::string& text) { frames({TextEvent{text}}); }
+
+bool WindowReplica::frames_until_shown(std::string_view label) {
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         std::chrono::steady_clock::now() < until;) {
+        if (has(label)) {
+            // A dialog that grew takes its new size and place.
+            frames({});
+            return true;
+        }
+        headless_.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return has(label);
+}
 
 void DrivenWindowTest::SetUp() {
     const char* display = std::getenv("DISPLAY");
@@ -228,6 +242,15 @@ void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const
 }
 
 std::optional<Screenshot> DrivenWindowTest::capture() const { return capture_window(display_->name(), window_); }
+
+bool DrivenWindowTest::wait_for_picture(const std::function<bool(const Screenshot&)>& shows) const {
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         std::chrono::steady_clock::now() < until;) {
+        if (const std::optional<Screenshot> now = capture(); now && shows(*now)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
 
 void DrivenWindowTest::keep_screenshot(const std::string& name) {
     const std::optional<Screenshot> now = capture();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,12 +44,16 @@ public:
     // A frame with these events, then a few quiet ones, as the real window settles.
     void frames(InputEvents events);
     void click(std::string_view label, MouseButton button = MouseButton::Primary);
-    void click_at(Vec2 at, MouseButton button = MouseButton::Primary);
+    // With `modifiers` held over the press, as a Ctrl+click.
+    void click_at(Vec2 at, MouseButton button = MouseButton::Primary, Modifiers modifiers = {});
     void double_click(std::string_view label);
     void drag(Vec2 from, Vec2 to);
     void wheel_up(Vec2 at, int notches);
     void key(Key pressed, Modifiers modifiers = {});
     void type(const std::string& text);
+    // Frames until a widget of that label shows, for work the replica's own threads finish, and a few quiet ones
+    // after it; false at the deadline.
+    bool frames_until_shown(std::string_view label);
 
 private:
     HeadlessEditor headless_;
@@ -102,6 +107,8 @@ protected:
 
     // The window now, as the X server holds it.
     std::optional<Screenshot> capture() const;
+    // Reads the window until its picture shows what the test waits for; false at the deadline.
+    bool wait_for_picture(const std::function<bool(const Screenshot&)>& shows) const;
     // The window now, kept under the build folder's samples/ for a person to look at.
     void keep_screenshot(const std::string& name);
     // Closes the window as a window manager asks and expects the program to exit.

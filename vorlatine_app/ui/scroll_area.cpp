@@ -53,14 +53,20 @@ void scroll_area(std::string_view id, const ScrollAreaSize& size, bool to_start,
     const Vec2 extent = scroll_area_extent(size);
     const std::string name(id);
     if (to_start) ImGui::SetNextWindowScroll(ImVec2(0, 0));
+    // The content's size is given, not measured: a body that builds only its visible rows scrolls as far as all
+    // of them reach, and needs no item that holds its width open.
+    ImGui::SetNextWindowContentSize(ImVec2(size.content.x, size.content.y));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     const bool open =
         ImGui::BeginChild(name.c_str(), ImVec2(extent.x, extent.y), false, ImGuiWindowFlags_HorizontalScrollbar);
     ImGui::PopStyleVar();
     if (open) {
-        const ImVec2 inner = ImGui::GetContentRegionAvail();
-        body(Rect::from_size({ImGui::GetScrollX(), ImGui::GetScrollY()}, std::max(inner.x, 0.0f),
-                             std::max(inner.y, 0.0f)));
+        // What shows is the inner area without the bars (its clip rectangle): the content region spans the
+        // whole given content.
+        const ImVec2 clip_min = ImGui::GetWindowDrawList()->GetClipRectMin();
+        const ImVec2 clip_max = ImGui::GetWindowDrawList()->GetClipRectMax();
+        body(Rect::from_size({ImGui::GetScrollX(), ImGui::GetScrollY()}, std::max(clip_max.x - clip_min.x, 0.0f),
+                             std::max(clip_max.y - clip_min.y, 0.0f)));
     }
     ImGui::EndChild();
 }

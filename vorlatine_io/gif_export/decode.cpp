@@ -4,6 +4,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace vorlatine {
@@ -166,6 +167,29 @@ std::expected<bool, GifExportError> GifPreview::next_frame() {
     return false;
 }
 
+std::expected<void, GifExportError> GifPreview::read_indices(GifFileType& gif) {
+    // The image's sub-blocks joined, then decompressed in one go; giflib is
+    // left after the image's data, as its line reader leaves it.
+    int code_size = 0;
+    GifByteType* block = nullptr;
+    codes_.clear();
+    if (DGifGetCode(&gif, &code_size, &block) == GIF_ERROR) return std::unexpected(decoder_error(gif.Error));
+    while (block) {
+        codes_.insert(codes_.end(), block + 1, block + 1 + block[0]);
+        if (DGifGetCodeNext(&gif, &block) == GIF_ERROR) return std::unexpected(decoder_error(gif.Error));
+    }
+    if (indices_.empty()) return {};
+    switch (lzw_.decode(codes_, static_cast<std::uint8_t>(code_size), indices_)) {
+        case LzwDecodeResult::Complete:
+            return {};
+        case LzwDecodeResult::Defect:
+            return std::unexpected(decoder_error(D_GIF_ERR_IMAGE_DEFECT));
+        case LzwDecodeResult::EndTooSoon:
+            return std::unexpected(decoder_error(D_GIF_ERR_EOF_TOO_SOON));
+    }
+    return {};
+}
+
 std::expected<bool, GifExportError> GifPreview::draw_next_image() {
     Decoder& decoder = *decoder_;
     GifFileType* gif = decoder.gif;
@@ -193,51 +217,50 @@ std::expected<bool, GifExportError> GifPreview::draw_next_image() {
             fmt::format("image exceeds the {} decoding limit", byte_size_text(limits_.image_bytes))));
 
     indices_.resize(pixels);
-    if (pixels == 0) {
-        // No rows to read, but the image's data must still be passed over.
-        int code_size = 0;
-        GifByteType* block = nullptr;
-        if (DGifGetCode(gif, &code_size, &block) == GIF_ERROR) return std::unexpected(decoder_error(gif->Error));
-        while (block)
-            if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return std::unexpected(decoder_error(gif->Error));
-    } else if (desc.Interlace) {
-        static constexpr std::uint32_t first_row[] = {0, 4, 2, 1};
-        static constexpr std::uint32_t row_step[] = {8, 8, 4, 2};
-        for (int pass = 0; pass < 4; ++pass)
-            for (std::uint32_t y = first_row[pass]; y < height; y += row_step[pass])
-                if (DGifGetLine(gif, indices_.data() + std::size_t{y} * width, static_cast<int>(width)) == GIF_ERROR)
-                    return std::unexpected(decoder_error(gif->Error));
-    } else {
-        for (std::uint32_t y = 0; y < height; ++y)
-            if (DGifGetLine(gif, indices_.data() + std::size_t{y} * width, static_cast<int>(width)) == GIF_ERROR)
-                return std::unexpected(decoder_error(gif->Error));
-    }
+    if (auto read = read_indices(*gif); !read) return std::unexpected(read.error());
 
     if (disposal == disposal_previous) return std::unexpected(GifExportError{GifExportError::UnsupportedDisposal});
     if (std::uint64_t{left} + width > width_ || std::uint64_t{top} + height > height_)
         return std::unexpected(GifExportError{GifExportError::FrameOutsideCanvas});
 
-    if (clear_pending_) {
+    // An image over exactly the area its predecessor gave back to the background
+    // (each such frame of an export) writes every pixel, transparent ones as the
+    // cleared 0, 0, 0, 0: one pass instead of a clear and then a draw.
+    const bool overwrite = clear_pending_ && clear_pending_->x == left && clear_pending_->y == top &&
+                           clear_pending_->width == width && clear_pending_->height == height;
+    if (clear_pending_ && !overwrite) {
         const Area& area = *clear_pending_;
         for (std::uint32_t y = area.y; y < area.y + area.height; ++y)
             std::fill_n(canvas_.begin() + static_cast<std::ptrdiff_t>((std::size_t{y} * width_ + area.x) * 4),
                         std::size_t{area.width} * 4, 0);
-        clear_pending_.reset();
     }
+    clear_pending_.reset();
 
-    // Indices past the table have no colour and show as transparent.
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint8_t* row = indices_.data() + std::size_t{y} * width;
+    // Each index's pixel as four bytes; 0 (alpha 0) for the transparent entry
+    // and indices past the table, which have no colour and let the canvas show.
+    std::array<std::uint32_t, 256> pixel_of{};
+    for (int index = 0; index < std::min(colors->ColorCount, 256); ++index) {
+        if (index == transparent) continue;
+        const GifColorType& c = colors->Colors[index];
+        const std::uint8_t rgba[4] = {c.Red, c.Green, c.Blue, 255};
+        std::memcpy(&pixel_of[static_cast<std::size_t>(index)], rgba, 4);
+    }
+    // Interlaced rows come in four passes; the others in order.
+    static constexpr std::uint32_t first_row[] = {0, 4, 2, 1};
+    static constexpr std::uint32_t row_step[] = {8, 8, 4, 2};
+    std::uint32_t pass = desc.Interlace ? 0 : 4;
+    std::uint32_t y = 0;
+    for (std::uint32_t row = 0; row < height; ++row) {
+        while (pass < 3 && y >= height) y = first_row[++pass];
+        const std::uint8_t* in = indices_.data() + std::size_t{row} * width;
         std::uint8_t* out = canvas_.data() + (std::size_t{top + y} * width_ + left) * 4;
-        for (std::uint32_t x = 0; x < width; ++x, out += 4) {
-            const int index = row[x];
-            if (index == transparent || index >= colors->ColorCount) continue;
-            const GifColorType& c = colors->Colors[index];
-            out[0] = c.Red;
-            out[1] = c.Green;
-            out[2] = c.Blue;
-            out[3] = 255;
+        if (overwrite) {
+            for (std::uint32_t x = 0; x < width; ++x, out += 4) std::memcpy(out, &pixel_of[in[x]], 4);
+        } else {
+            for (std::uint32_t x = 0; x < width; ++x, out += 4)
+                if (const std::uint32_t pixel = pixel_of[in[x]]; pixel != 0) std::memcpy(out, &pixel, 4);
         }
+        y += pass < 4 ? row_step[pass] : 1;
     }
 
     if (disposal == disposal_background) clear_pending_ = Area{left, top, width, height};

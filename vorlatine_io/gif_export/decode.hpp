@@ -11,6 +11,9 @@
 
 #include "vorlatine_core/shared.hpp"
 #include "vorlatine_io/gif_export/error.hpp"
+#include "vorlatine_io/gif_export/lzw.hpp"
+
+struct GifFileType;
 
 namespace vorlatine {
 
@@ -57,6 +60,7 @@ private:
 
     GifPreview(Shared<std::vector<std::uint8_t>> bytes, GifPreviewLimits limits);
     std::expected<bool, GifExportError> draw_next_image();
+    std::expected<void, GifExportError> read_indices(GifFileType& gif);
 
     std::unique_ptr<Decoder> decoder_;
     std::vector<std::uint8_t> canvas_;
@@ -69,7 +73,10 @@ private:
     bool loops_ = false;
     bool any_frame_ = false;
     bool ended_ = false;
-    std::vector<std::uint8_t> indices_;  // one image's colour indices, reused so memory stays flat
+    // One image's compressed data and colour indices, reused so memory stays flat.
+    std::vector<std::uint8_t> codes_;
+    std::vector<std::uint8_t> indices_;
+    LzwDecoder lzw_;
 };
 
 }  // namespace vorlatine

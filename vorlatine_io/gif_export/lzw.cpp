@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace vorlatine {
 
@@ -88,6 +89,89 @@ std::vector<std::uint8_t> LzwEncoder::finish() {
     bit_count_ = 0;
     current_ = -1;
     return std::move(out_);
+}
+
+LzwDecoder::LzwDecoder() : table_(std::size_t{1} << max_code_bits) {}
+
+LzwDecodeResult LzwDecoder::decode(std::span<const std::uint8_t> codes, std::uint8_t min_code_size,
+                                   std::span<std::uint8_t> out) {
+    if (min_code_size > 8) return LzwDecodeResult::Defect;
+    const std::uint32_t clear = 1u << min_code_size;
+    const std::uint32_t end_code = clear + 1;
+    constexpr std::uint32_t table_size = 1u << max_code_bits;
+    // giflib's counters: `running` is two past the entry the next code defines
+    // and stops at the table's end plus one; the width grows when it passes
+    // the codes of the current width.
+    std::uint32_t running = end_code + 1;
+    std::uint32_t bits = min_code_size + 1u;
+    std::uint32_t width_limit = 1u << bits;
+    std::uint32_t defined_end = clear + 2;  // entries below it are defined
+    bool have_last = false;
+    std::uint32_t last_at = 0, last_length = 0;  // the previous code's string in the output
+
+    std::uint8_t* const image = out.data();
+    const std::size_t size = out.size();
+    std::size_t written = 0;
+    const std::uint8_t* next_byte = codes.data();
+    const std::uint8_t* const end = codes.data() + codes.size();
+    std::uint64_t buffer = 0;
+    std::uint32_t buffered = 0;
+    Entry* const table = table_.data();
+    while (written < size) {
+        if (buffered < bits) {
+            // Whole bytes while they last: at most 56 bits stay buffered.
+            while (buffered <= 56 && next_byte != end) {
+                buffer |= std::uint64_t{*next_byte++} << buffered;
+                buffered += 8;
+            }
+            if (buffered < bits) return LzwDecodeResult::Defect;
+        }
+        const auto code = static_cast<std::uint32_t>(buffer & (width_limit - 1));
+        buffer >>= bits;
+        buffered -= bits;
+        if (running < table_size + 1 && ++running > width_limit && bits < max_code_bits) {
+            width_limit <<= 1;
+            ++bits;
+        }
+        if (code == end_code) return LzwDecodeResult::EndTooSoon;
+        if (code == clear) {
+            running = end_code + 1;
+            bits = min_code_size + 1u;
+            width_limit = 1u << bits;
+            defined_end = clear + 2;
+            have_last = false;
+            continue;
+        }
+        const auto at = static_cast<std::uint32_t>(written);
+        std::uint32_t length = 1;
+        const std::size_t room = size - written;
+        if (code < clear) {
+            image[written] = static_cast<std::uint8_t>(code);
+        } else if (code < defined_end) {
+            const Entry& entry = table[code];
+            length = entry.length;
+            std::memcpy(image + written, image + entry.at, std::min<std::size_t>(length, room));
+        } else if (code == defined_end && code == running - 2 && have_last) {
+            // The string being defined: the previous one and its own first index.
+            length = last_length + 1;
+            const std::size_t copied = std::min<std::size_t>(last_length, room);
+            std::memcpy(image + written, image + last_at, copied);
+            if (copied < room) image[written + copied] = image[last_at];
+        } else {
+            return LzwDecodeResult::Defect;
+        }
+        // The new entry is the previous string and this one's first index, which
+        // stand side by side in the output.
+        if (have_last && running - 2 < table_size && running - 2 == defined_end) {
+            table[defined_end] = Entry{last_at, last_length + 1};
+            ++defined_end;
+        }
+        have_last = true;
+        last_at = at;
+        last_length = length;
+        written += std::min<std::size_t>(length, room);
+    }
+    return LzwDecodeResult::Complete;
 }
 
 }  // namespace vorlatine

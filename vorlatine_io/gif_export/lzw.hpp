@@ -1,6 +1,7 @@
 #pragma once
 // The variable-length-code LZW compression of GIF image data, written here so
-// that the export can measure an encoding before it decides to write it.
+// that the export can measure an encoding before it decides to write it; and
+// its decompression, which the preview runs for every frame it plays.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,34 @@ private:
     std::uint32_t bit_count_ = 0;
     std::unique_ptr<std::uint32_t[]> slots_;  // open-addressing table: key << 12 | code
     std::vector<std::uint8_t> out_;
+};
+
+enum class LzwDecodeResult {
+    Complete,    // every index is written
+    Defect,      // a code no table holds, or the data ends before the image
+    EndTooSoon,  // the end-of-information code comes before the image's last index
+};
+
+// Decompresses one image's code stream (its sub-blocks joined) into exactly
+// out.size() colour indices, with the code widths, table growth and full-table
+// rule of giflib's line reader; codes after the last index are not read. Each
+// table entry is a copy of earlier output, so a string is one copy, not a walk
+// of its prefixes. The table is kept between images so that playing allocates
+// nothing.
+class LzwDecoder {
+public:
+    LzwDecoder();
+
+    // min_code_size is 0 to 8, as a GIF's image data gives it.
+    LzwDecodeResult decode(std::span<const std::uint8_t> codes, std::uint8_t min_code_size,
+                           std::span<std::uint8_t> out);
+
+private:
+    struct Entry {
+        std::uint32_t at;      // where the entry's string stands in the output
+        std::uint32_t length;  // 0: not defined since the last clear code
+    };
+    std::vector<Entry> table_;
 };
 
 }  // namespace vorlatine

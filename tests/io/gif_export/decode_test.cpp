@@ -50,6 +50,66 @@ Bytes shown(const GifPreview& preview) {
     return Bytes(frame.canvas.begin(), frame.canvas.end());
 }
 
+// Every frame the preview shows, beside what giflib's own reader gives composed by the images' disposal.
+void expect_frames_as_giflib_composes(const Bytes& file) {
+    const auto gif = slurp_gif(file);
+    ASSERT_TRUE(gif) << "giflib cannot read the file";
+    const auto composed = composed_frames(*gif);
+    auto shown_frames = preview_frames(file, composed.size() + 1);
+    ASSERT_TRUE(shown_frames) << shown_frames.error().message();
+    ASSERT_GE(shown_frames->size(), composed.size());
+    for (std::size_t i = 0; i < composed.size(); ++i)
+        EXPECT_EQ((*shown_frames)[i].canvas, composed[i]) << "frame " << i;
+}
+
+TEST(GifPreview, ShowsEachFrameAsGiflibReadsIt) {
+    // Transparent frames that give their area back to the background, opaque frames that cover only what
+    // changed, and more colours than one table holds.
+    std::vector<PixelFrame> clearing, covering, many_colors;
+    for (std::uint32_t f = 0; f < 4; ++f) {
+        PixelFrame frame(40 * 30);
+        for (std::uint32_t i = 0; i < frame.size(); ++i)
+            frame[i] = (i / 7 + f) % 5 == 0 ? std::nullopt : std::optional<ColorId>((i + f * 3) % 9);
+        clearing.push_back(frame);
+        covering.push_back(one_pixel_differs(40, 30, 2, 37 + f * 211, static_cast<ColorId>(3 + f)));
+        PixelFrame colors(40 * 30);
+        for (std::uint32_t i = 0; i < colors.size(); ++i) colors[i] = f * 150 + (i * 13) % 250;
+        many_colors.push_back(colors);
+    }
+    for (const auto* frames : {&clearing, &covering, &many_colors}) {
+        const Document doc = pixel_document(40, 30, distinct_palette(700), *frames);
+        for (const std::uint32_t scale : {1u, 3u}) {
+            auto out = run_export(doc, scale, false);
+            ASSERT_TRUE(out) << out.error().message();
+            expect_frames_as_giflib_composes(out->bytes);
+        }
+    }
+}
+
+TEST(GifPreview, InterlacedRowsTakeTheirPlacesPassByPass) {
+    // One pixel a row, each row's index its place in the data; the descriptor then says interlaced.
+    std::vector<std::uint8_t> table;
+    for (std::uint8_t i = 0; i < 16; ++i) table.insert(table.end(), {i, std::uint8_t(i * 2), 7});
+    for (const std::uint16_t height : {1, 2, 5, 10, 16}) {
+        SCOPED_TRACE(height);
+        TestImage image{.width = 1, .height = height};
+        for (std::uint8_t row = 0; row < height; ++row) image.indices.push_back(row);
+        Bytes file = build_gif(1, height, table, false, {image});
+        const std::size_t descriptor = 6 + 7 + table.size() + 8;
+        ASSERT_EQ(file[descriptor], 0x2C);
+        file[descriptor + 9] |= 0x40;
+        std::vector<std::uint8_t> order;  // the data's rows in the order of their places
+        for (const auto& [first, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+            for (int y = first; y < height; y += step) order.push_back(static_cast<std::uint8_t>(y));
+        GifPreview preview = open(file);
+        ASSERT_TRUE(drew_next(preview));
+        const Bytes canvas = shown(preview);
+        for (std::size_t row = 0; row < order.size(); ++row)
+            EXPECT_EQ(canvas[order[row] * 4 + 1], row * 2) << "row " << row << " of the data";
+        expect_frames_as_giflib_composes(file);
+    }
+}
+
 TEST(GifPreview, DelayIsCentisecondsTimesTenAndAtLeastTenMs) {
     GifPreview preview =
         open(build_gif(1, 1, four_colors, false, {{.indices = {0}, .delay_cs = 0}, {.indices = {1}, .delay_cs = 7}}));

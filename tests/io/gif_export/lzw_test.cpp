@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <span>
 #include <vector>
@@ -15,26 +16,46 @@ namespace {
 
 using namespace testing;  // the GIF test helpers
 
-// One image of `indices`, `width` pixels a row, through the encoder and back through giflib.
-std::vector<std::uint8_t> round_trip(const std::vector<std::uint8_t>& indices, std::uint16_t width, std::size_t colors,
-                                     std::size_t pieces) {
-    const std::uint16_t height = static_cast<std::uint16_t>(indices.size() / width);
+// One image of that compressed data, `width` pixels a row, read back by giflib.
+std::vector<std::uint8_t> giflib_decode(std::vector<std::uint8_t> data, std::uint8_t min_code_size, std::uint16_t width,
+                                        std::uint16_t height, std::size_t colors) {
     std::vector<std::uint8_t> table(colors * 3, 7);
     auto encoder = GifEncoder::start(LimitedBuffer{}, width, height, table, false);
     GifImage image;
     image.width = width;
     image.height = height;
-    image.min_code_size = lzw_min_code_size(colors);
-    LzwEncoder lzw(image.min_code_size);
-    // Pushed in pieces, as the export pushes scaled rows.
-    const std::size_t piece = std::max<std::size_t>(1, indices.size() / pieces);
-    for (std::size_t at = 0; at < indices.size(); at += piece)
-        lzw.push(std::span(indices).subspan(at, std::min(piece, indices.size() - at)));
-    image.data = lzw.finish();
+    image.min_code_size = min_code_size;
+    image.data = std::move(data);
     EXPECT_TRUE(encoder->write_image(image, 10));
     auto gif = slurp_gif(*encoder->finish());
     if (!gif || gif->images.size() != 1) return {};
     return gif->images[0].indices;
+}
+
+// The preview's decompression of the same data; empty when it fails.
+std::vector<std::uint8_t> own_decode(const std::vector<std::uint8_t>& data, std::uint8_t min_code_size,
+                                     std::size_t pixels) {
+    std::vector<std::uint8_t> out(pixels);
+    LzwDecoder decoder;
+    if (decoder.decode(data, min_code_size, out) != LzwDecodeResult::Complete) return {};
+    return out;
+}
+
+// One image of `indices`, `width` pixels a row, through the encoder and back through giflib; the preview's
+// decompression must give the same.
+std::vector<std::uint8_t> round_trip(const std::vector<std::uint8_t>& indices, std::uint16_t width, std::size_t colors,
+                                     std::size_t pieces) {
+    const std::uint16_t height = static_cast<std::uint16_t>(indices.size() / width);
+    const std::uint8_t min_code_size = lzw_min_code_size(colors);
+    LzwEncoder lzw(min_code_size);
+    // Pushed in pieces, as the export pushes scaled rows.
+    const std::size_t piece = std::max<std::size_t>(1, indices.size() / pieces);
+    for (std::size_t at = 0; at < indices.size(); at += piece)
+        lzw.push(std::span(indices).subspan(at, std::min(piece, indices.size() - at)));
+    const std::vector<std::uint8_t> data = lzw.finish();
+    std::vector<std::uint8_t> read = giflib_decode(data, min_code_size, width, height, colors);
+    EXPECT_EQ(own_decode(data, min_code_size, indices.size()), read) << "the preview reads otherwise than giflib";
+    return read;
 }
 
 TEST(LzwEncoder, GiflibDecodesEveryLengthAroundCodeWidthChanges) {
@@ -65,6 +86,104 @@ TEST(LzwEncoder, GiflibDecodesStreamsThatRefillTheTableManyTimes) {
         indices.resize(400 * 500);
         EXPECT_EQ(round_trip(indices, 400, c.colors, 97), indices) << c.colors << " " << c.spread << " " << c.run;
     }
+}
+
+// Codes written one by one, as a stream that the program's encoder never makes.
+struct CodeWriter {
+    explicit CodeWriter(std::uint32_t width) : bits(width) {}
+
+    std::uint32_t bits;
+    std::vector<std::uint8_t> out;
+    std::uint64_t buffer = 0;
+    std::uint32_t count = 0;
+
+    void put(std::uint32_t code) {
+        buffer |= std::uint64_t{code} << count;
+        for (count += bits; count >= 8; count -= 8, buffer >>= 8) out.push_back(static_cast<std::uint8_t>(buffer));
+    }
+    std::vector<std::uint8_t> finish() {
+        if (count > 0) out.push_back(static_cast<std::uint8_t>(buffer));
+        return out;
+    }
+};
+
+// A plain LZW encoder that never clears: once 4,096 codes are taken the table stays full and the codes 12 bits
+// wide, which every reader must follow.
+std::vector<std::uint8_t> encode_without_clear(const std::vector<std::uint8_t>& indices, std::uint8_t min_code_size) {
+    const std::uint32_t clear = 1u << min_code_size;
+    CodeWriter writer(min_code_size + 1u);
+    std::map<std::pair<std::uint32_t, std::uint8_t>, std::uint32_t> table;
+    std::uint32_t next = clear + 2;
+    auto put = [&](std::uint32_t code) {
+        writer.put(code);
+        if (next >= (1u << writer.bits) && writer.bits < 12) ++writer.bits;
+    };
+    std::uint32_t current = indices.front();
+    for (std::size_t i = 1; i < indices.size(); ++i) {
+        const auto found = table.find({current, indices[i]});
+        if (found != table.end()) {
+            current = found->second;
+            continue;
+        }
+        put(current);
+        if (next < 4096) table[{current, indices[i]}] = next++;
+        current = indices[i];
+    }
+    put(current);
+    put(clear + 1);
+    return writer.finish();
+}
+
+TEST(LzwDecoder, ReadsAFullTableAndItsTwelveBitCodesAsGiflibDoes) {
+    std::mt19937 random(5);
+    for (const std::size_t colors : {4, 256}) {
+        std::uniform_int_distribution<int> pick(0, static_cast<int>(colors) - 1);
+        std::vector<std::uint8_t> indices(300 * 200);
+        // Runs make codes of the string being defined; the random part fills the table.
+        for (std::size_t i = 0; i < indices.size(); ++i)
+            indices[i] = i % 1000 < 100 ? 1 : static_cast<std::uint8_t>(pick(random));
+        const std::uint8_t min_code_size = lzw_min_code_size(colors);
+        const std::vector<std::uint8_t> data = encode_without_clear(indices, min_code_size);
+        const std::vector<std::uint8_t> read = giflib_decode(data, min_code_size, 300, 200, colors);
+        ASSERT_EQ(read, indices) << colors << " colours: giflib reads otherwise";
+        EXPECT_EQ(own_decode(data, min_code_size, indices.size()), read) << colors << " colours";
+    }
+}
+
+TEST(LzwDecoder, StreamsThatCannotGiveTheImageAreRefusedAndCodesAfterItAreNotRead) {
+    // Minimum code size 2: 3-bit codes, clear 4, end 5, the first new entry 6.
+    auto stream = [](std::initializer_list<std::uint32_t> codes) {
+        CodeWriter writer(3);
+        for (const std::uint32_t code : codes) writer.put(code);
+        return writer.finish();
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> data;
+        LzwDecodeResult result;
+        std::vector<std::uint8_t> indices;
+    };
+    const Case cases[] = {
+        {"whole", stream({4, 1, 2, 6, 5}), LzwDecodeResult::Complete, {1, 2, 1, 2}},
+        {"the string being defined", stream({4, 3, 6, 3}), LzwDecodeResult::Complete, {3, 3, 3, 3}},
+        {"garbage after the last index", stream({4, 1, 2, 6, 7, 7, 7}), LzwDecodeResult::Complete, {1, 2, 1, 2}},
+        {"the end code too soon", stream({4, 1, 5, 2}), LzwDecodeResult::EndTooSoon, {}},
+        {"a code past the table", stream({4, 1, 7, 5}), LzwDecodeResult::Defect, {}},
+        {"a new code with no string before it", stream({4, 6, 5}), LzwDecodeResult::Defect, {}},
+        {"the data ends first", stream({4, 1}), LzwDecodeResult::Defect, {}},
+        {"no data", {}, LzwDecodeResult::Defect, {}},
+    };
+    LzwDecoder decoder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> out(4, 0);
+        EXPECT_EQ(decoder.decode(c.data, 2, out), c.result);
+        if (c.result == LzwDecodeResult::Complete) {
+            EXPECT_EQ(out, c.indices);
+        }
+    }
+    std::vector<std::uint8_t> out(1);
+    EXPECT_EQ(decoder.decode(stream({4, 1, 5}), 9, out), LzwDecodeResult::Defect) << "a code size past 8";
 }
 
 }  // namespace

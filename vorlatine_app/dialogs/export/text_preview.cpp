@@ -48,9 +48,7 @@ TextPreview TextPreview::create(TextExport exported) {
     return preview;
 }
 
-void show_text_preview_rows(UiContext& ui, std::size_t first, std::size_t end, float width,
-                            const TextPreview& preview) {
-    reserve_width(width);
+void show_text_preview_rows(UiContext& ui, std::size_t first, std::size_t end, const TextPreview& preview) {
     const std::string_view text = *preview.text;
     for (std::size_t row = first; row < end && row < preview.lines.size(); ++row) {
         const LineSpan line = preview.lines[row];
@@ -82,9 +80,8 @@ bool show_text_export(UiContext& ui, std::expected<TextPreview, std::string>& ex
         const float height = static_cast<float>(rows) * row_height + static_cast<float>(rows - 1) * item_spacing_y();
         const ScrollAreaSize area{{width, height}, {text_preview_width, text_preview_height}, {text_preview_width, 64}};
         scroll_area("text-export-preview", area, preview.scroll_to_start, [&](const Rect&) {
-            visible_rows(rows, row_height, [&](std::size_t first, std::size_t end) {
-                show_text_preview_rows(ui, first, end, width, preview);
-            });
+            visible_rows(rows, row_height,
+                         [&](std::size_t first, std::size_t end) { show_text_preview_rows(ui, first, end, preview); });
         });
         preview.scroll_to_start = false;
     }

@@ -31,9 +31,9 @@ struct TextPreview {
     static TextPreview create(TextExport exported);
 };
 
-// The visible rows [first, end) of the preview, each at least `width` points wide; an empty line shows as one
-// space so that its row keeps its height.
-void show_text_preview_rows(UiContext& ui, std::size_t first, std::size_t end, float width, const TextPreview& preview);
+// The visible rows [first, end) of the preview; an empty line shows as one space so that its row keeps its
+// height.
+void show_text_preview_rows(UiContext& ui, std::size_t first, std::size_t end, const TextPreview& preview);
 
 // The Txt format's part of the export dialog: what the file loses, the visible lines, the size. True when
 // Export is enabled (the text was made).

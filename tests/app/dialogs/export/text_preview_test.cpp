@@ -98,6 +98,21 @@ TEST(TextExportPreview, AnEmptyLineShowsAsOneSpace) {
     EXPECT_FLOAT_EQ(space - top, bottom - space);
 }
 
+TEST(TextExportPreview, RowsThatFitStandWholeInsideTheirArea) {
+    // The area lies between the explanation above it and the byte count below it, an item's spacing from each.
+    for (const std::string text : {"one\n", "\n    #\n\n Frame 1!\n", "a\nb\nc\nd\ne\nf\ng\nlast\n"}) {
+        SCOPED_TRACE(text);
+        ShownText shown(text);
+        const std::string_view last_line = std::string_view(text).substr(0, text.size() - 1);
+        const std::string last(last_line.substr(last_line.rfind('\n') + 1));
+        const Rect above = shown.find("Readers see it in their own font.")->rect;
+        const Rect first = shown.find(text.starts_with("\n") ? " " : text.substr(0, text.find('\n')))->rect;
+        const Rect bottom = shown.find(last)->rect;
+        const Rect below = shown.find(fmt::format("{} bytes", text.size()))->rect;
+        EXPECT_FLOAT_EQ(first.min.y - above.max.y, below.min.y - bottom.max.y);
+    }
+}
+
 std::string numbered_lines(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += fmt::format("line {}\n", i);
