@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,6 +103,8 @@ protected:
 
     // The window now, as the X server holds it.
     std::optional<Screenshot> capture() const;
+    // The window's picture once it shows what `shows` looks for; fails the test and gives none at the deadline.
+    std::optional<Screenshot> wait_for_picture(const std::function<bool(const Screenshot&)>& shows);
     // The window now, kept under the build folder's samples/ for a person to look at.
     void keep_screenshot(const std::string& name);
     // Closes the window as a window manager asks and expects the program to exit.
