@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/driven_window.hpp"
 #include "vorlatine_app/editor/open.hpp"
@@ -46,13 +47,29 @@ protected:
         EXPECT_LE(r.max.y, float(height_)) << label;
     }
     // Types into the number field of that label, replacing what it holds: Ctrl+click turns the field into text,
-    // as a double click would, without a double click's timing.
+    // as a double click would, without a double click's timing. Each step waits for the field to show it.
     void type_into(std::string_view label, const std::string& text) {
         const Rect field = replica_->last_rect(label);
-        xdotool(
-            fmt::format("{} sleep 0.2 keydown ctrl click 1 keyup ctrl sleep 0.2 key --clearmodifiers ctrl+a BackSpace "
-                        "sleep 0.1 type '{}'",
-                        move_to(field.center()), text));
+        const auto looks = [&] {
+            std::vector<Rgb> pixels;
+            if (const std::optional<Screenshot> now = capture())
+                for (auto y = std::uint32_t(field.min.y); y < std::uint32_t(field.max.y) && y < now->height; ++y)
+                    for (auto x = std::uint32_t(field.min.x); x < std::uint32_t(field.max.x) && x < now->width; ++x)
+                        pixels.push_back(now->at(x, y));
+            return pixels;
+        };
+        const auto wait_for_change = [&](const std::vector<Rgb>& before) {
+            ASSERT_TRUE(wait_for_picture([&](const Screenshot&) { return looks() != before; }));
+        };
+        std::vector<Rgb> before = looks();
+        xdotool(fmt::format("{} sleep 0.2 keydown ctrl click 1 keyup ctrl", move_to(field.center())));
+        ASSERT_NO_FATAL_FAILURE(wait_for_change(before));
+        before = looks();
+        xdotool("key --clearmodifiers ctrl+a BackSpace");
+        ASSERT_NO_FATAL_FAILURE(wait_for_change(before));
+        before = looks();
+        xdotool(fmt::format("type '{}'", text));
+        ASSERT_NO_FATAL_FAILURE(wait_for_change(before));
     }
 };
 
