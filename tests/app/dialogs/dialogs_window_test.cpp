@@ -51,12 +51,8 @@ protected:
     void type_into(std::string_view label, const std::string& text) {
         const Rect field = replica_->last_rect(label);
         const auto looks = [&] {
-            std::vector<Rgb> pixels;
-            if (const std::optional<Screenshot> now = capture())
-                for (auto y = std::uint32_t(field.min.y); y < std::uint32_t(field.max.y) && y < now->height; ++y)
-                    for (auto x = std::uint32_t(field.min.x); x < std::uint32_t(field.max.x) && x < now->width; ++x)
-                        pixels.push_back(now->at(x, y));
-            return pixels;
+            const std::optional<Screenshot> now = capture();
+            return now ? now->pixels_in(field) : std::vector<Rgb>{};
         };
         const auto wait_for_change = [&](const std::vector<Rgb>& before) {
             ASSERT_TRUE(wait_for_picture([&](const Screenshot&) { return looks() != before; }));
