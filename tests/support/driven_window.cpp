@@ -222,8 +222,12 @@ bool DrivenWindowTest::wait_for_file(const std::filesystem::path& file) {
 
 void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const std::filesystem::path& file,
                                           FileDialogKind kind) {
-    const auto dialog = x_->wait_for_window(*program_, dialog_title, window_deadline);
-    ASSERT_TRUE(dialog.has_value()) << "no file dialog \"" << dialog_title << "\" appeared";
+    // GTK creates the dialog's window before it maps it, and only a mapped window takes the focus.
+    std::optional<WindowFacts> dialog;
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         (!dialog || !dialog->viewable) && std::chrono::steady_clock::now() < until;)
+        dialog = x_->wait_for_window(*program_, dialog_title, window_deadline);
+    ASSERT_TRUE(dialog && dialog->viewable) << "no file dialog \"" << dialog_title << "\" appeared";
     // Without a window manager nobody gives the dialog the focus: the test does, as a click on it would. GTK's
     // name field takes a whole path, and ctrl+a lets it replace whatever the dialog proposed; an open dialog
     // shows its location field on ctrl+l.
@@ -243,13 +247,15 @@ void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const
 
 std::optional<Screenshot> DrivenWindowTest::capture() const { return capture_window(display_->name(), window_); }
 
-bool DrivenWindowTest::wait_for_picture(const std::function<bool(const Screenshot&)>& shows) const {
+std::optional<Screenshot> DrivenWindowTest::wait_for_picture(
+    const std::function<bool(const Screenshot&)>& shows) const {
     for (const auto until = std::chrono::steady_clock::now() + window_deadline;
          std::chrono::steady_clock::now() < until;) {
-        if (const std::optional<Screenshot> now = capture(); now && shows(*now)) return true;
+        std::optional<Screenshot> now = capture();
+        if (now && shows(*now)) return now;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return false;
+    return std::nullopt;
 }
 
 void DrivenWindowTest::keep_screenshot(const std::string& name) {

@@ -107,8 +107,8 @@ protected:
 
     // The window now, as the X server holds it.
     std::optional<Screenshot> capture() const;
-    // Reads the window until its picture shows what the test waits for; false at the deadline.
-    bool wait_for_picture(const std::function<bool(const Screenshot&)>& shows) const;
+    // The window's picture once it shows what `shows` looks for; none at the deadline.
+    std::optional<Screenshot> wait_for_picture(const std::function<bool(const Screenshot&)>& shows) const;
     // The window now, kept under the build folder's samples/ for a person to look at.
     void keep_screenshot(const std::string& name);
     // Closes the window as a window manager asks and expects the program to exit.

@@ -206,6 +206,7 @@ std::optional<WindowFacts> XConnection::find_window(pid_t pid, const std::string
         facts.id = window;
         facts.width = attributes.width;
         facts.height = attributes.height;
+        facts.viewable = attributes.map_state == IsViewable;
         XSizeHints hints{};
         long supplied = 0;
         if (XGetWMNormalHints(display_, window, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0) {
@@ -227,6 +228,25 @@ std::optional<WindowFacts> XConnection::wait_for_window(ProgramProcess& program,
         if (program.exit_status() || std::chrono::steady_clock::now() >= until) return std::nullopt;
         std::this_thread::sleep_for(poll_interval);
     }
+}
+
+bool XConnection::wait_for_window_gone(ProgramProcess& program, const std::string& title,
+                                       std::chrono::steady_clock::duration deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        const std::optional<WindowFacts> found = find_window(program.pid(), title);
+        if (!found || !found->viewable) return true;
+        if (program.exit_status() || std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(poll_interval);
+    }
+}
+
+void XConnection::set_key_repeat(bool on) {
+    if (on)
+        XAutoRepeatOn(display_);
+    else
+        XAutoRepeatOff(display_);
+    XSync(display_, False);
 }
 
 void XConnection::request_close(unsigned long window) {

@@ -95,6 +95,8 @@ struct WindowFacts {
     // From WM_NORMAL_HINTS; 0 when the window sets no minimum.
     int min_width = 0;
     int min_height = 0;
+    // Mapped, and so shown, with all its ancestors.
+    bool viewable = false;
     // The largest picture of _NET_WM_ICON, as ARGB words; width and height 0 when the window has no icon.
     int icon_width = 0;
     int icon_height = 0;
@@ -117,6 +119,12 @@ public:
     // the program exits.
     std::optional<WindowFacts> wait_for_window(ProgramProcess& program, const std::string& title,
                                                std::chrono::steady_clock::duration deadline);
+    // Waits until the program shows no window of that title (it has none, or none mapped); false at the deadline.
+    bool wait_for_window_gone(ProgramProcess& program, const std::string& title,
+                              std::chrono::steady_clock::duration deadline);
+    // Turns the server's key repeat on or off for every key: a key held down by xdotool repeats as it would
+    // on a keyboard.
+    void set_key_repeat(bool on);
     // Asks the window to close the way a window manager does: a WM_DELETE_WINDOW message.
     void request_close(unsigned long window);
 

@@ -38,6 +38,19 @@ protected:
     // Window coordinates of the centre of a cell, from where the first screenshot shows the image.
     std::string at(std::int32_t x, std::int32_t y) const { return move_to(cell_rect(x, y).center()); }
 
+    // The cell looks otherwise than in the first screenshot.
+    bool cell_changed(const Screenshot& now, std::int32_t x, std::int32_t y) const {
+        const float cell_width = image_.width() / columns, cell_height = image_.height() / rows;
+        const auto left = std::uint32_t(image_.min.x + x * cell_width),
+                   top = std::uint32_t(image_.min.y + y * cell_height);
+        const auto right = std::uint32_t(image_.min.x + (x + 1) * cell_width),
+                   bottom = std::uint32_t(image_.min.y + (y + 1) * cell_height);
+        for (std::uint32_t py = top; py < std::min(bottom, now.height); ++py)
+            for (std::uint32_t px = left; px < std::min(right, now.width); ++px)
+                if (now.at(px, py) != first_picture_->rgb_at(px, py)) return true;
+        return false;
+    }
+
     // Saves with Ctrl+S (no dialog: the file is known) and gives the document as the file holds it.
     Document save_document() {
         key("ctrl+s");
@@ -82,24 +95,40 @@ TEST_F(CanvasWindowTest, PaintSaveUndoAndEraseThroughTheWindow) {
 }
 
 // The file dialog has the keyboard from Ctrl+Shift+S to its Return: the keys and modifiers the window held before
-// it are not held after it, so a drag paints its whole line.
+// it are not held after it, so a drag paints its whole line. Done as a person does it: Ctrl+Shift+S held until
+// the dialog shows, so that their releases reach the dialog; Return pressed in the dialog and let go once the
+// window has the focus back. Each step waits for what the window shows.
 TEST_F(CanvasWindowTest, AfterSavingThroughTheFileDialogWithReturnADragPaintsItsWholeLine) {
-#if defined(__SANITIZE_ADDRESS__)
-    // It types into the GTK dialog after fixed pauses, which an instrumented program on a busy machine outlasts.
-    GTEST_SKIP() << "timing of the file dialog under AddressSanitizer";
-#endif
     ASSERT_NO_FATAL_FAILURE(start_on_canvas());
-    xdotool("key --clearmodifiers ctrl+shift+s");
+    // A held key repeats after the server's delay, which a slow program's dialog may outlast; a person lets go
+    // sooner.
+    x_->set_key_repeat(false);
+    xdotool(fmt::format("windowfocus --sync {} keydown ctrl+shift+s", window_));
+    std::optional<WindowFacts> dialog;
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         (!dialog || !dialog->viewable) && std::chrono::steady_clock::now() < until;)
+        dialog = x_->wait_for_window(*program_, "Save", window_deadline);
+    ASSERT_TRUE(dialog && dialog->viewable) << "no file dialog appeared";
+    // A window manager gives the new dialog the focus.
     const std::filesystem::path saved = folder_ / "dog.vorlatine";
-    ASSERT_NO_FATAL_FAILURE(answer_file_dialog("Save", saved));
+    xdotool(fmt::format("windowfocus --sync {} keyup ctrl+shift+s key ctrl+a type --delay 20 '{}'", dialog->id,
+                        saved.string()));
+    xdotool("keydown Return");
+    ASSERT_TRUE(x_->wait_for_window_gone(*program_, "Save", window_deadline)) << "the file dialog stayed";
+    // And gives the window the focus back when the dialog has gone.
+    xdotool(fmt::format("windowfocus --sync {} keyup Return", window_));
     ASSERT_TRUE(wait_for_file(saved)) << "the file dialog did not save";
     const std::string dog_title = "dog \u2014 Vorlatine";
     wait_for_title(dog_title);
-    xdotool(fmt::format("windowfocus --sync {}", window_));
 
-    xdotool(at(2, 3) + " sleep 0.2 mousedown 1 sleep 0.2 " + at(4, 3) + " sleep 0.2 " + at(6, 3) +
-            " sleep 0.2 mouseup 1");
+    // The stroke's first cell changes the title; each later cell between two pointer positions shows itself.
+    xdotool(at(2, 3) + " mousedown 1");
     wait_for_title("dog * \u2014 Vorlatine");
+    xdotool(at(4, 3));
+    EXPECT_TRUE(wait_for_picture([&](const Screenshot& now) { return cell_changed(now, 3, 3); }));
+    xdotool(at(6, 3));
+    EXPECT_TRUE(wait_for_picture([&](const Screenshot& now) { return cell_changed(now, 5, 3); }));
+    xdotool("mouseup 1");
     xdotool("key --clearmodifiers ctrl+s");
     wait_for_title(dog_title);
     const auto read_back = read_project(read_file(saved));

@@ -97,9 +97,9 @@ protected:
         const Rect where = replica_->rect(label);
         std::optional<Rect> box;
         const bool shown = wait_for_picture([&](const Screenshot& picture) {
-            box = color_box(picture, marker, where);
-            return box && (width == 0 || box->width() == width);
-        });
+                               box = color_box(picture, marker, where);
+                               return box && (width == 0 || box->width() == width);
+                           }).has_value();
         if (!shown) {
             ADD_FAILURE() << "the marker in " << label << " last spanned "
                           << (box ? fmt::format("{} x {} at {}, {}", box->width(), box->height(), box->min.x,
