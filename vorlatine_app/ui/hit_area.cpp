@@ -13,8 +13,14 @@ HitArea hit_area(std::string_view id, const Rect& rect, bool all_buttons, bool o
         all_buttons
             ? ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight | ImGuiButtonFlags_MouseButtonMiddle
             : ImGuiButtonFlags_MouseButtonLeft;
+#if IMGUI_VERSION_NUM >= 18970
+    // From 1.89.7 an item lets later ones take the pointer only when told so before it is made.
+    if (overlappable) ImGui::SetNextItemAllowOverlap();
+    ImGui::InvisibleButton(name.c_str(), ImVec2(rect.width(), rect.height()), buttons);
+#else
     ImGui::InvisibleButton(name.c_str(), ImVec2(rect.width(), rect.height()), buttons);
     if (overlappable) ImGui::SetItemAllowOverlap();
+#endif
     return {.hovered = ImGui::IsItemHovered(),
             .held = ImGui::IsItemActive(),
             .pressed_now = ImGui::IsItemActivated(),
