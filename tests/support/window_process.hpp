@@ -117,11 +117,17 @@ public:
     // the program exits.
     std::optional<WindowFacts> wait_for_window(ProgramProcess& program, const std::string& title,
                                                std::chrono::steady_clock::duration deadline);
+    // True once a window manager runs on the server (it names its check window on the root), false when
+    // `manager` ends or the deadline passes first.
+    bool wait_for_window_manager(ProgramProcess& manager, std::chrono::steady_clock::duration deadline);
     // Asks the window to close the way a window manager does: a WM_DELETE_WINDOW message.
     void request_close(unsigned long window);
 
 private:
     std::optional<WindowFacts> find_window(pid_t pid, const std::string& title);
+    // The window's facts when it is the program's window of that title.
+    std::optional<WindowFacts> window_facts(unsigned long window, pid_t pid, const std::string& title,
+                                            unsigned long pid_atom, unsigned long name_atom, unsigned long utf8_atom);
 
     ::_XDisplay* display_ = nullptr;
 };
@@ -141,7 +147,9 @@ void expect_window_then_clean_exit(XConnection& x, ProgramProcess& program, cons
 std::optional<DecodedPng> wait_for_screenshot(const std::filesystem::path& shot);
 
 // A modal layer's backdrop dims the whole window but its dialog: whatever keeps the undimmed `ground` colour
-// (the dialog's own ground) lies in a small box in the middle of the picture.
+// (the dialog's own ground) lies in a small box in the middle of the picture. Empty when it does, else what
+// is wrong.
+std::string centred_dialog_fault(const DecodedPng& picture, Rgb ground);
 void expect_centred_dialog(const DecodedPng& picture, Rgb ground);
 
 }  // namespace vorlatine::testing

@@ -1,15 +1,21 @@
-// The real program under the X server of the test run: its window, its close request and its screenshot.
+// The real program under the X server of the test run: its window, its close request and its screenshot; and
+// under a real window manager, closed the window manager's way.
 
+#include "support/main_window.hpp"
 #include "support/temp_folder.hpp"
 #include "support/window_process.hpp"
+#include "support/window_screenshot.hpp"
 #include "vorlatine_app/window/icon.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -175,6 +181,128 @@ TEST_F(WindowTest, ScreenshotVariableWritesThePictureOfTheWindow) {
         for (std::uint32_t x = 212; x < 960; ++x) off_ground += image->rgb_at(x, y) != Rgb{13, 17, 23};
     }
     EXPECT_EQ(off_ground, 0u) << "pixels of x 212 to 959, y 110 to 214 are not the canvas area's ground";
+}
+
+// The program's full path on PATH; empty when none is there.
+std::filesystem::path on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+// Openbox on an X server of the test's own, with its stock key bindings (Alt+F4 closes the focused window)
+// read from a configuration of the test's own, so that a person's openbox settings do not count. A person
+// closes the window through it as on a desktop: the window manager sends the close message, the program decides.
+class WindowManagerCloseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* shared = std::getenv("DISPLAY"); shared == nullptr || *shared == '\0')
+            GTEST_SKIP() << "DISPLAY is not set: no X server for the window tests";
+        ASSERT_EQ(std::system("command -v xdotool > /dev/null"), 0) << "xdotool is missing";
+        const std::filesystem::path openbox = on_path("openbox");
+        ASSERT_FALSE(openbox.empty()) << "openbox is missing (scripts/deps test installs it)";
+        server_.emplace();
+        ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
+        x_.emplace(server_->name());
+        ASSERT_TRUE(x_->connected()) << "cannot connect to the test's own X server " << server_->name();
+        write_file(folder_ / "rc.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <keyboard>
+    <keybind key="A-F4"><action name="Close"/></keybind>
+  </keyboard>
+</openbox_config>
+)");
+        // Its caches and settings stay in the test's folder.
+        const std::string home = folder_.path().string();
+        manager_.emplace(openbox.string(),
+                         std::vector<std::string>{server_->environment(), "HOME=" + home, "XDG_CONFIG_HOME=" + home,
+                                                  "XDG_CACHE_HOME=" + home, "XDG_DATA_HOME=" + home},
+                         ProgramLaunch{{"--sm-disable", "--config-file", (folder_ / "rc.xml").string()},
+                                       folder_.path(),
+                                       folder_ / "openbox.err"});
+        ASSERT_TRUE(x_->wait_for_window_manager(*manager_, window_deadline))
+            << "openbox did not take the X server: " << read_file(folder_ / "openbox.err");
+    }
+
+    ProgramProcess start_program() {
+        return ProgramProcess(VORLATINE_PROGRAM, {server_->environment()},
+                              ProgramLaunch{{}, folder_.path(), folder_ / "stderr.txt"});
+    }
+
+    void xdotool(const std::string& commands) {
+        const std::string line =
+            fmt::format("DISPLAY={} xdotool {} 2>> {}", server_->name(), commands, (folder_ / "xdotool.err").string());
+        ASSERT_EQ(std::system(line.c_str()), 0) << line;
+    }
+
+    // Alt+F4 goes to the window manager, which owns that key on the whole screen, and it asks the window
+    // that has the focus to close. The window is made active first, as a person's click would.
+    void press_alt_f4(unsigned long window) {
+        xdotool(fmt::format("windowactivate --sync {} sleep 0.3 key --clearmodifiers alt+F4", window));
+    }
+
+    TempFolder folder_;
+    std::optional<PrivateDisplay> server_;
+    std::optional<XConnection> x_;
+    std::optional<ProgramProcess> manager_;
+};
+
+TEST_F(WindowManagerCloseTest, AltF4EndsAProgramWhoseDocumentIsSaved) {
+    ProgramProcess program = start_program();
+    ASSERT_TRUE(program.started());
+    const auto window = x_->wait_for_window(program, untitled_title, window_deadline);
+    ASSERT_TRUE(window.has_value()) << "no window appeared under the window manager" << describe_exit(program);
+    press_alt_f4(window->id);
+    const auto status = program.wait_for_exit(window_deadline);
+    ASSERT_TRUE(status.has_value()) << "the program did not react to the window manager's close";
+    ASSERT_TRUE(WIFEXITED(*status)) << "the program ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+TEST_F(WindowManagerCloseTest, AltF4OverAnEditAsksAboutTheUnsavedChangesInsteadOfEnding) {
+    ProgramProcess program = start_program();
+    ASSERT_TRUE(program.started());
+    const auto window = x_->wait_for_window(program, untitled_title, window_deadline);
+    ASSERT_TRUE(window.has_value()) << "no window appeared under the window manager" << describe_exit(program);
+    // The same window laid out headless at the same size says where the canvas lies; the untitled image sits
+    // in the middle of its area, where the default tool's click paints a cell.
+    MainWindow twin;
+    twin.gui.state().window.inner_width = window->width;
+    twin.gui.state().window.inner_height = window->height;
+    twin.frame();
+    twin.frame();
+    const ProbedWidget* canvas = twin.gui.probe().find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    const Vec2 middle = canvas->rect.center();
+    xdotool(fmt::format("mousemove --window {} {} {} sleep 0.2 click 1", window->id, int(middle.x), int(middle.y)));
+    const std::string edited_title = "Untitled * \u2014 Vorlatine";
+    ASSERT_TRUE(x_->wait_for_window(program, edited_title, window_deadline).has_value())
+        << "the click did not paint" << describe_exit(program);
+
+    press_alt_f4(window->id);
+    // The Unsaved changes dialog sits in the middle of the window over the dimmed rest (the canvas area's
+    // ground, which the dialog wears too, is left only inside it).
+    constexpr Rgb dialog_ground{13, 17, 23};
+    std::optional<Screenshot> shot;
+    std::string fault = "the window cannot be read";
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         !fault.empty() && !program.exit_status() && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shot = capture_window(server_->name(), window->id);
+        fault = shot ? centred_dialog_fault(shot->rgba_picture(), dialog_ground) : "the window cannot be read";
+    }
+    ASSERT_FALSE(program.exit_status().has_value())
+        << "the window manager's close ended an edited document" << describe_exit(program);
+    EXPECT_TRUE(fault.empty()) << fault;
+    // Kept under the build folder (the tests' working folder) for a person to look at.
+    if (shot) {
+        EXPECT_TRUE(write_screenshot(*shot, "samples/window-manager-close.png"));
+    }
+    EXPECT_TRUE(x_->wait_for_window(program, edited_title, window_deadline).has_value()) << "the edit was lost";
 }
 
 }  // namespace
