@@ -253,6 +253,27 @@ bool XConnection::wait_for_window_manager(ProgramProcess& manager, std::chrono::
     }
 }
 
+std::optional<WindowFrame> XConnection::frame_of(unsigned long window) {
+    int format = 0;
+    unsigned long items = 0;
+    const auto bytes =
+        read_property(display_, window, XInternAtom(display_, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, format, items);
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (format != 32 || items != 4 || XGetWindowAttributes(display_, window, &attributes) == 0 ||
+        !XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    // Left, right, top, bottom.
+    const auto* extents = reinterpret_cast<const long*>(bytes.data());
+    return WindowFrame{.left = x - int(extents[0]),
+                       .top = y - int(extents[2]),
+                       .right = x + attributes.width + int(extents[1]),
+                       .bottom = y + attributes.height + int(extents[3]),
+                       .title_height = int(extents[2])};
+}
+
 void XConnection::request_close(unsigned long window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

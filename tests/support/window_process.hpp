@@ -101,6 +101,15 @@ struct WindowFacts {
     std::vector<std::uint32_t> icon_argb;
 };
 
+// Where a window manager's frame round a window lies on the screen, and how tall its title bar is.
+struct WindowFrame {
+    int left = 0;
+    int top = 0;
+    int right = 0;   // exclusive
+    int bottom = 0;  // exclusive
+    int title_height = 0;
+};
+
 // A connection to the X server of that name (":<number>"; empty: the one DISPLAY names); an empty connection
 // when there is none or it is unreachable. Errors about windows that
 // vanished while being read (other tests' programs come and go on the same server) are ignored: such a window
@@ -120,6 +129,8 @@ public:
     // True once a window manager runs on the server (it names its check window on the root), false when
     // `manager` ends or the deadline passes first.
     bool wait_for_window_manager(ProgramProcess& manager, std::chrono::steady_clock::duration deadline);
+    // The frame the window manager put round the window (from _NET_FRAME_EXTENTS); none without one.
+    std::optional<WindowFrame> frame_of(unsigned long window);
     // Asks the window to close the way a window manager does: a WM_DELETE_WINDOW message.
     void request_close(unsigned long window);
 
