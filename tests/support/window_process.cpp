@@ -186,7 +186,9 @@ std::optional<WindowFacts> XConnection::find_window(pid_t pid, const std::string
     const Atom name_atom = XInternAtom(display_, "_NET_WM_NAME", False);
     const Atom utf8_atom = XInternAtom(display_, "UTF8_STRING", False);
     // Without a window manager the program's windows are children of the root; a window manager puts each into
-    // a frame of its own, so the search goes down the tree, nearest the root first.
+    // a frame of its own, so the search goes down into windows that belong to no program (frames), nearest the
+    // root first. A program's own windows are not searched inside: their inner windows are no windows of the
+    // program in this sense.
     std::vector<Window> parents{DefaultRootWindow(display_)};
     std::optional<WindowFacts> found;
     for (std::size_t next = 0; next < parents.size() && !found; ++next) {
@@ -198,7 +200,10 @@ std::optional<WindowFacts> XConnection::find_window(pid_t pid, const std::string
         for (unsigned int i = 0; i < count && !found; ++i) {
             const Window window = children[i];
             found = window_facts(window, pid, title, pid_atom, name_atom, utf8_atom);
-            parents.push_back(window);
+            int format = 0;
+            unsigned long items = 0;
+            if (read_property(display_, window, pid_atom, XA_CARDINAL, format, items).empty())
+                parents.push_back(window);
         }
         if (children != nullptr) XFree(children);
     }
