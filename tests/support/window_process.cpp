@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -184,40 +185,55 @@ std::optional<WindowFacts> XConnection::find_window(pid_t pid, const std::string
     const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
     const Atom name_atom = XInternAtom(display_, "_NET_WM_NAME", False);
     const Atom utf8_atom = XInternAtom(display_, "UTF8_STRING", False);
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0) {
-        return std::nullopt;
-    }
+    // Without a window manager the program's windows are children of the root; a window manager puts each into
+    // a frame of its own, so the search goes down into windows that belong to no program (frames), nearest the
+    // root first. A program's own windows are not searched inside: their inner windows are no windows of the
+    // program in this sense.
+    std::vector<Window> parents{DefaultRootWindow(display_)};
     std::optional<WindowFacts> found;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        const Window window = children[i];
-        int format = 0;
-        unsigned long items = 0;
-        const auto owner = read_property(display_, window, pid_atom, XA_CARDINAL, format, items);
-        if (format != 32 || items != 1 || *reinterpret_cast<const long*>(owner.data()) != pid) continue;
-        const auto name = read_property(display_, window, name_atom, utf8_atom, format, items);
-        if (format != 8 || std::string(name.begin(), name.end()) != title) continue;
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, window, &attributes) == 0) continue;
-        WindowFacts facts;
-        facts.id = window;
-        facts.width = attributes.width;
-        facts.height = attributes.height;
-        facts.viewable = attributes.map_state == IsViewable;
-        XSizeHints hints{};
-        long supplied = 0;
-        if (XGetWMNormalHints(display_, window, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0) {
-            facts.min_width = hints.min_width;
-            facts.min_height = hints.min_height;
+    for (std::size_t next = 0; next < parents.size() && !found; ++next) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, parents[next], &root, &parent, &children, &count) == 0) continue;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            const Window window = children[i];
+            found = window_facts(window, pid, title, pid_atom, name_atom, utf8_atom);
+            int format = 0;
+            unsigned long items = 0;
+            if (read_property(display_, window, pid_atom, XA_CARDINAL, format, items).empty())
+                parents.push_back(window);
         }
-        read_largest_icon(display_, window, facts);
-        found = std::move(facts);
+        if (children != nullptr) XFree(children);
     }
-    if (children != nullptr) XFree(children);
     return found;
+}
+
+std::optional<WindowFacts> XConnection::window_facts(unsigned long window, pid_t pid, const std::string& title,
+                                                     unsigned long pid_atom, unsigned long name_atom,
+                                                     unsigned long utf8_atom) {
+    int format = 0;
+    unsigned long items = 0;
+    const auto owner = read_property(display_, window, pid_atom, XA_CARDINAL, format, items);
+    if (format != 32 || items != 1 || *reinterpret_cast<const long*>(owner.data()) != pid) return std::nullopt;
+    const auto name = read_property(display_, window, name_atom, utf8_atom, format, items);
+    if (format != 8 || std::string(name.begin(), name.end()) != title) return std::nullopt;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window, &attributes) == 0) return std::nullopt;
+    WindowFacts facts;
+    facts.id = window;
+    facts.width = attributes.width;
+    facts.height = attributes.height;
+    facts.viewable = attributes.map_state == IsViewable;
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(display_, window, &hints, &supplied) != 0 && (hints.flags & PMinSize) != 0) {
+        facts.min_width = hints.min_width;
+        facts.min_height = hints.min_height;
+    }
+    read_largest_icon(display_, window, facts);
+    return facts;
 }
 
 std::optional<WindowFacts> XConnection::wait_for_window(ProgramProcess& program, const std::string& title,
@@ -241,12 +257,46 @@ bool XConnection::wait_for_window_gone(ProgramProcess& program, const std::strin
     }
 }
 
+bool XConnection::wait_for_window_manager(ProgramProcess& manager, std::chrono::steady_clock::duration deadline) {
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        int format = 0;
+        unsigned long items = 0;
+        read_property(display_, DefaultRootWindow(display_), check, XA_WINDOW, format, items);
+        if (format == 32 && items == 1) return true;
+        if (manager.exit_status() || std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(poll_interval);
+    }
+}
+
 void XConnection::set_key_repeat(bool on) {
     if (on)
         XAutoRepeatOn(display_);
     else
         XAutoRepeatOff(display_);
     XSync(display_, False);
+}
+
+std::optional<WindowFrame> XConnection::frame_of(unsigned long window) {
+    int format = 0;
+    unsigned long items = 0;
+    const auto bytes =
+        read_property(display_, window, XInternAtom(display_, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, format, items);
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (format != 32 || items != 4 || XGetWindowAttributes(display_, window, &attributes) == 0 ||
+        !XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    // Left, right, top, bottom.
+    const auto* extents = reinterpret_cast<const long*>(bytes.data());
+    return WindowFrame{.left = x - int(extents[0]),
+                       .top = y - int(extents[2]),
+                       .right = x + attributes.width + int(extents[1]),
+                       .bottom = y + attributes.height + int(extents[3]),
+                       .title_height = int(extents[2])};
 }
 
 void XConnection::request_close(unsigned long window) {
@@ -353,14 +403,21 @@ std::optional<DecodedPng> wait_for_screenshot(const std::filesystem::path& shot)
     return read_png_file(shot);
 }
 
-void expect_centred_dialog(const DecodedPng& picture, Rgb ground) {
+std::string centred_dialog_fault(const DecodedPng& picture, Rgb ground) {
     const std::optional<PixelBox> box = bounding_box(picture, ground);
-    ASSERT_TRUE(box.has_value()) << "no dialog in the middle of the window";
-    const std::uint32_t width = picture.header.width, height = picture.header.height;
-    EXPECT_LT(box->right - box->left, width / 2) << "the dialog's backdrop is missing";
-    EXPECT_LT(box->bottom - box->top, height / 2) << "the dialog's backdrop is missing";
-    EXPECT_NEAR((box->left + box->right) / 2.0, width / 2.0, 24.0) << "the dialog is not centred";
-    EXPECT_NEAR((box->top + box->bottom) / 2.0, height / 2.0, 24.0) << "the dialog is not centred";
+    if (!box) return "no dialog in the middle of the window";
+    const double width = picture.header.width, height = picture.header.height;
+    if (box->right - box->left >= width / 2 || box->bottom - box->top >= height / 2)
+        return "the dialog's backdrop is missing";
+    if (std::abs((box->left + box->right) / 2.0 - width / 2) > 24.0 ||
+        std::abs((box->top + box->bottom) / 2.0 - height / 2) > 24.0)
+        return "the dialog is not centred";
+    return {};
+}
+
+void expect_centred_dialog(const DecodedPng& picture, Rgb ground) {
+    const std::string fault = centred_dialog_fault(picture, ground);
+    EXPECT_TRUE(fault.empty()) << fault;
 }
 
 }  // namespace vorlatine::testing

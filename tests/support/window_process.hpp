@@ -103,6 +103,15 @@ struct WindowFacts {
     std::vector<std::uint32_t> icon_argb;
 };
 
+// Where a window manager's frame round a window lies on the screen, and how tall its title bar is.
+struct WindowFrame {
+    int left = 0;
+    int top = 0;
+    int right = 0;   // exclusive
+    int bottom = 0;  // exclusive
+    int title_height = 0;
+};
+
 // A connection to the X server of that name (":<number>"; empty: the one DISPLAY names); an empty connection
 // when there is none or it is unreachable. Errors about windows that
 // vanished while being read (other tests' programs come and go on the same server) are ignored: such a window
@@ -125,11 +134,19 @@ public:
     // Turns the server's key repeat on or off for every key: a key held down by xdotool repeats as it would
     // on a keyboard.
     void set_key_repeat(bool on);
+    // True once a window manager runs on the server (it names its check window on the root), false when
+    // `manager` ends or the deadline passes first.
+    bool wait_for_window_manager(ProgramProcess& manager, std::chrono::steady_clock::duration deadline);
+    // The frame the window manager put round the window (from _NET_FRAME_EXTENTS); none without one.
+    std::optional<WindowFrame> frame_of(unsigned long window);
     // Asks the window to close the way a window manager does: a WM_DELETE_WINDOW message.
     void request_close(unsigned long window);
 
 private:
     std::optional<WindowFacts> find_window(pid_t pid, const std::string& title);
+    // The window's facts when it is the program's window of that title.
+    std::optional<WindowFacts> window_facts(unsigned long window, pid_t pid, const std::string& title,
+                                            unsigned long pid_atom, unsigned long name_atom, unsigned long utf8_atom);
 
     ::_XDisplay* display_ = nullptr;
 };
@@ -149,7 +166,9 @@ void expect_window_then_clean_exit(XConnection& x, ProgramProcess& program, cons
 std::optional<DecodedPng> wait_for_screenshot(const std::filesystem::path& shot);
 
 // A modal layer's backdrop dims the whole window but its dialog: whatever keeps the undimmed `ground` colour
-// (the dialog's own ground) lies in a small box in the middle of the picture.
+// (the dialog's own ground) lies in a small box in the middle of the picture. Empty when it does, else what
+// is wrong.
+std::string centred_dialog_fault(const DecodedPng& picture, Rgb ground);
 void expect_centred_dialog(const DecodedPng& picture, Rgb ground);
 
 }  // namespace vorlatine::testing

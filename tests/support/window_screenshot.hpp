@@ -29,6 +29,16 @@ struct Screenshot {
             for (auto x = std::uint32_t(rect.min.x); x < std::uint32_t(rect.max.x); ++x) pixels.push_back(at(x, y));
         return pixels;
     }
+    // The same pixels as the program's own pictures hold them, opaque.
+    DecodedPng rgba_picture() const {
+        DecodedPng picture{
+            .header = {.width = width, .height = height, .bit_depth = 8, .color_type = PNG_COLOR_TYPE_RGB_ALPHA},
+            .rgba = {}};
+        picture.rgba.reserve(rgb.size() / 3 * 4);
+        for (std::size_t at = 0; at < rgb.size(); at += 3)
+            picture.rgba.insert(picture.rgba.end(), {rgb[at], rgb[at + 1], rgb[at + 2], 255});
+        return picture;
+    }
     std::size_t count(Rgb color) const {
         std::size_t found = 0;
         for (std::uint32_t y = 0; y < height; ++y) {

@@ -13,9 +13,19 @@ HitArea hit_area(std::string_view id, const Rect& rect, bool all_buttons, bool o
         all_buttons
             ? ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight | ImGuiButtonFlags_MouseButtonMiddle
             : ImGuiButtonFlags_MouseButtonLeft;
+#if IMGUI_VERSION_NUM >= 18970
+    // From 1.89.7 an item lets later ones take the pointer only when told so before it is made, and then reads as
+    // hovered only from the second frame under the pointer unless asked otherwise. Hover here means under the
+    // pointer, as in 1.86; which widget takes a press is ImGui's choice in both.
+    if (overlappable) ImGui::SetNextItemAllowOverlap();
+    ImGui::InvisibleButton(name.c_str(), ImVec2(rect.width(), rect.height()), buttons);
+    const bool hovered = ImGui::IsItemHovered(overlappable ? ImGuiHoveredFlags_AllowWhenOverlappedByItem : 0);
+#else
     ImGui::InvisibleButton(name.c_str(), ImVec2(rect.width(), rect.height()), buttons);
     if (overlappable) ImGui::SetItemAllowOverlap();
-    return {.hovered = ImGui::IsItemHovered(),
+    const bool hovered = ImGui::IsItemHovered();
+#endif
+    return {.hovered = hovered,
             .held = ImGui::IsItemActive(),
             .pressed_now = ImGui::IsItemActivated(),
             .let_go_now = ImGui::IsItemDeactivated()};

@@ -7,6 +7,7 @@
 
 #include "vorlatine_app/editor/document.hpp"
 #include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/hit_area.hpp"
 #include "vorlatine_io/builtin.hpp"
 
 namespace vorlatine {
@@ -220,12 +221,9 @@ struct HandleRun {
         return gui.frame(std::move(events), [&](UiContext& ui) {
             in_window(ui, [&] {
                 if (with_canvas) {
-                    ImGui::SetCursorScreenPos(ImVec2(area.min.x, area.min.y));
-                    ImGui::InvisibleButton("Canvas", ImVec2(area.width(), area.height()),
-                                           ImGuiButtonFlags_MouseButtonLeft);
-                    ImGui::SetItemAllowOverlap();
+                    const HitArea canvas = hit_area("Canvas", area, false, true);
                     const std::optional<Vec2> pointer = ui.input().pointer;
-                    canvas_hovered = ImGui::IsItemHovered() && !(pointer && handle_under(*pointer, shown, area));
+                    canvas_hovered = canvas.hovered && !(pointer && handle_under(*pointer, shown, area));
                 }
                 hovered = handle_border_resize(ui, document.canvas_target(), area, shown);
             });

@@ -1,15 +1,21 @@
-// The real program under the X server of the test run: its window, its close request and its screenshot.
+// The real program under the X server of the test run: its window, its close request and its screenshot; and
+// under a real window manager, closed the window manager's way.
 
+#include "support/main_window.hpp"
 #include "support/temp_folder.hpp"
 #include "support/window_process.hpp"
+#include "support/window_screenshot.hpp"
 #include "vorlatine_app/window/icon.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -176,6 +182,154 @@ TEST_F(WindowTest, ScreenshotVariableWritesThePictureOfTheWindow) {
     }
     EXPECT_EQ(off_ground, 0u) << "pixels of x 212 to 959, y 110 to 214 are not the canvas area's ground";
 }
+
+// The program's full path on PATH; empty when none is there.
+std::filesystem::path on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+// Openbox on an X server of the test's own, with a configuration of the test's own (so that a person's openbox
+// settings do not count) that keeps openbox's stock binding of Alt+F4 and a title bar of the title and the close
+// button. A person closes the window through it as on a desktop: the window manager sends the close message, the
+// program decides.
+enum class WindowManagerClose { AltF4, CloseButton };
+
+class WindowManagerCloseTest : public ::testing::TestWithParam<WindowManagerClose> {
+protected:
+    void SetUp() override {
+        if (const char* shared = std::getenv("DISPLAY"); shared == nullptr || *shared == '\0')
+            GTEST_SKIP() << "DISPLAY is not set: no X server for the window tests";
+        ASSERT_EQ(std::system("command -v xdotool > /dev/null"), 0) << "xdotool is missing";
+        const std::filesystem::path openbox = on_path("openbox");
+        ASSERT_FALSE(openbox.empty()) << "openbox is missing (scripts/deps test installs it)";
+        server_.emplace();
+        ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
+        x_.emplace(server_->name());
+        ASSERT_TRUE(x_->connected()) << "cannot connect to the test's own X server " << server_->name();
+        write_file(folder_ / "rc.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <theme><name>Clearlooks</name><titleLayout>LC</titleLayout></theme>
+  <keyboard>
+    <keybind key="A-F4"><action name="Close"/></keybind>
+  </keyboard>
+</openbox_config>
+)");
+        // Its caches and settings stay in the test's folder.
+        const std::string home = folder_.path().string();
+        manager_.emplace(openbox.string(),
+                         std::vector<std::string>{server_->environment(), "HOME=" + home, "XDG_CONFIG_HOME=" + home,
+                                                  "XDG_CACHE_HOME=" + home, "XDG_DATA_HOME=" + home},
+                         ProgramLaunch{{"--sm-disable", "--config-file", (folder_ / "rc.xml").string()},
+                                       folder_.path(),
+                                       folder_ / "openbox.err"});
+        ASSERT_TRUE(x_->wait_for_window_manager(*manager_, window_deadline))
+            << "openbox did not take the X server: " << read_file(folder_ / "openbox.err");
+    }
+
+    // The program's untitled window once the window manager has framed it.
+    void start_program() {
+        program_.emplace(VORLATINE_PROGRAM, std::vector<std::string>{server_->environment()},
+                         ProgramLaunch{{}, folder_.path(), folder_ / "stderr.txt"});
+        ASSERT_TRUE(program_->started());
+        const auto window = x_->wait_for_window(*program_, untitled_title, window_deadline);
+        ASSERT_TRUE(window.has_value()) << "no window appeared under the window manager" << describe_exit(*program_);
+        window_ = *window;
+        for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+             !frame_ && std::chrono::steady_clock::now() < until;) {
+            frame_ = x_->frame_of(window_.id);
+            if (!frame_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(frame_.has_value()) << "the window manager put no frame round the window";
+    }
+
+    void xdotool(const std::string& commands) {
+        const std::string line =
+            fmt::format("DISPLAY={} xdotool {} 2>> {}", server_->name(), commands, (folder_ / "xdotool.err").string());
+        ASSERT_EQ(std::system(line.c_str()), 0) << line;
+    }
+
+    // Alt+F4 goes to the window manager, which owns that key on the whole screen and asks the window that has
+    // the focus to close; the window is made active first, as a person's click would. The close button is the
+    // last in the title bar: Clearlooks puts its 12-pixel square 5 pixels in from the frame's right edge.
+    void close_the_window_managers_way() {
+        if (GetParam() == WindowManagerClose::AltF4) {
+            xdotool(fmt::format("windowactivate --sync {} sleep 0.3 key --clearmodifiers alt+F4", window_.id));
+        } else {
+            xdotool(fmt::format("mousemove --sync {} {} sleep 0.3 click 1", frame_->right - 11,
+                                frame_->top + frame_->title_height / 2));
+        }
+    }
+
+    TempFolder folder_;
+    std::optional<PrivateDisplay> server_;
+    std::optional<XConnection> x_;
+    std::optional<ProgramProcess> manager_;
+    std::optional<ProgramProcess> program_;
+    WindowFacts window_;
+    std::optional<WindowFrame> frame_;
+};
+
+TEST_P(WindowManagerCloseTest, ASavedDocumentEndsTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(start_program());
+    close_the_window_managers_way();
+    const auto status = program_->wait_for_exit(window_deadline);
+    ASSERT_TRUE(status.has_value()) << "the program did not react to the window manager's close";
+    ASSERT_TRUE(WIFEXITED(*status)) << "the program ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+TEST_P(WindowManagerCloseTest, AnEditedDocumentAsksAboutTheUnsavedChangesInsteadOfEnding) {
+    ASSERT_NO_FATAL_FAILURE(start_program());
+    // The same window laid out headless at the same size says where the canvas lies; the untitled image sits
+    // in the middle of its area, where the default tool's click paints a cell.
+    MainWindow twin;
+    twin.gui.state().window.inner_width = window_.width;
+    twin.gui.state().window.inner_height = window_.height;
+    twin.frame();
+    twin.frame();
+    const ProbedWidget* canvas = twin.gui.probe().find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    const Vec2 middle = canvas->rect.center();
+    xdotool(fmt::format("mousemove --window {} {} {} sleep 0.2 click 1", window_.id, int(middle.x), int(middle.y)));
+    const std::string edited_title = "Untitled * \u2014 Vorlatine";
+    ASSERT_TRUE(x_->wait_for_window(*program_, edited_title, window_deadline).has_value())
+        << "the click did not paint" << describe_exit(*program_);
+
+    close_the_window_managers_way();
+    // The Unsaved changes dialog sits in the middle of the window over the dimmed rest (the canvas area's
+    // ground, which the dialog wears too, is left only inside it).
+    constexpr Rgb dialog_ground{13, 17, 23};
+    std::optional<Screenshot> shot;
+    std::string fault = "the window cannot be read";
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         !fault.empty() && !program_->exit_status() && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        shot = capture_window(server_->name(), window_.id);
+        fault = shot ? centred_dialog_fault(shot->rgba_picture(), dialog_ground) : "the window cannot be read";
+    }
+    ASSERT_FALSE(program_->exit_status().has_value())
+        << "the window manager's close ended an edited document" << describe_exit(*program_);
+    EXPECT_TRUE(fault.empty()) << fault;
+    // Kept under the build folder (the tests' working folder) for a person to look at.
+    if (shot) {
+        EXPECT_TRUE(write_screenshot(*shot, GetParam() == WindowManagerClose::AltF4
+                                                ? "samples/window-manager-alt-f4.png"
+                                                : "samples/window-manager-close-button.png"));
+    }
+    EXPECT_TRUE(x_->wait_for_window(*program_, edited_title, window_deadline).has_value()) << "the edit was lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowManagerCloseTest,
+                         ::testing::Values(WindowManagerClose::AltF4, WindowManagerClose::CloseButton),
+                         [](const ::testing::TestParamInfo<WindowManagerClose>& info) {
+                             return info.param == WindowManagerClose::AltF4 ? "AltF4" : "CloseButton";
+                         });
 
 }  // namespace
 }  // namespace vorlatine::testing
