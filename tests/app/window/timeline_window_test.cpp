@@ -54,7 +54,14 @@ TEST_F(TimelineWindowTest, AddDrawDragRenameAndSave) {
     xdotool(fmt::format("{} sleep 0.1 mouseup 1 sleep 0.2", drag));
 
     keep_screenshot("timeline-dragged");
+    // The name field takes the keys once it is drawn, where the replica shows it after the same click.
+    const auto before_rename = capture();
+    ASSERT_TRUE(before_rename.has_value());
     click("Rename layer");
+    const Rect name_field = replica_->rect("Layer name");
+    ASSERT_TRUE(wait_for_picture([&](const Screenshot& now) {
+        return now.pixels_in(name_field) != before_rename->pixels_in(name_field);
+    })) << "the layer name field never showed";
     xdotool("type --delay 50 Sky");
     xdotool("key Return sleep 0.3");
     keep_screenshot("timeline-renamed");
@@ -109,7 +116,8 @@ TEST_F(TimelineWindowTest, PlayMovesTheSelectedFrameAndAWholeRunStopsOnTheLast) 
     ASSERT_EQ(selected_header(*before, headers), 0u);
     const std::vector<Rgb> play_button = before->pixels_in(play);
 
-    xdotool(fmt::format("{} click 1 {}", move_to(play.center()), move_to(away)));
+    // The pointer rests on the button before the press, so that a slow frame cannot miss the hover.
+    xdotool(fmt::format("{} sleep 0.2 click 1 {}", move_to(play.center()), move_to(away)));
     const auto pressed = std::chrono::steady_clock::now();
     std::vector<std::size_t> shown{0};
     std::vector<double> seconds{0};
