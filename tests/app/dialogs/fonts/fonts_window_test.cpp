@@ -78,6 +78,11 @@ protected:
 };
 
 TEST_F(FontsWindowTest, ConvertApplySaveThenABuiltInFontThenTwoLibraryFonts) {
+#if defined(__SANITIZE_ADDRESS__)
+    // An instrumented program converting a whole outline font, and the GTK dialog typed into after fixed pauses,
+    // outlast the window deadline on a busy machine. The headless Fonts window tests cover the same steps here.
+    GTEST_SKIP() << "the outline conversion and the file dialog's timing under AddressSanitizer";
+#endif
     const Document document = lettered_document();
     ASSERT_NO_FATAL_FAILURE(start(document));
     std::printf("window %d x %d\n", width_, height_);
