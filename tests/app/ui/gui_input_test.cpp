@@ -57,8 +57,8 @@ TEST(GuiInput, TypedAndPastedTextThatIsNotUtf8ArrivesWithReplacementCharacters) 
     for (const auto& c : cases) {
         HeadlessGui gui;
         TextFieldWindow window;
-        gui.frame(window.body());
-        gui.frame(window.body());
+        // As in a window: the field has held the focus for a few frames before the text comes.
+        for (int frame = 0; frame < 4; ++frame) gui.frame(window.body());
         if (c.pasted)
             gui.frame({PasteEvent{std::string(c.typed)}}, window.body());
         else
