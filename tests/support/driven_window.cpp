@@ -207,6 +207,14 @@ void DrivenWindowTest::wait_for_title(const std::string& window_title) {
         << "the title never became \"" << window_title << "\"" << describe_exit(*program_);
 }
 
+Document DrivenWindowTest::save_document() {
+    key("ctrl+s");
+    wait_for_title(title());
+    auto saved = read_project(read_file(project()));
+    EXPECT_TRUE(saved.has_value()) << "the saved file does not read back";
+    return saved ? std::move(*saved) : Document{};
+}
+
 bool DrivenWindowTest::wait_for_file(const std::filesystem::path& file) {
     std::optional<std::uintmax_t> last;
     for (const auto until = std::chrono::steady_clock::now() + window_deadline;

@@ -95,6 +95,8 @@ protected:
     // Types text in the real window and in the replica.
     void type(const std::string& text);
     void wait_for_title(const std::string& window_title);
+    // Saves with Ctrl+S (the file is known: no dialog) and gives the document as the file holds it.
+    Document save_document();
     // Waits until the window's pixels in the rectangle are these; false at the deadline.
     bool wait_for_pixels(const Rect& rect, const std::vector<Rgb>& expected);
     // Waits until the file exists and has stopped growing; false at the deadline.

@@ -51,14 +51,6 @@ protected:
         return false;
     }
 
-    // Saves with Ctrl+S (no dialog: the file is known) and gives the document as the file holds it.
-    Document save_document() {
-        key("ctrl+s");
-        wait_for_title(title());
-        auto saved = read_project(read_file(project()));
-        EXPECT_TRUE(saved.has_value()) << "the saved file does not read back";
-        return saved ? *saved : Document{};
-    }
     // The first cel as the saved file holds it.
     Grid save() {
         const Document saved = save_document();

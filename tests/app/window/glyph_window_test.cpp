@@ -76,15 +76,6 @@ protected:
         return now;
     }
 
-    // Saves with Ctrl+S (the file is known: no dialog) and gives the document as the file holds it.
-    Document save_document() {
-        key("ctrl+s");
-        wait_for_title(title());
-        auto saved = read_project(read_file(project()));
-        EXPECT_TRUE(saved.has_value()) << "the saved file does not read back";
-        return saved ? std::move(*saved) : Document{};
-    }
-
     const Document original_ = marked_document(columns, rows, marker, marker_index);
 };
 
