@@ -191,6 +191,7 @@ void SdlInput::handle(const SDL_Event& event) {
                 const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
                 pointer_ = Vec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
                 buttons_down_[static_cast<std::size_t>(*button)] = pressed;
+                if (pressed && *button == MouseButton::Primary) primary_clicks_ = event.button.clicks;
                 events_.emplace_back(PointerButtonEvent{pointer_->x, pointer_->y, *button, pressed, modifiers_});
             }
             break;
@@ -276,6 +277,7 @@ void SdlInput::fill_held_state(FrameInput& input) const {
     input.keys_down = keys_down_;
     input.modifiers = modifiers_;
     input.buttons_down = buttons_down_;
+    input.primary_clicks = primary_clicks_;
     input.pointer = pointer_;
 }
 

@@ -47,6 +47,7 @@ private:
     std::bitset<key_count> shortcut_keys_;
     Modifiers modifiers_;
     std::array<bool, mouse_button_count> buttons_down_{};
+    std::uint8_t primary_clicks_ = 0;
     std::optional<Vec2> pointer_;
     bool input_arrived_ = false;
     bool close_requested_ = false;

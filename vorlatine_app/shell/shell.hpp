@@ -67,6 +67,10 @@ struct FrameInput {
     Modifiers modifiers;
     std::array<bool, mouse_button_count> buttons_down{};
     std::optional<Vec2> pointer;
+    // The system's count of the latest primary press (2 for the second press of a double click), 0 where the
+    // shell does not count: it times the presses themselves, so a busy program that draws both presses in one
+    // frame, or in frames far apart, still sees the double click the user made.
+    std::uint8_t primary_clicks = 0;
     // Seconds since the shell started.
     double time = 0;
     // 0 for the first frame.

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "vorlatine_app/ui/cursor.hpp"
@@ -58,8 +59,11 @@ Response sense_area(UiContext& ui, std::string_view label, Vec2 size, bool enabl
             text.c_str(), ImVec2(size.x, size.y), ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
         response.clicked = released && ImGui::IsMouseReleased(ImGuiMouseButton_Left);
         response.secondary_clicked = released && ImGui::IsMouseReleased(ImGuiMouseButton_Right);
-        // The press began a multiple click; its release is the click that counts.
-        response.double_clicked = response.clicked && ImGui::GetIO().MouseClickedLastCount[ImGuiMouseButton_Left] >= 2;
+        // The press began a multiple click; its release is the click that counts. The system's count comes
+        // first, as Dear ImGui counts by frame times.
+        const int clicks =
+            std::max<int>(ui.input().primary_clicks, ImGui::GetIO().MouseClickedLastCount[ImGuiMouseButton_Left]);
+        response.double_clicked = response.clicked && clicks >= 2;
         response.dragged = ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left);
         response.hovered = ImGui::IsItemHovered();
     } else {

@@ -130,6 +130,26 @@ TEST(SdlInput, HeldKeysButtonsAndPointerOutlastTheFrameThatBroughtThem) {
     EXPECT_EQ(words_of(input.take_events()), std::vector<std::string>{"other"});  // the pointer left
 }
 
+TEST(SdlInput, ThePrimaryPressCarriesTheSystemsClickCount) {
+    SdlInput input([] { return std::string(); });
+    const auto press = [&](Uint8 button, Uint8 clicks) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEBUTTONDOWN;
+        event.button.button = button;
+        event.button.clicks = clicks;
+        input.handle(event);
+        event.type = SDL_MOUSEBUTTONUP;
+        input.handle(event);
+        FrameInput frame;
+        input.fill_held_state(frame);
+        return frame.primary_clicks;
+    };
+    EXPECT_EQ(press(SDL_BUTTON_LEFT, 1), 1);
+    EXPECT_EQ(press(SDL_BUTTON_LEFT, 2), 2);
+    EXPECT_EQ(press(SDL_BUTTON_RIGHT, 1), 2);  // another button's press leaves the primary count
+    EXPECT_EQ(press(SDL_BUTTON_LEFT, 1), 1);
+}
+
 TEST(SdlInput, EveryEventAsksForAFrameAndACloseIsReportedOnce) {
     SdlInput input([] { return std::string(); });
     EXPECT_FALSE(input.input_arrived());

@@ -68,6 +68,35 @@ TEST(HeadlessGui, APressAndReleaseWithinOneFrameStillClicks) {
     EXPECT_EQ(clicks.save, 1);
 }
 
+// A busy program can draw both presses of a double click in one frame, or in frames further apart than Dear
+// ImGui's double-click time: the system's count of the presses still makes it a double click.
+TEST(HeadlessGui, TheSystemsClickCountMakesADoubleClickWhateverTheFrameTimes) {
+    HeadlessGui gui;
+    bool double_clicked = false;
+    const auto area = [&](UiContext& ui) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 300));
+        ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration);
+        double_clicked = double_clicked || sense_area(ui, "Swatch", {40, 40}).double_clicked;
+        ImGui::End();
+    };
+    gui.frame(area);
+    const Vec2 at = gui.probe().find("Swatch")->rect.center();
+    gui.frame({PointerMoved{at.x, at.y}}, area);
+    const PointerButtonEvent press{at.x, at.y, MouseButton::Primary, true, {}};
+    const PointerButtonEvent release{at.x, at.y, MouseButton::Primary, false, {}};
+
+    gui.state().primary_clicks = 1;
+    gui.frame({press, release}, area);
+    gui.frame(area);
+    EXPECT_FALSE(double_clicked);
+
+    gui.state().primary_clicks = 2;
+    gui.frame({press, release, press, release}, area);
+    gui.frame(area);
+    EXPECT_TRUE(double_clicked);
+}
+
 TEST(HeadlessGui, FramesCountAndTimeMovesOn) {
     HeadlessGui gui;
     std::vector<std::pair<std::uint64_t, double>> seen;
