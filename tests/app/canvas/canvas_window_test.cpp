@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "support/cel_changes.hpp"
@@ -182,12 +183,6 @@ TEST_F(CanvasWindowTest, AnEditIsBackedUpAndTheNextStartAfterAKillOffersIt) {
 Vec2 inside(const Rect& r, float fx, float fy) { return {r.min.x + fx * r.width(), r.min.y + fy * r.height()}; }
 
 TEST_F(CanvasWindowTest, ASwatchEditAndAHexColourThroughTheWindow) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Its double-click on a swatch is two xdotool clicks a fixed time apart; an instrumented program can draw
-    // them in frames further apart than a double-click, so the edit never opens. The headless colour column
-    // tests cover the same behaviour in this build.
-    GTEST_SKIP() << "timing of the double-click under AddressSanitizer";
-#endif
     ASSERT_NO_FATAL_FAILURE(start_on_canvas());
     WindowReplica& layout = *replica_;
     const Rgb first = original_.palette[0];
@@ -203,12 +198,19 @@ TEST_F(CanvasWindowTest, ASwatchEditAndAHexColourThroughTheWindow) {
         xdotool(move_to(swatch) + " sleep 0.2 click --repeat 2 --delay 80 1 sleep 0.3");
         layout.double_click("Color 0");
         const Rect square = layout.rect("Saturation and value");
+        // The edit is open once its square shows a gradient where the column had one colour.
+        const auto edit_open = [&](const Screenshot& shot) {
+            std::vector<Rgb> colors = shot.pixels_in(square);
+            std::ranges::sort(colors, {}, [](Rgb c) { return std::tuple(c.r, c.g, c.b); });
+            return std::ranges::distance(colors.begin(), std::ranges::unique(colors).begin()) > 16;
+        };
+        ASSERT_TRUE(wait_for_picture(edit_open)) << "the double-click did not open the swatch edit";
         const Vec2 from = inside(square, 0.3f, 0.3f), to = inside(square, 0.7f, 0.5f);
         xdotool(move_to(from) + " sleep 0.2 mousedown 1 sleep 0.2 " + move_to(to) + " sleep 0.2 mouseup 1 sleep 0.2");
         layout.drag(from, to);
         keep_screenshot(picture);
     };
-    edit_and_drag("color_column_swatch_edit_done");
+    ASSERT_NO_FATAL_FAILURE(edit_and_drag("color_column_swatch_edit_done"));
     xdotool(move_to(layout.rect("Done").center()) + " sleep 0.2 click 1");
     layout.click("Done");
     wait_for_title(title(true));
@@ -225,7 +227,7 @@ TEST_F(CanvasWindowTest, ASwatchEditAndAHexColourThroughTheWindow) {
 
     // The same edit ended with Escape leaves nothing to save: a stroke and its undo bring the clean title back,
     // which an edit still open (and so committed by the stroke) would not.
-    edit_and_drag("color_column_swatch_edit_escape");
+    ASSERT_NO_FATAL_FAILURE(edit_and_drag("color_column_swatch_edit_escape"));
     xdotool("key --clearmodifiers Escape sleep 0.2");
     layout.key(Key::Escape);
     xdotool(at(3, 2) + " sleep 0.2 click 1");
