@@ -11,20 +11,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace vorlatine;
     // Small cells, a small type size and small budgets keep each run short:
     // larger ones only repeat the same work over more glyphs, code points and
-    // pixels. Looking up code points to the end of plane 1 still reaches the
-    // 32-bit character-map formats.
+    // pixels. The lookups end a little past the first scanning step, so that a
+    // range may span the steps (the seeds of the 32-bit character-map formats
+    // map characters there); each further code point is looked up in every
+    // subtable for the same paths again, and a range taking the whole code
+    // space to the missing glyph made a run some 40 ms. Two batches of glyphs
+    // carry the budgets from one step to the next; four subtables let an
+    // earlier one decide over a later one, and a fifth reach the limit.
     const FontImportSettings settings{.cell_width = 8, .cell_height = 8, .pixel_height = 6.0f, .threshold = 128};
-    const FontImportLimits limits{.code_space_end = 0x20000,
-                                  .subtables = 8,
-                                  .characters = 4 * FontImportJob::glyphs_per_step,
+    const FontImportLimits limits{.code_space_end = 0x4100,
+                                  .subtables = 4,
+                                  .characters = 2 * FontImportJob::glyphs_per_step,
                                   .raster_pixels = 16 * 1024,
                                   .commands = 16 * 1024,
                                   .parts = 64 * 1024};
     auto job = FontImportJob::create(Shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>(data, data + size)),
                                      settings, limits);
     if (!job) return 0;
-    // The scanning steps and at most four batches of glyphs.
-    for (std::uint32_t steps = 0; steps < FontImportJob::scanning_steps + 4; ++steps) {
+    // The scanning steps and at most two batches of glyphs.
+    for (std::uint32_t steps = 0; steps < FontImportJob::scanning_steps + 2; ++steps) {
         auto step = job->step();
         if (step.is_failed()) {
             if (step.error().kind == FontImportError::AlreadyFinished) std::abort();
