@@ -25,9 +25,13 @@ namespace {
 using namespace vorlatine;
 namespace fs = std::filesystem;
 
+enum class Kind { Regular, Folder, Link, Fifo };
+
 struct Entry {
     std::string name;
-    bool regular = false;
+    Kind kind = Kind::Regular;
+
+    bool regular() const { return kind == Kind::Regular; }
 };
 
 // One folder for the whole run, removed at exit, with this run's own backup slot locked in it. It lies in
@@ -59,8 +63,7 @@ struct Folder {
     void clear(const std::vector<Entry>& made) const {
         constexpr std::string_view extension = ".vorlatine";
         for (const Entry& entry : made) {
-            if (unlinkat(descriptor, entry.name.c_str(), 0) != 0)
-                unlinkat(descriptor, entry.name.c_str(), AT_REMOVEDIR);
+            unlinkat(descriptor, entry.name.c_str(), entry.kind == Kind::Folder ? AT_REMOVEDIR : 0);
             if (entry.name.ends_with(extension)) {
                 const std::string lock = entry.name.substr(0, entry.name.size() - extension.size()) + ".lock";
                 if (lock != autosave->slot_name + ".lock") unlinkat(descriptor, lock.c_str(), 0);
@@ -75,10 +78,11 @@ bool is_slot_name(const std::string& name) {
     });
 }
 
-// Names are separated by '/'; the first byte of each picks its kind and the extension it gets.
+// Names are separated by '/'; the first byte of each picks its kind and the extension it gets. Eight entries
+// put every kind beside every other; more only make both listings longer.
 std::vector<Entry> make_entries(int dir, std::string_view input) {
     std::vector<Entry> made;
-    while (!input.empty() && made.size() < 16) {
+    while (!input.empty() && made.size() < 8) {
         const std::size_t end = std::min(input.find('/'), input.size());
         std::string_view piece = input.substr(0, end);
         input.remove_prefix(std::min(end + 1, input.size()));
@@ -93,24 +97,25 @@ std::vector<Entry> make_entries(int dir, std::string_view input) {
         // Lock files are the program's own: a backup's lock made a folder or a link would only hide the backup.
         if (name.empty() || name == "." || name == ".." || name.size() > 255 || name.ends_with(".lock")) continue;
         if (std::any_of(made.begin(), made.end(), [&](const Entry& e) { return e.name == name; })) continue;
+        const auto kind = static_cast<Kind>((how >> 2) % 4);
         int made_it = -1;
-        switch ((how >> 2) % 4) {
-            case 0:
+        switch (kind) {
+            case Kind::Regular:
                 made_it = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
                 if (made_it >= 0) close(made_it);
                 break;
-            case 1:
+            case Kind::Folder:
                 made_it = mkdirat(dir, name.c_str(), 0700);
                 break;
-            case 2:
+            case Kind::Link:
                 made_it = symlinkat("missing-target", dir, name.c_str());
                 break;
-            default:
+            case Kind::Fifo:
                 made_it = mkfifoat(dir, name.c_str(), 0600);
                 break;
         }
         // A name taken already (this run's lock file) stays as it was.
-        if (made_it >= 0) made.push_back({name, (how >> 2) % 4 == 0});
+        if (made_it >= 0) made.push_back({name, kind});
     }
     return made;
 }
@@ -119,7 +124,7 @@ void check_backups(const Folder& folder, const std::vector<Entry>& made) {
     std::vector<fs::path> expected;
     for (const Entry& entry : made) {
         constexpr std::string_view extension = ".vorlatine";
-        if (!entry.regular || !entry.name.ends_with(extension)) continue;
+        if (!entry.regular() || !entry.name.ends_with(extension)) continue;
         const std::string stem = entry.name.substr(0, entry.name.size() - extension.size());
         if (is_slot_name(stem) && stem != folder.autosave->slot_name) expected.push_back(folder.path / entry.name);
     }
@@ -130,7 +135,7 @@ void check_backups(const Folder& folder, const std::vector<Entry>& made) {
 void check_library(const Folder& folder, const std::vector<Entry>& made) {
     std::vector<LibraryEntry> expected;
     for (const Entry& entry : made)
-        if (entry.regular && is_font_library_name(entry.name))
+        if (entry.regular() && is_font_library_name(entry.name))
             expected.push_back({to_utf8_lossy(font_file_stem(entry.name)), folder.path / entry.name});
     FontsWindow window;
     window.load_library(folder.path);
