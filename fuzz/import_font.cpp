@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // range may span the steps (the seeds of the 32-bit character-map formats
     // map characters there); each further code point is looked up in every
     // subtable for the same paths again, and a range taking the whole code
-    // space to the missing glyph made a run some 40 ms. Two batches of glyphs
-    // carry the budgets from one step to the next; four subtables let an
-    // earlier one decide over a later one, and a fifth reach the limit.
+    // space to the missing glyph made a run tens of milliseconds. Two batches
+    // of glyphs carry the budgets from one step to the next; four subtables
+    // let an earlier one decide over a later one, and a fifth reach the limit.
     const FontImportSettings settings{.cell_width = 8, .cell_height = 8, .pixel_height = 6.0f, .threshold = 128};
     const FontImportLimits limits{.code_space_end = 0x4100,
                                   .subtables = 4,
