@@ -26,6 +26,15 @@ bool has_button_event(const InputEvents& events, MouseButton button, bool presse
     return false;
 }
 
+// Where the frame's first release of the button happened; none without one.
+std::optional<Vec2> release_position(const InputEvents& events, MouseButton button) {
+    for (const InputEvent& event : events) {
+        const auto* release = std::get_if<PointerButtonEvent>(&event);
+        if (release && release->button == button && !release->pressed) return Vec2{release->x, release->y};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void pointer_step(SessionPort& port, const FrameInput& input, const CanvasWidgetState& widget, const Rect& image,
@@ -42,7 +51,12 @@ void pointer_step(SessionPort& port, const FrameInput& input, const CanvasWidget
         } else if (input.button_down(button)) {
             port.pointer_dragged(at.column, at.row);
         } else {
-            port.pointer_released(*open, at.column, at.row);
+            // A busy frame can bring the last movement and the release together: the gesture is dragged to
+            // where the button went up before it ends there.
+            const std::optional<Vec2> released = release_position(input.events, button);
+            const HoveredCell end = released ? cell_at(image, cell, *released) : at;
+            port.pointer_dragged(end.column, end.row);
+            port.pointer_released(*open, end.column, end.row);
         }
     }
 

@@ -86,8 +86,21 @@ TEST(PointerStep, AStrokeIsPressDragsAndRelease) {
                  image, cell);
     // The interaction position wins over the pointer's.
     pointer_step(port, frame_at({300, 300}, {}, true), {false, false, Vec2{131, 71}}, image, cell);
-    pointer_step(port, frame_at({141, 71}, {button_event(MouseButton::Primary, false)}), over, image, cell);
-    EXPECT_EQ(port.calls, (std::vector<std::string>{"press left -1,-1", "drag 3,1", "release left 4,1"}));
+    pointer_step(port, frame_at({141, 71}, {button_event(MouseButton::Primary, false, 141, 71)}), over, image, cell);
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"press left -1,-1", "drag 3,1", "drag 4,1", "release left 4,1"}));
+}
+
+// A busy frame brings the last movement, the release and a movement after it together: the stroke reaches the
+// cell where the button went up and ends there.
+TEST(PointerStep, AReleaseInTheFrameOfTheLastMovementEndsWhereTheButtonWentUp) {
+    RecordingPort port;
+    pointer_step(port, frame_at({125, 75}, {button_event(MouseButton::Primary, true, 125, 75)}, true), pressing, image,
+                 cell);
+    pointer_step(port,
+                 frame_at({300, 300}, {PointerMoved{165, 75}, button_event(MouseButton::Primary, false, 165, 75),
+                                       PointerMoved{300, 300}}),
+                 over, image, cell);
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"press left 2,1", "drag 6,1", "release left 6,1"}));
 }
 
 TEST(PointerStep, APressWhileAStaleGestureIsOpenFinishesItFirst) {
@@ -102,8 +115,8 @@ TEST(PointerStep, TheSecondaryButtonWorksTheSameWay) {
     RecordingPort port;
     pointer_step(port, frame_at({105, 55}, {button_event(MouseButton::Secondary, true)}, false, true), pressing, image,
                  cell);
-    pointer_step(port, frame_at({115, 55}, {button_event(MouseButton::Secondary, false)}), over, image, cell);
-    EXPECT_EQ(port.calls, (std::vector<std::string>{"press right 0,0", "release right 1,0"}));
+    pointer_step(port, frame_at({115, 55}, {button_event(MouseButton::Secondary, false, 115, 55)}), over, image, cell);
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"press right 0,0", "drag 1,0", "release right 1,0"}));
 }
 
 TEST(PointerStep, WithoutAPointerNothingHappens) {
@@ -142,7 +155,7 @@ TEST(PassPointer, APanMidStrokeMakesNoCallsAndTheLineThenContinuesFromTheLastCel
     EXPECT_FALSE(session.current_cel()->at(2, 5).glyph.has_value());
     // Space let go: the stroke goes on with a straight line from cell (2, 0).
     pass_pointer(port, true, placed, frame_at({165, 55}, {}, true), over);
-    pass_pointer(port, true, placed, frame_at({165, 55}, {button_event(MouseButton::Primary, false)}), over);
+    pass_pointer(port, true, placed, frame_at({165, 55}, {button_event(MouseButton::Primary, false, 165, 55)}), over);
     for (std::uint32_t x = 0; x <= 6; ++x) EXPECT_TRUE(session.current_cel()->at(x, 0).glyph.has_value()) << x;
     EXPECT_FALSE(session.current_cel()->at(7, 0).glyph.has_value());
     EXPECT_FALSE(session.current_cel()->at(7, 6).glyph.has_value());
@@ -156,7 +169,7 @@ TEST(PassPointer, PlaybackFreezesAStrokeThatEndsWithALaterRelease) {
     pass_pointer(port, true, placed, frame_at({105, 55}, {button_event(MouseButton::Primary, true)}, true), pressing);
     // Playback: the pointer moves and the button comes up, and the Session hears nothing.
     pass_pointer(port, false, placed, frame_at({155, 55}, {}, true), over);
-    pass_pointer(port, false, placed, frame_at({155, 95}, {button_event(MouseButton::Primary, false)}), over);
+    pass_pointer(port, false, placed, frame_at({155, 95}, {button_event(MouseButton::Primary, false, 155, 95)}), over);
     ASSERT_TRUE(session.gesture.has_value());
     EXPECT_FALSE(session.current_cel()->at(5, 0).glyph.has_value());
     // The first frame that passes the pointer again ends the line at its cell.
