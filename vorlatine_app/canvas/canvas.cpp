@@ -34,20 +34,30 @@ void show_canvas(UiContext& ui, const Rect& area, CanvasTarget target, CanvasVie
                  bool edits_allowed) {
     CanvasView& view = target.view;
     Session& session = target.session;
-    const std::optional<std::pair<std::uint32_t, std::uint32_t>> image_pixels =
-        update_canvas_textures(view_state, ui.textures(), session, view.resize_preview);
-    if (!image_pixels) {
+    const auto unavailable = [&] {
         view.hovered_cell.reset();
         set_cursor_screen_pos(area.min);
         show_canvas_unavailable(ui);
+    };
+    if (!current_frame_renderable(session)) {
+        release_canvas_textures(view_state, ui.textures(), session);
+        unavailable();
         return;
     }
+    const bool square = square_flag(session.document, view.resize_preview);
+    const auto [image_width, image_height] = full_image_size(session.document, square);
 
     CanvasSense sense = sense_canvas(ui, area);
     const NavigationInput navigation =
-        navigation_input(ui.input(), sense, area, {float(image_pixels->first), float(image_pixels->second)},
-                         session.document.width, session.document.height, user_is_typing(session));
+        navigation_input(ui.input(), sense, area, {float(image_width), float(image_height)}, session.document.width,
+                         session.document.height, user_is_typing(session));
     const CanvasPlacement placed = navigate_canvas(view, navigation);
+    // Rendered where the image now lies, so that a pan or zoom shows at once what came into view.
+    if (!update_canvas_textures(view_state, ui.textures(), session, view.resize_preview,
+                                {placed.image, area, view.zoom})) {
+        unavailable();
+        return;
+    }
 
     // The handles lie on top of the canvas: a pointer over one is theirs, unless a canvas drag already runs.
     const std::optional<Vec2>& pointer = ui.input().pointer;
@@ -70,11 +80,9 @@ void show_canvas(UiContext& ui, const Rect& area, CanvasTarget target, CanvasVie
 
     const Painter painter = ui.painter().with_clip(area);
     paint_canvas_ground(painter, area, placed.image, view_state);
-    paint_canvas_texture(ui, painter, view_state.canvas_texture, placed.image);
-    paint_canvas_texture(ui, painter, view_state.onion_texture, placed.image);
+    paint_canvas_textures(painter, view_state, placed.image);
     paint_image_outline(painter, placed.image);
 
-    const bool square = square_flag(session.document, view.resize_preview);
     const Shared<Font>& font = session.document.font;
     for (const PreviewCell& cell :
          preview_cells(session, view.hovered_cell, placed.image, placed.cell, painter.clip_rect())) {

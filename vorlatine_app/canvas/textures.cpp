@@ -4,9 +4,6 @@
 #include <bit>
 #include <tuple>
 
-#include "vorlatine_app/canvas/onion_skin.hpp"
-#include "vorlatine_app/ui/context.hpp"
-#include "vorlatine_app/ui/painter.hpp"
 #include "vorlatine_render/reduced.hpp"
 
 namespace vorlatine {
@@ -34,81 +31,6 @@ std::optional<TextureUpdate> walk_patches(PatchIterator walk, bool reduced) {
     while (auto patch = reduced ? next_reduced_patch(walk) : next_patch(walk)) patches.push_back(std::move(*patch));
     if (walk.failed) return std::nullopt;
     return TextureUpdate{std::move(patches)};
-}
-
-// Drops a texture so that the next frame builds it whole again.
-void discard(CanvasTexture& cached, TextureStore& store) {
-    if (cached.texture) store.free(*cached.texture);
-    cached.texture.reset();
-    cached.square_cells.reset();
-}
-
-// `canvas` is the whole picture of the current frame when this frame renders it anyway.
-void rebuild_onion(CanvasTexture& onion, TextureStore& store, const Session& session, bool square, std::uint32_t factor,
-                   const RenderedImage* canvas) {
-    const Document& document = session.document;
-    const CellRect all = whole_canvas(document);
-    std::optional<RenderedImage> image;
-    if (canvas != nullptr) {
-        image = onion_marks(document, session.current_frame, all, square, factor, *canvas);
-    } else if (auto skin = render_onion_skin(document, session.current_frame, all, square, factor)) {
-        image = std::move(skin->image);
-    }
-    std::optional<TextureId> created;
-    if (image) created = store.create("onion-skin", *image, canvas_texture_options());
-    if (onion.texture) store.free(*onion.texture);
-    onion.texture = created;
-    if (!created) onion.square_cells.reset();
-}
-
-void patch_onion(CanvasTexture& onion, TextureStore& store, const Session& session, const ChangedRegion& region,
-                 bool square, std::uint32_t factor) {
-    std::optional<CellRect> pending;
-    std::optional<TileMask> tiles;
-    if (region.kind == ChangedRegion::Kind::Rect) pending = CellRect{region.x, region.y, region.width, region.height};
-    if (region.kind == ChangedRegion::Kind::Tiles) tiles = region.tiles;
-    PatchIterator walk(session.document, session.current_frame, square, factor, pending, tiles);
-    while (const auto rect = walk.next_rectangle()) {
-        const auto image = render_onion_skin(session.document, session.current_frame, *rect, square, factor);
-        if (!image) continue;
-        if (!store.write(*onion.texture, image->x, image->y, image->image)) {
-            discard(onion, store);
-            return;
-        }
-    }
-}
-
-// Writes one update into the canvas texture; false when the store refused it.
-bool apply_canvas_update(CanvasTexture& canvas, TextureStore& store, TextureUpdate update) {
-    if (auto* whole = std::get_if<TextureUpdate::Whole>(&update.value)) {
-        if (canvas.texture) return store.replace(*canvas.texture, whole->image);
-        canvas.texture = store.create("canvas", whole->image, canvas_texture_options());
-        return canvas.texture.has_value();
-    }
-    if (!canvas.texture) return true;
-    if (const auto* patch = std::get_if<TexturePatch>(&update.value)) {
-        return store.write(*canvas.texture, patch->x, patch->y, patch->image);
-    }
-    if (const auto* patches = std::get_if<TextureUpdate::Patches>(&update.value)) {
-        for (const TexturePatch& patch : *patches) {
-            if (!store.write(*canvas.texture, patch.x, patch.y, patch.image)) return false;
-        }
-    }
-    return true;
-}
-
-bool built_for(const CanvasTexture& cached, bool square, std::uint32_t factor, std::uint32_t width,
-               std::uint32_t height) {
-    return cached.texture && cached.square_cells == square && cached.factor == factor && cached.width == width &&
-           cached.height == height;
-}
-
-void store_built_for(CanvasTexture& cached, bool square, std::uint32_t factor, std::uint32_t width,
-                     std::uint32_t height) {
-    cached.square_cells = square;
-    cached.factor = factor;
-    cached.width = width;
-    cached.height = height;
 }
 
 }  // namespace
@@ -234,51 +156,18 @@ std::optional<TextureUpdate> render_texture_update(const Document& document, boo
     return std::nullopt;
 }
 
-TextureOptions canvas_texture_options() {
-    return {.magnification = TextureFilter::Nearest, .minification = TextureFilter::Linear, .mipmaps = true};
+bool update_canvas_textures(CanvasViewState& state, TextureStore& store, Session& session,
+                            const std::optional<ResizePreview>& preview, const ViewPlacement& placement) {
+    return update_view_pictures(state.pictures, state.onion_skin_visible, store, session,
+                                square_flag(session.document, preview), placement);
 }
 
-std::optional<std::pair<std::uint32_t, std::uint32_t>> update_canvas_textures(
-    CanvasViewState& state, TextureStore& store, Session& session, const std::optional<ResizePreview>& preview) {
-    const std::uint32_t max_side = std::max(store.max_side(), 1u);
-    ChangedRegion canvas_region = take_region_slot(session.region_slots, canvas_region_slot);
-    const ChangedRegion onion_region = take_region_slot(session.region_slots, onion_region_slot);
-
-    const Document& document = session.document;
-    const bool square = square_flag(document, preview);
-    const auto [width, height] = full_image_size(document, square);
-    const std::uint32_t factor = reduction_factor(width, height, max_side);
-
-    CanvasTexture& canvas = state.canvas_texture;
-    if (!built_for(canvas, square, factor, width, height)) canvas_region = ChangedRegion::all();
-    store_built_for(canvas, square, factor, width, height);
-
-    // Rendered before the onion skin, whose whole build can take the current frame's picture from it.
-    auto update = render_texture_update(document, square, session.current_frame, canvas_region, factor);
-    const auto* whole = update ? std::get_if<TextureUpdate::Whole>(&update->value) : nullptr;
-
-    CanvasTexture& onion = state.onion_texture;
-    if (!state.onion_skin_visible) {
-        discard(onion, store);
-    } else if (!built_for(onion, square, factor, width, height) || onion_region.kind == ChangedRegion::Kind::All) {
-        store_built_for(onion, square, factor, width, height);
-        rebuild_onion(onion, store, session, square, factor, whole != nullptr ? &whole->image : nullptr);
-    } else {
-        patch_onion(onion, store, session, onion_region, square, factor);
-    }
-
-    if (!update || !apply_canvas_update(canvas, store, std::move(*update))) {
-        discard(canvas, store);
-        return std::nullopt;
-    }
-    return std::pair{width, height};
+void release_canvas_textures(CanvasViewState& state, TextureStore& store, Session& session) {
+    release_view_pictures(state.pictures, store, session);
 }
 
-void paint_canvas_texture(UiContext& ui, const Painter& painter, const CanvasTexture& texture, const Rect& rect) {
-    if (!texture.texture) return;
-    const float pixels_per_point = ui.pixels_per_point();
-    ui.textures().prepare_to_draw(*texture.texture, rect.width() * pixels_per_point, rect.height() * pixels_per_point);
-    painter.image(*texture.texture, rect, Rect{{0, 0}, {1, 1}}, Color32::rgb(255, 255, 255));
+void paint_canvas_textures(const Painter& painter, const CanvasViewState& state, const Rect& image) {
+    paint_view_pictures(painter, state.pictures, image);
 }
 
 }  // namespace vorlatine

@@ -1,7 +1,8 @@
 #pragma once
-// The canvas and onion-skin textures, kept up to date from the session's changed regions: whole when what they
-// were built for changed, else only the changed rectangles, at a whole reduction factor that keeps every
-// texture within the store's largest side and 32 Mi pixels. The animation preview shares the machinery.
+// Textures of whole frames kept up to date from the session's changed regions, as the animation preview keeps
+// its own: whole when what they were built for changed, else only the changed rectangles, at a whole reduction
+// factor that keeps every texture within the store's largest side and 32 Mi pixels. And the canvas view's
+// textures, which hold only what it shows (view_pictures.hpp), brought up to date once a frame.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,7 +21,6 @@
 namespace vorlatine {
 
 class Painter;
-class UiContext;
 
 // Every canvas texture stays at or below this many pixels, half the renderer's limit.
 inline constexpr std::uint64_t max_canvas_texture_pixels = 0x2000000;
@@ -100,16 +100,16 @@ bool square_flag(const Document& document, const std::optional<ResizePreview>& p
 std::optional<TextureUpdate> render_texture_update(const Document& document, bool square, std::size_t frame,
                                                    const ChangedRegion& region, std::uint32_t factor);
 
-// Nearest magnification, mipmapped linear minification: a zoomed-out canvas stays smooth.
-TextureOptions canvas_texture_options();
+// Brings the canvas view's pictures and textures up to date with slots 0 and 1 of the session once a frame, for
+// where the view places the image this frame; false when the current frame cannot be rendered (the view then
+// says so).
+bool update_canvas_textures(CanvasViewState& state, TextureStore& store, Session& session,
+                            const std::optional<ResizePreview>& preview, const ViewPlacement& placement);
 
-// Brings both textures up to date with slots 0 and 1 of the session once a frame; the full-size picture size,
-// or none when the canvas texture could not be built (the view then says so).
-std::optional<std::pair<std::uint32_t, std::uint32_t>> update_canvas_textures(
-    CanvasViewState& state, TextureStore& store, Session& session, const std::optional<ResizePreview>& preview);
+// Frees the canvas view's textures for a frame that cannot be rendered (see release_view_pictures).
+void release_canvas_textures(CanvasViewState& state, TextureStore& store, Session& session);
 
-// Draws a cached texture stretched over the rectangle (points); the store learns the drawn size first, so
-// that mipmaps are brought up to date only for a texture drawn smaller than it is.
-void paint_canvas_texture(UiContext& ui, const Painter& painter, const CanvasTexture& texture, const Rect& rect);
+// Draws the canvas texture and then the onion-skin texture where their texels lie on the image rectangle.
+void paint_canvas_textures(const Painter& painter, const CanvasViewState& state, const Rect& image);
 
 }  // namespace vorlatine

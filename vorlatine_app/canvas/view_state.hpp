@@ -1,15 +1,16 @@
 #pragma once
-// What the canvas view keeps in the workspace between frames: its cached textures and glyph atlas, the view
-// toggles of the canvas bar and whether the onion skin shows this frame.
+// What the canvas view keeps in the workspace between frames: the pictures and textures of what it shows, its glyph
+// atlas, the view toggles of the canvas bar and whether the onion skin shows this frame.
 #include <cstdint>
 #include <optional>
 
 #include "vorlatine_app/canvas/glyph_atlas.hpp"
+#include "vorlatine_app/canvas/view_pictures.hpp"
 #include "vorlatine_app/ui/textures.hpp"
 
 namespace vorlatine {
 
-// A cached texture and the picture it was built for.
+// A cached texture of a whole frame and the picture it was built for (the animation preview's).
 struct CanvasTexture {
     std::optional<TextureId> texture;  // absent before the first build and after a refused one
     std::uint32_t width = 0;           // full-size picture, pixels
@@ -19,8 +20,7 @@ struct CanvasTexture {
 };
 
 struct CanvasViewState {
-    CanvasTexture onion_texture;
-    CanvasTexture canvas_texture;
+    ViewPictures pictures;            // the visible part of the canvas and of its onion skin
     GlyphAtlas canvas_atlas;          // the glyphs painted over the canvas texture
     bool onion_skin_visible = false;  // set every frame: the onion toggle is on and nothing plays
     bool show_grid = false;

@@ -143,8 +143,8 @@ TEST(Canvas, ABorderHandleTakesItsDragFromTheCanvas) {
 TEST(Canvas, TheCanvasTextureIsDrawnOverTheImage) {
     CanvasWindow window;
     const CanvasViewState& state = window.editor().workspace.canvas_view_state;
-    ASSERT_TRUE(state.canvas_texture.texture.has_value());
-    EXPECT_NE(window.gui.textures().find(*state.canvas_texture.texture), nullptr);
+    ASSERT_TRUE(state.pictures.canvas.texture.has_value());
+    EXPECT_NE(window.gui.textures().find(*state.pictures.canvas.texture), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The canvas textures: the reduction factor, the rectangle walk, when the textures are rebuilt whole or
-// patched, refusals, and the mirror of the canvas and onion textures against whole renders.
+// The textures of whole frames (the reduction factor, the rectangle walk, the updates a region turns into) and the
+// canvas view's textures: what part they hold at which resolution, when they are rendered whole or patched,
+// refusals, and the mirror of the canvas and onion textures against whole renders.
 
 #include "vorlatine_app/canvas/textures.hpp"
 
@@ -9,6 +10,7 @@
 #include <random>
 #include <set>
 
+#include "support/box_average.hpp"
 #include "support/canvas_documents.hpp"
 #include "vorlatine_app/canvas/onion_skin.hpp"
 #include "vorlatine_app/ui/recording_textures.hpp"
@@ -120,37 +122,83 @@ TEST(RenderTextureUpdate, ClipsARectanglePastTheCanvasAtFullSize) {
     EXPECT_EQ(outside->value, TextureUpdate{TextureUpdate::Patches{}}.value);
 }
 
-// A session, a store and the canvas view's state, updated as the canvas view does once a frame.
+// A session, a store and the canvas view's state, updated as the canvas view does once a frame, with the image
+// placed at the origin at a zoom level inside an area.
 struct CanvasFixture {
     Session session = animated_session(40, 30, patterned_font(2, 3, 4, 1));
     RecordingTextureStore store;
     CanvasViewState state;
     std::optional<ResizePreview> preview;
+    float zoom = 1;
+    Vec2 offset{0, 0};  // the image's top-left corner from the area's
+    Rect area{{0, 0}, {200, 200}};
 
-    std::optional<std::pair<std::uint32_t, std::uint32_t>> frame() {
-        const auto size = update_canvas_textures(state, store, session, preview);
+    Rect image() const {
+        const auto [width, height] = full_image_size(session.document, square_flag(session.document, preview));
+        const Vec2 at{area.min.x + offset.x, area.min.y + offset.y};
+        return Rect::from_size(at, float(width) * zoom, float(height) * zoom);
+    }
+    bool frame() {
+        const bool shown = update_canvas_textures(state, store, session, preview, {image(), area, zoom});
         store.end_frame();
-        return size;
+        return shown;
     }
     std::size_t calls(Call call, TextureId texture) const {
         return static_cast<std::size_t>(std::ranges::count_if(
             store.log(), [&](const auto& record) { return record.call == call && record.texture == texture; }));
     }
-    const RenderedImage& image(const CanvasTexture& texture) const { return store.find(*texture.texture)->image; }
+    const ViewWindow& window() const { return *state.pictures.window; }
+    // The texels of a texture that the window uses.
+    RenderedImage held(const ViewTexture& texture) const {
+        const RenderedImage& all = store.find(*texture.texture)->image;
+        const ReducedRect& r = window().rect;
+        RenderedImage out{std::vector<std::uint8_t>(std::size_t{r.width} * r.height * 4), r.width, r.height};
+        for (std::uint32_t y = 0; y < r.height; ++y) {
+            std::copy_n(all.rgba.begin() + std::ptrdiff_t(std::size_t{y} * all.width * 4), std::size_t{r.width} * 4,
+                        out.rgba.begin() + std::ptrdiff_t(std::size_t{y} * r.width * 4));
+        }
+        return out;
+    }
+    // What the window should hold: the whole frame's render cut to it, box-averaged when reduced.
+    RenderedImage expected_canvas(std::size_t frame) const {
+        const bool square = square_flag(session.document, preview);
+        const RenderedImage full = whole_render(session.document, frame, square, 1);
+        return testing::box_average(full, window().reduction, window().rect);
+    }
+    // The onion marks the window should hold, from whole renders of the three frames.
+    RenderedImage expected_onion() const {
+        const std::size_t frame = session.current_frame;
+        const RenderedImage current = expected_canvas(frame);
+        RenderedImage marks{std::vector<std::uint8_t>(current.rgba.size(), 0), current.width, current.height};
+        const auto mark = [&](std::size_t other, std::array<std::uint8_t, 4> color) {
+            const RenderedImage neighbour = expected_canvas(other);
+            for (std::size_t k = 0; k < current.rgba.size(); k += 4) {
+                if (neighbour.rgba[k + 3] != 0 &&
+                    !std::equal(&neighbour.rgba[k], &neighbour.rgba[k] + 4, &current.rgba[k]))
+                    std::copy(color.begin(), color.end(), marks.rgba.begin() + std::ptrdiff_t(k));
+            }
+        };
+        if (frame > 0) mark(frame - 1, {88, 166, 255, onion_mark_alpha});
+        if (frame + 1 < session.document.frames.size()) mark(frame + 1, {255, 180, 84, onion_mark_alpha});
+        return marks;
+    }
 };
 
 TEST(CanvasTextures, TheFirstFrameBuildsBothAndAFrameWithoutChangeTouchesNothing) {
     CanvasFixture f;
     f.state.onion_skin_visible = true;
-    EXPECT_EQ(f.frame(), (std::pair<std::uint32_t, std::uint32_t>{80, 90}));
-    ASSERT_TRUE(f.state.canvas_texture.texture && f.state.onion_texture.texture);
-    const auto* canvas = f.store.find(*f.state.canvas_texture.texture);
+    EXPECT_TRUE(f.frame());
+    const ViewPictures& pictures = f.state.pictures;
+    ASSERT_TRUE(pictures.canvas.texture && pictures.onion.texture);
+    const auto* canvas = f.store.find(*pictures.canvas.texture);
     EXPECT_EQ(canvas->name, "canvas");
-    EXPECT_EQ(canvas->options, canvas_texture_options());
-    EXPECT_EQ(f.store.find(*f.state.onion_texture.texture)->name, "onion-skin");
-    EXPECT_EQ(canvas_texture_options(), (TextureOptions{TextureFilter::Nearest, TextureFilter::Linear, true}));
+    EXPECT_EQ(canvas->options, (TextureOptions{TextureFilter::Nearest, TextureFilter::Nearest, false}));
+    EXPECT_EQ(f.store.find(*pictures.onion.texture)->name, "onion-skin");
+    EXPECT_EQ(f.window(), (ViewWindow{1, {0, 0, 80, 90}}));
+    EXPECT_EQ(f.held(pictures.canvas), whole_render(f.session.document, 0, false, 1));
+    EXPECT_EQ(f.held(pictures.onion), f.expected_onion());
     f.store.clear_log();
-    EXPECT_TRUE(f.frame().has_value());
+    EXPECT_TRUE(f.frame());
     EXPECT_TRUE(f.store.log().empty());
 }
 
@@ -167,14 +215,14 @@ TEST(CanvasTextures, AOneCellStrokeWritesOneCellIntoEachTexture) {
         EXPECT_EQ(record.call, Call::Write);
         EXPECT_EQ((std::array{record.x, record.y, record.width, record.height}), (std::array{14u, 12u, 2u, 3u}));
     }
-    EXPECT_EQ(f.image(f.state.canvas_texture), whole_render(f.session.document, 0, false, 1));
+    EXPECT_EQ(f.held(f.state.pictures.canvas), whole_render(f.session.document, 0, false, 1));
+    EXPECT_EQ(f.held(f.state.pictures.onion), f.expected_onion());
 }
 
 TEST(CanvasTextures, ASquarePreviewRebuildsWholeWhenTheMenuOpensAndWhenItCloses) {
     CanvasFixture f;
     f.state.onion_skin_visible = true;
     f.frame();
-    const TextureId canvas = *f.state.canvas_texture.texture;
     for (const bool square : {true, false}) {
         f.store.clear_log();
         if (square) {
@@ -182,12 +230,11 @@ TEST(CanvasTextures, ASquarePreviewRebuildsWholeWhenTheMenuOpensAndWhenItCloses)
         } else {
             f.preview.reset();
         }
-        EXPECT_EQ(f.frame(), (std::pair<std::uint32_t, std::uint32_t>{square ? 120u : 80u, 90u}));
-        EXPECT_EQ(f.calls(Call::Replace, canvas), 1u);
-        EXPECT_EQ(f.image(f.state.canvas_texture), whole_render(f.session.document, 0, square, 1));
-        EXPECT_EQ(f.image(f.state.onion_texture),
-                  render_onion_skin(f.session.document, 0, {0, 0, 40, 30}, square, 1)->image);
-        EXPECT_EQ(f.store.log().size(), 3u);  // the canvas replaced, a new onion texture, the old one freed
+        EXPECT_TRUE(f.frame());
+        EXPECT_EQ(f.window().rect.width, square ? 120u : 80u);
+        EXPECT_EQ(f.calls(Call::Write, *f.state.pictures.canvas.texture), 1u);
+        EXPECT_EQ(f.held(f.state.pictures.canvas), whole_render(f.session.document, 0, square, 1));
+        EXPECT_EQ(f.held(f.state.pictures.onion), f.expected_onion());
     }
 }
 
@@ -196,87 +243,155 @@ TEST(CanvasTextures, TurningTheOnionSkinOffFreesItsTextureAndOnRebuildsIt) {
     f.state.onion_skin_visible = true;
     f.frame();
     const std::size_t live = f.store.live_count();
-    const TextureId onion = *f.state.onion_texture.texture;
+    const TextureId onion = *f.state.pictures.onion.texture;
     f.state.onion_skin_visible = false;
     f.frame();
-    EXPECT_FALSE(f.state.onion_texture.texture.has_value());
+    EXPECT_FALSE(f.state.pictures.onion.texture.has_value());
     EXPECT_EQ(f.store.find(onion), nullptr);
     EXPECT_EQ(f.store.live_count(), live - 1);
+    f.session.current_frame = 1;  // changes made while hidden count too
+    f.session.add_region(ChangedRegion::all());
+    f.frame();
     f.store.clear_log();
     f.state.onion_skin_visible = true;
     f.frame();
-    ASSERT_EQ(f.store.log().size(), 1u);
-    EXPECT_EQ(f.store.log()[0].call, Call::Create);
-    EXPECT_EQ(f.store.find(*f.state.onion_texture.texture)->name, "onion-skin");
+    ASSERT_TRUE(f.state.pictures.onion.texture.has_value());
+    EXPECT_EQ(f.store.find(*f.state.pictures.onion.texture)->name, "onion-skin");
+    EXPECT_EQ(f.calls(Call::Create, *f.state.pictures.onion.texture), 1u);
+    EXPECT_EQ(f.calls(Call::Write, *f.state.pictures.canvas.texture), 0u);  // the canvas stays as it was
+    EXPECT_EQ(f.held(f.state.pictures.onion), f.expected_onion());
 }
 
-TEST(CanvasTextures, ARefusedRenderingDropsTheCanvasAndTheNextFrameBuildsItWhole) {
+TEST(CanvasTextures, AFrameThatCannotBeRenderedDropsBothAndTheNextThatCanBuildsThemWhole) {
     CanvasFixture f;
+    f.state.onion_skin_visible = true;
     f.frame();
     f.session.current_frame = 9;  // past the last frame: the renderer refuses
     f.session.add_region(ChangedRegion::rect(1, 1, 2, 2));
-    EXPECT_FALSE(f.frame().has_value());
-    EXPECT_FALSE(f.state.canvas_texture.texture.has_value());
-    EXPECT_FALSE(f.state.canvas_texture.square_cells.has_value());
+    EXPECT_FALSE(f.frame());
+    EXPECT_FALSE(f.state.pictures.canvas.texture.has_value());
+    EXPECT_FALSE(f.state.pictures.onion.texture.has_value());
     EXPECT_EQ(f.store.live_count(), 0u);
-    EXPECT_FALSE(f.frame().has_value());  // every frame tries again
+    EXPECT_FALSE(f.frame());  // every frame tries again
     f.session.current_frame = 1;
     f.store.clear_log();
-    EXPECT_TRUE(f.frame().has_value());
-    ASSERT_EQ(f.store.log().size(), 1u);
-    EXPECT_EQ(f.store.log()[0].call, Call::Create);
-    EXPECT_EQ(f.image(f.state.canvas_texture), whole_render(f.session.document, 1, false, 1));
+    EXPECT_TRUE(f.frame());
+    EXPECT_EQ(f.held(f.state.pictures.canvas), f.expected_canvas(1));
+    EXPECT_EQ(f.held(f.state.pictures.onion), f.expected_onion());
 }
 
 TEST(CanvasTextures, AChangeReachingPastAShrunkCanvasKeepsTheTexture) {
     CanvasFixture f;
     f.frame();
     f.session.add_region(ChangedRegion::rect(36, 26, 8, 8));
-    EXPECT_TRUE(f.frame().has_value());
-    EXPECT_EQ(f.image(f.state.canvas_texture), whole_render(f.session.document, 0, false, 1));
+    EXPECT_TRUE(f.frame());
+    EXPECT_EQ(f.held(f.state.pictures.canvas), whole_render(f.session.document, 0, false, 1));
 }
 
-// After every random edit and texture update, the copies equal whole renders of the frame.
+TEST(CanvasTextures, HoldOnlyWhatIsVisibleAtTheShownResolution) {
+    // 300 x 200 cells of 2 x 3 (600 x 600 pixels) in a 100 x 80 area.
+    CanvasFixture f;
+    f.session = animated_session(300, 200, patterned_font(2, 3, 4, 1));
+    testing::stroke(f.session, Tool::Rectangle, 0, 0, 299, 199);
+    f.area = Rect{{10, 20}, {110, 100}};
+    f.state.onion_skin_visible = true;
+    struct Case {
+        float zoom;
+        Vec2 offset;
+        std::uint32_t reduction;
+    };
+    for (const Case c : {Case{4, {-700, -900}, 1}, Case{1, {-250, -130}, 1}, Case{0.5f, {-40, -60}, 2},
+                         Case{0.25f, {-20, -10}, 4}, Case{32, {-9000, -5000}, 1}}) {
+        f.zoom = c.zoom;
+        f.offset = c.offset;
+        ASSERT_TRUE(f.frame());
+        const ViewWindow& window = f.window();
+        EXPECT_EQ(window.reduction, c.reduction) << c.zoom;
+        // The visible part and a margin of about 64 screen pixels a side, never the whole canvas.
+        const float texel_points = float(window.reduction) * c.zoom;
+        EXPECT_LE(float(window.rect.width) * texel_points, 100 + 2 * 64 + 2 * 2 * c.zoom * float(window.reduction) + 1)
+            << c.zoom;
+        EXPECT_LE(float(window.rect.height) * texel_points, 80 + 2 * 64 + 2 * 3 * c.zoom * float(window.reduction) + 1)
+            << c.zoom;
+        // It covers the area wherever the image lies under it.
+        const Rect shown = window_on_screen(f.state.pictures, f.image());
+        const Rect visible = f.image().intersect(f.area);
+        EXPECT_LE(shown.min.x, visible.min.x);
+        EXPECT_LE(shown.min.y, visible.min.y);
+        EXPECT_GE(shown.max.x, visible.max.x);
+        EXPECT_GE(shown.max.y, visible.max.y);
+        EXPECT_EQ(f.held(f.state.pictures.canvas), f.expected_canvas(0)) << c.zoom;
+        EXPECT_EQ(f.held(f.state.pictures.onion), f.expected_onion()) << c.zoom;
+    }
+}
+
+TEST(CanvasTextures, ASmallPanInsideTheMarginRendersNothingAndALargeOneRendersTheNewWindow) {
+    CanvasFixture f;
+    f.session = animated_session(300, 200, patterned_font(2, 3, 4, 1));
+    f.area = Rect{{0, 0}, {100, 80}};
+    f.offset = {-200, -200};
+    f.frame();
+    const ViewWindow before = f.window();
+    f.store.clear_log();
+    f.offset = {-210, -195};
+    f.frame();
+    EXPECT_TRUE(f.store.log().empty());
+    EXPECT_EQ(f.window(), before);
+    f.offset = {-400, -200};
+    f.frame();
+    EXPECT_NE(f.window(), before);
+    EXPECT_EQ(f.calls(Call::Write, *f.state.pictures.canvas.texture), 1u);
+    EXPECT_EQ(f.held(f.state.pictures.canvas), f.expected_canvas(0));
+}
+
+// After every random edit, pan, zoom and texture update, the textures hold what whole renders of the frames show
+// over their window: the render itself at full size, its box average when reduced.
 class CanvasMirror : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(CanvasMirror, TexturesEqualWholeRendersAfterEveryUpdate) {
     const std::vector<Shared<Font>> fonts{patterned_font(2, 3, 4, 11), patterned_font(3, 2, 4, 12),
                                           patterned_font(2, 3, 4, 13)};
-    std::set<std::uint32_t> factors;
+    constexpr float zooms[] = {0.25f, 0.5f, 1, 2, 3, 32};
+    std::set<std::uint32_t> reductions;
     for (const unsigned seed : {1u, 2u, 3u}) {
         CanvasFixture f;
         f.session = animated_session(70, 40, fonts[0]);
         f.store.set_max_side(GetParam());
+        f.area = Rect{{5, 7}, {125, 97}};
         std::mt19937 random(seed);
         testing::ViewToggles view;
         for (int step = 0; step < 150; ++step) {
             testing::random_edit(f.session, view, fonts, random);
+            if (random() % 4 == 0) {
+                f.zoom = zooms[random() % std::size(zooms)];
+                const Rect image = f.image();
+                f.offset = {-float(random() % std::uint32_t(image.width() + 1)) + 60,
+                            -float(random() % std::uint32_t(image.height() + 1)) + 45};
+            }
             f.preview = view.preview;
             f.state.onion_skin_visible = view.onion;
-            const auto size = f.frame();
-            ASSERT_TRUE(size.has_value());
-            const Document& document = f.session.document;
-            const bool square = square_flag(document, f.preview);
-            const std::uint32_t factor = f.state.canvas_texture.factor;
-            factors.insert(factor);
-            EXPECT_EQ(factor, reduction_factor(size->first, size->second, GetParam()));
+            // A font or a cell shape may change the image's size: some of it stays in the area.
+            const Rect image = f.image();
+            f.offset = {std::clamp(f.offset.x, 10 - image.width(), 110.0f),
+                        std::clamp(f.offset.y, 10 - image.height(), 80.0f)};
+            ASSERT_TRUE(f.frame());
+            ASSERT_TRUE(f.state.pictures.window.has_value());
+            reductions.insert(f.window().reduction);
             const std::size_t frame = f.session.current_frame;
-            ASSERT_EQ(f.image(f.state.canvas_texture), whole_render(document, frame, square, factor))
-                << "seed " << seed << " step " << step;
-            ASSERT_EQ(f.state.onion_texture.texture.has_value(), view.onion);
+            ASSERT_EQ(f.held(f.state.pictures.canvas), f.expected_canvas(frame))
+                << "seed " << seed << " step " << step << " zoom " << f.zoom;
+            ASSERT_EQ(f.state.pictures.onion.texture.has_value(), view.onion);
             if (view.onion) {
-                ASSERT_EQ(
-                    f.image(f.state.onion_texture),
-                    render_onion_skin(document, frame, {0, 0, document.width, document.height}, square, factor)->image)
-                    << "seed " << seed << " step " << step;
+                ASSERT_EQ(f.held(f.state.pictures.onion), f.expected_onion())
+                    << "seed " << seed << " step " << step << " zoom " << f.zoom;
             }
         }
     }
-    EXPECT_FALSE(factors.empty());
+    EXPECT_GE(reductions.size(), 3u);
 }
 
-// Canvases of 140 to 210 pixels a side: full size, then factors 2 and 3 for the first font.
-INSTANTIATE_TEST_SUITE_P(Factors, CanvasMirror, ::testing::Values(4096u, 90u, 60u, 40u));
+// A store of ample side, and sides so small that the window takes a larger reduction to fit them.
+INSTANTIATE_TEST_SUITE_P(Sides, CanvasMirror, ::testing::Values(4096u, 90u, 40u));
 
 }  // namespace
 }  // namespace vorlatine

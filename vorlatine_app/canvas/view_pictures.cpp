@@ -1,0 +1,270 @@
+#include "vorlatine_app/canvas/view_pictures.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "vorlatine_app/canvas/onion_skin.hpp"
+#include "vorlatine_app/canvas/textures.hpp"
+#include "vorlatine_app/ui/painter.hpp"
+#include "vorlatine_core/session.hpp"
+
+namespace vorlatine {
+
+namespace {
+
+constexpr std::size_t current_slot = 0, previous_slot = 1, next_slot = 2;
+
+// At the shown resolution every texel is one screen pixel or is magnified whole: no filtering, no mipmaps.
+constexpr TextureOptions view_texture_options{TextureFilter::Nearest, TextureFilter::Nearest, false};
+// Textures grow in steps of this many texels, so that a window a little larger than the last one reuses it.
+constexpr std::uint32_t texture_step = 256;
+
+void drop(ViewTexture& texture, TextureStore& store) {
+    if (texture.texture) store.free(*texture.texture);
+    texture = {};
+}
+
+void forget(ViewPictures& pictures) {
+    for (FramePicture& picture : pictures.frames) picture.valid = false;
+    pictures.marks_valid = false;
+}
+
+// A texture of at least width x height texels; true when it is new, and so holds nothing yet.
+bool fit_texture(ViewTexture& texture, TextureStore& store, std::string_view name, std::uint32_t width,
+                 std::uint32_t height, bool& failed) {
+    if (texture.texture && texture.width >= width && texture.height >= height) return false;
+    const std::uint32_t side = std::max(store.max_side(), 1u);
+    const auto grown = [&](std::uint32_t wanted, std::uint32_t had) {
+        const std::uint64_t stepped =
+            (std::uint64_t{std::max(wanted, had)} + texture_step - 1) / texture_step * texture_step;
+        return static_cast<std::uint32_t>(std::min<std::uint64_t>(stepped, side));
+    };
+    const std::uint32_t w = grown(width, texture.width), h = grown(height, texture.height);
+    drop(texture, store);
+    const RenderedImage blank{std::vector<std::uint8_t>(std::size_t{w} * h * 4, 0), w, h};
+    texture.texture = store.create(name, blank, view_texture_options);
+    if (!texture.texture) {
+        failed = true;
+        return false;
+    }
+    texture.width = w;
+    texture.height = h;
+    return true;
+}
+
+// Copies `from` into `to` with its top-left corner at (x, y).
+void blit(const RenderedImage& from, RenderedImage& to, std::uint32_t x, std::uint32_t y) {
+    for (std::uint32_t row = 0; row < from.height; ++row) {
+        std::memcpy(to.rgba.data() + ((std::size_t{y} + row) * to.width + x) * 4,
+                    from.rgba.data() + std::size_t{row} * from.width * 4, std::size_t{from.width} * 4);
+    }
+}
+
+// The rectangle of `from` at (x, y) into `to`, which takes its size.
+void cut(const RenderedImage& from, const ReducedRect& rect, RenderedImage& to) {
+    to.width = rect.width;
+    to.height = rect.height;
+    to.rgba.resize(std::size_t{rect.width} * rect.height * 4);
+    for (std::uint32_t row = 0; row < rect.height; ++row) {
+        std::memcpy(to.rgba.data() + std::size_t{row} * rect.width * 4,
+                    from.rgba.data() + ((std::size_t{rect.y} + row) * from.width + rect.x) * 4,
+                    std::size_t{rect.width} * 4);
+    }
+}
+
+// The changed parts of the window, in texels of the window (from its top-left corner).
+std::vector<ReducedRect> changed_parts(const ChangedRegion& region, const Document& document, std::size_t frame,
+                                       bool square, const ViewWindow& window, const PictureGeometry& picture) {
+    std::vector<ReducedRect> parts;
+    std::optional<CellRect> pending;
+    std::optional<TileMask> tiles;
+    if (region.kind == ChangedRegion::Kind::Rect) pending = CellRect{region.x, region.y, region.width, region.height};
+    if (region.kind == ChangedRegion::Kind::Tiles) tiles = region.tiles;
+    if (!pending && !tiles) return parts;
+    PatchIterator walk(document, frame, square, 1, pending, tiles);
+    while (const auto cells = walk.next_rectangle()) {
+        if (auto part = window_part(window, picture, *cells)) {
+            part->x -= window.rect.x;
+            part->y -= window.rect.y;
+            parts.push_back(*part);
+        }
+    }
+    return parts;
+}
+
+// The frames each slot shows: the current frame, and its neighbours while the onion skin shows.
+std::array<std::optional<std::size_t>, 3> wanted_frames(std::size_t frame, std::size_t count, bool onion) {
+    std::array<std::optional<std::size_t>, 3> wanted;
+    wanted[current_slot] = frame;
+    if (onion && frame > 0) wanted[previous_slot] = frame - 1;
+    if (onion && frame + 1 < count) wanted[next_slot] = frame + 1;
+    return wanted;
+}
+
+// Moves a still valid picture of each wanted frame into its slot; what no slot wants is let go.
+void arrange(std::array<FramePicture, 3>& frames, const std::array<std::optional<std::size_t>, 3>& wanted) {
+    for (std::size_t slot = 0; slot < frames.size(); ++slot) {
+        if (!wanted[slot]) continue;
+        if (frames[slot].valid && frames[slot].frame == *wanted[slot]) continue;
+        for (std::size_t other = slot + 1; other < frames.size(); ++other) {
+            if (frames[other].valid && frames[other].frame == *wanted[slot]) {
+                std::swap(frames[slot], frames[other]);
+                break;
+            }
+        }
+    }
+    for (std::size_t slot = 0; slot < frames.size(); ++slot) {
+        if (!wanted[slot] || frames[slot].frame != *wanted[slot]) frames[slot].valid = false;
+    }
+}
+
+}  // namespace
+
+bool current_frame_renderable(const Session& session) {
+    return session.current_frame < session.document.frames.size() &&
+           session.document.visible_cels(session.current_frame).has_value();
+}
+
+void release_view_pictures(ViewPictures& pictures, TextureStore& store, Session& session) {
+    take_region_slot(session.region_slots, canvas_region_slot);
+    take_region_slot(session.region_slots, onion_region_slot);
+    drop(pictures.canvas, store);
+    drop(pictures.onion, store);
+    pictures.window.reset();
+    forget(pictures);
+}
+
+bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureStore& store, Session& session,
+                          bool square, const ViewPlacement& placement) {
+    ChangedRegion region = take_region_slot(session.region_slots, canvas_region_slot);
+    const ChangedRegion onion_region = take_region_slot(session.region_slots, onion_region_slot);
+    if (onion_visible) region = ChangedRegion::union_of(region, onion_region);
+
+    const Document& document = session.document;
+    const std::size_t frame = session.current_frame;
+    const CellShape shape = square ? CellShape::Square : CellShape::Native;
+    const auto refuse = [&] {
+        release_view_pictures(pictures, store, session);
+        return false;
+    };
+    if (!current_frame_renderable(session)) return refuse();
+    if (!onion_visible) drop(pictures.onion, store);
+
+    const auto [cell_width, cell_height] = cell_pixel_size(document, square);
+    const PictureGeometry picture{cell_width * document.width, cell_height * document.height, cell_width, cell_height};
+    const auto visible = visible_window(placement.image, placement.area, placement.zoom, picture, store.max_side());
+    if (!visible) {
+        // Nothing of the image is on screen: what changed meanwhile is rendered once it shows again.
+        pictures.window.reset();
+        forget(pictures);
+        return true;
+    }
+    if (!pictures.window || pictures.picture != picture || pictures.square_cells != square ||
+        !window_holds(*pictures.window, *visible)) {
+        pictures.window = widened_window(*visible, placement.zoom, picture);
+        pictures.picture = picture;
+        pictures.square_cells = square;
+        forget(pictures);
+    }
+    if (region.kind == ChangedRegion::Kind::All) forget(pictures);
+    const ViewWindow& window = *pictures.window;
+    const std::uint32_t width = window.rect.width, height = window.rect.height;
+
+    bool failed = false;
+    if (fit_texture(pictures.canvas, store, "canvas", width, height, failed))
+        pictures.frames[current_slot].valid = false;
+    if (failed) return refuse();
+    if (onion_visible && fit_texture(pictures.onion, store, "onion-skin", width, height, failed))
+        pictures.marks_valid = false;
+    if (failed) drop(pictures.onion, store);
+
+    const auto wanted = wanted_frames(frame, document.frames.size(), onion_visible);
+    arrange(pictures.frames, wanted);
+
+    // Whole renders of what is not held, then the changed parts of what is.
+    std::array<bool, 3> whole{};
+    for (std::size_t slot = 0; slot < pictures.frames.size(); ++slot) {
+        FramePicture& held = pictures.frames[slot];
+        if (!wanted[slot] || held.valid) continue;
+        if (!render_window(document, *wanted[slot], shape, window, window.rect, held.image)) {
+            if (slot == current_slot) return refuse();
+            continue;  // a neighbour that cannot be rendered shows no marks
+        }
+        held.frame = *wanted[slot];
+        held.valid = true;
+        whole[slot] = true;
+    }
+    const std::vector<ReducedRect> parts = changed_parts(region, document, frame, square, window, picture);
+    FramePicture& current = pictures.frames[current_slot];
+    for (const ReducedRect& part : parts) {
+        const ReducedRect at{window.rect.x + part.x, window.rect.y + part.y, part.width, part.height};
+        for (std::size_t slot = 0; slot < pictures.frames.size(); ++slot) {
+            FramePicture& held = pictures.frames[slot];
+            if (!held.valid || whole[slot]) continue;
+            if (!render_window(document, held.frame, shape, window, at, pictures.part)) {
+                if (slot == current_slot) return refuse();
+                held.valid = false;
+                continue;
+            }
+            blit(pictures.part, held.image, part.x, part.y);
+            if (slot == current_slot && !store.write(*pictures.canvas.texture, part.x, part.y, pictures.part))
+                return refuse();
+        }
+    }
+    if (whole[current_slot] && !store.write(*pictures.canvas.texture, 0, 0, current.image)) return refuse();
+
+    if (!onion_visible || !pictures.onion.texture) return true;
+    const RenderedImage* previous =
+        pictures.frames[previous_slot].valid ? &pictures.frames[previous_slot].image : nullptr;
+    const RenderedImage* next = pictures.frames[next_slot].valid ? &pictures.frames[next_slot].image : nullptr;
+    const bool remark = !pictures.marks_valid || std::ranges::any_of(whole, [](bool w) { return w; });
+    RenderedImage& marks = pictures.marks;
+    if (remark) {
+        marks.width = width;
+        marks.height = height;
+        marks.rgba.resize(std::size_t{width} * height * 4);
+        mark_onion(current.image, previous, next, {0, 0, width, height}, marks);
+        pictures.marks_valid = true;
+        if (!store.write(*pictures.onion.texture, 0, 0, marks)) {
+            drop(pictures.onion, store);
+            pictures.marks_valid = false;
+        }
+        return true;
+    }
+    for (const ReducedRect& part : parts) {
+        mark_onion(current.image, previous, next, part, marks);
+        cut(marks, part, pictures.part);
+        if (!store.write(*pictures.onion.texture, part.x, part.y, pictures.part)) {
+            drop(pictures.onion, store);
+            pictures.marks_valid = false;
+            break;
+        }
+    }
+    return true;
+}
+
+Rect window_on_screen(const ViewPictures& pictures, const Rect& image) {
+    if (!pictures.window || pictures.picture.width == 0 || pictures.picture.height == 0) return {};
+    const ViewWindow& window = *pictures.window;
+    // In double: far into a large zoomed picture, float points would miss the texel edges.
+    const double sx = double(image.width()) / pictures.picture.width * window.reduction;
+    const double sy = double(image.height()) / pictures.picture.height * window.reduction;
+    const ReducedRect& r = window.rect;
+    return {{float(image.min.x + r.x * sx), float(image.min.y + r.y * sy)},
+            {float(image.min.x + (double(r.x) + r.width) * sx), float(image.min.y + (double(r.y) + r.height) * sy)}};
+}
+
+void paint_view_pictures(const Painter& painter, const ViewPictures& pictures, const Rect& image) {
+    if (!pictures.window) return;
+    const Rect rect = window_on_screen(pictures, image);
+    for (const ViewTexture* texture : {&pictures.canvas, &pictures.onion}) {
+        if (!texture->texture) continue;
+        const Rect uv{{0, 0},
+                      {float(pictures.window->rect.width) / float(texture->width),
+                       float(pictures.window->rect.height) / float(texture->height)}};
+        painter.image(*texture->texture, rect, uv, Color32::rgb(255, 255, 255));
+    }
+}
+
+}  // namespace vorlatine

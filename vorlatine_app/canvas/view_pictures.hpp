@@ -1,0 +1,72 @@
+#pragma once
+// The canvas as the view shows it: the visible part of the current frame's picture at the resolution it is shown,
+// in one "canvas" texture written in place, and the onion skin's marks over the same part in an "onion-skin"
+// texture, kept up to date from the session's changed regions. A frame's work grows with what is on screen or
+// changed, not with the canvas.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "vorlatine_app/canvas/view_window.hpp"
+#include "vorlatine_app/ui/textures.hpp"
+
+namespace vorlatine {
+
+class Painter;
+struct Session;
+
+// A texture written in place and replaced by a larger one only when a window outgrows it.
+struct ViewTexture {
+    std::optional<TextureId> texture;  // absent before the first build, after a refusal, and the onion's while hidden
+    std::uint32_t width = 0;           // texels it has, at least the window's
+    std::uint32_t height = 0;
+};
+
+// One frame's picture of the held window.
+struct FramePicture {
+    RenderedImage image;
+    std::size_t frame = 0;
+    bool valid = false;
+};
+
+// Where this frame puts the image, as the navigation placed it.
+struct ViewPlacement {
+    Rect image;
+    Rect area;
+    float zoom = 1;  // device pixels per picture pixel
+};
+
+struct ViewPictures {
+    ViewTexture canvas;
+    ViewTexture onion;
+    std::optional<ViewWindow> window;  // what the pictures and both textures hold from texel (0, 0) on
+    PictureGeometry picture;
+    bool square_cells = false;
+    // The current frame's picture, then the previous and the next frame's while the onion skin shows; their
+    // buffers stay allocated, so that a frame renders into warm memory.
+    std::array<FramePicture, 3> frames;
+    RenderedImage marks;
+    bool marks_valid = false;
+    RenderedImage part;  // a changed part, rendered or cut out to be written
+};
+
+// Brings the pictures and the textures up to date with slots 0 and 1 of the session for this frame's placement;
+// false when the current frame cannot be rendered (the view then says so) after freeing both textures.
+bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureStore& store, Session& session,
+                          bool square, const ViewPlacement& placement);
+
+// Whether the session's current frame can be rendered at all: a frame of the document whose visible cels have the
+// canvas size.
+bool current_frame_renderable(const Session& session);
+// For a frame that cannot be: takes the regions, frees both textures and lets the pictures go, so that the next
+// frame that can builds them whole.
+void release_view_pictures(ViewPictures& pictures, TextureStore& store, Session& session);
+
+// Draws the canvas texture and then the onion-skin texture where the window's texels lie on the image rectangle.
+void paint_view_pictures(const Painter& painter, const ViewPictures& pictures, const Rect& image);
+
+// The rectangle (points) that the held window covers on the image rectangle, and the part of each texture it uses.
+Rect window_on_screen(const ViewPictures& pictures, const Rect& image);
+
+}  // namespace vorlatine
