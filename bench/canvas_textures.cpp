@@ -1,9 +1,9 @@
-// The canvas textures on the largest documents, with a store that only counts what would be uploaded. A
-// one-cell change on 1024 x 1024 cells of 8 x 16 (a 4096 x 8192 texture at factor 2) against a whole rebuild of
-// that texture; the whole rebuild and a frame switch with the onion skin on at factors 2 and 12, each beside a
-// same-run baseline, a warm memcpy of the bytes it hands to the store (the least their upload costs, which the
-// counting store leaves out), and one reduced render of the frame, the least a frame switch can render; drawing a glyph
-// atlas page against patching one glyph of it.
+// The canvas view's textures on the largest document, 1024 x 1024 cells of 8 x 16 in 4 layers with the onion skin
+// on, in the canvas area of a window of about 1600 x 1000, at the fit and at zooms 1 and 32: a frame switch, a pan
+// by a screen, a one-cell pencil stroke, and the whole canvas deleted, undone and redone, each from the input to the
+// textures written, with a store that copies what it is handed into warm memory (the least an upload costs) and
+// beside a same-run baseline (bench/ratio.hpp): one screen of RGBA copied between two warm buffers. Then drawing a
+// glyph atlas page against patching one glyph of it.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -14,32 +14,33 @@
 #include "render_sample.hpp"
 #include "vorlatine_app/canvas/glyph_atlas.hpp"
 #include "vorlatine_app/canvas/textures.hpp"
-#include "vorlatine_render/reduced.hpp"
+#include "vorlatine_app/canvas/view.hpp"
 
 namespace {
 
 using namespace vorlatine;
 
-// Counts the bytes handed over, as a renderer would upload them.
-class CountingStore final : public TextureStore {
+// Copies every byte handed over into memory kept warm, as a renderer uploading them would at the least, and
+// counts them.
+class CopyingStore final : public TextureStore {
 public:
     std::uint64_t uploaded = 0;
 
     std::optional<TextureId> create(std::string_view, const RenderedImage& image, const TextureOptions&) override {
         if (!is_texture_image(image, max_side())) return std::nullopt;
-        uploaded += image.rgba.size();
+        take(image);
         sizes_[next_] = {image.width, image.height};
         return TextureId{next_++};
     }
     bool replace(TextureId texture, const RenderedImage& image) override {
-        uploaded += image.rgba.size();
+        take(image);
         sizes_[texture.value] = {image.width, image.height};
         return true;
     }
     bool write(TextureId texture, std::uint32_t x, std::uint32_t y, const RenderedImage& image) override {
         const auto [width, height] = sizes_.at(texture.value);
         if (x + image.width > width || y + image.height > height) return false;
-        uploaded += image.rgba.size();
+        take(image);
         return true;
     }
     void free(TextureId texture) override { sizes_.erase(texture.value); }
@@ -47,50 +48,74 @@ public:
     void end_frame() override {}
 
 private:
+    void take(const RenderedImage& image) {
+        if (copy_.size() < image.rgba.size()) copy_.resize(image.rgba.size(), 1);
+        std::memcpy(copy_.data(), image.rgba.data(), image.rgba.size());
+        benchmark::DoNotOptimize(copy_.data());
+        benchmark::ClobberMemory();
+        uploaded += image.rgba.size();
+    }
+
     std::uintptr_t next_ = 1;
     std::map<std::uintptr_t, std::pair<std::uint32_t, std::uint32_t>> sizes_;
+    std::vector<std::uint8_t> copy_;
 };
 
-Session& large_session(std::uint32_t cell_width, std::uint32_t cell_height) {
-    static std::map<std::pair<std::uint32_t, std::uint32_t>, Session> sessions;
-    auto found = sessions.find({cell_width, cell_height});
-    if (found == sessions.end()) {
-        Session session = Session::create(bench::random_drawing(1024, 1024, cell_width, cell_height));
-        session.insert_frame(true);
-        session.insert_frame(true);
+// The canvas area of a window of about 1600 x 1000: the window less its bars and side panels.
+const Rect canvas_area{{260, 70}, {1420, 940}};
+
+// 1024 x 1024 cells of 8 x 16 in 4 layers, every one of them drawn, and three frames: the second and the third
+// the first with a different bottom layer, so that the onion skin has marks everywhere.
+Session& large_session() {
+    static Session session = [] {
+        Session made = Session::create(bench::layered_drawing(1024, 1024, 8, 16, 4));
+        made.insert_frame(true);
+        made.insert_frame(true);
+        Document& document = made.document;
+        for (std::size_t frame = 1; frame < 3; ++frame) {
+            document.cels[document.cel_index(0, frame)] = bench::layered_drawing(1024, 1024, 8, 16, 1, frame).cels[0];
+        }
+        made.current_frame = 1;
+        return Session::create(std::move(made.document));
+    }();
+    return session;
+}
+
+// The canvas view of the large session, as the canvas places it: at the fit (zoom 0.25 for this canvas) or at a
+// zoom level, the image's centre on the area's, `down` points of pan.
+struct View {
+    Session& session = large_session();
+    CopyingStore store;
+    CanvasViewState state;
+    float zoom = 1;
+    float down = 0;
+
+    explicit View(const benchmark::State& bench) {
+        const auto [width, height] = full_image_size(session.document, false);
+        CanvasView view;
+        fit_to_window(view, {canvas_area.width(), canvas_area.height()}, 1, {float(width), float(height)}, 1);
+        zoom = bench.range(0) == 0 ? view.zoom : float(bench.range(0));
+        state.onion_skin_visible = true;
         session.current_frame = 1;
-        found = sessions.emplace(std::pair{cell_width, cell_height}, std::move(session)).first;
+        session.add_region(ChangedRegion::all());
+        update();
     }
-    return found->second;
-}
-
-void report_upload(benchmark::State& state, const CountingStore& store, std::uint64_t before) {
-    state.counters["bytes_uploaded"] =
-        benchmark::Counter(static_cast<double>(store.uploaded - before), benchmark::Counter::kAvgIterations);
-}
-
-void BM_OneCellPatch(benchmark::State& state) {
-    Session& session = large_session(8, 16);
-    CountingStore store;
-    CanvasViewState view;
-    session.add_region(ChangedRegion::all());
-    update_canvas_textures(view, store, session, std::nullopt);
-    const std::uint64_t before = store.uploaded;
-    std::uint32_t cell = 0;
-    for (auto _ : state) {
-        cell = (cell + 97) % 1024;
-        session.add_region(ChangedRegion::rect(cell, 1023 - cell, 1, 1));
-        benchmark::DoNotOptimize(update_canvas_textures(view, store, session, std::nullopt));
+    Rect image() const {
+        const auto [width, height] = full_image_size(session.document, false);
+        return image_rect(canvas_area, {0, down}, image_size_points({float(width), float(height)}, zoom, 1), 1);
     }
-    report_upload(state, store, before);
-}
-BENCHMARK(BM_OneCellPatch)->Unit(benchmark::kMicrosecond);
+    void update() {
+        benchmark::DoNotOptimize(
+            update_canvas_textures(state, store, session, std::nullopt, {image(), canvas_area, zoom}));
+    }
+};
 
-// The same-run baseline of a whole update: a memcpy, between two buffers in use, of as many bytes as the update
-// hands to the store, the least its upload costs.
-struct WarmCopy {
+// The same-run baseline of every canvas benchmark: one screen of RGBA copied between two warm buffers, the least
+// that showing a screen of new pixels costs.
+struct ScreenCopy {
     std::vector<std::uint8_t> from, to;
-    explicit WarmCopy(std::uint64_t bytes) : from(bytes, 1), to(bytes, 2) {}
+    ScreenCopy()
+        : from(std::size_t(canvas_area.width()) * std::size_t(canvas_area.height()) * 4, 1), to(from.size(), 2) {}
     void operator()() {
         std::memcpy(to.data(), from.data(), to.size());
         benchmark::DoNotOptimize(to.data());
@@ -98,66 +123,129 @@ struct WarmCopy {
     }
 };
 
-void BM_WholeRebuild(benchmark::State& state) {
-    Session& session = large_session(8, 16);
-    CountingStore store;
-    CanvasViewState view;
-    session.add_region(ChangedRegion::all());
-    update_canvas_textures(view, store, session, std::nullopt);
-    std::uint64_t before = store.uploaded;
-    session.add_region(ChangedRegion::all());
-    update_canvas_textures(view, store, session, std::nullopt);
-    WarmCopy copy(store.uploaded - before);
-    before = store.uploaded;
+template <class Store>
+void report_upload(benchmark::State& state, const Store& store, std::uint64_t before) {
+    state.counters["bytes_uploaded"] =
+        benchmark::Counter(static_cast<double>(store.uploaded - before), benchmark::Counter::kAvgIterations);
+}
+
+// Time on the interface thread from the input to the textures written, against a warm screen copy.
+template <class Subject>
+void time_view(benchmark::State& state, View& view, Subject&& subject) {
+    ScreenCopy copy;
+    const std::uint64_t before = view.store.uploaded;
     bench::time_against(state, copy, [&] {
-        session.add_region(ChangedRegion::all());
-        benchmark::DoNotOptimize(update_canvas_textures(view, store, session, std::nullopt));
+        subject();
+        view.update();
     });
-    report_upload(state, store, before);
-}
-BENCHMARK(BM_WholeRebuild)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// Cell sizes of the two cases: 8 x 16 gives factor 2, 64 x 64 gives factor 12.
-std::pair<std::uint32_t, std::uint32_t> cells_of(const benchmark::State& state) {
-    return state.range(0) == 2 ? std::pair{8u, 16u} : std::pair{64u, 64u};
+    report_upload(state, view.store, before);
 }
 
-void BM_ReducedRenderBaseline(benchmark::State& state) {
-    const auto [width, height] = cells_of(state);
-    const Session& session = large_session(width, height);
-    const auto factor = static_cast<std::uint32_t>(state.range(0));
-    for (auto _ : state) {
-        auto image = render_reduced(session.document, 1, {0, 0, 1024, 1024}, CellShape::Native, factor);
-        benchmark::DoNotOptimize(image->image.rgba.data());
-    }
-}
-BENCHMARK(BM_ReducedRenderBaseline)->Arg(2)->Arg(12)->Unit(benchmark::kMillisecond);
-
+// Argument: the zoom, 0 for the fit.
 void BM_FrameSwitchWithOnionSkin(benchmark::State& state) {
-    const auto [width, height] = cells_of(state);
-    Session& session = large_session(width, height);
-    CountingStore store;
-    CanvasViewState view;
-    view.onion_skin_visible = true;
-    session.add_region(ChangedRegion::all());
-    update_canvas_textures(view, store, session, std::nullopt);
-    if (view.canvas_texture.factor != static_cast<std::uint32_t>(state.range(0))) {
-        state.SkipWithError("unexpected reduction factor");
-    }
-    const auto switch_frame = [&] {
-        session.current_frame = session.current_frame == 1 ? 2 : 1;
-        session.add_region(ChangedRegion::all());
-        benchmark::DoNotOptimize(update_canvas_textures(view, store, session, std::nullopt));
-    };
-    std::uint64_t before = store.uploaded;
-    switch_frame();
-    WarmCopy copy(store.uploaded - before);
-    before = store.uploaded;
-    bench::time_against(state, copy, switch_frame);
-    session.current_frame = 1;
-    report_upload(state, store, before);
+    View view(state);
+    time_view(state, view, [&] {
+        view.session.current_frame = view.session.current_frame == 1 ? 2 : 1;
+        view.session.add_region(ChangedRegion::all());
+    });
+    view.session.current_frame = 1;
 }
-BENCHMARK(BM_FrameSwitchWithOnionSkin)->Arg(2)->Arg(12)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameSwitchWithOnionSkin)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PanByAScreen(benchmark::State& state) {
+    View view(state);
+    time_view(state, view, [&] { view.down = view.down == 0 ? -canvas_area.height() : 0; });
+}
+BENCHMARK(BM_PanByAScreen)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A one-cell pencil stroke in the middle of the view, its press and its release.
+void BM_OneCellStroke(benchmark::State& state) {
+    View view(state);
+    view.session.set_left_tool(Tool::Pencil);
+    view.session.ensure_brush_glyph();
+    std::int32_t column = 0;
+    time_view(state, view, [&] {
+        column = (column + 1) % 8;
+        view.session.pointer_pressed(PointerButton::Left, 508 + column, 512);
+        view.session.pointer_released(PointerButton::Left, 508 + column, 512);
+    });
+    // Leave the shared session as it was for the benchmarks that follow.
+    view.session.history = {};
+}
+BENCHMARK(BM_OneCellStroke)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The whole canvas deleted, the deletion undone and redone, each with the session's own work; the steps between
+// that the timed one needs run untimed.
+enum class Step { Delete, Undo, Redo };
+
+void time_whole_canvas(benchmark::State& state, Step step) {
+    View view(state);
+    Session& session = view.session;
+    session.current_layer = 0;
+    const auto remove = [&] {
+        session.select_all();
+        session.delete_selection();
+    };
+    const auto settle = [&](auto&& change) {
+        change();
+        view.update();
+    };
+    ScreenCopy copy;
+    std::uint64_t before = view.store.uploaded;
+    double baseline = 0, subject = 0;
+    for (auto _ : state) {
+        if (step != Step::Delete) settle(remove);
+        if (step == Step::Redo) settle([&] { session.undo(); });
+        baseline += bench::seconds_of(copy);
+        const double took = bench::seconds_of([&] {
+            if (step == Step::Delete) remove();
+            if (step == Step::Undo) session.undo();
+            if (step == Step::Redo) session.redo();
+            view.update();
+        });
+        subject += took;
+        state.SetIterationTime(took);
+        if (step != Step::Undo) settle([&] { session.undo(); });
+        session.history = {};
+        session.selection.reset();
+    }
+    state.counters["baseline_ms"] = baseline / double(state.iterations()) * 1e3;
+    state.counters["subject_ms"] = subject / double(state.iterations()) * 1e3;
+    state.counters["ratio"] = baseline > 0 ? subject / baseline : 0;
+    report_upload(state, view.store, before);
+}
+
+void BM_WholeCanvasDelete(benchmark::State& state) { time_whole_canvas(state, Step::Delete); }
+void BM_WholeCanvasUndo(benchmark::State& state) { time_whole_canvas(state, Step::Undo); }
+void BM_WholeCanvasRedo(benchmark::State& state) { time_whole_canvas(state, Step::Redo); }
+BENCHMARK(BM_WholeCanvasDelete)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeCanvasUndo)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeCanvasRedo)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Counts the bytes handed over, for the glyph atlas.
+class CountingStore final : public TextureStore {
+public:
+    std::uint64_t uploaded = 0;
+
+    std::optional<TextureId> create(std::string_view, const RenderedImage& image, const TextureOptions&) override {
+        uploaded += image.rgba.size();
+        return TextureId{next_++};
+    }
+    bool replace(TextureId, const RenderedImage& image) override {
+        uploaded += image.rgba.size();
+        return true;
+    }
+    bool write(TextureId, std::uint32_t, std::uint32_t, const RenderedImage& image) override {
+        uploaded += image.rgba.size();
+        return true;
+    }
+    void free(TextureId) override {}
+    std::uint32_t max_side() const override { return 16384; }
+    void end_frame() override {}
+
+private:
+    std::uintptr_t next_ = 1;
+};
 
 // 256 glyphs of 8 x 16: one whole page; the second font differs in one glyph.
 std::pair<Shared<Font>, Shared<Font>> page_fonts() {

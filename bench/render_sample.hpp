@@ -34,4 +34,26 @@ inline Document random_drawing(std::uint32_t width, std::uint32_t height, std::u
     return doc;
 }
 
+// Every layer drawn, and every one showing through the layers above it: the bottom layer a background and a glyph
+// in every cell, each layer above a glyph in one cell of three and a background in one of eight, so that a render
+// composites down through all of them. Glyphs as random_drawing's; `seed` varies the cells.
+inline Document layered_drawing(std::uint32_t width, std::uint32_t height, std::uint32_t fw, std::uint32_t fh,
+                                std::size_t layers, unsigned seed = 0) {
+    Document doc = random_drawing(1, 1, fw, fh);
+    doc = *Document::create(width, height, doc.font);
+    std::mt19937 rng(seed + 2);
+    doc.layers.resize(layers, Layer{"Layer", true, false});
+    doc.cels.resize(layers, Grid::create(width, height));
+    for (std::size_t l = 0; l < layers; ++l) {
+        std::vector<Cell> cells(std::size_t{width} * height);
+        for (Cell& c : cells) {
+            if (l == 0 || rng() % 3 == 0) c.glyph = CellGlyph{GlyphId(rng() % 95), ColorId(rng() % 64)};
+            if (l == 0 || rng() % 8 == 0) c.background = ColorId(rng() % 64);
+        }
+        // Cels are listed topmost last: layer 0 is the bottom one.
+        doc.cels[l] = Grid::from_cells(std::move(cells), width, height);
+    }
+    return doc;
+}
+
 }  // namespace vorlatine::bench
