@@ -64,15 +64,14 @@ private:
 // The canvas area of a window of about 1600 x 1000: the window less its bars and side panels.
 const Rect canvas_area{{260, 70}, {1420, 940}};
 
-// 1024 x 1024 cells of 8 x 16 in 4 layers, every one of them drawn, and three frames: the second and the third
-// the first with a different bottom layer, so that the onion skin has marks everywhere.
+// 1024 x 1024 cells of 8 x 16 in 4 layers, every one of them drawn, and seven frames: each the first with a
+// bottom layer of its own, so that the onion skin has marks everywhere.
 Session& large_session() {
     static Session session = [] {
         Session made = Session::create(bench::layered_drawing(1024, 1024, 8, 16, 4));
-        made.insert_frame(true);
-        made.insert_frame(true);
+        for (int copy = 1; copy < 7; ++copy) made.insert_frame(true);
         Document& document = made.document;
-        for (std::size_t frame = 1; frame < 3; ++frame) {
+        for (std::size_t frame = 1; frame < 7; ++frame) {
             document.cels[document.cel_index(0, frame)] = bench::layered_drawing(1024, 1024, 8, 16, 1, frame).cels[0];
         }
         made.current_frame = 1;
@@ -141,16 +140,42 @@ void time_view(benchmark::State& state, View& view, Subject&& subject) {
     report_upload(state, view.store, before);
 }
 
-// Argument: the zoom, 0 for the fit.
-void BM_FrameSwitchWithOnionSkin(benchmark::State& state) {
-    View view(state);
-    time_view(state, view, [&] {
-        view.session.current_frame = view.session.current_frame == 1 ? 2 : 1;
-        view.session.add_region(ChangedRegion::all());
-    });
-    view.session.current_frame = 1;
+void switch_frame(Session& session, std::size_t frame) {
+    session.current_frame = frame;
+    session.add_region(ChangedRegion::all());
 }
-BENCHMARK(BM_FrameSwitchWithOnionSkin)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Argument: the zoom, 0 for the fit. A step to the next frame: the frames before the current one are drawn
+// already, the one after it is not.
+void BM_FrameStepWithOnionSkin(benchmark::State& state) {
+    View view(state);
+    Session& session = view.session;
+    ScreenCopy copy;
+    std::uint64_t before = view.store.uploaded;
+    // Untimed: back to frame 0, with frame 1 drawn and frame 2 not (the one spare picture holds frame 3, from the
+    // step before).
+    const auto prepare = [&] {
+        if (session.current_frame == 0) return;
+        switch_frame(session, 3);
+        view.update();
+        switch_frame(session, 0);
+        view.update();
+    };
+    bench::time_against(state, prepare, copy, [&] {
+        switch_frame(session, 1);
+        view.update();
+    });
+    report_upload(state, view.store, before);
+}
+BENCHMARK(BM_FrameStepWithOnionSkin)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A jump to a frame far from the current one: none of the three pictures it shows is drawn.
+void BM_FrameJumpWithOnionSkin(benchmark::State& state) {
+    View view(state);
+    time_view(state, view, [&] { switch_frame(view.session, view.session.current_frame == 1 ? 5 : 1); });
+    switch_frame(view.session, 1);
+}
+BENCHMARK(BM_FrameJumpWithOnionSkin)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PanByAScreen(benchmark::State& state) {
     View view(state);
@@ -162,10 +187,11 @@ BENCHMARK(BM_PanByAScreen)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(bench
 void BM_OneCellStroke(benchmark::State& state) {
     View view(state);
     view.session.set_left_tool(Tool::Pencil);
-    view.session.ensure_brush_glyph();
+    view.session.current_layer = 3;  // the top layer: every stroke shows
     std::int32_t column = 0;
     time_view(state, view, [&] {
-        column = (column + 1) % 8;
+        column = (column + 1) % 7;  // odd, so that each cell takes the other glyph the next time
+        view.session.brush_glyph = view.session.brush_glyph == 40 ? 41 : 40;
         view.session.pointer_pressed(PointerButton::Left, 508 + column, 512);
         view.session.pointer_released(PointerButton::Left, 508 + column, 512);
     });

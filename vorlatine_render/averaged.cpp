@@ -108,19 +108,27 @@ private:
 
 // A composited cell as the averaging needs it: its glyph's counts (null when no glyph pixel can light) and
 // colour, and its background (when it has one).
+// Both colours are kept as opaque pixels in memory order, and with a channel in each 16-bit lane for the mean of
+// two.
 struct CountedCell {
     const std::uint16_t* counts = nullptr;
-    std::uint32_t glyph[3] = {0, 0, 0};
-    std::uint32_t background[3] = {0, 0, 0};
-    bool has_background = false;
-    // Both colours as opaque pixels in memory order, and with a channel in each 16-bit lane for the mean of two.
-    std::uint32_t glyph_word = 0;
-    std::uint32_t background_word = 0;
     std::uint64_t glyph_lanes = 0;
     std::uint64_t background_lanes = 0;
+    std::uint32_t glyph_word = 0;
+    std::uint32_t background_word = 0;
+    bool has_background = false;
 };
 
 std::uint64_t lanes(Rgb c) { return std::uint64_t{c.r} | std::uint64_t{c.g} << 16 | std::uint64_t{c.b} << 32; }
+
+// Channel k (red, green, blue) of a colour in lanes.
+std::uint64_t channel(std::uint64_t lanes, int k) { return (lanes >> (16 * k)) & 0xFFFF; }
+
+// A palette entry as the cells keep it.
+struct PaletteColor {
+    std::uint64_t lanes;
+    std::uint32_t word;
+};
 
 // The part of one block side that lies in one cell: the cell (from the first sampled one), how many pixels,
 // and the glyph bitmap coordinates it covers, [glyph_from, glyph_to), empty when it misses the glyph.
@@ -176,7 +184,9 @@ public:
           counts_(&counts),
           first_column_(first_column),
           rows_(kept, std::vector<CountedCell>(columns)),
-          held_(kept, none) {}
+          held_(kept, none) {
+        for (const Rgb& c : document.palette) palette_.push_back({lanes(c), packed(opaque(c))});
+    }
 
     const CountedCell* row(std::uint32_t row) {
         const std::size_t slot = row % rows_.size();
@@ -184,28 +194,35 @@ public:
         if (held_[slot] == row) return cells.data();
         held_[slot] = row;
         cel_rows(*visible_, row, layer_rows_);
-        const Palette& palette = document_->palette;
+        const std::size_t colors = palette_.size();
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            const Cell cell = composite_of(layer_rows_, first_column_ + i);
-            CountedCell& counted = cells[i];
-            counted = CountedCell{};
-            if (cell.glyph && cell.glyph->color < palette.size()) {
-                counted.counts = counts_->find(cell.glyph->id);
-                const Rgb c = palette[cell.glyph->color];
-                counted.glyph[0] = c.r;
-                counted.glyph[1] = c.g;
-                counted.glyph[2] = c.b;
-                counted.glyph_word = packed(opaque(c));
-                counted.glyph_lanes = lanes(c);
+            // The compositing rule of composite_of, without building the cell: the topmost glyph, the topmost
+            // background, and a background hides the glyphs below it.
+            const std::size_t column = first_column_ + i;
+            const Cell* glyph = nullptr;
+            const Cell* background = nullptr;
+            for (const Cell* layer : layer_rows_) {
+                const Cell& cell = layer[column];
+                if (glyph == nullptr && cell.glyph) glyph = &cell;
+                if (cell.background) {
+                    background = &cell;
+                    break;
+                }
             }
-            if (cell.background && *cell.background < palette.size()) {
-                const Rgb c = palette[*cell.background];
-                counted.background[0] = c.r;
-                counted.background[1] = c.g;
-                counted.background[2] = c.b;
+            CountedCell& counted = cells[i];
+            counted.counts = nullptr;
+            counted.has_background = false;
+            if (glyph != nullptr && glyph->glyph->color < colors) {
+                counted.counts = counts_->find(glyph->glyph->id);
+                const PaletteColor& c = palette_[glyph->glyph->color];
+                counted.glyph_word = c.word;
+                counted.glyph_lanes = c.lanes;
+            }
+            if (background != nullptr && *background->background < colors) {
+                const PaletteColor& c = palette_[*background->background];
                 counted.has_background = true;
-                counted.background_word = packed(opaque(c));
-                counted.background_lanes = lanes(c);
+                counted.background_word = c.word;
+                counted.background_lanes = c.lanes;
             }
         }
         return cells.data();
@@ -220,6 +237,7 @@ private:
     std::vector<std::vector<CountedCell>> rows_;
     std::vector<std::uint32_t> held_;
     std::vector<const Cell*> layer_rows_;
+    std::vector<PaletteColor> palette_;
 };
 
 // Rounded division by a count of at most d^2 pixels: a multiply by a reciprocal where that is exact (every
@@ -299,8 +317,9 @@ void average_aligned(const Averaging& a, const ReducedRect& rect, std::uint32_t 
                 for (std::uint32_t b = from; b < to; ++b, out += 4) {
                     const std::uint64_t lit = lits[b];
                     for (int k = 0; k < 3; ++k) {
-                        out[k] = static_cast<std::uint8_t>(
-                            a.rounded(lit * cell.glyph[k] + (a.block - lit) * cell.background[k], a.block));
+                        out[k] = static_cast<std::uint8_t>(a.rounded(
+                            lit * channel(cell.glyph_lanes, k) + (a.block - lit) * channel(cell.background_lanes, k),
+                            a.block));
                     }
                     out[3] = 255;
                 }
@@ -340,11 +359,11 @@ void average_spans(const Averaging& a, const Spans& columns, const Spans& rows, 
                         const std::uint16_t* bottom = cell.counts + std::size_t{down.glyph_to} * stride;
                         lit = std::uint64_t{bottom[across.glyph_to]} + top[across.glyph_from] -
                               bottom[across.glyph_from] - top[across.glyph_to];
-                        for (int c = 0; c < 3; ++c) sum[c] += lit * cell.glyph[c];
+                        for (int c = 0; c < 3; ++c) sum[c] += lit * channel(cell.glyph_lanes, c);
                         opaque += lit;
                     }
                     if (cell.has_background) {
-                        for (int c = 0; c < 3; ++c) sum[c] += (area - lit) * cell.background[c];
+                        for (int c = 0; c < 3; ++c) sum[c] += (area - lit) * channel(cell.background_lanes, c);
                         opaque += area - lit;
                     }
                 }

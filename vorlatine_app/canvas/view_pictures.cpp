@@ -13,7 +13,7 @@ namespace vorlatine {
 
 namespace {
 
-constexpr std::size_t current_slot = 0, previous_slot = 1, next_slot = 2;
+constexpr std::size_t current_slot = 0, previous_slot = 1, next_slot = 2, spare_slot = 3;
 
 // At the shown resolution every texel is one screen pixel or is magnified whole: no filtering, no mipmaps.
 constexpr TextureOptions view_texture_options{TextureFilter::Nearest, TextureFilter::Nearest, false};
@@ -94,29 +94,65 @@ std::vector<ReducedRect> changed_parts(const ChangedRegion& region, const Docume
 }
 
 // The frames each slot shows: the current frame, and its neighbours while the onion skin shows.
-std::array<std::optional<std::size_t>, 3> wanted_frames(std::size_t frame, std::size_t count, bool onion) {
-    std::array<std::optional<std::size_t>, 3> wanted;
+std::array<std::optional<std::size_t>, 4> wanted_frames(std::size_t frame, std::size_t count, bool onion) {
+    std::array<std::optional<std::size_t>, 4> wanted;
     wanted[current_slot] = frame;
     if (onion && frame > 0) wanted[previous_slot] = frame - 1;
     if (onion && frame + 1 < count) wanted[next_slot] = frame + 1;
     return wanted;
 }
 
-// Moves a still valid picture of each wanted frame into its slot; what no slot wants is let go.
-void arrange(std::array<FramePicture, 3>& frames, const std::array<std::optional<std::size_t>, 3>& wanted) {
+// Moves a held picture of each wanted frame into its slot, and one that no slot wants into the spare one; the
+// other buffers are handed to the slots still without a picture. True when a slot's picture changed.
+std::array<bool, 4> arrange(std::array<FramePicture, 4>& frames,
+                            const std::array<std::optional<std::size_t>, 4>& wanted) {
+    std::array<FramePicture, 4> old = std::move(frames);
+    std::array<bool, 4> taken{}, placed{}, moved{};
     for (std::size_t slot = 0; slot < frames.size(); ++slot) {
         if (!wanted[slot]) continue;
-        if (frames[slot].valid && frames[slot].frame == *wanted[slot]) continue;
-        for (std::size_t other = slot + 1; other < frames.size(); ++other) {
-            if (frames[other].valid && frames[other].frame == *wanted[slot]) {
-                std::swap(frames[slot], frames[other]);
-                break;
-            }
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            if (taken[i] || !old[i].valid || old[i].frame != *wanted[slot]) continue;
+            frames[slot] = std::move(old[i]);
+            taken[i] = placed[slot] = true;
+            moved[slot] = i != slot;
+            break;
         }
     }
-    for (std::size_t slot = 0; slot < frames.size(); ++slot) {
-        if (!wanted[slot] || frames[slot].frame != *wanted[slot]) frames[slot].valid = false;
+    for (std::size_t i = 0; i < old.size() && !placed[spare_slot]; ++i) {
+        if (taken[i] || !old[i].valid) continue;
+        frames[spare_slot] = std::move(old[i]);
+        taken[i] = placed[spare_slot] = true;
     }
+    std::size_t next = 0;
+    for (std::size_t slot = 0; slot < frames.size(); ++slot) {
+        if (placed[slot]) continue;
+        while (taken[next]) ++next;
+        frames[slot] = std::move(old[next]);
+        frames[slot].valid = false;
+        taken[next] = true;
+    }
+    return moved;
+}
+
+PictureKey key_of(const Document& document, std::size_t frame) {
+    PictureKey key;
+    key.cels.reserve(document.layers.size());
+    key.visible.reserve(document.layers.size());
+    for (std::size_t layer = 0; layer < document.layers.size(); ++layer) {
+        const Grid* cel = document.cel(layer, frame);
+        key.cels.push_back(cel != nullptr ? cel->cells.version() : 0);
+        key.visible.push_back(document.layers[layer].visible);
+    }
+    key.font = document.font.version();
+    key.palette = document.palette;
+    return key;
+}
+
+// Whether only the cels differ: what changed lies in the session's changed regions, and patching those brings
+// the picture up to date.
+bool only_cels_differ(const PictureKey& held, const PictureKey& now) {
+    return held.visible == now.visible && held.font == now.font && held.palette == now.palette &&
+           held.cels.size() == now.cels.size();
 }
 
 }  // namespace
@@ -155,7 +191,7 @@ bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureSto
     const PictureGeometry picture{cell_width * document.width, cell_height * document.height, cell_width, cell_height};
     const auto visible = visible_window(placement.image, placement.area, placement.zoom, picture, store.max_side());
     if (!visible) {
-        // Nothing of the image is on screen: what changed meanwhile is rendered once it shows again.
+        // Nothing of the image is on screen: what changes meanwhile is rendered once it shows again.
         pictures.window.reset();
         forget(pictures);
         return true;
@@ -167,24 +203,47 @@ bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureSto
         pictures.square_cells = square;
         forget(pictures);
     }
-    if (region.kind == ChangedRegion::Kind::All) forget(pictures);
     const ViewWindow& window = *pictures.window;
     const std::uint32_t width = window.rect.width, height = window.rect.height;
 
     bool failed = false;
-    if (fit_texture(pictures.canvas, store, "canvas", width, height, failed))
-        pictures.frames[current_slot].valid = false;
+    const bool new_canvas = fit_texture(pictures.canvas, store, "canvas", width, height, failed);
     if (failed) return refuse();
     if (onion_visible && fit_texture(pictures.onion, store, "onion-skin", width, height, failed))
         pictures.marks_valid = false;
     if (failed) drop(pictures.onion, store);
 
-    const auto wanted = wanted_frames(frame, document.frames.size(), onion_visible);
-    arrange(pictures.frames, wanted);
+    // A held picture whose frame is as it was rendered stays, whatever the regions say; one whose cels alone
+    // changed is patched where the regions say; any other is rendered again.
+    const bool patchable = region.kind == ChangedRegion::Kind::Rect || region.kind == ChangedRegion::Kind::Tiles;
+    const std::vector<ReducedRect> parts =
+        patchable ? changed_parts(region, document, frame, square, window, picture) : std::vector<ReducedRect>{};
+    for (FramePicture& held : pictures.frames) {
+        held.whole = held.patched = false;
+        if (!held.valid) continue;
+        if (held.frame >= document.frames.size()) {
+            held.valid = false;
+            continue;
+        }
+        PictureKey now = key_of(document, held.frame);
+        if (now == held.key) continue;
+        held.valid = patchable && only_cels_differ(held.key, now);
+        held.key = std::move(now);
+        if (!held.valid) continue;
+        for (const ReducedRect& part : parts) {
+            const ReducedRect at{window.rect.x + part.x, window.rect.y + part.y, part.width, part.height};
+            if (!render_window(document, held.frame, shape, window, at, pictures.part)) {
+                held.valid = false;
+                break;
+            }
+            blit(pictures.part, held.image, part.x, part.y);
+        }
+        held.patched = held.valid;
+    }
 
-    // Whole renders of what is not held, then the changed parts of what is.
-    std::array<bool, 3> whole{};
-    for (std::size_t slot = 0; slot < pictures.frames.size(); ++slot) {
+    const auto wanted = wanted_frames(frame, document.frames.size(), onion_visible);
+    const std::array<bool, 4> moved = arrange(pictures.frames, wanted);
+    for (std::size_t slot = 0; slot < wanted.size(); ++slot) {
         FramePicture& held = pictures.frames[slot];
         if (!wanted[slot] || held.valid) continue;
         if (!render_window(document, *wanted[slot], shape, window, window.rect, held.image)) {
@@ -192,52 +251,55 @@ bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureSto
             continue;  // a neighbour that cannot be rendered shows no marks
         }
         held.frame = *wanted[slot];
-        held.valid = true;
-        whole[slot] = true;
+        held.key = key_of(document, held.frame);
+        held.valid = held.whole = true;
     }
-    const std::vector<ReducedRect> parts = changed_parts(region, document, frame, square, window, picture);
+
+    // The canvas texture: whole when its picture is new to it, else the patched parts.
     FramePicture& current = pictures.frames[current_slot];
-    for (const ReducedRect& part : parts) {
-        const ReducedRect at{window.rect.x + part.x, window.rect.y + part.y, part.width, part.height};
-        for (std::size_t slot = 0; slot < pictures.frames.size(); ++slot) {
-            FramePicture& held = pictures.frames[slot];
-            if (!held.valid || whole[slot]) continue;
-            if (!render_window(document, held.frame, shape, window, at, pictures.part)) {
-                if (slot == current_slot) return refuse();
-                held.valid = false;
-                continue;
-            }
-            blit(pictures.part, held.image, part.x, part.y);
-            if (slot == current_slot && !store.write(*pictures.canvas.texture, part.x, part.y, pictures.part))
-                return refuse();
+    if (current.whole || moved[current_slot] || new_canvas) {
+        if (!store.write(*pictures.canvas.texture, 0, 0, current.image)) return refuse();
+    } else if (current.patched) {
+        for (const ReducedRect& part : parts) {
+            cut(current.image, part, pictures.part);
+            if (!store.write(*pictures.canvas.texture, part.x, part.y, pictures.part)) return refuse();
         }
     }
-    if (whole[current_slot] && !store.write(*pictures.canvas.texture, 0, 0, current.image)) return refuse();
 
     if (!onion_visible || !pictures.onion.texture) return true;
-    const RenderedImage* previous =
-        pictures.frames[previous_slot].valid ? &pictures.frames[previous_slot].image : nullptr;
-    const RenderedImage* next = pictures.frames[next_slot].valid ? &pictures.frames[next_slot].image : nullptr;
-    const bool remark = !pictures.marks_valid || std::ranges::any_of(whole, [](bool w) { return w; });
+    const FramePicture& before = pictures.frames[previous_slot];
+    const FramePicture& after = pictures.frames[next_slot];
+    const RenderedImage* previous = wanted[previous_slot] && before.valid ? &before.image : nullptr;
+    const RenderedImage* next = wanted[next_slot] && after.valid ? &after.image : nullptr;
+    bool remark = !pictures.marks_valid;
+    bool repatch = false;
+    for (std::size_t slot = 0; slot < spare_slot; ++slot) {
+        remark = remark || pictures.frames[slot].whole || moved[slot];
+        repatch = repatch || pictures.frames[slot].patched;
+    }
+    // Which neighbours there are changes with the frame too, as the slots were arranged for it.
+    remark = remark || pictures.marks_frame != frame;
     RenderedImage& marks = pictures.marks;
+    const auto lose_onion = [&] {
+        drop(pictures.onion, store);
+        pictures.marks_valid = false;
+    };
     if (remark) {
         marks.width = width;
         marks.height = height;
         marks.rgba.resize(std::size_t{width} * height * 4);
         mark_onion(current.image, previous, next, {0, 0, width, height}, marks);
         pictures.marks_valid = true;
-        if (!store.write(*pictures.onion.texture, 0, 0, marks)) {
-            drop(pictures.onion, store);
-            pictures.marks_valid = false;
-        }
+        pictures.marks_frame = frame;
+        if (!store.write(*pictures.onion.texture, 0, 0, marks)) lose_onion();
         return true;
     }
+    if (!repatch) return true;
     for (const ReducedRect& part : parts) {
         mark_onion(current.image, previous, next, part, marks);
         cut(marks, part, pictures.part);
         if (!store.write(*pictures.onion.texture, part.x, part.y, pictures.part)) {
-            drop(pictures.onion, store);
-            pictures.marks_valid = false;
+            lose_onion();
             break;
         }
     }

@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "vorlatine_app/canvas/view_window.hpp"
 #include "vorlatine_app/ui/textures.hpp"
+#include "vorlatine_core/document.hpp"
 
 namespace vorlatine {
 
@@ -23,11 +25,25 @@ struct ViewTexture {
     std::uint32_t height = 0;
 };
 
+// What a frame's picture was rendered from: the versions of the frame's cels (by layer), which layers showed, the
+// font's version and the palette. While all of them are the same, so is the picture.
+struct PictureKey {
+    std::vector<std::uint64_t> cels;
+    std::vector<bool> visible;
+    std::uint64_t font = 0;
+    Palette palette;
+    bool operator==(const PictureKey&) const = default;
+};
+
 // One frame's picture of the held window.
 struct FramePicture {
     RenderedImage image;
     std::size_t frame = 0;
+    PictureKey key;
     bool valid = false;
+    // What this frame's update did to it, for what the textures must be sent.
+    bool whole = false;
+    bool patched = false;
 };
 
 // Where this frame puts the image, as the navigation placed it.
@@ -43,12 +59,14 @@ struct ViewPictures {
     std::optional<ViewWindow> window;  // what the pictures and both textures hold from texel (0, 0) on
     PictureGeometry picture;
     bool square_cells = false;
-    // The current frame's picture, then the previous and the next frame's while the onion skin shows; their
-    // buffers stay allocated, so that a frame renders into warm memory.
-    std::array<FramePicture, 3> frames;
+    // The current frame's picture, then the previous and the next frame's while the onion skin shows, and one
+    // more that the last frame showed, so that stepping back and forth between frames renders nothing and a step
+    // to the next frame renders one picture; their buffers stay allocated, so that a frame renders into warm memory.
+    std::array<FramePicture, 4> frames;
     RenderedImage marks;
     bool marks_valid = false;
-    RenderedImage part;  // a changed part, rendered or cut out to be written
+    std::size_t marks_frame = 0;  // the current frame the marks were made for
+    RenderedImage part;           // a changed part, rendered or cut out to be written
 };
 
 // Brings the pictures and the textures up to date with slots 0 and 1 of the session for this frame's placement;
