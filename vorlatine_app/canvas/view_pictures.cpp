@@ -155,6 +155,40 @@ bool only_cels_differ(const PictureKey& held, const PictureKey& now) {
            held.cels.size() == now.cels.size();
 }
 
+// Moves the held pictures to a window of the same reduction: what both windows hold is copied, what only the new
+// one holds is rendered. False when nothing is shared or a rendering was refused; then nothing is kept.
+bool move_window(ViewPictures& pictures, const ViewWindow& to, const Document& document, CellShape shape) {
+    const ReducedRect& a = pictures.window->rect;
+    const ReducedRect& b = to.rect;
+    const std::uint32_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const std::uint32_t x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    if (x1 <= x0 || y1 <= y0) return false;
+    // The parts of the new window outside the shared one: the rows above and below it, then beside it.
+    std::vector<ReducedRect> bands;
+    const auto add = [&](std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h) {
+        if (w != 0 && h != 0) bands.push_back({x, y, w, h});
+    };
+    add(b.x, b.y, b.width, y0 - b.y);
+    add(b.x, y1, b.width, b.y + b.height - y1);
+    add(b.x, y0, x0 - b.x, y1 - y0);
+    add(x1, y0, b.x + b.width - x1, y1 - y0);
+    for (FramePicture& held : pictures.frames) {
+        if (!held.valid) continue;
+        RenderedImage& moved = pictures.part;
+        moved.width = b.width;
+        moved.height = b.height;
+        moved.rgba.resize(std::size_t{b.width} * b.height * 4);
+        cut(held.image, {x0 - a.x, y0 - a.y, x1 - x0, y1 - y0}, pictures.band);
+        blit(pictures.band, moved, x0 - b.x, y0 - b.y);
+        for (const ReducedRect& band : bands) {
+            if (!render_window(document, held.frame, shape, to, band, pictures.band)) return false;
+            blit(pictures.band, moved, band.x - b.x, band.y - b.y);
+        }
+        std::swap(held.image, moved);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool current_frame_renderable(const Session& session) {
@@ -196,12 +230,20 @@ bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureSto
         forget(pictures);
         return true;
     }
+    bool moved_window = false;
     if (!pictures.window || pictures.picture != picture || pictures.square_cells != square ||
-        !window_holds(*pictures.window, *visible)) {
+        pictures.window->reduction != visible->reduction) {
         pictures.window = widened_window(*visible, placement.zoom, picture);
         pictures.picture = picture;
         pictures.square_cells = square;
         forget(pictures);
+    } else if (!window_holds(*pictures.window, *visible)) {
+        // A pan: what stays on screen is kept, so that a drag renders only the strips it brings in.
+        const ViewWindow to = widened_window(*visible, placement.zoom, picture);
+        if (!move_window(pictures, to, document, shape)) forget(pictures);
+        pictures.window = to;
+        pictures.marks_valid = false;
+        moved_window = true;
     }
     const ViewWindow& window = *pictures.window;
     const std::uint32_t width = window.rect.width, height = window.rect.height;
@@ -257,7 +299,7 @@ bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureSto
 
     // The canvas texture: whole when its picture is new to it, else the patched parts.
     FramePicture& current = pictures.frames[current_slot];
-    if (current.whole || moved[current_slot] || new_canvas) {
+    if (current.whole || moved[current_slot] || new_canvas || moved_window) {
         if (!store.write(*pictures.canvas.texture, 0, 0, current.image)) return refuse();
     } else if (current.patched) {
         for (const ReducedRect& part : parts) {

@@ -67,6 +67,7 @@ struct ViewPictures {
     bool marks_valid = false;
     std::size_t marks_frame = 0;  // the current frame the marks were made for
     RenderedImage part;           // a changed part, rendered or cut out to be written
+    RenderedImage band;           // a part that a pan brought into the window
 };
 
 // Brings the pictures and the textures up to date with slots 0 and 1 of the session for this frame's placement;
