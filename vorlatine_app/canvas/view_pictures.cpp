@@ -172,6 +172,8 @@ bool move_window(ViewPictures& pictures, const ViewWindow& to, const Document& d
     add(b.x, y1, b.width, b.y + b.height - y1);
     add(b.x, y0, x0 - b.x, y1 - y0);
     add(x1, y0, b.x + b.width - x1, y1 - y0);
+    // The spare picture is let go rather than moved: it would cost as much as a shown one.
+    pictures.frames[spare_slot].valid = false;
     for (FramePicture& held : pictures.frames) {
         if (!held.valid) continue;
         RenderedImage& moved = pictures.part;
