@@ -27,20 +27,6 @@ bool is_imported_code_point(std::uint32_t c) {
     return is_scalar_value(static_cast<char32_t>(c)) && c >= 32 && (c < 127 || c > 159);
 }
 
-// The parse of the font that every step starts from: its directory and metrics.
-struct ParsedFont {
-    SfntFont sfnt;
-    FontMetrics metrics;
-};
-
-std::optional<ParsedFont> parse(ByteSpan file) {
-    auto sfnt = SfntFont::read(file);
-    if (!sfnt) return std::nullopt;
-    auto metrics = FontMetrics::read(*sfnt);
-    if (!metrics) return std::nullopt;
-    return ParsedFont{*sfnt, *metrics};
-}
-
 }  // namespace
 
 bool FontImportSettings::valid() const {
@@ -94,34 +80,62 @@ std::string FontImportError::debug() const {
     return {};
 }
 
+struct FontImportJob::Source {
+    Shared<std::vector<std::uint8_t>> bytes;  // held here too: everything below points into them
+    SfntFont sfnt;
+    FontMetrics metrics;
+    OutlineFace face;
+    std::optional<GlyfTables> glyf;  // TrueType outlines only
+    // Nothing without a cmap table; its failures are the scan's to report.
+    std::optional<std::expected<CharacterMap, CharacterMap::Failure>> cmap;
+};
+
+FontImportJob::FontImportJob(Shared<std::vector<std::uint8_t>> bytes, FontImportSettings settings,
+                             FontImportLimits limits, std::unique_ptr<Source> source)
+    : bytes(std::move(bytes)), settings(settings), limits(limits), source_(std::move(source)) {}
+FontImportJob::FontImportJob(FontImportJob&&) noexcept = default;
+FontImportJob& FontImportJob::operator=(FontImportJob&&) noexcept = default;
+FontImportJob::~FontImportJob() = default;
+
 std::expected<FontImportJob, FontImportError> FontImportJob::create(Shared<std::vector<std::uint8_t>> bytes,
                                                                     FontImportSettings settings,
                                                                     FontImportLimits limits) {
     if (!settings.valid()) return std::unexpected(FontImportError{FontImportError::BadSettings});
     if (bytes->size() > max_import_file_bytes) return std::unexpected(FontImportError{FontImportError::FileTooLarge});
     const ByteSpan file(*bytes);
-    auto font = parse(file);
-    if (!font || !font->sfnt.has_outlines() || !OutlineFace::open(file))
-        return std::unexpected(FontImportError{FontImportError::NotAFont});
-    return FontImportJob(std::move(bytes), settings, limits);
+    auto sfnt = SfntFont::read(file);
+    auto metrics = sfnt ? FontMetrics::read(*sfnt) : std::nullopt;
+    if (!metrics || !sfnt->has_outlines()) return std::unexpected(FontImportError{FontImportError::NotAFont});
+    auto face = OutlineFace::open(file);
+    if (!face) return std::unexpected(FontImportError{FontImportError::NotAFont});
+
+    auto source =
+        std::unique_ptr<Source>(new Source{bytes, *sfnt, *metrics, std::move(*face), std::nullopt, std::nullopt});
+    auto glyf = sfnt->table("glyf");
+    auto loca = sfnt->table("loca");
+    if (glyf && loca) source->glyf = GlyfTables{*loca, metrics->index_to_loc_format, *glyf};
+    if (auto cmap = sfnt->table("cmap")) source->cmap = CharacterMap::read(*cmap, limits.subtables);
+    return FontImportJob(std::move(bytes), settings, limits, std::move(source));
 }
 
 Step FontImportJob::step() {
     Step result = fail(FontImportError::AlreadyFinished);
-    if (auto* scanning = std::get_if<FontImportScanning>(&phase))
+    if (!source_)
+        phase = FontImportFinished{};  // moved from
+    else if (auto* scanning = std::get_if<FontImportScanning>(&phase))
         result = scan(*scanning);
     else if (auto* conversion = std::get_if<std::unique_ptr<FontConversion>>(&phase))
         result = convert(**conversion);
     if (result.is_failed()) phase = FontImportFinished{};
+    // The parser's face and the file's parse are let go as soon as the job ends.
+    if (std::holds_alternative<FontImportFinished>(phase)) source_.reset();
     return result;
 }
 
 Step FontImportJob::scan(FontImportScanning& scanning) {
-    auto font = parse(ByteSpan(*bytes));
-    if (!font) return fail(FontImportError::NotAFont);
-    auto cmap_table = font->sfnt.table("cmap");
-    if (!cmap_table) return fail(FontImportError::NoCharacters);
-    auto cmap = CharacterMap::read(*cmap_table, limits.subtables);
+    const Source& source = *source_;
+    if (!source.cmap) return fail(FontImportError::NoCharacters);
+    const auto& cmap = *source.cmap;
     if (!cmap)
         return fail(cmap.error() == CharacterMap::Failure::TooManySubtables ? FontImportError::ResourceLimit
                                                                             : FontImportError::NoCharacters);
@@ -131,13 +145,21 @@ Step FontImportJob::scan(FontImportScanning& scanning) {
     const std::uint32_t end = std::min(begin + code_points_per_step, import_code_space_end);
     std::vector<CharacterGlyph>& pairs = scanning.pairs;
     const std::uint32_t looked_up_end = std::min(end, limits.code_space_end);
-    for (const CmapMapping& mapping : cmap->map_range(std::min(begin, looked_up_end), looked_up_end)) {
-        if (!is_imported_code_point(mapping.code_point) || mapping.glyph == 0) continue;
-        if (mapping.glyph >= font->metrics.glyph_count) return fail(FontImportError::NotAFont);
+    std::optional<FontImportError::Kind> failure;
+    cmap->map_range(std::min(begin, looked_up_end), looked_up_end, [&](CmapMapping mapping) {
+        if (!is_imported_code_point(mapping.code_point)) return true;
+        if (mapping.glyph >= source.metrics.glyph_count) {
+            failure = FontImportError::NotAFont;
+            return false;
+        }
         pairs.push_back({mapping.code_point, static_cast<std::uint16_t>(mapping.glyph)});
-        if (pairs.size() > limits.characters) return fail(FontImportError::TooManyCharacters);
-        if (pairs.size() * cell_pixels > limits.cell_pixels) return fail(FontImportError::ResourceLimit);
-    }
+        if (pairs.size() > limits.characters)
+            failure = FontImportError::TooManyCharacters;
+        else if (pairs.size() * cell_pixels > limits.cell_pixels)
+            failure = FontImportError::ResourceLimit;
+        return !failure;
+    });
+    if (failure) return fail(*failure);
     next_code_point = end;
     ++steps_done;
     const std::uint64_t work = std::uint64_t{end - begin} * scan_work_per_code_point;
@@ -157,9 +179,9 @@ Step FontImportJob::scan(FontImportScanning& scanning) {
     steps_total =
         scanning_steps + static_cast<std::uint32_t>((conversion->pairs.size() + glyphs_per_step - 1) / glyphs_per_step);
     // The font's ascender-to-descender band is centred vertically in the cell.
-    const auto ascender = static_cast<float>(font->metrics.ascender);
-    const auto descender = static_cast<float>(font->metrics.descender);
-    conversion->scale = settings.pixel_height / static_cast<float>(font->metrics.units_per_em);
+    const auto ascender = static_cast<float>(source.metrics.ascender);
+    const auto descender = static_cast<float>(source.metrics.descender);
+    conversion->scale = settings.pixel_height / static_cast<float>(source.metrics.units_per_em);
     conversion->baseline = ascender * conversion->scale +
                            (static_cast<float>(settings.cell_height) - (ascender - descender) * conversion->scale) / 2;
     phase = std::move(conversion);
@@ -167,15 +189,7 @@ Step FontImportJob::scan(FontImportScanning& scanning) {
 }
 
 Step FontImportJob::convert(FontConversion& conversion) {
-    const ByteSpan file(*bytes);
-    auto font = parse(file);
-    auto face = OutlineFace::open(file);
-    if (!font || !face) return fail(FontImportError::NotAFont);
-    GlyphSources sources{font->metrics, std::nullopt, *face};
-    auto glyf = font->sfnt.table("glyf");
-    auto loca = font->sfnt.table("loca");
-    if (glyf && loca) sources.glyf = GlyfTables{*loca, font->metrics.index_to_loc_format, *glyf};
-
+    const GlyphSources sources{source_->metrics, source_->glyf, source_->face};
     std::uint64_t work = 0;
     const std::size_t end = std::min(conversion.next_pair + glyphs_per_step, conversion.pairs.size());
     for (; conversion.next_pair < end; ++conversion.next_pair) {

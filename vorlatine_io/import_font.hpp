@@ -98,6 +98,10 @@ public:
     static constexpr std::uint32_t scanning_steps = import_code_space_end / code_points_per_step;  // 68
 
     // Refuses bad settings, then an oversized file, before parsing anything.
+    FontImportJob(FontImportJob&&) noexcept;
+    FontImportJob& operator=(FontImportJob&&) noexcept;
+    ~FontImportJob();
+
     static std::expected<FontImportJob, FontImportError> create(Shared<std::vector<std::uint8_t>> bytes,
                                                                 FontImportSettings settings,
                                                                 FontImportLimits limits = {});
@@ -115,11 +119,17 @@ public:
     std::uint32_t steps_total = scanning_steps + 1;
 
 private:
-    FontImportJob(Shared<std::vector<std::uint8_t>> bytes, FontImportSettings settings, FontImportLimits limits)
-        : bytes(std::move(bytes)), settings(settings), limits(limits) {}
+    // The parse of the font and the font parser's face, made once by create and
+    // kept until the job finishes or is dropped.
+    struct Source;
+
+    FontImportJob(Shared<std::vector<std::uint8_t>> bytes, FontImportSettings settings, FontImportLimits limits,
+                  std::unique_ptr<Source> source);
 
     Step scan(FontImportScanning& scanning);
     Step convert(FontConversion& conversion);
+
+    std::unique_ptr<Source> source_;
 };
 
 }  // namespace vorlatine

@@ -17,43 +17,20 @@ bool is_used_subtable(std::uint16_t platform, std::uint16_t encoding, std::uint1
     return encoding == 1 || (encoding == 10 && (format == 12 || format == 13));
 }
 
-// Walks one subtable's ranges upward from a code point. A range that does not
-// lie above the previous one ends the walk, so the walk over a step's code
-// points visits at most one range per code point, whatever the table holds.
-class RangeCursor {
-public:
-    RangeCursor(const CmapSubtable& table, std::uint32_t begin)
-        : table_(&table), index_(table.first_range_reaching(begin)) {
-        load(std::nullopt);
-    }
-
-    // The range holding c or the next one above it; nothing once the ranges end.
-    const std::optional<CmapSubtable::Range>& at(std::uint32_t c) {
-        while (current_ && current_->last < c) {
-            const std::uint32_t previous_last = current_->last;
-            ++index_;
-            load(previous_last);
-        }
-        return current_;
-    }
-
-    std::optional<std::uint32_t> glyph(std::uint32_t c) const { return table_->glyph(index_, c); }
-
-private:
-    void load(std::optional<std::uint32_t> previous_last) {
-        current_.reset();
-        if (index_ >= table_->range_count()) return;
-        const CmapSubtable::Range range = table_->range(index_);
-        if (range.first > range.last || (previous_last && range.first <= *previous_last)) return;
-        current_ = range;
-    }
-
-    const CmapSubtable* table_;
-    std::size_t index_;
-    std::optional<CmapSubtable::Range> current_;
-};
-
 }  // namespace
+
+CmapRangeCursor::CmapRangeCursor(const CmapSubtable& table, std::uint32_t begin)
+    : table_(&table), index_(table.first_range_reaching(begin)) {
+    load(std::nullopt);
+}
+
+void CmapRangeCursor::load(std::optional<std::uint32_t> previous_last) {
+    current_.reset();
+    if (index_ >= table_->range_count()) return;
+    const CmapSubtable::Range range = table_->range(index_);
+    if (range.first > range.last || (previous_last && range.first <= *previous_last)) return;
+    current_ = range;
+}
 
 CmapSubtable::CmapSubtable(std::uint16_t format, ByteSpan data) : format_(format), data_(data) {
     switch (format) {
@@ -173,32 +150,11 @@ std::expected<CharacterMap, CharacterMap::Failure> CharacterMap::read(ByteSpan c
     return map;
 }
 
-std::vector<CmapMapping> CharacterMap::map_range(std::uint32_t begin, std::uint32_t end) const {
-    std::vector<RangeCursor> cursors;
+std::vector<CmapRangeCursor> CharacterMap::cursors(std::uint32_t begin) const {
+    std::vector<CmapRangeCursor> cursors;
     cursors.reserve(subtables_.size());
     for (const CmapSubtable& table : subtables_) cursors.emplace_back(table, begin);
-
-    std::vector<CmapMapping> mappings;
-    std::uint32_t c = begin;
-    while (c < end) {
-        // Code points no subtable covers are jumped over to the next range start.
-        std::uint32_t next = end;
-        for (RangeCursor& cursor : cursors) {
-            const auto& range = cursor.at(c);
-            if (!range) continue;
-            if (range->first > c) {
-                next = std::min(next, range->first);
-                continue;
-            }
-            next = c + 1;
-            if (auto glyph = cursor.glyph(c)) {
-                mappings.push_back({c, *glyph});
-                break;
-            }
-        }
-        c = next;
-    }
-    return mappings;
+    return cursors;
 }
 
 }  // namespace vorlatine

@@ -12,7 +12,7 @@
 
 namespace vorlatine {
 
-// What one step's parse of the font offers the glyphs it converts.
+// What the job's parse of the font offers the glyphs it converts.
 struct GlyphSources {
     const FontMetrics& metrics;
     std::optional<GlyfTables> glyf;  // TrueType outlines only
