@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "io/import_runner.hpp"
 #include "io/truetype_builder.hpp"
@@ -136,6 +137,27 @@ TEST(FontImportJob, AFailureFinishesTheJob) {
     EXPECT_EQ(step.error().kind, FontImportError::ResourceLimit);
     EXPECT_TRUE(std::holds_alternative<FontImportFinished>(job->phase));
     EXPECT_EQ(job->step().error().kind, FontImportError::AlreadyFinished);
+}
+
+TEST(FontImportJob, AJobMovedMidwayAndLeftWithoutItsCallersBytesConvertsTheSame) {
+    const auto expected = run_import(ascii_font().build()).result;
+    ASSERT_TRUE(expected) << expected.error().debug();
+
+    auto job = std::make_unique<FontImportJob>(*create_job(ascii_font().build()));
+    for (int i = 0; i < 69; ++i) ASSERT_TRUE(job->step().is_working()) << i;
+    // The runner moves jobs between owners; what the job reads must go with it.
+    auto moved = std::make_unique<FontImportJob>(std::move(*job));
+    job.reset();
+    moved->bytes = Shared<Bytes>(Bytes(64, 0xFF));
+    auto last = moved->step();
+    ASSERT_TRUE(last.is_done());
+
+    const Font& font = *last.result();
+    ASSERT_EQ(font.glyphs.size(), (*expected)->glyphs.size());
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        EXPECT_EQ(font.glyphs[i].character, (*expected)->glyphs[i].character) << i;
+        EXPECT_EQ(*font.glyphs[i].bitmap, *(*expected)->glyphs[i].bitmap) << i;
+    }
 }
 
 TEST(FontImportJob, SixtyFourCharacterMapsAreAllowed) {

@@ -82,6 +82,8 @@ TEST(FontImportScan, FontsWithoutUsableCharactersEndWhenScanningEnds) {
         {"only controls", three_glyph_font({{3, 1, cmap_format4({{9, 1}, {10, 1}, {0x85, 2}})}})},
         {"an empty map", three_glyph_font({{3, 1, cmap_format4({})}})},
         {"no used subtable", three_glyph_font({{1, 0, cmap_format4({{'A', 1}})}})},
+        {"the whole code space on the missing glyph",
+         three_glyph_font({{3, 10, cmap_groups(13, {{0, 0x10FFFF, 0}})}, {3, 1, cmap_format4({{'A', 1}})}})},
     };
     for (const auto& [name, font] : fonts) {
         auto job = FontImportJob::create(Shared<Bytes>(font.build()), {});
