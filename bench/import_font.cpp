@@ -44,7 +44,7 @@ std::expected<Shared<Font>, FontImportError> import(const FontImportSettings& se
 }
 
 // Renders every character the import converts and keeps each bitmap, opening
-// the face once, as each import step parses the file.
+// the face once, as the import does once a job.
 void freetype_render(FT_Library library, const FontImportSettings& settings, const std::vector<char32_t>& characters) {
     FT_Face face;
     FT_New_Memory_Face(library, font_bytes()->data(), static_cast<FT_Long>(font_bytes()->size()), 0, &face);
