@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "vorlatine_app/ui/color.hpp"
 #include "vorlatine_app/ui/theme.hpp"
 #include "vorlatine_app/window/layout.hpp"
 #include "vorlatine_io/builtin.hpp"
@@ -207,8 +206,8 @@ std::optional<std::vector<Rgb>> DrivenWindowTest::wait_for_change(const Rect& re
 
 std::optional<Screenshot> DrivenWindowTest::hover(const Rect& rect) {
     xdotool(move_to(rect.center()));
-    const Rgb accent{colors::accent.r, colors::accent.g, colors::accent.b};
-    return wait_for_picture([&](const Screenshot& now) { return std::ranges::count(now.pixels_in(rect), accent) > 0; });
+    return wait_for_picture(
+        [&](const Screenshot& now) { return std::ranges::count(now.pixels_in(rect), hover_outline) > 0; });
 }
 
 std::optional<Screenshot> DrivenWindowTest::click_until(
@@ -233,8 +232,13 @@ void DrivenWindowTest::type_into_field(std::string_view label, const std::string
     xdotool(click);
     std::optional<std::vector<Rgb>> now = wait_for_change(field, hovered->pixels_in(field));
     ASSERT_TRUE(now.has_value()) << "the field \"" << label << "\" never opened for typing";
-    xdotool("key --clearmodifiers ctrl+a BackSpace");
-    now = wait_for_change(field, *now);
+    // Dear ImGui takes one editing key a frame: Backspace waits until the whole text shows selected.
+    xdotool("key --clearmodifiers ctrl+a");
+    const std::optional<Screenshot> selected = wait_for_picture(
+        [&](const Screenshot& shot) { return std::ranges::count(shot.pixels_in(field), text_selection) > 0; });
+    ASSERT_TRUE(selected.has_value()) << "the field \"" << label << "\" never showed its text selected";
+    xdotool("key --clearmodifiers BackSpace");
+    now = wait_for_change(field, selected->pixels_in(field));
     ASSERT_TRUE(now.has_value()) << "the field \"" << label << "\" was never emptied";
     xdotool(fmt::format("type --delay 30 '{}'", text));
     ASSERT_TRUE(wait_for_change(field, *now).has_value()) << "the field \"" << label << "\" never showed the text";
@@ -310,11 +314,21 @@ void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const
         }).has_value();
     ASSERT_TRUE(drawn) << "the file dialog \"" << dialog_title << "\" was never drawn";
     const char* field_keys = kind == FileDialogKind::Save ? "ctrl+a" : "ctrl+l";
-    // xdotool types every word after "type": the Return is a command of its own. The dialog takes the keys in
-    // the order they come, whenever it gets to them.
+    // xdotool types every word after "type". The dialog takes the keys in the order they come, whenever it gets to
+    // them.
     xdotool(fmt::format("key --clearmodifiers {} type --delay 20 '{}'", field_keys, file.string()));
-    xdotool("key --clearmodifiers Return");
-    if (!x_->wait_for_window_gone(*program_, dialog_title, window_deadline)) {
+    // GTK takes a typed location only after a look at the disk: until then its accept button is insensitive and
+    // Return does nothing. Return goes to the dialog's own window until it closes, so that none can reach the
+    // program's window once it has.
+    bool gone = false;
+    const std::string accept = xdotool_line(fmt::format("key --window {} Return", dialog->id));
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         !gone && std::chrono::steady_clock::now() < until;) {
+        // It fails once the dialog has gone.
+        [[maybe_unused]] const int sent = std::system(accept.c_str());
+        gone = x_->wait_for_window_gone(*program_, dialog_title, std::chrono::milliseconds(500));
+    }
+    if (!gone) {
         if (const auto screen = capture_screen(display_->name()))
             write_screenshot(*screen, std::filesystem::path("samples") / "file-dialog-stayed.png");
         FAIL() << "the file dialog \"" << dialog_title << "\" stayed open after Return" << describe_exit(*program_);

@@ -17,10 +17,16 @@
 #include "support/temp_folder.hpp"
 #include "support/window_process.hpp"
 #include "support/window_screenshot.hpp"
+#include "vorlatine_app/ui/color.hpp"
 #include "vorlatine_app/ui/rect.hpp"
 #include "vorlatine_core/document.hpp"
 
 namespace vorlatine::testing {
+
+// The outline the toolkit draws round a hovered control.
+inline constexpr Rgb hover_outline{colors::accent.r, colors::accent.g, colors::accent.b};
+// The ground under the selected text of a field that has the keyboard.
+inline constexpr Rgb text_selection{colors::raised_fill.r, colors::raised_fill.g, colors::raised_fill.b};
 
 // A columns x rows document in the first built-in font whose two corner cells wear `marker` as their background,
 // palette entry `index`: a colour nothing else in the window has, so a picture shows where the image lies.
@@ -102,7 +108,7 @@ protected:
     // Waits until the window's pixels in the rectangle differ from these; the new ones, none at the deadline.
     std::optional<std::vector<Rgb>> wait_for_change(const Rect& rect, const std::vector<Rgb>& before);
     // Rests the pointer on the rectangle's middle in the real window until the window draws the control there
-    // hovered (the toolkit outlines a hovered control in the accent colour); the picture then, none at the deadline.
+    // hovered (its `hover_outline`); the picture then, none at the deadline.
     std::optional<Screenshot> hover(const Rect& rect);
     // Clicks at that point in the real window only and keeps the pointer there until the window shows what
     // `shows` looks for, given the window's picture from before the click. The program takes the events that come
@@ -112,8 +118,8 @@ protected:
         Vec2 at, const std::function<bool(const Screenshot& before, const Screenshot& now)>& shows);
     // Replaces what the number field of that label holds with `text`, in both windows, as a person does: Ctrl+click
     // turns the field into text (as a double click would, without a double click's timing), Ctrl+A and Backspace
-    // empty it, the text is typed and Return ends it. Each step waits until the window shows it, as a key that
-    // comes in the frame that opens the field is lost.
+    // empty it (the field must hold some text), the text is typed and Return ends it. Each step waits until the window
+    // shows it, as a key that comes in the frame that opens the field is lost.
     void type_into_number_field(std::string_view label, const std::string& text);
     // The same for the text field of that label in the real window only, focused with a click; no Return.
     void type_into_text_field(std::string_view label, const std::string& text);
