@@ -221,8 +221,8 @@ std::optional<Screenshot> DrivenWindowTest::click_until(
     return wait_for_picture([&](const Screenshot& now) { return shows(*before, now); });
 }
 
-void DrivenWindowTest::type_into_field(std::string_view label, const std::string& click, const std::string& text,
-                                       bool end) {
+void DrivenWindowTest::type_into_field(std::string_view label, const std::string& click, const std::string& clicked,
+                                       const std::string& text, bool end) {
     // Single quotes cannot be typed through the shell's quoting here.
     ASSERT_EQ(text.find('\''), std::string::npos) << text;
     const Rect field = replica_->last_rect(label);
@@ -231,6 +231,7 @@ void DrivenWindowTest::type_into_field(std::string_view label, const std::string
     ASSERT_TRUE(hovered.has_value()) << "the field \"" << label << "\" is never drawn hovered";
     xdotool(click);
     std::optional<std::vector<Rgb>> now = wait_for_change(field, hovered->pixels_in(field));
+    if (!clicked.empty()) xdotool(clicked);
     ASSERT_TRUE(now.has_value()) << "the field \"" << label << "\" never opened for typing";
     // Dear ImGui takes one editing key a frame: Backspace waits until the whole text shows selected.
     xdotool("key --clearmodifiers ctrl+a");
@@ -248,7 +249,9 @@ void DrivenWindowTest::type_into_field(std::string_view label, const std::string
 
 void DrivenWindowTest::type_into_number_field(std::string_view label, const std::string& text) {
     const Vec2 at = replica_->last_rect(label).center();
-    ASSERT_NO_FATAL_FAILURE(type_into_field(label, "keydown ctrl click 1 keyup ctrl", text, true));
+    // Ctrl stays down until the field shows the click: the frame that takes the click takes the modifiers held at
+    // its end.
+    ASSERT_NO_FATAL_FAILURE(type_into_field(label, "keydown ctrl click 1", "keyup ctrl", text, true));
     replica_->click_at(at, MouseButton::Primary, ctrl());
     replica_->key(Key::A, ctrl());
     replica_->key(Key::Backspace);
@@ -257,7 +260,7 @@ void DrivenWindowTest::type_into_number_field(std::string_view label, const std:
 }
 
 void DrivenWindowTest::type_into_text_field(std::string_view label, const std::string& text) {
-    type_into_field(label, "click 1", text, false);
+    type_into_field(label, "click 1", "", text, false);
 }
 
 void DrivenWindowTest::wait_for_title(const std::string& window_title) {

@@ -146,8 +146,10 @@ protected:
 
     // The shell line that runs xdotool on the test's server, its errors kept in the test's folder.
     std::string xdotool_line(const std::string& commands) const;
-    // Opens the field of that label for typing with the click xdotool makes of `click`, then types as above.
-    void type_into_field(std::string_view label, const std::string& click, const std::string& text, bool end);
+    // Opens the field of that label for typing with the click xdotool makes of `click`, runs `clicked` once the
+    // field shows it, then types as above.
+    void type_into_field(std::string_view label, const std::string& click, const std::string& clicked,
+                         const std::string& text, bool end);
 
     std::string name_ = "cat";
     TempFolder folder_;
