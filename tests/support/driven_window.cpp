@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -194,12 +195,72 @@ void DrivenWindowTest::type(const std::string& text) {
 }
 
 bool DrivenWindowTest::wait_for_pixels(const Rect& rect, const std::vector<Rgb>& expected) {
-    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
-         std::chrono::steady_clock::now() < until;) {
-        if (const auto now = capture(); now && now->pixels_in(rect) == expected) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return wait_for_picture([&](const Screenshot& now) { return now.pixels_in(rect) == expected; }).has_value();
+}
+
+std::optional<std::vector<Rgb>> DrivenWindowTest::wait_for_change(const Rect& rect, const std::vector<Rgb>& before) {
+    const std::optional<Screenshot> changed =
+        wait_for_picture([&](const Screenshot& now) { return now.pixels_in(rect) != before; });
+    return changed ? std::optional(changed->pixels_in(rect)) : std::nullopt;
+}
+
+std::optional<Screenshot> DrivenWindowTest::hover(const Rect& rect) {
+    xdotool(move_to(rect.center()));
+    return wait_for_picture(
+        [&](const Screenshot& now) { return std::ranges::count(now.pixels_in(rect), hover_outline) > 0; });
+}
+
+std::optional<Screenshot> DrivenWindowTest::click_until(
+    Vec2 at, const std::function<bool(const Screenshot& before, const Screenshot& now)>& shows) {
+    const std::optional<Screenshot> before = capture();
+    if (!before) {
+        ADD_FAILURE() << "the window cannot be read";
+        return std::nullopt;
     }
-    return false;
+    xdotool(fmt::format("{} click 1", move_to(at)));
+    return wait_for_picture([&](const Screenshot& now) { return shows(*before, now); });
+}
+
+void DrivenWindowTest::type_into_field(std::string_view label, const std::string& click, const std::string& clicked,
+                                       const std::string& text, bool end) {
+    // Single quotes cannot be typed through the shell's quoting here.
+    ASSERT_EQ(text.find('\''), std::string::npos) << text;
+    const Rect field = replica_->last_rect(label);
+    // The field's own look changes under the pointer: each step waits for a change from the look before it.
+    const std::optional<Screenshot> hovered = hover(field);
+    ASSERT_TRUE(hovered.has_value()) << "the field \"" << label << "\" is never drawn hovered";
+    xdotool(click);
+    std::optional<std::vector<Rgb>> now = wait_for_change(field, hovered->pixels_in(field));
+    if (!clicked.empty()) xdotool(clicked);
+    ASSERT_TRUE(now.has_value()) << "the field \"" << label << "\" never opened for typing";
+    // Dear ImGui takes one editing key a frame: Backspace waits until the whole text shows selected.
+    xdotool("key --clearmodifiers ctrl+a");
+    const std::optional<Screenshot> selected = wait_for_picture(
+        [&](const Screenshot& shot) { return std::ranges::count(shot.pixels_in(field), text_selection) > 0; });
+    ASSERT_TRUE(selected.has_value()) << "the field \"" << label << "\" never showed its text selected";
+    xdotool("key --clearmodifiers BackSpace");
+    now = wait_for_change(field, selected->pixels_in(field));
+    ASSERT_TRUE(now.has_value()) << "the field \"" << label << "\" was never emptied";
+    xdotool(fmt::format("type --delay 30 '{}'", text));
+    ASSERT_TRUE(wait_for_change(field, *now).has_value()) << "the field \"" << label << "\" never showed the text";
+    // The keys come in order: the Return after the last of the text.
+    if (end) xdotool("key --clearmodifiers Return");
+}
+
+void DrivenWindowTest::type_into_number_field(std::string_view label, const std::string& text) {
+    const Vec2 at = replica_->last_rect(label).center();
+    // Ctrl stays down until the field shows the click: the frame that takes the click takes the modifiers held at
+    // its end.
+    ASSERT_NO_FATAL_FAILURE(type_into_field(label, "keydown ctrl click 1", "keyup ctrl", text, true));
+    replica_->click_at(at, MouseButton::Primary, ctrl());
+    replica_->key(Key::A, ctrl());
+    replica_->key(Key::Backspace);
+    replica_->type(text);
+    replica_->key(Key::Enter);
+}
+
+void DrivenWindowTest::type_into_text_field(std::string_view label, const std::string& text) {
+    type_into_field(label, "click 1", "", text, false);
 }
 
 void DrivenWindowTest::wait_for_title(const std::string& window_title) {
@@ -248,18 +309,49 @@ void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const
         if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_TRUE(focused) << "the file dialog \"" << dialog_title << "\" never took the focus";
+    // GTK draws the dialog once it is mapped; keys that come earlier keep their order, but a dialog not yet drawn
+    // may not have its fields ready.
+    const bool drawn =
+        wait_for_picture_of(dialog->id, [](const Screenshot& shot) {
+            return std::ranges::any_of(shot.rgb, [&](unsigned char byte) { return byte != shot.rgb[0]; });
+        }).has_value();
+    ASSERT_TRUE(drawn) << "the file dialog \"" << dialog_title << "\" was never drawn";
     const char* field_keys = kind == FileDialogKind::Save ? "ctrl+a" : "ctrl+l";
-    xdotool(fmt::format("sleep 0.5 key --clearmodifiers {} sleep 0.2 type --delay 20 '{}'", field_keys, file.string()));
-    xdotool("sleep 0.3 key --clearmodifiers Return");
+    // xdotool types every word after "type". The dialog takes the keys in the order they come, whenever it gets to
+    // them.
+    xdotool(fmt::format("key --clearmodifiers {} type --delay 20 '{}'", field_keys, file.string()));
+    // GTK takes a typed location only after a look at the disk: until then its accept button is insensitive and
+    // Return does nothing. Return goes to the dialog's own window until it closes, so that none can reach the
+    // program's window once it has.
+    bool gone = false;
+    const std::string accept = xdotool_line(fmt::format("key --window {} Return", dialog->id));
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         !gone && std::chrono::steady_clock::now() < until;) {
+        // It fails once the dialog has gone.
+        [[maybe_unused]] const int sent = std::system(accept.c_str());
+        gone = x_->wait_for_window_gone(*program_, dialog_title, std::chrono::milliseconds(500));
+    }
+    if (!gone) {
+        if (const auto screen = capture_screen(display_->name()))
+            write_screenshot(*screen, std::filesystem::path("samples") / "file-dialog-stayed.png");
+        FAIL() << "the file dialog \"" << dialog_title << "\" stayed open after Return" << describe_exit(*program_);
+    }
+    // A window manager gives the focus back to the program's window; without one the test does.
+    xdotool(fmt::format("windowfocus --sync {}", window_));
 }
 
 std::optional<Screenshot> DrivenWindowTest::capture() const { return capture_window(display_->name(), window_); }
 
 std::optional<Screenshot> DrivenWindowTest::wait_for_picture(
     const std::function<bool(const Screenshot&)>& shows) const {
+    return wait_for_picture_of(window_, shows);
+}
+
+std::optional<Screenshot> DrivenWindowTest::wait_for_picture_of(
+    unsigned long window, const std::function<bool(const Screenshot&)>& shows) const {
     for (const auto until = std::chrono::steady_clock::now() + window_deadline;
          std::chrono::steady_clock::now() < until;) {
-        std::optional<Screenshot> now = capture();
+        std::optional<Screenshot> now = capture_window(display_->name(), window);
         if (now && shows(*now)) return now;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -269,8 +361,12 @@ std::optional<Screenshot> DrivenWindowTest::wait_for_picture(
 void DrivenWindowTest::keep_screenshot(const std::string& name) {
     const std::optional<Screenshot> now = capture();
     ASSERT_TRUE(now.has_value()) << "the window cannot be read";
+    keep_screenshot(name, *now);
+}
+
+void DrivenWindowTest::keep_screenshot(const std::string& name, const Screenshot& picture) {
     const std::filesystem::path kept = std::filesystem::path("samples") / (name + ".png");
-    EXPECT_TRUE(write_screenshot(*now, kept));
+    EXPECT_TRUE(write_screenshot(picture, kept));
     std::printf("window picture: %s\n", std::filesystem::absolute(kept).c_str());
 }
 

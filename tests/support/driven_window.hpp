@@ -17,10 +17,16 @@
 #include "support/temp_folder.hpp"
 #include "support/window_process.hpp"
 #include "support/window_screenshot.hpp"
+#include "vorlatine_app/ui/color.hpp"
 #include "vorlatine_app/ui/rect.hpp"
 #include "vorlatine_core/document.hpp"
 
 namespace vorlatine::testing {
+
+// The outline the toolkit draws round a hovered control.
+inline constexpr Rgb hover_outline{colors::accent.r, colors::accent.g, colors::accent.b};
+// The ground under the selected text of a field that has the keyboard.
+inline constexpr Rgb text_selection{colors::raised_fill.r, colors::raised_fill.g, colors::raised_fill.b};
 
 // A columns x rows document in the first built-in font whose two corner cells wear `marker` as their background,
 // palette entry `index`: a colour nothing else in the window has, so a picture shows where the image lies.
@@ -99,6 +105,24 @@ protected:
     Document save_document();
     // Waits until the window's pixels in the rectangle are these; false at the deadline.
     bool wait_for_pixels(const Rect& rect, const std::vector<Rgb>& expected);
+    // Waits until the window's pixels in the rectangle differ from these; the new ones, none at the deadline.
+    std::optional<std::vector<Rgb>> wait_for_change(const Rect& rect, const std::vector<Rgb>& before);
+    // Rests the pointer on the rectangle's middle in the real window until the window draws the control there
+    // hovered (its `hover_outline`); the picture then, none at the deadline.
+    std::optional<Screenshot> hover(const Rect& rect);
+    // Clicks at that point in the real window only and keeps the pointer there until the window shows what
+    // `shows` looks for, given the window's picture from before the click. The program takes the events that come
+    // during one frame together: a pointer that moved on before the frame of the release would take the click
+    // away from where it was meant. The picture that showed it; none at the deadline.
+    std::optional<Screenshot> click_until(
+        Vec2 at, const std::function<bool(const Screenshot& before, const Screenshot& now)>& shows);
+    // Replaces what the number field of that label holds with `text`, in both windows, as a person does: Ctrl+click
+    // turns the field into text (as a double click would, without a double click's timing), Ctrl+A and Backspace
+    // empty it (the field must hold some text), the text is typed and Return ends it. Each step waits until the window
+    // shows it, as a key that comes in the frame that opens the field is lost.
+    void type_into_number_field(std::string_view label, const std::string& text);
+    // The same for the text field of that label in the real window only, focused with a click; no Return.
+    void type_into_text_field(std::string_view label, const std::string& text);
     // Waits until the file exists and has stopped growing; false at the deadline.
     bool wait_for_file(const std::filesystem::path& file);
     // Answers the GTK file dialog of that title with a whole path typed and Return: into the name field of a save
@@ -111,13 +135,21 @@ protected:
     std::optional<Screenshot> capture() const;
     // The window's picture once it shows what `shows` looks for; none at the deadline.
     std::optional<Screenshot> wait_for_picture(const std::function<bool(const Screenshot&)>& shows) const;
-    // The window now, kept under the build folder's samples/ for a person to look at.
+    // The same for another window of the test's server, such as a file dialog.
+    std::optional<Screenshot> wait_for_picture_of(unsigned long window,
+                                                  const std::function<bool(const Screenshot&)>& shows) const;
+    // The window now, or a picture of it, kept under the build folder's samples/ for a person to look at.
     void keep_screenshot(const std::string& name);
+    void keep_screenshot(const std::string& name, const Screenshot& picture);
     // Closes the window as a window manager asks and expects the program to exit.
     void close();
 
     // The shell line that runs xdotool on the test's server, its errors kept in the test's folder.
     std::string xdotool_line(const std::string& commands) const;
+    // Opens the field of that label for typing with the click xdotool makes of `click`, runs `clicked` once the
+    // field shows it, then types as above.
+    void type_into_field(std::string_view label, const std::string& click, const std::string& clicked,
+                         const std::string& text, bool end);
 
     std::string name_ = "cat";
     TempFolder folder_;

@@ -46,6 +46,13 @@ constexpr std::pair<ImGuiKey, Key> key_map[] = {
 
 std::size_t index(Key key) { return static_cast<std::size_t>(key); }
 
+// The frame sees the modifiers held at any of its presses, even those let go before it ends.
+void hold(Modifiers& held, const Modifiers& at_press) {
+    held.ctrl = held.ctrl || at_press.ctrl;
+    held.shift = held.shift || at_press.shift;
+    held.alt = held.alt || at_press.alt;
+}
+
 // Gives Dear ImGui this frame's keys, modifiers and pointer in one go.
 void set_frame_state(ImGuiIO& io, const std::bitset<key_count>& keys, Modifiers modifiers,
                      const std::array<bool, mouse_button_count>& buttons, ImVec2 pointer, float wheel_x,
@@ -106,11 +113,11 @@ void GuiInput::feed(ImGuiIO& io, const FrameInput& input) {
     for (const InputEvent& event : input.events) {
         if (const auto* key = std::get_if<KeyEvent>(&event); key && key->pressed) {
             keys.set(index(key->key));
-            modifiers.ctrl = modifiers.ctrl || key->modifiers.ctrl;
-            modifiers.shift = modifiers.shift || key->modifiers.shift;
-            modifiers.alt = modifiers.alt || key->modifiers.alt;
+            hold(modifiers, key->modifiers);
         } else if (const auto* button = std::get_if<PointerButtonEvent>(&event); button && button->pressed) {
             buttons[static_cast<std::size_t>(button->button)] = true;
+            // A Ctrl+click whose Ctrl is let go before the frame ends is still a Ctrl+click.
+            hold(modifiers, button->modifiers);
         } else if (const auto* wheel = std::get_if<WheelEvent>(&event)) {
             wheel_x += wheel->x;
             wheel_y += wheel->y;

@@ -98,6 +98,22 @@ TEST(GuiInput, AKeyPressedAndReleasedWithinOneFrameIsSeenPressed) {
     EXPECT_FALSE(still_down);
 }
 
+TEST(GuiInput, APressKeepsTheModifiersHeldAtItWhenTheyAreLetGoWithinTheFrame) {
+    HeadlessGui gui;
+    Modifiers held;
+    held.ctrl = held.shift = true;
+    bool ctrl_click = false, shift = false;
+    gui.frame({PointerMoved{10, 10}, PointerButtonEvent{10, 10, MouseButton::Primary, true, held},
+               PointerButtonEvent{10, 10, MouseButton::Primary, false, {}}},
+              [&](UiContext&) {
+                  ctrl_click = ImGui::IsMouseClicked(ImGuiMouseButton_Left) && ImGui::GetIO().KeyCtrl;
+                  shift = ImGui::GetIO().KeyShift;
+              });
+    EXPECT_TRUE(ctrl_click);
+    EXPECT_TRUE(shift);
+    gui.frame([&](UiContext&) { EXPECT_FALSE(ImGui::GetIO().KeyCtrl); });
+}
+
 TEST(GuiInput, PointerWheelAndDisplayReachDearImGui) {
     HeadlessGui gui(800, 600);
     gui.frame({PointerMoved{12, 34}, WheelEvent{0.5f, 1.25f, {}}, WheelEvent{0, 1, {}}}, [](UiContext&) {

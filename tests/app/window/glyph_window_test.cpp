@@ -7,11 +7,9 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/cel_changes.hpp"
@@ -55,24 +53,26 @@ protected:
 
     // Rests the pointer over the status bar, clear of everything it could light.
     void park_pointer() { xdotool(move_to({float(width_) / 2, float(height_) - 4}) + " sleep 0.1"); }
+    // The pixels of each cell in a picture of the window.
+    CellPixels cells_in(const Screenshot& shot, const CellList& cells) const {
+        CellPixels pixels;
+        for (const auto& [x, y] : cells) pixels.push_back(shot.pixels_in(inner_cell(x, y)));
+        return pixels;
+    }
     // The pixels of each cell in the window now.
     CellPixels cells_now(const CellList& cells) const {
         const std::optional<Screenshot> shot = capture();
         EXPECT_TRUE(shot.has_value()) << "the window cannot be read";
-        CellPixels pixels;
-        for (const auto& [x, y] : cells)
-            pixels.push_back(shot ? shot->pixels_in(inner_cell(x, y)) : std::vector<Rgb>{});
-        return pixels;
+        return shot ? cells_in(*shot, cells) : CellPixels{};
     }
     // Waits until the cells show what `done` accepts; the last pixels seen.
     template <class Done>
     CellPixels wait_for_cells(const CellList& cells, Done done) {
-        CellPixels now = cells_now(cells);
-        for (const auto until = std::chrono::steady_clock::now() + window_deadline;
-             !done(now) && std::chrono::steady_clock::now() < until;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            now = cells_now(cells);
-        }
+        CellPixels now;
+        wait_for_picture([&](const Screenshot& shot) {
+            now = cells_in(shot, cells);
+            return done(now);
+        });
         return now;
     }
 
@@ -167,15 +167,12 @@ TEST_F(GlyphWindowTest, PickPaintEditEveryUseUndoRedoAndTheAnimationTab) {
     const auto panel_left = static_cast<std::uint32_t>(float(width_) - glyphs_panel_width);
     click("Animation");
     std::optional<PixelBox> preview;
-    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
-         !preview && std::chrono::steady_clock::now() < until;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const std::optional<Screenshot> shot = capture();
-        if (!shot) continue;
-        for (std::uint32_t y = 0; y < shot->height && !preview; ++y)
-            for (std::uint32_t x = panel_left; x < shot->width && !preview; ++x)
-                if (shot->at(x, y) == marker) preview = PixelBox{x, y, x + 1, y + 1};
-    }
+    wait_for_picture([&](const Screenshot& shot) {
+        for (std::uint32_t y = 0; y < shot.height && !preview; ++y)
+            for (std::uint32_t x = panel_left; x < shot.width && !preview; ++x)
+                if (shot.at(x, y) == marker) preview = PixelBox{x, y, x + 1, y + 1};
+        return preview.has_value();
+    });
     keep_screenshot("glyph-window-animation");
     EXPECT_TRUE(preview.has_value()) << "the glyphs panel shows no preview of the image";
     EXPECT_TRUE(replica_->has("Animation preview"));

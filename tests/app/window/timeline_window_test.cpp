@@ -6,12 +6,11 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/driven_window.hpp"
@@ -97,54 +96,75 @@ std::optional<std::size_t> selected_header(const Screenshot& shot, const std::ve
     return found;
 }
 
-TEST_F(TimelineWindowTest, PlayMovesTheSelectedFrameAndAWholeRunStopsOnTheLast) {
-#if defined(__SANITIZE_ADDRESS__)
-    // It samples the playing window against the clock; an instrumented program draws too few frames a second
-    // for the samples to see each frame. The headless clock and panel tests cover playback in this build.
-    GTEST_SKIP() << "real-time playback under AddressSanitizer";
-#endif
-    ASSERT_NO_FATAL_FAILURE(start(project_of(3, 500)));
-    // The loop toggle starts on; without loop the run ends.
-    click("Loop playback");
-    const std::vector<Rect> headers{replica_->rect("Frame 1\n500 ms"), replica_->rect("Frame 2\n500 ms"),
-                                    replica_->rect("Frame 3\n500 ms")};
+// Playback is checked on what the window comes to show, never at a set time: a run with loop comes back to the
+// first frame however few pictures a busy machine lets the test take, and a run without loop, whatever of it the
+// pictures catch, never goes back to an earlier frame and ends with Play on the last one.
+TEST_F(TimelineWindowTest, PlayWithLoopStartsOverAndARunWithoutLoopStopsOnTheLastFrame) {
+    ASSERT_NO_FATAL_FAILURE(start(project_of(3, 400)));
+    const std::vector<Rect> headers{replica_->rect("Frame 1\n400 ms"), replica_->rect("Frame 2\n400 ms"),
+                                    replica_->rect("Frame 3\n400 ms")};
     const Rect play = replica_->rect("Play");
     const Vec2 away{float(width_) / 2, float(height_) - 4};  // over the status bar
-    xdotool(fmt::format("{} sleep 0.3", move_to(away)));
-    const auto before = capture();
-    ASSERT_TRUE(before.has_value());
-    ASSERT_EQ(selected_header(*before, headers), 0u);
+    const auto rest_away = [&] { xdotool(move_to(away)); };
+    const auto selected_is = [&](std::size_t frame) {
+        return [&headers, frame](const Screenshot& shot) { return selected_header(shot, headers) == frame; };
+    };
+    rest_away();
+    const auto before = wait_for_picture(selected_is(0));
+    ASSERT_TRUE(before.has_value()) << "the first frame is not drawn selected";
     const std::vector<Rgb> play_button = before->pixels_in(play);
+    const auto reads_play = [&](const Screenshot& shot) { return shot.pixels_in(play) == play_button; };
 
-    // The pointer rests on the button before the press, so that a slow frame cannot miss the hover.
-    xdotool(fmt::format("{} sleep 0.2 click 1 {}", move_to(play.center()), move_to(away)));
-    const auto pressed = std::chrono::steady_clock::now();
-    std::vector<std::size_t> shown{0};
-    std::vector<double> seconds{0};
-    bool stopped = false;
-    for (const auto until = pressed + window_deadline; !stopped && std::chrono::steady_clock::now() < until;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        const auto picture = capture();
-        if (!picture) continue;
-        const auto selected = selected_header(*picture, headers);
-        if (selected && *selected != shown.back()) {
-            shown.push_back(*selected);
-            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count());
-            if (*selected == 1) keep_screenshot("timeline-playing");
-        }
-        stopped = shown.back() == 2 && picture->pixels_in(play) == play_button;
+    // With loop, as the toggle starts: each frame in turn, then the first again. The pointer stays on Play until
+    // the run shows.
+    ASSERT_TRUE(hover(play).has_value()) << "Play is never drawn hovered";
+    ASSERT_TRUE(click_until(play.center(), [&](const Screenshot&, const Screenshot& now) {
+        const auto selected = selected_header(now, headers);
+        return selected && *selected != 0;
+    })) << "Play started no run";
+    rest_away();
+    for (const std::size_t frame : {1u, 2u, 0u}) {
+        const auto shown = wait_for_picture(selected_is(frame));
+        ASSERT_TRUE(shown.has_value()) << "the run with loop never showed frame " << frame + 1;
+        if (frame == 1) keep_screenshot("timeline-playing", *shown);
     }
-    keep_screenshot("timeline-stopped");
-    EXPECT_TRUE(stopped) << "the button never read Play again on the last frame";
-    EXPECT_EQ(shown, (std::vector<std::size_t>{0, 1, 2}));
-    const double stop_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
-    std::printf("frames shown:");
-    for (std::size_t i = 0; i < shown.size(); ++i) std::printf(" %zu at %.2f s", shown[i], seconds[i]);
-    std::printf("; stopped, reading Play, by %.2f s\n", stop_seconds);
-    // Still the last frame a while later: a run without loop does not start over.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto later = capture();
-    ASSERT_TRUE(later.has_value());
+
+    // A click on the first frame's header stops there; the loop toggle goes off, which only its box shows.
+    ASSERT_TRUE(click_until(headers[0].center(), [&](const Screenshot&, const Screenshot& now) {
+        return reads_play(now) && selected_header(now, headers) == 0u;
+    })) << "the click on the first frame did not stop the run there";
+    const Rect loop = replica_->rect("Loop playback");
+    ASSERT_TRUE(click_until(loop.center(), [&](const Screenshot& earlier, const Screenshot& now) {
+        return now.pixels_in(loop) != earlier.pixels_in(loop);
+    })) << "the loop toggle never showed off";
+    replica_->click("Loop playback");
+    ASSERT_FALSE(replica_->editor().workspace.loop_playback);
+
+    // Without loop: the frames the pictures catch only ever move on, up to the last, where Play shows again.
+    std::vector<std::size_t> shown{0};
+    const auto note = [&](const Screenshot& shot) {
+        const auto selected = selected_header(shot, headers);
+        if (selected && *selected != shown.back()) shown.push_back(*selected);
+    };
+    ASSERT_TRUE(hover(play).has_value()) << "Play is never drawn hovered";
+    ASSERT_TRUE(click_until(play.center(), [&](const Screenshot&, const Screenshot& now) {
+        note(now);
+        return shown.size() > 1;
+    })) << "Play started no run";
+    rest_away();
+    const auto stopped = wait_for_picture([&](const Screenshot& now) {
+        note(now);
+        return shown.back() == 2 && reads_play(now);
+    });
+    ASSERT_TRUE(stopped.has_value()) << "the run never ended with Play on the last frame";
+    keep_screenshot("timeline-stopped", *stopped);
+    std::printf("frames shown without loop:");
+    for (const std::size_t frame : shown) std::printf(" %zu", frame + 1);
+    std::printf("\n");
+    EXPECT_TRUE(std::ranges::is_sorted(shown)) << "the run without loop went back to an earlier frame";
+    // A frame drawn after the end, for the pointer on Play: still the last frame, the run did not start over.
+    const auto later = hover(play);
+    ASSERT_TRUE(later.has_value()) << "Play is never drawn hovered";
     EXPECT_EQ(selected_header(*later, headers), 2u);
     close();
 }

@@ -117,7 +117,7 @@ protected:
     bool export_to(const std::filesystem::path& file) {
         click("Export");
         answer_file_dialog("Save", file);
-        return wait_for_file(file);
+        return !HasFatalFailure() && wait_for_file(file);
     }
 
     std::vector<std::uint8_t> file_bytes(const std::filesystem::path& file) {
@@ -129,24 +129,11 @@ protected:
 };
 
 TEST_F(ExportWindowTest, PngGifAndTextExportTheFramesThroughTheSaveDialog) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The save dialog is answered after the fixture's fixed pauses, which an instrumented program on a busy
-    // machine outlasts.
-    GTEST_SKIP() << "timing of the file dialog under AddressSanitizer";
-#endif
     ASSERT_NO_FATAL_FAILURE(start(document_));
 
-    // PNG, the scale typed as a person does: Ctrl+click turns the field into text, all of it selected (a double
-    // click would too, but a busy machine can draw its two clicks in frames too far apart).
+    // PNG, the scale typed as a person does.
     ASSERT_NO_FATAL_FAILURE(open_dialog("PNG preview"));
-    const Vec2 scale_field = replica_->last_rect("Scale").center();
-    xdotool(fmt::format("{} sleep 0.2 keydown ctrl click 1 keyup ctrl sleep 0.3", move_to(scale_field)));
-    // xdotool's type takes the rest of its line as text: the Return goes on a line of its own.
-    xdotool("type --delay 50 3");
-    xdotool("key Return sleep 0.3");
-    replica_->click_at(scale_field, MouseButton::Primary, ctrl());
-    replica_->type("3");
-    replica_->key(Key::Enter);
+    ASSERT_NO_FATAL_FAILURE(type_into_number_field("Scale", "3"));
     ASSERT_EQ(replica_dialog()->scale, 3u);
     // 96 x 40 pixels fit the preview at scale 3 whole: the marker's 3 cells, 72 pixels wide.
     ASSERT_TRUE(wait_for_marker_in("PNG preview", 72)) << "the real window's preview is not at scale 3";

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -54,15 +55,28 @@ protected:
         xdotool(fmt::format("{} sleep 0.2 click 1 sleep 0.2", move_to(replica_->rect(label).center())));
     }
 
-    // Types a whole number into a drag field as a person does: a double click opens its text, ctrl+a takes all
-    // of it, Return ends it.
-    void type_into_drag_field(std::string_view label, const std::string& number) {
-        const Vec2 at = replica_->last_rect(label).center();
-        xdotool(fmt::format("{} sleep 0.2 click --repeat 2 --delay 80 1 sleep 0.3", move_to(at)));
-        replica_->double_click(label);
-        key("ctrl+a", Key::A, ctrl());
-        type(number);
-        key("Return", Key::Enter);
+    // "Fonts\u2026" in both; the pointer stays on it until the real window shows the Fonts window's "Open font\u2026"
+    // where the replica lays it out.
+    void open_fonts_window() {
+        const Vec2 at = replica_->rect("Fonts\u2026").center();
+        replica_->click("Fonts\u2026");
+        const Rect open = replica_->rect("Open font\u2026");
+        ASSERT_TRUE(click_until(at, [&](const Screenshot& before, const Screenshot& now) {
+            return now.pixels_in(open) != before.pixels_in(open);
+        })) << "the Fonts window never showed";
+        move_away();
+    }
+
+    // Clicks the widget of that label in both, the pointer on it until the real window shows a change where the
+    // replica then has the widget of label `changed`.
+    void click_until_changed(std::string_view label, std::string_view changed) {
+        const Vec2 at = replica_->rect(label).center();
+        replica_->click_at(at);
+        const Rect where = replica_->last_rect(changed);
+        ASSERT_TRUE(
+            click_until(at, [&](const Screenshot& before,
+                                const Screenshot& now) { return now.pixels_in(where) != before.pixels_in(where); }))
+            << "the click on \"" << label << "\" changed nothing at \"" << changed << "\"";
     }
 
     // "Apply font", then Ctrl+S once the title shows the change: the project as saved.
@@ -78,26 +92,26 @@ protected:
 };
 
 TEST_F(FontsWindowTest, ConvertApplySaveThenABuiltInFontThenTwoLibraryFonts) {
-#if defined(__SANITIZE_ADDRESS__)
-    // An instrumented program converting a whole outline font, and the GTK dialog typed into after fixed pauses,
-    // outlast the window deadline on a busy machine. The headless Fonts window tests cover the same steps here.
-    GTEST_SKIP() << "the outline conversion and the file dialog's timing under AddressSanitizer";
-#endif
     const Document document = lettered_document();
     ASSERT_NO_FATAL_FAILURE(start(document));
     std::printf("window %d x %d\n", width_, height_);
 
-    click("Fonts\u2026");
+    ASSERT_NO_FATAL_FAILURE(open_fonts_window());
+    // The button shows its outline under the pointer where the replica has it; the pointer away, its look is the
+    // enabled one.
+    const Rect open_button = replica_->rect("Open font\u2026");
+    ASSERT_TRUE(hover(open_button).has_value()) << "the window has no \"Open font\u2026\" where the replica has it";
     move_away();
-    const auto opened = capture();
-    ASSERT_TRUE(opened.has_value());
-    keep_screenshot("fonts-window-opened");
-    const std::vector<Rgb> open_enabled = opened->pixels_in(replica_->rect("Open font\u2026"));
+    const auto opened = wait_for_picture(
+        [&](const Screenshot& now) { return std::ranges::count(now.pixels_in(open_button), hover_outline) == 0; });
+    ASSERT_TRUE(opened.has_value()) << "\"Open font\u2026\" stays outlined with the pointer away";
+    keep_screenshot("fonts-window-opened", *opened);
+    const std::vector<Rgb> open_enabled = opened->pixels_in(open_button);
 
     // The replica's dialog answers with the same file and its conversion runs on its own worker.
     replica_->dialogs().answers.push_back(outline_font);
     click("Open font\u2026");
-    answer_file_dialog("Open", outline_font, FileDialogKind::Open);
+    ASSERT_NO_FATAL_FAILURE(answer_file_dialog("Open", outline_font, FileDialogKind::Open));
     move_away();
     for (const auto until = std::chrono::steady_clock::now() + window_deadline;
          replica_->editor().fonts.conversion && std::chrono::steady_clock::now() < until;) {
@@ -113,8 +127,8 @@ TEST_F(FontsWindowTest, ConvertApplySaveThenABuiltInFontThenTwoLibraryFonts) {
     ASSERT_TRUE(wait_for_pixels(replica_->rect("Open font\u2026"), open_enabled))
         << "the conversion never ended in the window";
 
-    type_into_drag_field("Cell width", "8");
-    type_into_drag_field("Cell height", "16");
+    ASSERT_NO_FATAL_FAILURE(type_into_number_field("Cell width", "8"));
+    ASSERT_NO_FATAL_FAILURE(type_into_number_field("Cell height", "16"));
 
     move_away();
     keep_screenshot("fonts-window-converted");
@@ -146,8 +160,9 @@ TEST_F(FontsWindowTest, ConvertApplySaveThenABuiltInFontThenTwoLibraryFonts) {
     }
 
     const BuiltinFont& builtin = builtin_fonts()[1];
-    click("Fonts\u2026");
-    click(builtin.name);
+    ASSERT_NO_FATAL_FAILURE(open_fonts_window());
+    // The window's heading becomes the picked font's name.
+    ASSERT_NO_FATAL_FAILURE(click_until_changed(builtin.name, builtin.name));
     move_away();
     keep_screenshot("fonts-window-builtin-picked");
     {
@@ -165,11 +180,9 @@ TEST_F(FontsWindowTest, ConvertApplySaveThenABuiltInFontThenTwoLibraryFonts) {
         EXPECT_EQ(*saved.cels.front().cells, *document.cels.front().cells) << "a cell changed its glyph";
     }
 
-    click("Fonts\u2026");
-    click("Save document font");
-    click_at(replica_->last_rect("Name").center());  // the field after its label
-    key("ctrl+a");
-    xdotool("type --delay 30 'Pixel Art'");
+    ASSERT_NO_FATAL_FAILURE(open_fonts_window());
+    ASSERT_NO_FATAL_FAILURE(click_until_changed("Save document font", "Name"));
+    ASSERT_NO_FATAL_FAILURE(type_into_text_field("Name", "Pixel Art"));  // the field after its label
     // The replica's field does not take the focus from a replayed click: it takes the name as typed.
     replica_->editor().fonts.save_name = "Pixel Art";
     replica_->frames({});
@@ -185,14 +198,14 @@ TEST_F(FontsWindowTest, ConvertApplySaveThenABuiltInFontThenTwoLibraryFonts) {
         files.push_back(entry.path().filename().string());
     std::ranges::sort(files);
     EXPECT_EQ(files, (std::vector<std::string>{"Pixel Art 2.vorlafont", "Pixel Art.vorlafont"}));
-    const auto listed = capture();
-    ASSERT_TRUE(listed.has_value());
-    for (const char* row : {"Pixel Art", "Pixel Art 2"}) {
-        // A row with its name drawn holds more than the list's one ground colour.
-        const std::vector<Rgb> pixels = listed->pixels_in(replica_->rect(row));
-        const std::size_t ground = std::ranges::count(pixels, pixels.front());
-        EXPECT_LT(ground, pixels.size()) << row << " is not drawn where the replica lists it";
-    }
+    // A row with its name drawn holds more than the list's one ground colour.
+    const auto drawn = [&](const Screenshot& shot, const char* row) {
+        const std::vector<Rgb> pixels = shot.pixels_in(replica_->rect(row));
+        return !pixels.empty() && std::size_t(std::ranges::count(pixels, pixels.front())) < pixels.size();
+    };
+    const auto listed =
+        wait_for_picture([&](const Screenshot& now) { return drawn(now, "Pixel Art") && drawn(now, "Pixel Art 2"); });
+    EXPECT_TRUE(listed.has_value()) << "the library's rows are not drawn where the replica lists them";
     const auto font_file = read_file(library_folder() / "Pixel Art.vorlafont");
     const auto read_back = read_font_file(font_file);
     ASSERT_TRUE(read_back.has_value());
