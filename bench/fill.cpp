@@ -64,9 +64,11 @@ Session sample_session(std::size_t frame_count, bool empty) {
 }
 
 // One read of every cell and the positions of the empty ones, the cells both
-// fills find, in fresh memory: the least either must do.
+// fills find, written once into fresh memory taken at its final size: the
+// least either must do, whatever the way its list grows.
 void scan_into_fresh_points(const Grid& cel) {
     Points found;
+    found.reserve(cells);
     for (std::uint32_t i = 0; i < cells; ++i)
         if ((*cel.cells)[i].is_empty()) found.push_back({std::int32_t(i % side), std::int32_t(i / side)});
     benchmark::DoNotOptimize(found.data());

@@ -11,7 +11,8 @@
 // free memory back to the system, so both get fresh pages alike; the file is
 // in the page cache for both. "longest_step_ms" is the longest single step
 // (thread CPU time), what a worker (or an inline frame) is held for at once;
-// "steps_over_16ms" counts the steps longer than a frame.
+// "steps_over_16ms" counts the steps longer than a frame; "median_step_ms" and
+// "p999_step_ms" are the middle and the 99.9th percentile of all steps' times.
 //
 // BM_ResidentAfterOpen: the memory the program keeps once the project is open
 // (the load run step by step on a worker thread, as the editor runs it, and
@@ -39,6 +40,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ratio.hpp"
 #include "render_sample.hpp"
@@ -112,6 +114,7 @@ void BM_OpenProjectFile(benchmark::State& state) {
     const ProjectFile& file = project_file();
     double longest_ms = 0;
     std::uint64_t steps = 0, over_frame = 0;
+    std::vector<double> step_ms;
     bool failed = false;
     bench::time_against(
         state, release_free_memory, [&] { read_scan_and_make_cels(file); },
@@ -126,6 +129,7 @@ void BM_OpenProjectFile(benchmark::State& state) {
                 ProjectFileLoad::Step step = load->step();
                 const double took_ms = (bench::thread_seconds() - begin) * 1e3;
                 longest_ms = std::max(longest_ms, took_ms);
+                step_ms.push_back(took_ms);
                 over_frame += took_ms > 16 ? 1 : 0;
                 ++steps;
                 if (step.is_working()) continue;
@@ -144,6 +148,14 @@ void BM_OpenProjectFile(benchmark::State& state) {
     state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
     state.counters["steps_over_16ms"] =
         benchmark::Counter(static_cast<double>(over_frame), benchmark::Counter::kAvgIterations);
+    // A step's usual length beside the longest: on a busy machine a step is
+    // at times held far beyond what its work takes.
+    std::sort(step_ms.begin(), step_ms.end());
+    const auto quantile = [&](double q) {
+        return step_ms.empty() ? 0 : step_ms[std::size_t(q * double(step_ms.size() - 1))];
+    };
+    state.counters["median_step_ms"] = quantile(0.5);
+    state.counters["p999_step_ms"] = quantile(0.999);
     state.counters["file_bytes"] = static_cast<double>(file.size);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size));
 }
