@@ -7,8 +7,10 @@
 // was in use before.
 //
 // Memory: the cels read are warm on every side (made before the timing). The
-// flood and matching fills and their baseline, a plain scan, allocate a mark
-// per cell and a list of positions in fresh memory. The Fill tool's baseline is its floor: every cell read once and
+// flood fill and its baseline, a plain scan, allocate a mark per cell and a
+// list of positions in fresh memory; the matching fill keeps no marks, and
+// neither does its baseline, a plain scan into a list of positions in fresh
+// memory. The Fill tool's baseline is its floor: every cell read once and
 // every cell the fill writes written once into a cel in use (warm), so the
 // fill's op, its history step and its fresh memory are all above it. Undo and
 // redo exchange cells within memory in use, and so does their baseline, which
@@ -61,22 +63,30 @@ Session sample_session(std::size_t frame_count, bool empty) {
     return session;
 }
 
-// A fresh mark per cell, as the flood fill allocates, one read of every cell,
-// and the positions of the cells found, in fresh memory.
+// One read of every cell and the positions of the empty ones, the cells both
+// fills find, written once into fresh memory taken at its final size: the
+// least either must do, whatever the way its list grows.
 void scan_into_fresh_points(const Grid& cel) {
-    std::vector<std::uint8_t> marks(cells, 0);
     Points found;
+    found.reserve(cells);
     for (std::uint32_t i = 0; i < cells; ++i)
         if ((*cel.cells)[i].is_empty()) found.push_back({std::int32_t(i % side), std::int32_t(i / side)});
-    benchmark::DoNotOptimize(marks.data());
     benchmark::DoNotOptimize(found.data());
 }
 
-template <class Fill>
-void run_fill(benchmark::State& state, Fill fill) {
+// As scan_into_fresh_points, with the fresh mark per cell that a flood fill
+// needs to know where it has been.
+void scan_into_fresh_marks_and_points(const Grid& cel) {
+    std::vector<std::uint8_t> marks(cells, 0);
+    benchmark::DoNotOptimize(marks.data());
+    scan_into_fresh_points(cel);
+}
+
+template <class Baseline, class Fill>
+void run_fill(benchmark::State& state, Baseline baseline, Fill fill) {
     const Grid cel = sample_cel();
     time_against(
-        state, [&] { scan_into_fresh_points(cel); },
+        state, [&] { baseline(cel); },
         [&] {
             Points points = fill(cel);
             benchmark::DoNotOptimize(points.data());
@@ -85,12 +95,12 @@ void run_fill(benchmark::State& state, Fill fill) {
 }
 
 void BM_FloodFill(benchmark::State& state) {
-    run_fill(state, [](const Grid& cel) { return flood_fill(cel, 1, 0, Writes{}); });
+    run_fill(state, scan_into_fresh_marks_and_points, [](const Grid& cel) { return flood_fill(cel, 1, 0, Writes{}); });
 }
 BENCHMARK(BM_FloodFill)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MatchEverywhere(benchmark::State& state) {
-    run_fill(state, [](const Grid& cel) { return match_everywhere(cel, Cell{}, Writes{}); });
+    run_fill(state, scan_into_fresh_points, [](const Grid& cel) { return match_everywhere(cel, Cell{}, Writes{}); });
 }
 BENCHMARK(BM_MatchEverywhere)->UseManualTime()->Unit(benchmark::kMillisecond);
 

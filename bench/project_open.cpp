@@ -11,7 +11,15 @@
 // free memory back to the system, so both get fresh pages alike; the file is
 // in the page cache for both. "longest_step_ms" is the longest single step
 // (thread CPU time), what a worker (or an inline frame) is held for at once;
-// "steps_over_16ms" counts the steps longer than a frame.
+// "steps_over_16ms" counts the steps longer than a frame; "median_step_ms" and
+// "p999_step_ms" are the middle and the 99.9th percentile of all steps' times.
+//
+// BM_ResidentAfterOpen: the memory the program keeps once the project is open
+// (the load run step by step on a worker thread, as the editor runs it, and
+// dropped; the session made of the document on this thread), read from
+// /proc/self/statm, against the cells' own bytes (cells x the size of a
+// cell). The allocator hands its free memory back to the system before the
+// open, not after: what it keeps afterwards is counted, as the editor keeps it.
 //
 // BM_FirstFrameOfStart: a start with that file named on the command line up
 // to its first frame drawn (the editor made, the opening begun, one headless
@@ -20,14 +28,19 @@
 // cancels it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ratio.hpp"
 #include "render_sample.hpp"
@@ -101,6 +114,7 @@ void BM_OpenProjectFile(benchmark::State& state) {
     const ProjectFile& file = project_file();
     double longest_ms = 0;
     std::uint64_t steps = 0, over_frame = 0;
+    std::vector<double> step_ms;
     bool failed = false;
     bench::time_against(
         state, release_free_memory, [&] { read_scan_and_make_cels(file); },
@@ -115,6 +129,7 @@ void BM_OpenProjectFile(benchmark::State& state) {
                 ProjectFileLoad::Step step = load->step();
                 const double took_ms = (bench::thread_seconds() - begin) * 1e3;
                 longest_ms = std::max(longest_ms, took_ms);
+                step_ms.push_back(took_ms);
                 over_frame += took_ms > 16 ? 1 : 0;
                 ++steps;
                 if (step.is_working()) continue;
@@ -133,10 +148,65 @@ void BM_OpenProjectFile(benchmark::State& state) {
     state.counters["steps"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
     state.counters["steps_over_16ms"] =
         benchmark::Counter(static_cast<double>(over_frame), benchmark::Counter::kAvgIterations);
+    // A step's usual length beside the longest: on a busy machine a step is
+    // at times held far beyond what its work takes.
+    std::sort(step_ms.begin(), step_ms.end());
+    const auto quantile = [&](double q) {
+        return step_ms.empty() ? 0 : step_ms[std::size_t(q * double(step_ms.size() - 1))];
+    };
+    state.counters["median_step_ms"] = quantile(0.5);
+    state.counters["p999_step_ms"] = quantile(0.999);
     state.counters["file_bytes"] = static_cast<double>(file.size);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size));
 }
 BENCHMARK(BM_OpenProjectFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The program's resident bytes, from the second field of /proc/self/statm (pages).
+double resident_bytes() {
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return 0;
+    unsigned long size = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%lu %lu", &size, &resident) == 2;
+    std::fclose(statm);
+    return read ? double(resident) * double(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+void BM_ResidentAfterOpen(benchmark::State& state) {
+    const ProjectFile& file = project_file();
+    const double cell_bytes = double(file.cel_count) * side * side * sizeof(Cell);
+    double before = 0, after = 0;
+    for (auto _ : state) {
+        std::optional<Session> session;
+        release_free_memory();
+        before = resident_bytes();
+        std::optional<Document> opened;
+        std::thread worker([&] {
+            auto load = ProjectFileLoad::open(file.path);
+            if (!load) return;
+            for (;;) {
+                ProjectFileLoad::Step step = load->step();
+                if (step.is_working()) continue;
+                if (step.is_done()) opened = std::move(step.result());
+                return;
+            }
+        });
+        worker.join();
+        if (!opened) {
+            state.SkipWithError("the project did not open");
+            return;
+        }
+        session.emplace(Session::create(std::move(*opened)));
+        opened.reset();
+        after = resident_bytes();
+        benchmark::DoNotOptimize(session);
+    }
+    state.counters["cell_bytes"] = cell_bytes;
+    state.counters["resident_before_bytes"] = before;
+    state.counters["resident_bytes"] = after;
+    state.counters["resident_over_cells"] = after / cell_bytes;
+    state.counters["added_over_cells"] = (after - before) / cell_bytes;
+}
+BENCHMARK(BM_ResidentAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Made and dropped outside the times; the first frame drawn inside.
 void BM_FirstFrameOfStart(benchmark::State& state) {

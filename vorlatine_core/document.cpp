@@ -195,8 +195,9 @@ std::optional<Grid> Document::flatten_region(std::size_t frame, std::uint32_t x,
 }
 
 std::optional<ColorId> palette_index(const Palette& palette, Rgb color) {
-    const auto found = std::find(palette.begin(), palette.end(), color);
-    if (found == palette.end()) return std::nullopt;
+    const auto end = palette.begin() + std::ptrdiff_t(nameable_colors(palette));
+    const auto found = std::find(palette.begin(), end, color);
+    if (found == end) return std::nullopt;
     return static_cast<ColorId>(found - palette.begin());
 }
 

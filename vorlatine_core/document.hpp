@@ -1,6 +1,7 @@
 #pragma once
 // The document: canvas, palette, shared font, layers, frames, tags and one cel
 // per layer and frame.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -31,6 +32,12 @@ using Palette = std::vector<Rgb>;
 // The 64 colours of a new document, as 0x00RRGGBB words.
 extern const std::uint32_t default_palette_words[64];
 Palette default_palette();
+
+// How many entries of the palette a cell can name: all of them, up to
+// max_palette_size, as the value past those means "no colour" in a cell.
+inline std::size_t nameable_colors(const Palette& palette) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(palette.size(), max_palette_size));
+}
 
 struct Layer {
     std::string name;

@@ -12,6 +12,12 @@ namespace vorlatine {
 using GlyphId = std::uint32_t;
 using ColorId = std::uint32_t;
 
+// The colour field value that means "no colour" inside a cell. No palette
+// reaches it (see max_palette_size), so it can never name a real entry.
+inline constexpr ColorId no_color = 0xFFFF'FFFF;
+// The most colours a palette holds: every index below no_color.
+inline constexpr std::uint64_t max_palette_size = no_color;
+
 std::string glyph_id_debug(GlyphId id);  // "GlyphId(5)"
 std::string color_id_debug(ColorId id);  // "ColorId(5)"
 
@@ -22,13 +28,77 @@ struct CellGlyph {
     bool operator==(const CellGlyph&) const = default;
 };
 
-struct Cell {
-    std::optional<CellGlyph> glyph;
-    std::optional<ColorId> background;
+// The optional glyph of a cell in the size of its two numbers: absent when the
+// colour holds no_color, and then the identifier is always 0, so that equal
+// cells are equal bytes. It reads and writes as std::optional<CellGlyph> does;
+// a change goes through assignment, which keeps that rule.
+class OptionalGlyph {
+public:
+    using value_type = CellGlyph;
 
-    bool is_empty() const { return !glyph && !background; }
-    bool operator==(const Cell&) const = default;
+    constexpr OptionalGlyph() = default;
+    constexpr OptionalGlyph(std::nullopt_t) {}
+    constexpr OptionalGlyph(const CellGlyph& glyph) : value_(glyph) {
+        if (glyph.color == no_color) value_.id = 0;
+    }
+    constexpr OptionalGlyph(const std::optional<CellGlyph>& glyph)
+        : OptionalGlyph(glyph ? OptionalGlyph(*glyph) : OptionalGlyph()) {}
+
+    constexpr bool has_value() const { return value_.color != no_color; }
+    constexpr explicit operator bool() const { return has_value(); }
+    constexpr const CellGlyph& operator*() const { return value_; }
+    constexpr const CellGlyph* operator->() const { return &value_; }
+    constexpr CellGlyph value_or(const CellGlyph& other) const { return has_value() ? value_ : other; }
+    constexpr void reset() { value_ = CellGlyph{0, no_color}; }
+    constexpr operator std::optional<CellGlyph>() const {
+        return has_value() ? std::optional<CellGlyph>(value_) : std::nullopt;
+    }
+
+    constexpr bool operator==(const OptionalGlyph&) const = default;
+    constexpr bool operator==(const CellGlyph& glyph) const { return has_value() && value_ == glyph; }
+    constexpr bool operator==(std::nullopt_t) const { return !has_value(); }
+
+private:
+    CellGlyph value_{0, no_color};
 };
+
+// The optional background of a cell in the size of one colour: absent when it
+// holds no_color. It reads and writes as std::optional<ColorId> does.
+class OptionalColor {
+public:
+    using value_type = ColorId;
+
+    constexpr OptionalColor() = default;
+    constexpr OptionalColor(std::nullopt_t) {}
+    constexpr OptionalColor(ColorId color) : value_(color) {}
+    constexpr OptionalColor(const std::optional<ColorId>& color) : value_(color.value_or(no_color)) {}
+
+    constexpr bool has_value() const { return value_ != no_color; }
+    constexpr explicit operator bool() const { return has_value(); }
+    constexpr const ColorId& operator*() const { return value_; }
+    constexpr ColorId value_or(ColorId other) const { return has_value() ? value_ : other; }
+    constexpr void reset() { value_ = no_color; }
+    constexpr operator std::optional<ColorId>() const {
+        return has_value() ? std::optional<ColorId>(value_) : std::nullopt;
+    }
+
+    constexpr bool operator==(const OptionalColor&) const = default;
+    constexpr bool operator==(ColorId color) const { return has_value() && value_ == color; }
+    constexpr bool operator==(std::nullopt_t) const { return !has_value(); }
+
+private:
+    ColorId value_ = no_color;
+};
+
+struct Cell {
+    OptionalGlyph glyph;
+    OptionalColor background;
+
+    constexpr bool is_empty() const { return !glyph && !background; }
+    constexpr bool operator==(const Cell&) const = default;
+};
+
+static_assert(sizeof(Cell) == 12, "a cell is three 32-bit numbers");
 
 // A rectangle of cells, row-major. Copying a grid shares its cell vector; the
 // first write through a shared grid copies the vector.

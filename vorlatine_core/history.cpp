@@ -13,7 +13,7 @@ std::uint64_t reserved(const std::vector<T>& list) {
 
 std::uint64_t reserved(const std::string& text) { return std::max(text.capacity(), text.size()); }
 
-std::uint64_t cel_bytes(const Grid& cel) { return 20 * std::uint64_t{cel.cells->size()}; }
+std::uint64_t cel_bytes(const Grid& cel) { return history_bytes_per_cel_cell * std::uint64_t{cel.cells->size()}; }
 
 std::uint64_t tag_bytes(const std::vector<Tag>& tags) {
     std::uint64_t bytes = 40 * std::uint64_t{tags.size()};
@@ -38,7 +38,7 @@ std::uint64_t op_bytes(const ReorderFrame& op) { return tag_bytes(op.tags); }
 std::uint64_t op_bytes(const ReorderLayer&) { return 0; }
 std::uint64_t op_bytes(const SetFrameDuration&) { return 0; }
 std::uint64_t op_bytes(const SetLayer& op) { return reserved(op.name); }
-std::uint64_t op_bytes(const SetCells& op) { return 28 * reserved(op.changes); }
+std::uint64_t op_bytes(const SetCells& op) { return history_bytes_per_cell_change * reserved(op.changes); }
 std::uint64_t op_bytes(const SetPaletteEntry&) { return 0; }
 std::uint64_t op_bytes(const SetGlyphPixels& op) { return 8 * reserved(op.pixels); }
 

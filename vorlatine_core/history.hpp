@@ -15,6 +15,12 @@ namespace vorlatine {
 
 inline constexpr std::uint64_t default_history_budget = 536'870'912;
 
+// What a step is charged per cell of a cel it holds and per entry of a cell
+// change list. The numbers are fixed, not the sizes of today's records, so the
+// budget holds as many steps whatever a cell's layout in memory.
+inline constexpr std::uint64_t history_bytes_per_cel_cell = 20;
+inline constexpr std::uint64_t history_bytes_per_cell_change = 28;
+
 // Where a step happened; undo and redo make that layer and frame current.
 struct StepLocation {
     enum class Kind : std::uint8_t { LayerFrame = 0, Frame = 1, Nowhere = 2 };

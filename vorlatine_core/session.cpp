@@ -29,6 +29,17 @@ StepLocation location_of(const std::deque<HistoryStep>& steps) {
     return StepLocation::nowhere();
 }
 
+ColorId nearest_color(const Palette& palette, Rgb color) {
+    const auto distance = [color](Rgb other) {
+        const auto d = [](std::uint8_t a, std::uint8_t b) { return (int(a) - int(b)) * (int(a) - int(b)); };
+        return d(color.r, other.r) + d(color.g, other.g) + d(color.b, other.b);
+    };
+    ColorId best = 0;
+    for (std::size_t i = 1; i < nameable_colors(palette); ++i)
+        if (distance(palette[i]) < distance(palette[best])) best = static_cast<ColorId>(i);
+    return best;
+}
+
 }  // namespace
 
 Session Session::create(Document document) {
@@ -113,6 +124,9 @@ ColorId Session::find_or_add_color(Rgb color) {
     end_glyph_stroke();
     Palette& palette = document.palette;
     if (const auto index = palette_index(palette, color)) return *index;
+    // A palette that cells can name no further gets no more colours: the
+    // nearest one it has stands in.
+    if (palette.size() >= max_palette_size) return nearest_color(palette, color);
     palette.push_back(color);
     ++change_counter;
     ++palette_append_counter;

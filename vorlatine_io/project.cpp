@@ -271,7 +271,7 @@ std::expected<Cell, FormatError> parse_cell(const TextLines& lines, const Projec
     const auto read_color = [&](std::string_view field) -> std::expected<ColorId, FormatError> {
         auto id = parse_u32_field(lines.line_number(), field);
         if (!id) return id;
-        if (*id >= state.palette.size())
+        if (*id >= nameable_colors(state.palette))
             return std::unexpected(lines.error(document_message(DocumentError::UnknownColor, *id)));
         return id;
     };
@@ -318,7 +318,7 @@ const char* read_digits(const char* p, const char* end, std::uint32_t& value) {
 bool read_plain_row(std::string_view line, const ProjectReader::Cels& state, std::vector<Cell>& cells) {
     const char* p = line.data();
     const char* const end = p + line.size();
-    const std::size_t colors = state.palette.size();
+    const std::size_t colors = nameable_colors(state.palette);
     std::uint32_t count = 0;
     for (;;) {
         while (p < end && is_ascii_space(*p)) ++p;

@@ -68,5 +68,38 @@ TEST(Cell, EqualityComparesBothParts) {
     EXPECT_FALSE(glyph_cell(UINT32_MAX, 0).is_empty());
 }
 
+TEST(Cell, PartsReadAndWriteAsOptionals) {
+    Cell cell{CellGlyph{7, 3}, ColorId{5}};
+    ASSERT_TRUE(cell.glyph.has_value());
+    EXPECT_EQ(cell.glyph->id, 7u);
+    EXPECT_EQ((*cell.glyph).color, 3u);
+    EXPECT_EQ(cell.glyph, (CellGlyph{7, 3}));
+    EXPECT_EQ(std::optional<CellGlyph>(cell.glyph), (CellGlyph{7, 3}));
+    EXPECT_EQ(*cell.background, 5u);
+    EXPECT_EQ(std::optional<ColorId>(cell.background), 5u);
+
+    cell.glyph = std::nullopt;
+    cell.background = std::optional<ColorId>{};
+    EXPECT_FALSE(cell.glyph);
+    EXPECT_FALSE(cell.background);
+    EXPECT_EQ(std::optional<CellGlyph>(cell.glyph), std::nullopt);
+    EXPECT_EQ(cell, Cell{});
+
+    cell.background = 0;
+    EXPECT_EQ(cell.background, ColorId{0});
+    EXPECT_NE(cell, Cell{});
+}
+
+TEST(Cell, TheLargestColorMeansNoneAndEveryOtherIsKept) {
+    // A glyph without colour is no glyph, whatever its identifier said.
+    EXPECT_EQ((Cell{CellGlyph{9, no_color}, std::nullopt}), Cell{});
+    EXPECT_TRUE((Cell{CellGlyph{9, no_color}, no_color}).is_empty());
+    const ColorId largest = no_color - 1;
+    const Cell kept{CellGlyph{UINT32_MAX, largest}, largest};
+    EXPECT_EQ(kept.glyph, (CellGlyph{UINT32_MAX, largest}));
+    EXPECT_EQ(kept.background, largest);
+    EXPECT_EQ(max_palette_size, std::uint64_t{no_color});
+}
+
 }  // namespace
 }  // namespace vorlatine

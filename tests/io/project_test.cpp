@@ -242,6 +242,8 @@ TEST(ProjectFormat, FormatErrorsNameTheLine) {
         {{{17, E::Replace, "  65:2:0 ."}}, 17, "unknown color 2"},
         {{{17, E::Replace, "  65:1:2 ."}}, 17, "unknown color 2"},
         {{{17, E::Replace, "  -:-:4294967295 ."}}, 17, "unknown color 4294967295"},
+        {{{17, E::Replace, "  65:4294967295:- ."}}, 17, "unknown color 4294967295"},
+        {{{17, E::Replace, "  65:4294967295:-  \t."}}, 17, "unknown color 4294967295"},
         {{{17, E::Replace, "  x:1:0 ."}}, 17, "`x` is not a valid number"},
         {{{17, E::Replace, "  4294967296:1:0 ."}}, 17, "`4294967296` is not a valid number"},
         {{{17, E::Replace, "  65:1:0 .\xC2\xA0."}}, 17, "expected 2 cells, found 3"},

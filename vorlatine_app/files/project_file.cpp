@@ -57,8 +57,13 @@ ProjectFileLoad ProjectFileLoad::from_text(std::shared_ptr<const std::string> te
 }
 
 ProjectFileLoad::Step ProjectFileLoad::step() {
-    if (reading_) return read_step();
-    return load_step(0);
+    if (!reading_) return load_step(0);
+    const bool first = steps_done == 0;
+    Step step = read_step();
+    // The first step goes on with the text of a file it read whole, so that a small project opens in one step.
+    while (first && step.is_working() && !reading_ && step.work() < project_first_step_work)
+        step = load_step(step.work());
+    return step;
 }
 
 ProjectFileLoad::Step ProjectFileLoad::read_step() {
@@ -92,14 +97,8 @@ ProjectFileLoad::Step ProjectFileLoad::read_step() {
     reading_.reset();
     steps_done = read_steps_;
     steps_total = read_steps_ + load_->steps_total;
-    // What is left of this step's bytes goes to the text, so a small project opens in one step.
-    std::uint64_t work = got;
-    for (;;) {
-        if (work >= project_read_step_bytes) return Step::working(work);
-        Step step = load_step(work);
-        if (!step.is_working()) return step;
-        work = step.work();
-    }
+    // The text's first step goes with it, so that the step does some work even when the file ended at its start.
+    return load_step(got);
 }
 
 ProjectFileLoad::Step ProjectFileLoad::load_step(std::uint64_t work_before) {

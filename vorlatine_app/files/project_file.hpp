@@ -18,10 +18,15 @@
 namespace vorlatine {
 
 // Bytes of the file read by one step, and of its text read by one step: each
-// takes a few milliseconds, most of it for fresh memory (the file's buffer,
-// the cels' cells).
-inline constexpr std::size_t project_read_step_bytes = std::size_t{256} << 10;
-inline constexpr std::size_t project_text_step_bytes = std::size_t{64} << 10;
+// takes well under a millisecond on an idle machine, most of it for fresh
+// memory (the file's buffer, the cels' cells), so that even on a machine busy
+// enough to slow it twentyfold a step stays within a frame.
+inline constexpr std::size_t project_read_step_bytes = std::size_t{64} << 10;
+inline constexpr std::size_t project_text_step_bytes = std::size_t{16} << 10;
+// The work (bytes of the file read, and twice the bytes of its text read) up
+// to which the first step of a file it read whole goes on with its text, so
+// that a small project opens in one step.
+inline constexpr std::size_t project_first_step_work = std::size_t{256} << 10;
 // What is read first and checked to begin a project before the rest is read.
 inline constexpr std::size_t project_start_bytes = 4096;
 
@@ -44,9 +49,10 @@ public:
     static ProjectFileLoad from_text(std::shared_ptr<const std::string> text);
 
     // The first step reads the file's start and refuses a file whose first line
-    // is no project header; each later step reads 256 KiB of the file or about
-    // 64 KiB of its text. The step that reads the file's end goes on with the
-    // text for what is left of a step's bytes, so a small project opens in one step.
+    // is no project header; each later step reads 64 KiB of the file or about
+    // 16 KiB of its text. The step that reads the file's end goes on with one
+    // step of the text; the first step with as many as project_first_step_work
+    // allows, so a small project opens in one step.
     Step step();
 
     std::uint32_t steps_done = 0;

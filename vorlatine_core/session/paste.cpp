@@ -29,7 +29,7 @@ std::optional<Shared<Font>> match_glyphs(Clipboard& clip, const Shared<Font>& ta
         if (!cell.glyph) continue;
         const GlyphId from = cell.glyph->id;
         if (auto known = mapping.find(from); known != mapping.end()) {
-            cell.glyph->id = known->second;
+            cell.glyph = CellGlyph{known->second, cell.glyph->color};
             continue;
         }
         const Glyph* glyph = source.glyph(from);
@@ -50,7 +50,7 @@ std::optional<Shared<Font>> match_glyphs(Clipboard& clip, const Shared<Font>& ta
             added.emplace(std::move(key), chosen);
         }
         mapping.emplace(from, chosen);
-        cell.glyph->id = chosen;
+        cell.glyph = CellGlyph{chosen, cell.glyph->color};
     }
     return prepared;
 }

@@ -27,7 +27,7 @@ CellT painted(const CellT& old, std::optional<GlyphId> glyph, const Color& color
             cell.glyph.reset();
         }
     } else if (writes.color && cell.glyph) {
-        cell.glyph->color = color;
+        cell.glyph = typename decltype(cell.glyph)::value_type{cell.glyph->id, color};
     }
     if (writes.background) cell.background = background;
     return cell;

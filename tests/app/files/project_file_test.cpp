@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "support/font_files.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_io/builtin.hpp"
@@ -62,6 +64,30 @@ TEST(ProjectFileLoad, ASmallProjectOpensInOneStep) {
     ProjectFileLoad::Step step = load->step();
     ASSERT_TRUE(step.is_done());
     EXPECT_EQ(step.result().width, 9u);
+}
+
+TEST(ProjectFileLoad, NoStepDoesMoreThanAPieceOfTheFileAndAStepOfItsText) {
+    TempFolder folder;
+    const std::string text = project_over_pieces();
+    testing::write_file(folder / "big.vorlatine", text);
+    std::size_t longest_line = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        longest_line = std::max(longest_line, end - start + 1);
+        start = end + 1;
+    }
+    // A text step may run past its bytes by one line; its work counts its bytes twice.
+    const std::uint64_t most = project_read_step_bytes + 2 * (project_text_step_bytes + longest_line);
+    auto load = ProjectFileLoad::open(folder / "big.vorlatine");
+    ASSERT_TRUE(load);
+    for (bool first = true;; first = false) {
+        ProjectFileLoad::Step step = load->step();
+        ASSERT_FALSE(step.is_failed()) << step.error().display();
+        if (!first) {
+            EXPECT_LE(step.work(), most);
+        }
+        if (step.is_done()) break;
+    }
 }
 
 TEST(ProjectFileLoad, WhatIsNoProjectFileIsRefusedBeforeItIsRead) {
