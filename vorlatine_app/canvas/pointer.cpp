@@ -26,11 +26,11 @@ bool has_button_event(const InputEvents& events, MouseButton button, bool presse
     return false;
 }
 
-// Where the frame's first release of the button happened; none without one.
-std::optional<Vec2> release_position(const InputEvents& events, MouseButton button) {
+// Where the frame's first press (or release) of the button happened; none without one.
+std::optional<Vec2> button_event_position(const InputEvents& events, MouseButton button, bool pressed) {
     for (const InputEvent& event : events) {
-        const auto* release = std::get_if<PointerButtonEvent>(&event);
-        if (release && release->button == button && !release->pressed) return Vec2{release->x, release->y};
+        const auto* found = std::get_if<PointerButtonEvent>(&event);
+        if (found && found->button == button && found->pressed == pressed) return Vec2{found->x, found->y};
     }
     return std::nullopt;
 }
@@ -53,7 +53,7 @@ void pointer_step(SessionPort& port, const FrameInput& input, const CanvasWidget
         } else {
             // A busy frame can bring the last movement and the release together: the gesture is dragged to
             // where the button went up before it ends there.
-            const std::optional<Vec2> released = release_position(input.events, button);
+            const std::optional<Vec2> released = button_event_position(input.events, button, false);
             const HoveredCell end = released ? cell_at(image, cell, *released) : at;
             port.pointer_dragged(end.column, end.row);
             port.pointer_released(*open, end.column, end.row);
@@ -62,13 +62,22 @@ void pointer_step(SessionPort& port, const FrameInput& input, const CanvasWidget
 
     for (const PointerButton button : {PointerButton::Left, PointerButton::Right}) {
         const MouseButton mouse = mouse_button(button);
-        const bool pressed = has_button_event(input.events, mouse, true);
-        if (widget.drag_started && input.button_down(mouse) && pressed) {
-            port.pointer_pressed(button, at.column, at.row);
-        } else if (widget.hovered && pressed && has_button_event(input.events, mouse, false)) {
-            // Press and release within one frame: still a click.
-            port.pointer_pressed(button, at.column, at.row);
-            port.pointer_released(button, at.column, at.row);
+        const std::optional<Vec2> pressed_at = button_event_position(input.events, mouse, true);
+        if (!pressed_at) continue;
+        // A busy frame can bring the press and the movements after it together: the gesture starts where the
+        // button went down and is dragged on to where the pointer is.
+        const HoveredCell start = cell_at(image, cell, *pressed_at);
+        if (widget.drag_started && input.button_down(mouse)) {
+            port.pointer_pressed(button, start.column, start.row);
+            if (start != at) port.pointer_dragged(at.column, at.row);
+        } else if (widget.hovered) {
+            if (const std::optional<Vec2> released_at = button_event_position(input.events, mouse, false)) {
+                // Press and release within one frame: still a click, or a stroke between the two.
+                const HoveredCell end = cell_at(image, cell, *released_at);
+                port.pointer_pressed(button, start.column, start.row);
+                if (end != start) port.pointer_dragged(end.column, end.row);
+                port.pointer_released(button, end.column, end.row);
+            }
         }
     }
 }

@@ -82,8 +82,8 @@ TEST(PointerStep, APressAndReleaseInOneFrameIsOneClickAtOneCell) {
 
 TEST(PointerStep, AStrokeIsPressDragsAndRelease) {
     RecordingPort port;
-    pointer_step(port, frame_at({95, 49}, {button_event(MouseButton::Primary, true)}, true), {true, true, Vec2{95, 49}},
-                 image, cell);
+    pointer_step(port, frame_at({95, 49}, {button_event(MouseButton::Primary, true, 95, 49)}, true),
+                 {true, true, Vec2{95, 49}}, image, cell);
     // The interaction position wins over the pointer's.
     pointer_step(port, frame_at({300, 300}, {}, true), {false, false, Vec2{131, 71}}, image, cell);
     pointer_step(port, frame_at({141, 71}, {button_event(MouseButton::Primary, false, 141, 71)}), over, image, cell);
@@ -103,18 +103,37 @@ TEST(PointerStep, AReleaseInTheFrameOfTheLastMovementEndsWhereTheButtonWentUp) {
     EXPECT_EQ(port.calls, (std::vector<std::string>{"press left 2,1", "drag 6,1", "release left 6,1"}));
 }
 
+// A busy frame brings the press and the movement after it together: the stroke starts where the button went
+// down and is dragged on to where the pointer is.
+TEST(PointerStep, APressInTheFrameOfTheFirstMovementStartsWhereTheButtonWentDown) {
+    RecordingPort port;
+    pointer_step(port,
+                 frame_at({165, 75}, {button_event(MouseButton::Primary, true, 125, 75), PointerMoved{165, 75}}, true),
+                 pressing, image, cell);
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"press left 2,1", "drag 6,1"}));
+    port.calls.clear();
+    port.open.reset();
+    // Press, movement and release in one frame: a stroke between the two.
+    pointer_step(port,
+                 frame_at({300, 300}, {button_event(MouseButton::Primary, true, 125, 75), PointerMoved{165, 75},
+                                       button_event(MouseButton::Primary, false, 165, 75), PointerMoved{300, 300}}),
+                 over, image, cell);
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"press left 2,1", "drag 6,1", "release left 6,1"}));
+}
+
 TEST(PointerStep, APressWhileAStaleGestureIsOpenFinishesItFirst) {
     RecordingPort port;
     port.open = PointerButton::Left;
-    pointer_step(port, frame_at({105, 55}, {button_event(MouseButton::Primary, true)}, true), pressing, image, cell);
+    pointer_step(port, frame_at({105, 55}, {button_event(MouseButton::Primary, true, 105, 55)}, true), pressing, image,
+                 cell);
     EXPECT_EQ(port.calls, (std::vector<std::string>{"finish", "press left 0,0"}));
     EXPECT_EQ(port.open, PointerButton::Left);
 }
 
 TEST(PointerStep, TheSecondaryButtonWorksTheSameWay) {
     RecordingPort port;
-    pointer_step(port, frame_at({105, 55}, {button_event(MouseButton::Secondary, true)}, false, true), pressing, image,
-                 cell);
+    pointer_step(port, frame_at({105, 55}, {button_event(MouseButton::Secondary, true, 105, 55)}, false, true),
+                 pressing, image, cell);
     pointer_step(port, frame_at({115, 55}, {button_event(MouseButton::Secondary, false, 115, 55)}), over, image, cell);
     EXPECT_EQ(port.calls, (std::vector<std::string>{"press right 0,0", "drag 1,0", "release right 1,0"}));
 }
@@ -145,7 +164,8 @@ const CanvasPlacement panning{image, cell, true};
 TEST(PassPointer, APanMidStrokeMakesNoCallsAndTheLineThenContinuesFromTheLastCell) {
     Session session = session_of(20, 10);
     SessionPointer port(session);
-    pass_pointer(port, true, placed, frame_at({105, 55}, {button_event(MouseButton::Primary, true)}, true), pressing);
+    pass_pointer(port, true, placed, frame_at({105, 55}, {button_event(MouseButton::Primary, true, 105, 55)}, true),
+                 pressing);
     pass_pointer(port, true, placed, frame_at({125, 55}, {}, true), over);
     const std::uint64_t before_pan = session.change_counter;
     // Space held: the pointer moves on, across cells, with the button down.
@@ -166,7 +186,8 @@ TEST(PassPointer, PlaybackFreezesAStrokeThatEndsWithALaterRelease) {
     Session session = session_of(20, 10);
     session.set_left_tool(Tool::Line);
     SessionPointer port(session);
-    pass_pointer(port, true, placed, frame_at({105, 55}, {button_event(MouseButton::Primary, true)}, true), pressing);
+    pass_pointer(port, true, placed, frame_at({105, 55}, {button_event(MouseButton::Primary, true, 105, 55)}, true),
+                 pressing);
     // Playback: the pointer moves and the button comes up, and the Session hears nothing.
     pass_pointer(port, false, placed, frame_at({155, 55}, {}, true), over);
     pass_pointer(port, false, placed, frame_at({155, 95}, {button_event(MouseButton::Primary, false, 155, 95)}), over);
