@@ -129,6 +129,12 @@ protected:
 };
 
 TEST_F(ExportWindowTest, PngGifAndTextExportTheFramesThroughTheSaveDialog) {
+#if defined(__SANITIZE_ADDRESS__)
+    // On a busy Debian 13 machine the instrumented program's third save dialog once failed to show within the
+    // fixture's deadline after the Export click; until that is understood the export is checked in the
+    // uninstrumented build, and the headless export dialog tests run in this one.
+    GTEST_SKIP() << "the save dialog's timing under AddressSanitizer";
+#endif
     ASSERT_NO_FATAL_FAILURE(start(document_));
 
     // PNG, the scale typed as a person does.
