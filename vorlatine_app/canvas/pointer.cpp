@@ -18,14 +18,6 @@ MouseButton mouse_button(PointerButton button) {
     return button == PointerButton::Left ? MouseButton::Primary : MouseButton::Secondary;
 }
 
-bool has_button_event(const InputEvents& events, MouseButton button, bool pressed) {
-    for (const InputEvent& event : events) {
-        const auto* press = std::get_if<PointerButtonEvent>(&event);
-        if (press && press->button == button && press->pressed == pressed) return true;
-    }
-    return false;
-}
-
 // Where the frame's first press (or release) of the button happened; none without one.
 std::optional<Vec2> button_event_position(const InputEvents& events, MouseButton button, bool pressed) {
     for (const InputEvent& event : events) {
@@ -45,7 +37,7 @@ void pointer_step(SessionPort& port, const FrameInput& input, const CanvasWidget
 
     if (const std::optional<PointerButton> open = port.open_pointer_button()) {
         const MouseButton button = mouse_button(*open);
-        if (has_button_event(input.events, button, true)) {
+        if (button_event_position(input.events, button, true)) {
             // The release of the earlier press never came.
             port.finish_interaction();
         } else if (input.button_down(button)) {
