@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "vorlatine_render/cell_paint.hpp"
@@ -274,62 +275,77 @@ struct Averaging {
 };
 
 // Blocks inside single cells: each output pixel takes its lit count from its glyph's block counts, and is one
-// colour, or the mean of two in a cell with a background, so that hardly any pixel divides.
+// colour, or the mean of two in a cell with a background, so that hardly any pixel divides. A cell's blocks are
+// written for all the output rows it spans at once, so that what each cell costs beyond its pixels is paid once.
 void average_aligned(const Averaging& a, const ReducedRect& rect, std::uint32_t blocks_across,
-                     std::uint32_t blocks_down, std::uint8_t* out) {
+                     std::uint32_t blocks_down, std::uint8_t* out, std::size_t row_pixels) {
     const std::uint32_t first_cell = rect.x / blocks_across, x_end = rect.x + rect.width;
     const std::uint32_t end_cell = (x_end - 1) / blocks_across + 1;
-    for (std::uint32_t q = 0; q < rect.height; ++q) {
-        const std::uint32_t y = rect.y + q;
-        const CountedCell* row = a.cells.row(y / blocks_down);
-        const std::size_t phase = std::size_t{y % blocks_down} * blocks_across;
+    const std::uint32_t y_end = rect.y + rect.height;
+    const std::size_t row_bytes = row_pixels * 4;
+    const std::uint64_t half = (a.block / 2) * lanes(Rgb{1, 1, 1});
+    for (std::uint32_t y = rect.y; y < y_end;) {
+        const std::uint32_t cell_row = y / blocks_down;
+        const std::uint32_t k0 = y % blocks_down;
+        const std::uint32_t k1 = std::min(blocks_down, y_end - cell_row * blocks_down);
+        const CountedCell* row = a.cells.row(cell_row);
+        std::uint8_t* at = out;
         for (std::uint32_t c = first_cell; c < end_cell; ++c) {
             const CountedCell& cell = row[c - first_cell];
             const std::uint32_t from = c == first_cell ? rect.x - c * blocks_across : 0;
             const std::uint32_t to = std::min(blocks_across, x_end - c * blocks_across);
+            // Calls put(lit count, pixel) for each block of the cell in the rectangle, row by row.
+            const auto each_block = [&](auto put) {
+                std::uint8_t* line = at;
+                for (std::uint32_t k = k0; k < k1; ++k, line += row_bytes) {
+                    const std::uint16_t* lits = cell.counts + std::size_t{k} * blocks_across;
+                    std::uint8_t* pixel = line;
+                    for (std::uint32_t b = from; b < to; ++b, pixel += 4) put(lits[b], pixel);
+                }
+            };
             if (cell.counts == nullptr) {
                 const std::uint32_t word = cell.has_background ? cell.background_word : 0;
-                for (std::uint32_t b = from; b < to; ++b, out += 4) std::memcpy(out, &word, 4);
-                continue;
-            }
-            const std::uint16_t* lits = cell.counts + phase;
-            if (!cell.has_background) {
-                // The glyph's colour, as opaque as the block is lit.
-                for (std::uint32_t b = from; b < to; ++b, out += 4) {
-                    const std::uint32_t lit = lits[b];
-                    const std::uint32_t word = lit != 0 ? cell.glyph_word : 0;
-                    std::memcpy(out, &word, 4);
-                    out[3] = a.alpha(lit);
+                std::uint8_t* line = at;
+                for (std::uint32_t k = k0; k < k1; ++k, line += row_bytes) {
+                    for (std::uint32_t b = 0; b < to - from; ++b) std::memcpy(line + std::size_t{b} * 4, &word, 4);
                 }
+            } else if (!cell.has_background) {
+                // The glyph's colour, as opaque as the block is lit.
+                each_block([&](std::uint32_t lit, std::uint8_t* pixel) {
+                    const std::uint32_t word = lit != 0 ? cell.glyph_word : 0;
+                    std::memcpy(pixel, &word, 4);
+                    pixel[3] = a.alpha(lit);
+                });
             } else if (a.lane_shift != 0) {
                 // A block of 2^k pixels, at most 256: all three channels of the rounded mean in one multiply-add.
-                const std::uint64_t half = (a.block / 2) * lanes(Rgb{1, 1, 1});
-                for (std::uint32_t b = from; b < to; ++b, out += 4) {
-                    const std::uint64_t lit = lits[b];
+                each_block([&](std::uint64_t lit, std::uint8_t* pixel) {
                     const std::uint64_t sum = lit * cell.glyph_lanes + (a.block - lit) * cell.background_lanes + half;
                     const std::uint64_t mean = sum >> a.lane_shift;
-                    out[0] = static_cast<std::uint8_t>(mean);
-                    out[1] = static_cast<std::uint8_t>(mean >> 16);
-                    out[2] = static_cast<std::uint8_t>(mean >> 32);
-                    out[3] = 255;
-                }
+                    pixel[0] = static_cast<std::uint8_t>(mean);
+                    pixel[1] = static_cast<std::uint8_t>(mean >> 16);
+                    pixel[2] = static_cast<std::uint8_t>(mean >> 32);
+                    pixel[3] = 255;
+                });
             } else {
-                for (std::uint32_t b = from; b < to; ++b, out += 4) {
-                    const std::uint64_t lit = lits[b];
+                each_block([&](std::uint64_t lit, std::uint8_t* pixel) {
                     for (int k = 0; k < 3; ++k) {
-                        out[k] = static_cast<std::uint8_t>(a.rounded(
+                        pixel[k] = static_cast<std::uint8_t>(a.rounded(
                             lit * channel(cell.glyph_lanes, k) + (a.block - lit) * channel(cell.background_lanes, k),
                             a.block));
                     }
-                    out[3] = 255;
-                }
+                    pixel[3] = 255;
+                });
             }
+            at += std::size_t{to - from} * 4;
         }
+        out += (k1 - k0) * row_bytes;
+        y += k1 - k0;
     }
 }
 
 // Any layout: each block sums the spans it has in each cell it meets.
-void average_spans(const Averaging& a, const Spans& columns, const Spans& rows, std::uint8_t* out) {
+void average_spans(const Averaging& a, const Spans& columns, const Spans& rows, std::uint8_t* out,
+                   std::size_t row_pixels) {
     struct BlockRow {
         const CountedCell* cells;
         const Span* span;
@@ -337,6 +353,7 @@ void average_spans(const Averaging& a, const Spans& columns, const Spans& rows, 
     std::vector<BlockRow> block_rows;
     const std::uint32_t stride = a.stride;
     const std::size_t height = rows.first.size() - 1, width = columns.first.size() - 1;
+    const std::size_t row_gap = (row_pixels - width) * 4;
     for (std::size_t q = 0; q < height; ++q) {
         block_rows.clear();
         for (std::uint32_t k = rows.first[q]; k < rows.first[q + 1]; ++k) {
@@ -375,6 +392,59 @@ void average_spans(const Averaging& a, const Spans& columns, const Spans& rows, 
             for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>(a.rounded(sum[c], opaque));
             out[3] = a.alpha(opaque);
         }
+        out += row_gap;
+    }
+}
+
+// The visible cels of a frame that can be drawn so, or why it cannot.
+std::expected<std::vector<const Grid*>, RenderError> check_averaged(const Document& document, std::size_t frame,
+                                                                    CellShape shape, std::uint32_t reduction,
+                                                                    const ReducedRect& rect) {
+    if (reduction == 0) return std::unexpected(RenderError{RenderError::BadScale});
+    if (frame >= document.frames.size()) return std::unexpected(RenderError{RenderError::NoSuchFrame});
+    const ReducedRect bounds = averaged_bounds(document, shape, reduction);
+    if (rect.width == 0 || rect.height == 0 || std::uint64_t{rect.x} + rect.width > bounds.width ||
+        std::uint64_t{rect.y} + rect.height > bounds.height)
+        return std::unexpected(RenderError{RenderError::OutsideCanvas});
+    if (std::uint64_t{rect.width} * rect.height > max_render_pixels)
+        return std::unexpected(RenderError{RenderError::TooLarge});
+    std::optional<std::vector<const Grid*>> visible = document.visible_cels(frame);
+    if (!visible) return std::unexpected(RenderError{RenderError::OutsideCanvas});
+    return std::move(*visible);
+}
+
+// Draws a checked rectangle with its top-left pixel at `out`, rows `row_pixels` pixels apart.
+void draw_averaged(const Document& document, const std::vector<const Grid*>& visible, CellShape shape,
+                   std::uint32_t reduction, const ReducedRect& rect, std::uint8_t* out, std::size_t row_pixels) {
+    const CellGeometry geo = cell_geometry(*document.font, shape);
+    const std::uint64_t d = reduction;
+    // The scale-1 picture is at most 64 x 1024 pixels a side, so 32 bits hold its coordinates.
+    const auto full_width = static_cast<std::uint32_t>(std::uint64_t{geo.width} * document.width);
+    const auto full_height = static_cast<std::uint32_t>(std::uint64_t{geo.height} * document.height);
+    const Spans columns =
+        spans_of(rect.x, std::uint64_t{rect.x} + rect.width, d, full_width, geo.width, geo.glyph_x, geo.font_width);
+    const Spans rows =
+        spans_of(rect.y, std::uint64_t{rect.y} + rect.height, d, full_height, geo.height, geo.glyph_y, geo.font_height);
+
+    const bool aligned = geo.width % d == 0 && geo.height % d == 0;
+    GlyphCounts counts(*document.font,
+                       aligned ? std::optional<BlockLayout>(BlockLayout{reduction, geo}) : std::nullopt);
+    CountedRows cells(
+        document, visible, counts, columns.first_cell, columns.end_cell - columns.first_cell,
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(d / geo.height + 2, rows.end_cell - rows.first_cell)));
+    Averaging averaging{cells, counts.stride(), d * d, Rounding(d * d), {}};
+    if (averaging.block < 4096) {
+        averaging.alpha_of.resize(averaging.block + 1);
+        for (std::uint64_t n = 0; n <= averaging.block; ++n)
+            averaging.alpha_of[n] = static_cast<std::uint8_t>(averaging.rounded(255 * n, averaging.block));
+    }
+    if (averaging.block >= 2 && averaging.block <= 256 && std::has_single_bit(averaging.block)) {
+        averaging.lane_shift = static_cast<std::uint32_t>(std::countr_zero(averaging.block));
+    }
+    if (aligned) {
+        average_aligned(averaging, rect, geo.width / reduction, geo.height / reduction, out, row_pixels);
+    } else {
+        average_spans(averaging, columns, rows, out, row_pixels);
     }
 }
 
@@ -390,50 +460,25 @@ ReducedRect averaged_bounds(const Document& document, CellShape shape, std::uint
 std::expected<void, RenderError> render_averaged_into(const Document& document, std::size_t frame, CellShape shape,
                                                       std::uint32_t reduction, const ReducedRect& rect,
                                                       RenderedImage& image) {
-    if (reduction == 0) return std::unexpected(RenderError{RenderError::BadScale});
-    if (frame >= document.frames.size()) return std::unexpected(RenderError{RenderError::NoSuchFrame});
-    const ReducedRect bounds = averaged_bounds(document, shape, reduction);
-    if (rect.width == 0 || rect.height == 0 || std::uint64_t{rect.x} + rect.width > bounds.width ||
-        std::uint64_t{rect.y} + rect.height > bounds.height)
-        return std::unexpected(RenderError{RenderError::OutsideCanvas});
-    if (std::uint64_t{rect.width} * rect.height > max_render_pixels)
-        return std::unexpected(RenderError{RenderError::TooLarge});
-    const std::optional<std::vector<const Grid*>> visible = document.visible_cels(frame);
-    if (!visible) return std::unexpected(RenderError{RenderError::OutsideCanvas});
-
-    const CellGeometry geo = cell_geometry(*document.font, shape);
-    const std::uint64_t d = reduction;
-    // The scale-1 picture is at most 64 x 1024 pixels a side, so 32 bits hold its coordinates.
-    const auto full_width = static_cast<std::uint32_t>(std::uint64_t{geo.width} * document.width);
-    const auto full_height = static_cast<std::uint32_t>(std::uint64_t{geo.height} * document.height);
-    const Spans columns =
-        spans_of(rect.x, std::uint64_t{rect.x} + rect.width, d, full_width, geo.width, geo.glyph_x, geo.font_width);
-    const Spans rows =
-        spans_of(rect.y, std::uint64_t{rect.y} + rect.height, d, full_height, geo.height, geo.glyph_y, geo.font_height);
-
-    const bool aligned = geo.width % d == 0 && geo.height % d == 0;
-    GlyphCounts counts(*document.font,
-                       aligned ? std::optional<BlockLayout>(BlockLayout{reduction, geo}) : std::nullopt);
-    CountedRows cells(
-        document, *visible, counts, columns.first_cell, columns.end_cell - columns.first_cell,
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(d / geo.height + 2, rows.end_cell - rows.first_cell)));
+    const auto visible = check_averaged(document, frame, shape, reduction, rect);
+    if (!visible) return std::unexpected(visible.error());
     image.width = rect.width;
     image.height = rect.height;
     image.rgba.resize(std::size_t{rect.width} * rect.height * 4);
-    Averaging averaging{cells, counts.stride(), d * d, Rounding(d * d), {}};
-    if (averaging.block < 4096) {
-        averaging.alpha_of.resize(averaging.block + 1);
-        for (std::uint64_t n = 0; n <= averaging.block; ++n)
-            averaging.alpha_of[n] = static_cast<std::uint8_t>(averaging.rounded(255 * n, averaging.block));
-    }
-    if (averaging.block >= 2 && averaging.block <= 256 && std::has_single_bit(averaging.block)) {
-        averaging.lane_shift = static_cast<std::uint32_t>(std::countr_zero(averaging.block));
-    }
-    if (aligned) {
-        average_aligned(averaging, rect, geo.width / reduction, geo.height / reduction, image.rgba.data());
-    } else {
-        average_spans(averaging, columns, rows, image.rgba.data());
-    }
+    draw_averaged(document, *visible, shape, reduction, rect, image.rgba.data(), rect.width);
+    return {};
+}
+
+std::expected<void, RenderError> render_averaged_at(const Document& document, std::size_t frame, CellShape shape,
+                                                    std::uint32_t reduction, const ReducedRect& rect,
+                                                    RenderedImage& image, std::uint32_t x, std::uint32_t y) {
+    const auto visible = check_averaged(document, frame, shape, reduction, rect);
+    if (!visible) return std::unexpected(visible.error());
+    if (std::uint64_t{x} + rect.width > image.width || std::uint64_t{y} + rect.height > image.height ||
+        image.rgba.size() != std::size_t{image.width} * image.height * 4)
+        return std::unexpected(RenderError{RenderError::OutsideCanvas});
+    draw_averaged(document, *visible, shape, reduction, rect,
+                  image.rgba.data() + (std::size_t{y} * image.width + x) * 4, image.width);
     return {};
 }
 

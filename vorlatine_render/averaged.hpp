@@ -31,5 +31,10 @@ ReducedRect averaged_bounds(const Document& document, CellShape shape, std::uint
 std::expected<void, RenderError> render_averaged_into(const Document& document, std::size_t frame, CellShape shape,
                                                       std::uint32_t reduction, const ReducedRect& rect,
                                                       RenderedImage& image);
+// The same drawn into a part of `image`, which keeps its size: its pixels (x, y) on take the rectangle. Refuses
+// as above, and with OutsideCanvas where the rectangle at (x, y) does not fit in the image.
+std::expected<void, RenderError> render_averaged_at(const Document& document, std::size_t frame, CellShape shape,
+                                                    std::uint32_t reduction, const ReducedRect& rect,
+                                                    RenderedImage& image, std::uint32_t x, std::uint32_t y);
 
 }  // namespace vorlatine

@@ -47,6 +47,35 @@ TEST(RenderAveraged, EqualsTheBoxAverageOfTheScaleOnePicture) {
     }
 }
 
+TEST(RenderAveraged, DrawsIntoAPartOfALargerImageAndLeavesTheRestAsItWas) {
+    std::mt19937 rng(11);
+    const Document doc = testing::random_document(rng, 6, 5, 8, 16, CellShape::Native);
+    for (const std::uint32_t d : {2u, 3u, 4u}) {
+        const ReducedRect rect{1, 3, averaged_bounds(doc, CellShape::Native, d).width - 2, 9};
+        RenderedImage alone;
+        ASSERT_TRUE(render_averaged_into(doc, 0, CellShape::Native, d, rect, alone).has_value());
+        const std::uint32_t width = rect.width + 7, height = rect.height + 4, x = 5, y = 3;
+        RenderedImage canvas{std::vector<std::uint8_t>(std::size_t{width} * height * 4, 77), width, height};
+        ASSERT_TRUE(render_averaged_at(doc, 0, CellShape::Native, d, rect, canvas, x, y).has_value());
+        for (std::uint32_t row = 0; row < height; ++row) {
+            for (std::uint32_t column = 0; column < width; ++column) {
+                const bool inside = column >= x && column < x + rect.width && row >= y && row < y + rect.height;
+                for (std::uint32_t k = 0; k < 4; ++k) {
+                    const std::uint8_t expected =
+                        inside ? alone.rgba[((std::size_t{row} - y) * rect.width + column - x) * 4 + k] : 77;
+                    ASSERT_EQ(canvas.rgba[(std::size_t{row} * width + column) * 4 + k], expected)
+                        << "d " << d << " at " << column << "," << row;
+                }
+            }
+        }
+        // A rectangle that would reach past the image is refused and writes nothing.
+        const RenderedImage before = canvas;
+        EXPECT_EQ(render_averaged_at(doc, 0, CellShape::Native, d, rect, canvas, x + 3, y).error().kind,
+                  RenderError::OutsideCanvas);
+        EXPECT_EQ(canvas, before);
+    }
+}
+
 TEST(RenderAveraged, BlendsTransparentPixelsByCoverage) {
     // One lit pixel of four in a 2 x 2 glyph on no background: a quarter covered, in the glyph's own colour.
     Shared<Font> font = *Font::create(2, 2);

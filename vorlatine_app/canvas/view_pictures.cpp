@@ -61,6 +61,28 @@ void blit(const RenderedImage& from, RenderedImage& to, std::uint32_t x, std::ui
     }
 }
 
+// The rectangle `rect` of `from` into `to` with its top-left corner at (x, y).
+void copy_part(const RenderedImage& from, const ReducedRect& rect, RenderedImage& to, std::uint32_t x,
+               std::uint32_t y) {
+    for (std::uint32_t row = 0; row < rect.height; ++row) {
+        std::memcpy(to.rgba.data() + ((std::size_t{y} + row) * to.width + x) * 4,
+                    from.rgba.data() + ((std::size_t{rect.y} + row) * from.width + rect.x) * 4,
+                    std::size_t{rect.width} * 4);
+    }
+}
+
+// Renders the texels `rect` of a frame into `to` with their top-left corner at (x, y): a reduced window straight
+// into place, a full-size one by way of `scratch`.
+bool render_window_at(const Document& document, std::size_t frame, CellShape shape, const ViewWindow& window,
+                      const ReducedRect& rect, RenderedImage& to, std::uint32_t x, std::uint32_t y,
+                      RenderedImage& scratch) {
+    if (window.reduction > 1)
+        return render_averaged_at(document, frame, shape, window.reduction, rect, to, x, y).has_value();
+    if (!render_window(document, frame, shape, window, rect, scratch)) return false;
+    blit(scratch, to, x, y);
+    return true;
+}
+
 // The rectangle of `from` at (x, y) into `to`, which takes its size.
 void cut(const RenderedImage& from, const ReducedRect& rect, RenderedImage& to) {
     to.width = rect.width;
@@ -180,11 +202,11 @@ bool move_window(ViewPictures& pictures, const ViewWindow& to, const Document& d
         moved.width = b.width;
         moved.height = b.height;
         moved.rgba.resize(std::size_t{b.width} * b.height * 4);
-        cut(held.image, {x0 - a.x, y0 - a.y, x1 - x0, y1 - y0}, pictures.band);
-        blit(pictures.band, moved, x0 - b.x, y0 - b.y);
+        copy_part(held.image, {x0 - a.x, y0 - a.y, x1 - x0, y1 - y0}, moved, x0 - b.x, y0 - b.y);
         for (const ReducedRect& band : bands) {
-            if (!render_window(document, held.frame, shape, to, band, pictures.band)) return false;
-            blit(pictures.band, moved, band.x - b.x, band.y - b.y);
+            if (!render_window_at(document, held.frame, shape, to, band, moved, band.x - b.x, band.y - b.y,
+                                  pictures.band))
+                return false;
         }
         std::swap(held.image, moved);
     }
