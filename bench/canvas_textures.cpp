@@ -1,13 +1,19 @@
 // The canvas view's textures on the largest document, 1024 x 1024 cells of 8 x 16 in 4 layers with the onion skin
 // on, in the canvas area of a window of about 1600 x 1000, at the fit and at zooms 1 and 32: a frame switch, a pan
 // by a screen, a one-cell pencil stroke, and the whole canvas deleted, undone and redone, each from the input to the
-// textures written, with a store that copies what it is handed into warm memory (the least an upload costs) and
-// beside a same-run baseline (bench/ratio.hpp): one screen of RGBA copied between two warm buffers. Then drawing a
-// glyph atlas page against patching one glyph of it.
+// textures written, beside a same-run baseline (bench/ratio.hpp): one screen of RGBA copied between two warm
+// buffers. Each runs with two stores (argument "gl"): 0, one that copies what it is handed into warm memory (the
+// least an upload costs); 1, the program's own OpenGL store on a hidden window of the X server in DISPLAY (Mesa's
+// software renderer under Xvfb), with the upload finished inside the time; without an X server those are skipped.
+// Then drawing a glyph atlas page against patching one glyph of it.
+#include <SDL.h>
+#include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "ratio.hpp"
@@ -15,17 +21,23 @@
 #include "vorlatine_app/canvas/glyph_atlas.hpp"
 #include "vorlatine_app/canvas/textures.hpp"
 #include "vorlatine_app/canvas/view.hpp"
+#include "vorlatine_app/platform/textures_gl.hpp"
 
 namespace {
 
 using namespace vorlatine;
 
-// Copies every byte handed over into memory kept warm, as a renderer uploading them would at the least, and
-// counts them.
-class CopyingStore final : public TextureStore {
+// A store that counts the bytes handed over, and finishes its uploads when asked.
+class MeasuredStore : public TextureStore {
 public:
     std::uint64_t uploaded = 0;
+    // Waits until every upload handed over has been done.
+    virtual void finish() {}
+};
 
+// Copies every byte handed over into memory kept warm, as a renderer uploading them would at the least.
+class CopyingStore final : public MeasuredStore {
+public:
     std::optional<TextureId> create(std::string_view, const RenderedImage& image, const TextureOptions&) override {
         if (!is_texture_image(image, max_side())) return std::nullopt;
         take(image);
@@ -61,17 +73,72 @@ private:
     std::vector<std::uint8_t> copy_;
 };
 
+// The program's OpenGL store on a hidden window of the X server in DISPLAY, made once and kept for the whole run
+// (its context must outlive every texture); null without an X server or OpenGL 3.2.
+GlTextureStore* shared_gl_store() {
+    static GlTextureStore* const store = []() -> GlTextureStore* {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0' || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_Window* window = SDL_CreateWindow("canvas textures", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window == nullptr) return nullptr;
+        if (SDL_GL_CreateContext(window) == nullptr) return nullptr;
+        return new GlTextureStore();
+    }();
+    return store;
+}
+
+// The OpenGL store, counting what it is handed; its textures are freed with it.
+class GlStore final : public MeasuredStore {
+public:
+    explicit GlStore(GlTextureStore& gl) : gl_(&gl) {}
+    GlStore(const GlStore&) = delete;
+    GlStore& operator=(const GlStore&) = delete;
+    ~GlStore() override {
+        for (const std::uintptr_t texture : made_) gl_->free(TextureId{texture});
+    }
+
+    std::optional<TextureId> create(std::string_view name, const RenderedImage& image,
+                                    const TextureOptions& options) override {
+        uploaded += image.rgba.size();
+        const auto texture = gl_->create(name, image, options);
+        if (texture) made_.push_back(texture->value);
+        return texture;
+    }
+    bool replace(TextureId texture, const RenderedImage& image) override {
+        uploaded += image.rgba.size();
+        return gl_->replace(texture, image);
+    }
+    bool write(TextureId texture, std::uint32_t x, std::uint32_t y, const RenderedImage& image) override {
+        uploaded += image.rgba.size();
+        return gl_->write(texture, x, y, image);
+    }
+    void free(TextureId texture) override {
+        std::erase(made_, texture.value);
+        gl_->free(texture);
+    }
+    std::uint32_t max_side() const override { return gl_->max_side(); }
+    void end_frame() override { gl_->end_frame(); }
+    void finish() override { glFinish(); }
+
+private:
+    GlTextureStore* gl_;
+    std::vector<std::uintptr_t> made_;
+};
+
 // The canvas area of a window of about 1600 x 1000: the window less its bars and side panels.
 const Rect canvas_area{{260, 70}, {1420, 940}};
 
-// 1024 x 1024 cells of 8 x 16 in 4 layers, every one of them drawn, and seven frames: each the first with a
+// 1024 x 1024 cells of 8 x 16 in 4 layers, every one of them drawn, and nine frames: each the first with a
 // bottom layer of its own, so that the onion skin has marks everywhere.
 Session& large_session() {
     static Session session = [] {
         Session made = Session::create(bench::layered_drawing(1024, 1024, 8, 16, 4));
-        for (int copy = 1; copy < 7; ++copy) made.insert_frame(true);
+        for (int copy = 1; copy < 9; ++copy) made.insert_frame(true);
         Document& document = made.document;
-        for (std::size_t frame = 1; frame < 7; ++frame) {
+        for (std::size_t frame = 1; frame < 9; ++frame) {
             document.cels[document.cel_index(0, frame)] = bench::layered_drawing(1024, 1024, 8, 16, 1, frame).cels[0];
         }
         made.current_frame = 1;
@@ -80,16 +147,29 @@ Session& large_session() {
     return session;
 }
 
+// Whether a benchmark of the OpenGL store (second argument 1) must be skipped, having said why.
+bool skip_without_gl(benchmark::State& state) {
+    if (state.range(1) == 0 || shared_gl_store() != nullptr) return false;
+    state.SkipWithError("no OpenGL: DISPLAY names no X server with OpenGL 3.2");
+    return true;
+}
+
+std::unique_ptr<MeasuredStore> make_store(const benchmark::State& state) {
+    if (state.range(1) == 0) return std::make_unique<CopyingStore>();
+    return std::make_unique<GlStore>(*shared_gl_store());
+}
+
 // The canvas view of the large session, as the canvas places it: at the fit (zoom 0.25 for this canvas) or at a
 // zoom level, the image's centre on the area's, `down` points of pan.
 struct View {
     Session& session = large_session();
-    CopyingStore store;
+    std::unique_ptr<MeasuredStore> owned_store;
+    MeasuredStore& store;
     CanvasViewState state;
     float zoom = 1;
     float down = 0;
 
-    explicit View(const benchmark::State& bench) {
+    explicit View(const benchmark::State& bench) : owned_store(make_store(bench)), store(*owned_store) {
         const auto [width, height] = full_image_size(session.document, false);
         CanvasView view;
         fit_to_window(view, {canvas_area.width(), canvas_area.height()}, 1, {float(width), float(height)}, 1);
@@ -106,6 +186,7 @@ struct View {
     void update() {
         benchmark::DoNotOptimize(
             update_canvas_textures(state, store, session, std::nullopt, {image(), canvas_area, zoom}));
+        store.finish();
     }
 };
 
@@ -140,14 +221,20 @@ void time_view(benchmark::State& state, View& view, Subject&& subject) {
     report_upload(state, view.store, before);
 }
 
+// The zooms (0 for the fit) by the two stores.
+void zooms_and_stores(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"zoom", "gl"})->ArgsProduct({{0, 1, 32}, {0, 1}});
+}
+
 void switch_frame(Session& session, std::size_t frame) {
     session.current_frame = frame;
     session.add_region(ChangedRegion::all());
 }
 
-// Argument: the zoom, 0 for the fit. A step to the next frame: the frames before the current one are drawn
-// already, the one after it is not.
+// Arguments: the zoom (0 for the fit) and the store. A step to the next frame: the frames before the current one are
+// drawn already, the one after it is not.
 void BM_FrameStepWithOnionSkin(benchmark::State& state) {
+    if (skip_without_gl(state)) return;
     View view(state);
     Session& session = view.session;
     ScreenCopy copy;
@@ -167,24 +254,29 @@ void BM_FrameStepWithOnionSkin(benchmark::State& state) {
     });
     report_upload(state, view.store, before);
 }
-BENCHMARK(BM_FrameStepWithOnionSkin)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameStepWithOnionSkin)->Apply(zooms_and_stores)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A jump to a frame far from the current one: none of the three pictures it shows is drawn.
+// A jump to a frame far from the current one: none of the three pictures it shows is drawn. The jumps go round
+// frames 1, 4 and 7, whose neighbours are apart, so that the one spare picture (kept from the frames before)
+// never holds one of them.
 void BM_FrameJumpWithOnionSkin(benchmark::State& state) {
+    if (skip_without_gl(state)) return;
     View view(state);
-    time_view(state, view, [&] { switch_frame(view.session, view.session.current_frame == 1 ? 5 : 1); });
+    time_view(state, view, [&] { switch_frame(view.session, (view.session.current_frame + 3) % 9); });
     switch_frame(view.session, 1);
 }
-BENCHMARK(BM_FrameJumpWithOnionSkin)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameJumpWithOnionSkin)->Apply(zooms_and_stores)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PanByAScreen(benchmark::State& state) {
+    if (skip_without_gl(state)) return;
     View view(state);
     time_view(state, view, [&] { view.down = view.down == 0 ? -canvas_area.height() : 0; });
 }
-BENCHMARK(BM_PanByAScreen)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanByAScreen)->Apply(zooms_and_stores)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A one-cell pencil stroke in the middle of the view, its press and its release.
 void BM_OneCellStroke(benchmark::State& state) {
+    if (skip_without_gl(state)) return;
     View view(state);
     view.session.set_left_tool(Tool::Pencil);
     view.session.current_layer = 3;  // the top layer: every stroke shows
@@ -198,13 +290,14 @@ void BM_OneCellStroke(benchmark::State& state) {
     // Leave the shared session as it was for the benchmarks that follow.
     view.session.history = {};
 }
-BENCHMARK(BM_OneCellStroke)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneCellStroke)->Apply(zooms_and_stores)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The whole canvas deleted, the deletion undone and redone, each with the session's own work; the steps between
 // that the timed one needs run untimed.
 enum class Step { Delete, Undo, Redo };
 
 void time_whole_canvas(benchmark::State& state, Step step) {
+    if (skip_without_gl(state)) return;
     View view(state);
     Session& session = view.session;
     session.current_layer = 0;
@@ -244,9 +337,9 @@ void time_whole_canvas(benchmark::State& state, Step step) {
 void BM_WholeCanvasDelete(benchmark::State& state) { time_whole_canvas(state, Step::Delete); }
 void BM_WholeCanvasUndo(benchmark::State& state) { time_whole_canvas(state, Step::Undo); }
 void BM_WholeCanvasRedo(benchmark::State& state) { time_whole_canvas(state, Step::Redo); }
-BENCHMARK(BM_WholeCanvasDelete)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeCanvasUndo)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeCanvasRedo)->Arg(0)->Arg(1)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeCanvasDelete)->Apply(zooms_and_stores)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeCanvasUndo)->Apply(zooms_and_stores)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeCanvasRedo)->Apply(zooms_and_stores)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Counts the bytes handed over, for the glyph atlas.
 class CountingStore final : public TextureStore {
