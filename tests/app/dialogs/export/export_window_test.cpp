@@ -113,8 +113,14 @@ protected:
         return box;
     }
 
-    // Export, and the save dialog answered with that file; false when the file never came.
+    // Export, and the save dialog answered with that file; false when the file never came. The pointer rests on
+    // the button until the window draws it hovered: a busy program that took the move and the click in one frame
+    // after a change of format could miss the click.
     bool export_to(const std::filesystem::path& file) {
+        if (!hover(replica_->rect("Export"))) {
+            ADD_FAILURE() << "Export is never drawn hovered";
+            return false;
+        }
         click("Export");
         answer_file_dialog("Save", file);
         return !HasFatalFailure() && wait_for_file(file);
@@ -129,12 +135,6 @@ protected:
 };
 
 TEST_F(ExportWindowTest, PngGifAndTextExportTheFramesThroughTheSaveDialog) {
-#if defined(__SANITIZE_ADDRESS__)
-    // On a busy Debian 13 machine the instrumented program's third save dialog once failed to show within the
-    // fixture's deadline after the Export click; until that is understood the export is checked in the
-    // uninstrumented build, and the headless export dialog tests run in this one.
-    GTEST_SKIP() << "the save dialog's timing under AddressSanitizer";
-#endif
     ASSERT_NO_FATAL_FAILURE(start(document_));
 
     // PNG, the scale typed as a person does.
