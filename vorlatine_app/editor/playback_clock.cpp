@@ -66,7 +66,14 @@ void PlaybackClock::tick(Session& session, std::uint64_t& seen_change_count, boo
         return;
     }
     const double total = frames_length_ms(frames, frames.size());
-    const double elapsed = std::max(0.0, now - started_at) * 1000.0 + offset_ms;
+    double elapsed = std::max(0.0, now - started_at) * 1000.0 + offset_ms;
+    if (loop && elapsed >= total) {
+        // The clock forgets the passes it has looped, so that a loop turned off mid-run plays the pass it is in
+        // to its end rather than ending at once.
+        const double passes = std::floor(elapsed / total);
+        offset_ms -= passes * total;
+        elapsed -= passes * total;
+    }
     if (elapsed >= total && !loop) {
         // The run ends on the last frame and wants no further frame.
         playing = false;

@@ -37,7 +37,7 @@ void switch_to_layer(Session& session, std::size_t index);
 struct PlaybackClock {
     bool playing = false;
     double started_at = 0.0;  // input time, seconds, when Play was pressed
-    double offset_ms = 0.0;   // animation time at which the frame current at Play begins
+    double offset_ms = 0.0;   // animation time at Play (the start of the frame current then), less the passes looped
 
     // Play: the animation runs on from the start of the current frame. `seen_change_count` is the workspace's
     // counter of the previous tick.

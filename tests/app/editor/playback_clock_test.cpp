@@ -95,6 +95,22 @@ TEST_F(Clock, OnTheLastFrameTheRunEndsThereWithoutLoopAndAsksForNoRedraw) {
     EXPECT_EQ(session.current_frame, 2u);
 }
 
+TEST_F(Clock, LoopTurnedOffInALaterPassPlaysThatPassToItsLastFrame) {
+    loop = true;
+    play(0, 0.0);
+    ASSERT_TRUE(tick(0.75).has_value());  // the third pass, in its second frame
+    EXPECT_EQ(session.current_frame, 1u);
+    loop = false;
+    const std::optional<double> left = tick(0.82);
+    EXPECT_TRUE(clock.playing);
+    EXPECT_EQ(session.current_frame, 2u);
+    ASSERT_TRUE(left.has_value());
+    EXPECT_NEAR(*left, 0.08, 1e-9);
+    EXPECT_EQ(tick(0.9), std::nullopt);
+    EXPECT_FALSE(clock.playing);
+    EXPECT_EQ(session.current_frame, 2u);
+}
+
 TEST_F(Clock, FramesOfOneHundredZeroAndFiftyMilliseconds) {
     session = timeline_session({100, 0, 50});
     play(0, 0.0);
