@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a staging prefix and checks what a desktop reads of it: the desktop entry validates,
-# the MIME type file is well formed and names both extensions, and every icon in the theme folders is there.
+# the MIME type file is well formed and names both extensions, and every icon in the theme folders is there and
+# is the build's picture of the window icon.
 #   check_install.sh BUILD-FOLDER
 set -euo pipefail
 
@@ -21,5 +22,7 @@ for size in 48 128 256; do
   # A PNG of that size: the signature, then the header chunk's width and height.
   test "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a
   test "$(od -An -tu4 --endian=big -j16 -N8 "$icon" | tr -s ' ' | sed 's/^ //')" = "$size $size"
+  # The build's picture of the window icon, whose pixels tests_app compares with the window's.
+  cmp "$icon" "$build/install/icons/$size/vorlatine.png"
 done
 echo "installed into $stage: desktop entry, MIME types and icons check out"

@@ -6,6 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "support/png_decode.hpp"
 
 namespace vorlatine {
 namespace {
@@ -65,6 +69,20 @@ TEST(WindowIcon, SizeZeroIsEmpty) {
     const RenderedImage icon = window_icon(0);
     EXPECT_EQ(icon.width, 0u);
     EXPECT_TRUE(icon.rgba.empty());
+}
+
+// The PNGs that `cmake --install` puts in the icon theme folders, as the build wrote them.
+TEST(WindowIcon, TheIconThemesPicturesHoldTheWindowIconsPixels) {
+    for (const std::uint32_t size : {48u, 128u, 256u}) {
+        const std::filesystem::path file =
+            std::filesystem::path(VORLATINE_ICON_FOLDER) / std::to_string(size) / "vorlatine.png";
+        const auto picture = testing::read_png_file(file);
+        ASSERT_TRUE(picture.has_value()) << file << " is missing or not an RGBA PNG";
+        const RenderedImage icon = window_icon(size);
+        EXPECT_EQ(picture->header.width, size);
+        EXPECT_EQ(picture->header.height, size);
+        EXPECT_TRUE(picture->rgba == icon.rgba) << file << " differs from the window icon";
+    }
 }
 
 }  // namespace
