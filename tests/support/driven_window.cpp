@@ -323,10 +323,19 @@ void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const
     // GTK takes a typed location only after a look at the disk: until then its accept button is insensitive and
     // Return does nothing. Return goes to the dialog's own window until it closes, so that none can reach the
     // program's window once it has.
+    // On a busy machine GTK once kept the button insensitive for a minute with the whole path in its field: every
+    // ten seconds the path is typed again, into the dialog's own window (which refuses keys once it has gone), so
+    // that GTK looks at it afresh.
     bool gone = false;
     const std::string accept = xdotool_line(fmt::format("key --window {} Return", dialog->id));
-    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
-         !gone && std::chrono::steady_clock::now() < until;) {
+    const std::string retype = xdotool_line(
+        fmt::format("key --window {0} {1} type --window {0} --delay 20 '{2}'", dialog->id, field_keys, file.string()));
+    auto typed_at = std::chrono::steady_clock::now();
+    for (const auto until = typed_at + window_deadline; !gone && std::chrono::steady_clock::now() < until;) {
+        if (std::chrono::steady_clock::now() - typed_at > std::chrono::seconds(10)) {
+            [[maybe_unused]] const int typed = std::system(retype.c_str());
+            typed_at = std::chrono::steady_clock::now();
+        }
         // It fails once the dialog has gone.
         [[maybe_unused]] const int sent = std::system(accept.c_str());
         gone = x_->wait_for_window_gone(*program_, dialog_title, std::chrono::milliseconds(500));
