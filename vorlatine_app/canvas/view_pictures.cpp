@@ -53,14 +53,6 @@ bool fit_texture(ViewTexture& texture, TextureStore& store, std::string_view nam
     return true;
 }
 
-// Copies `from` into `to` with its top-left corner at (x, y).
-void blit(const RenderedImage& from, RenderedImage& to, std::uint32_t x, std::uint32_t y) {
-    for (std::uint32_t row = 0; row < from.height; ++row) {
-        std::memcpy(to.rgba.data() + ((std::size_t{y} + row) * to.width + x) * 4,
-                    from.rgba.data() + std::size_t{row} * from.width * 4, std::size_t{from.width} * 4);
-    }
-}
-
 // The rectangle `rect` of `from` into `to` with its top-left corner at (x, y).
 void copy_part(const RenderedImage& from, const ReducedRect& rect, RenderedImage& to, std::uint32_t x,
                std::uint32_t y) {
@@ -69,6 +61,11 @@ void copy_part(const RenderedImage& from, const ReducedRect& rect, RenderedImage
                     from.rgba.data() + ((std::size_t{rect.y} + row) * from.width + rect.x) * 4,
                     std::size_t{rect.width} * 4);
     }
+}
+
+// Copies the whole of `from` into `to` with its top-left corner at (x, y).
+void blit(const RenderedImage& from, RenderedImage& to, std::uint32_t x, std::uint32_t y) {
+    copy_part(from, {0, 0, from.width, from.height}, to, x, y);
 }
 
 // Renders the texels `rect` of a frame into `to` with their top-left corner at (x, y): a reduced window straight
@@ -88,11 +85,7 @@ void cut(const RenderedImage& from, const ReducedRect& rect, RenderedImage& to) 
     to.width = rect.width;
     to.height = rect.height;
     to.rgba.resize(std::size_t{rect.width} * rect.height * 4);
-    for (std::uint32_t row = 0; row < rect.height; ++row) {
-        std::memcpy(to.rgba.data() + std::size_t{row} * rect.width * 4,
-                    from.rgba.data() + ((std::size_t{rect.y} + row) * from.width + rect.x) * 4,
-                    std::size_t{rect.width} * 4);
-    }
+    copy_part(from, rect, to, 0, 0);
 }
 
 // The changed parts of the window, in texels of the window (from its top-left corner).
