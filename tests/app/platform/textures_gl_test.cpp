@@ -23,6 +23,10 @@ protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (display == nullptr || *display == '\0') GTEST_SKIP() << "DISPLAY is not set: no X server";
+        // Mesa's software driver starts a drawing thread per core, which live until the program ends. The leak
+        // check of the sanitizer build stops every thread at exit and has failed to on a loaded machine; these
+        // tests draw nothing that needs the threads, so the driver draws on the calling thread.
+        setenv("LP_NUM_THREADS", "0", 0);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
