@@ -68,16 +68,75 @@ void blit(const RenderedImage& from, RenderedImage& to, std::uint32_t x, std::ui
     copy_part(from, {0, 0, from.width, from.height}, to, x, y);
 }
 
-// Renders the texels `rect` of a frame into `to` with their top-left corner at (x, y): a reduced window straight
-// into place, a full-size one by way of `scratch`.
-bool render_window_at(const Document& document, std::size_t frame, CellShape shape, const ViewWindow& window,
-                      const ReducedRect& rect, RenderedImage& to, std::uint32_t x, std::uint32_t y,
-                      RenderedImage& scratch) {
-    if (window.reduction > 1)
-        return render_averaged_at(document, frame, shape, window.reduction, rect, to, x, y).has_value();
-    if (!render_window(document, frame, shape, window, rect, scratch)) return false;
-    blit(scratch, to, x, y);
-    return true;
+// A part of a held picture to make, into `to` at (x, y): the texels `rect` of a frame rendered, or the same
+// rectangle of `from` copied.
+struct PartJob {
+    std::size_t slot = 0;
+    std::size_t frame = 0;
+    ReducedRect rect;
+    const RenderedImage* from = nullptr;
+    RenderedImage* to = nullptr;
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+};
+
+// Fewer rows than this are not worth a call of their own.
+constexpr std::uint32_t least_rows = 32;
+
+// The rectangle cut into bands of rows, one for each member of the crew where there are rows enough; each band but
+// the last a multiple of `unit` rows high.
+std::vector<ReducedRect> row_bands(const ReducedRect& rect, std::size_t members, std::uint32_t unit) {
+    std::uint32_t rows = (rect.height + std::uint32_t(members) - 1) / std::uint32_t(members);
+    rows = std::max(rows, least_rows);
+    rows = (rows + unit - 1) / unit * unit;
+    std::vector<ReducedRect> bands;
+    for (std::uint32_t top = 0; top < rect.height; top += rows)
+        bands.push_back({rect.x, rect.y + top, rect.width, std::min(rows, rect.height - top)});
+    return bands;
+}
+
+// Adds the job cut into bands of rows; at full size a rendered band starts on a cell edge (`cell_height` rows
+// apart).
+void add_bands(std::vector<PartJob>& jobs, const PartJob& job, std::size_t members, std::uint32_t cell_height) {
+    const std::uint32_t unit = job.from == nullptr ? std::max(cell_height, 1u) : 1;
+    for (const ReducedRect& rows : row_bands(job.rect, members, unit)) {
+        PartJob band = job;
+        band.rect = rows;
+        band.y += rows.y - job.rect.y;
+        jobs.push_back(band);
+    }
+}
+
+// Makes every part on the crew; the slots of which any rendering was refused.
+std::array<bool, 4> make_parts(ViewPictures& pictures, const std::vector<PartJob>& jobs, const Document& document,
+                               CellShape shape, const ViewWindow& window) {
+    WorkCrew& crew = *pictures.crew;
+    pictures.scratch.resize(crew.size());
+    std::vector<char> refused(jobs.size(), 0);
+    crew.run(jobs.size(), [&](std::size_t index, std::size_t member) {
+        const PartJob& job = jobs[index];
+        if (job.from != nullptr) {
+            copy_part(*job.from, job.rect, *job.to, job.x, job.y);
+        } else if (window.reduction > 1) {
+            // A reduced window renders straight into place.
+            refused[index] =
+                !render_averaged_at(document, job.frame, shape, window.reduction, job.rect, *job.to, job.x, job.y);
+        } else if (render_window(document, job.frame, shape, window, job.rect, pictures.scratch[member])) {
+            blit(pictures.scratch[member], *job.to, job.x, job.y);
+        } else {
+            refused[index] = 1;
+        }
+    });
+    std::array<bool, 4> slots{};
+    for (std::size_t index = 0; index < jobs.size(); ++index) slots[jobs[index].slot] |= refused[index] != 0;
+    return slots;
+}
+
+// Gives the image the window's size, keeping its allocation.
+void size_to(RenderedImage& image, const ReducedRect& rect) {
+    image.width = rect.width;
+    image.height = rect.height;
+    image.rgba.resize(std::size_t{rect.width} * rect.height * 4);
 }
 
 // The rectangle of `from` at (x, y) into `to`, which takes its size.
@@ -172,7 +231,8 @@ bool only_cels_differ(const PictureKey& held, const PictureKey& now) {
 
 // Moves the held pictures to a window of the same reduction: what both windows hold is copied, what only the new
 // one holds is rendered. False when nothing is shared or a rendering was refused; then nothing is kept.
-bool move_window(ViewPictures& pictures, const ViewWindow& to, const Document& document, CellShape shape) {
+bool move_window(ViewPictures& pictures, const ViewWindow& to, const Document& document, CellShape shape,
+                 std::uint32_t cell_height) {
     const ReducedRect& a = pictures.window->rect;
     const ReducedRect& b = to.rect;
     const std::uint32_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -189,19 +249,24 @@ bool move_window(ViewPictures& pictures, const ViewWindow& to, const Document& d
     add(x1, y0, b.x + b.width - x1, y1 - y0);
     // The spare picture is let go rather than moved: it would cost as much as a shown one.
     pictures.frames[spare_slot].valid = false;
-    for (FramePicture& held : pictures.frames) {
+    const std::size_t members = pictures.crew->size();
+    std::vector<PartJob> jobs;
+    for (std::size_t slot = 0; slot < pictures.frames.size(); ++slot) {
+        FramePicture& held = pictures.frames[slot];
         if (!held.valid) continue;
-        RenderedImage& moved = pictures.part;
-        moved.width = b.width;
-        moved.height = b.height;
-        moved.rgba.resize(std::size_t{b.width} * b.height * 4);
-        copy_part(held.image, {x0 - a.x, y0 - a.y, x1 - x0, y1 - y0}, moved, x0 - b.x, y0 - b.y);
-        for (const ReducedRect& band : bands) {
-            if (!render_window_at(document, held.frame, shape, to, band, moved, band.x - b.x, band.y - b.y,
-                                  pictures.band))
-                return false;
-        }
-        std::swap(held.image, moved);
+        size_to(held.moved, b);
+        add_bands(
+            jobs,
+            {slot, held.frame, {x0 - a.x, y0 - a.y, x1 - x0, y1 - y0}, &held.image, &held.moved, x0 - b.x, y0 - b.y},
+            members, cell_height);
+        for (const ReducedRect& band : bands)
+            add_bands(jobs, {slot, held.frame, band, nullptr, &held.moved, band.x - b.x, band.y - b.y}, members,
+                      cell_height);
+    }
+    const std::array<bool, 4> refused = make_parts(pictures, jobs, document, shape, to);
+    if (std::ranges::any_of(refused, [](bool slot) { return slot; })) return false;
+    for (FramePicture& held : pictures.frames) {
+        if (held.valid) std::swap(held.image, held.moved);
     }
     return true;
 }
@@ -257,7 +322,7 @@ bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureSto
     } else if (!window_holds(*pictures.window, *visible)) {
         // A pan: what stays on screen is kept, so that a drag renders only the strips it brings in.
         const ViewWindow to = widened_window(*visible, placement.zoom, picture);
-        if (!move_window(pictures, to, document, shape)) forget(pictures);
+        if (!move_window(pictures, to, document, shape, picture.cell_height)) forget(pictures);
         pictures.window = to;
         pictures.marks_valid = false;
         moved_window = true;
@@ -302,10 +367,20 @@ bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureSto
 
     const auto wanted = wanted_frames(frame, document.frames.size(), onion_visible);
     const std::array<bool, 4> moved = arrange(pictures.frames, wanted);
+    // The pictures still missing, rendered side by side.
+    std::vector<PartJob> jobs;
     for (std::size_t slot = 0; slot < wanted.size(); ++slot) {
         FramePicture& held = pictures.frames[slot];
         if (!wanted[slot] || held.valid) continue;
-        if (!render_window(document, *wanted[slot], shape, window, window.rect, held.image)) {
+        size_to(held.image, window.rect);
+        add_bands(jobs, {slot, *wanted[slot], window.rect, nullptr, &held.image, 0, 0}, pictures.crew->size(),
+                  picture.cell_height);
+    }
+    const std::array<bool, 4> refused = make_parts(pictures, jobs, document, shape, window);
+    for (std::size_t slot = 0; slot < wanted.size(); ++slot) {
+        FramePicture& held = pictures.frames[slot];
+        if (!wanted[slot] || held.valid) continue;
+        if (refused[slot]) {
             if (slot == current_slot) return refuse();
             continue;  // a neighbour that cannot be rendered shows no marks
         }
@@ -347,7 +422,10 @@ bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureSto
         marks.width = width;
         marks.height = height;
         marks.rgba.resize(std::size_t{width} * height * 4);
-        mark_onion(current.image, previous, next, {0, 0, width, height}, marks);
+        const std::vector<ReducedRect> bands = row_bands({0, 0, width, height}, pictures.crew->size(), 1);
+        pictures.crew->run(bands.size(), [&](std::size_t band, std::size_t) {
+            mark_onion(current.image, previous, next, bands[band], marks);
+        });
         pictures.marks_valid = true;
         pictures.marks_frame = frame;
         if (!store.write(*pictures.onion.texture, 0, 0, marks)) lose_onion();

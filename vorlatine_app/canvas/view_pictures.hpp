@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vorlatine_app/canvas/view_window.hpp"
+#include "vorlatine_app/jobs/work_crew.hpp"
 #include "vorlatine_app/ui/textures.hpp"
 #include "vorlatine_core/document.hpp"
 
@@ -38,6 +39,7 @@ struct PictureKey {
 // One frame's picture of the held window.
 struct FramePicture {
     RenderedImage image;
+    RenderedImage moved;  // where a pan puts the picture together before it takes the image's place
     std::size_t frame = 0;
     PictureKey key;
     bool valid = false;
@@ -67,7 +69,9 @@ struct ViewPictures {
     bool marks_valid = false;
     std::size_t marks_frame = 0;  // the current frame the marks were made for
     RenderedImage part;           // a changed part, rendered or cut out to be written
-    RenderedImage band;           // a part that a pan brought into the window
+    // The crew that renders the pictures' parts side by side, and a full-size part's scratch for each member.
+    WorkCrew* crew = &render_crew();
+    std::vector<RenderedImage> scratch;
 };
 
 // Brings the pictures and the textures up to date with slots 0 and 1 of the session for this frame's placement;

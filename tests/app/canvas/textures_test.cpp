@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "support/box_average.hpp"
 #include "support/canvas_documents.hpp"
 #include "vorlatine_app/canvas/onion_skin.hpp"
+#include "vorlatine_app/jobs/work_crew.hpp"
 #include "vorlatine_app/ui/recording_textures.hpp"
 
 namespace vorlatine {
@@ -345,8 +347,9 @@ TEST(CanvasTextures, ASmallPanInsideTheMarginRendersNothingAndALargeOneRendersTh
 }
 
 // After every random edit, pan, zoom and texture update, the textures hold what whole renders of the frames show
-// over their window: the render itself at full size, its box average when reduced.
-class CanvasMirror : public ::testing::TestWithParam<std::uint32_t> {};
+// over their window: the render itself at full size, its box average when reduced; whether the pictures are
+// rendered in bands side by side or by the calling thread alone.
+class CanvasMirror : public ::testing::TestWithParam<std::tuple<std::uint32_t, std::size_t>> {};
 
 TEST_P(CanvasMirror, TexturesEqualWholeRendersAfterEveryUpdate) {
     const std::vector<Shared<Font>> fonts{patterned_font(2, 3, 4, 11), patterned_font(3, 2, 4, 12),
@@ -354,9 +357,11 @@ TEST_P(CanvasMirror, TexturesEqualWholeRendersAfterEveryUpdate) {
     constexpr float zooms[] = {0.25f, 0.5f, 1, 2, 3, 32};
     std::set<std::uint32_t> reductions;
     for (const unsigned seed : {1u, 2u, 3u}) {
+        WorkCrew crew(std::get<1>(GetParam()));
         CanvasFixture f;
+        f.state.pictures.crew = &crew;
         f.session = animated_session(70, 40, fonts[0]);
-        f.store.set_max_side(GetParam());
+        f.store.set_max_side(std::get<0>(GetParam()));
         f.area = Rect{{5, 7}, {125, 97}};
         std::mt19937 random(seed);
         testing::ViewToggles view;
@@ -390,8 +395,10 @@ TEST_P(CanvasMirror, TexturesEqualWholeRendersAfterEveryUpdate) {
     EXPECT_GE(reductions.size(), 3u);
 }
 
-// A store of ample side, and sides so small that the window takes a larger reduction to fit them.
-INSTANTIATE_TEST_SUITE_P(Sides, CanvasMirror, ::testing::Values(4096u, 90u, 40u));
+// A store of ample side, and sides so small that the window takes a larger reduction to fit them; a crew of one
+// and of four.
+INSTANTIATE_TEST_SUITE_P(SidesAndCrews, CanvasMirror,
+                         ::testing::Combine(::testing::Values(4096u, 90u, 40u), ::testing::Values(0u, 3u)));
 
 }  // namespace
 }  // namespace vorlatine
