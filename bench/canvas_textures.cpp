@@ -5,13 +5,17 @@
 // buffers. Each runs with two stores (argument "gl"): 0, one that copies what it is handed into warm memory (the
 // least an upload costs); 1, the program's own OpenGL store on a hidden window of the X server in DISPLAY (Mesa's
 // software renderer under Xvfb), with the upload finished inside the time; without an X server those are skipped.
+// The time is the interface thread's; "wall_ms" and "process_cpu_ms" add the crew that renders beside it.
 // Then drawing a glyph atlas page against patching one glyph of it.
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -203,6 +207,34 @@ struct ScreenCopy {
     }
 };
 
+// The subject's wall-clock time and the CPU time of all the program's threads, beside the interface thread's time
+// that the benchmark reports: the canvas renders on a crew of threads, so a frame takes at least the wall time and
+// costs the machine the process time.
+class Elapsed {
+public:
+    template <class Work>
+    void operator()(Work&& work) {
+        const auto begin = std::chrono::steady_clock::now();
+        const double cpu = process_seconds();
+        work();
+        process_ += process_seconds() - cpu;
+        wall_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+    void report(benchmark::State& state) const {
+        const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["wall_ms"] = wall_ / iterations * 1e3;
+        state.counters["process_cpu_ms"] = process_ / iterations * 1e3;
+    }
+
+private:
+    static double process_seconds() {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    }
+    double wall_ = 0, process_ = 0;
+};
+
 template <class Store>
 void report_upload(benchmark::State& state, const Store& store, std::uint64_t before) {
     state.counters["bytes_uploaded"] =
@@ -213,12 +245,16 @@ void report_upload(benchmark::State& state, const Store& store, std::uint64_t be
 template <class Subject>
 void time_view(benchmark::State& state, View& view, Subject&& subject) {
     ScreenCopy copy;
+    Elapsed elapsed;
     const std::uint64_t before = view.store.uploaded;
     bench::time_against(state, copy, [&] {
-        subject();
-        view.update();
+        elapsed([&] {
+            subject();
+            view.update();
+        });
     });
     report_upload(state, view.store, before);
+    elapsed.report(state);
 }
 
 // The zooms (0 for the fit) by the two stores.
@@ -248,11 +284,15 @@ void BM_FrameStepWithOnionSkin(benchmark::State& state) {
         switch_frame(session, 0);
         view.update();
     };
+    Elapsed elapsed;
     bench::time_against(state, prepare, copy, [&] {
-        switch_frame(session, 1);
-        view.update();
+        elapsed([&] {
+            switch_frame(session, 1);
+            view.update();
+        });
     });
     report_upload(state, view.store, before);
+    elapsed.report(state);
 }
 BENCHMARK(BM_FrameStepWithOnionSkin)->Apply(zooms_and_stores)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -310,6 +350,7 @@ void time_whole_canvas(benchmark::State& state, Step step) {
         view.update();
     };
     ScreenCopy copy;
+    Elapsed elapsed;
     std::uint64_t before = view.store.uploaded;
     double baseline = 0, subject = 0;
     for (auto _ : state) {
@@ -317,10 +358,12 @@ void time_whole_canvas(benchmark::State& state, Step step) {
         if (step == Step::Redo) settle([&] { session.undo(); });
         baseline += bench::seconds_of(copy);
         const double took = bench::seconds_of([&] {
-            if (step == Step::Delete) remove();
-            if (step == Step::Undo) session.undo();
-            if (step == Step::Redo) session.redo();
-            view.update();
+            elapsed([&] {
+                if (step == Step::Delete) remove();
+                if (step == Step::Undo) session.undo();
+                if (step == Step::Redo) session.redo();
+                view.update();
+            });
         });
         subject += took;
         state.SetIterationTime(took);
@@ -332,6 +375,7 @@ void time_whole_canvas(benchmark::State& state, Step step) {
     state.counters["subject_ms"] = subject / double(state.iterations()) * 1e3;
     state.counters["ratio"] = baseline > 0 ? subject / baseline : 0;
     report_upload(state, view.store, before);
+    elapsed.report(state);
 }
 
 void BM_WholeCanvasDelete(benchmark::State& state) { time_whole_canvas(state, Step::Delete); }
