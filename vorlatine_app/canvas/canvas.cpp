@@ -51,7 +51,10 @@ void show_canvas(UiContext& ui, const Rect& area, CanvasTarget target, CanvasVie
     const NavigationInput navigation =
         navigation_input(ui.input(), sense, area, {float(image_width), float(image_height)}, session.document.width,
                          session.document.height, user_is_typing(session));
+    const float zoom_before = view.zoom;
     const CanvasPlacement placed = navigate_canvas(view, navigation);
+    // The top bar, drawn earlier in this frame, showed the zoom before a fit or a wheel step changed it.
+    if (view.zoom != zoom_before) ui.request_repaint();
     // Rendered where the image now lies, so that a pan or zoom shows at once what came into view.
     if (!update_canvas_textures(view_state, ui.textures(), session, view.resize_preview,
                                 {placed.image, area, view.zoom})) {

@@ -16,6 +16,7 @@
 #include "support/main_window.hpp"
 #include "vorlatine_app/canvas/border_resize.hpp"
 #include "vorlatine_app/canvas/textures.hpp"
+#include "vorlatine_app/window/top_bar.hpp"
 
 namespace vorlatine {
 namespace {
@@ -114,6 +115,22 @@ TEST(Canvas, WhilePlaybackRunsThePointerReachesNothingButTheViewStillTracksIt) {
     EXPECT_TRUE(window.session().history.undo_steps.empty());
     EXPECT_EQ(window.session().gesture, std::nullopt);
     EXPECT_EQ(window.editor().document.canvas_view.hovered_cell, (HoveredCell{5, 1}));
+}
+
+TEST(Canvas, AZoomChangedByTheCanvasAsksForAnotherFrameSoThatTheTopBarShowsIt) {
+    MainWindow window;
+    CanvasView& view = window.editor().document.canvas_view;
+    view.zoom = 32;  // more than the window holds
+    view.fit_requested = true;
+    window.frame();  // the first frame cannot fit
+    const float before = view.zoom;
+    const FrameRequests fitted = window.gui.frame(window.body());
+    ASSERT_NE(view.zoom, before);
+    ASSERT_TRUE(fitted.repaint_after.has_value());
+    EXPECT_EQ(*fitted.repaint_after, 0.0);
+    // The frame asked for shows the new zoom, and changing nothing, asks for no further one.
+    EXPECT_FALSE(window.gui.frame(window.body()).repaint_after.has_value());
+    EXPECT_NE(window.gui.probe().find(format_zoom_label(view.zoom)), nullptr);
 }
 
 TEST(Canvas, AClickWhileTheCanvasSizeMenuIsOpenOnlyClosesIt) {
