@@ -4,8 +4,6 @@
 #include <bit>
 #include <tuple>
 
-#include "vorlatine_render/reduced.hpp"
-
 namespace vorlatine {
 
 namespace {
@@ -24,32 +22,12 @@ std::optional<CellRect> clip_to_canvas(const CellRect& rect, std::uint32_t colum
     return CellRect{rect.x, rect.y, width, height};
 }
 
-CellRect whole_canvas(const Document& document) { return {0, 0, document.width, document.height}; }
-
-std::optional<TextureUpdate> walk_patches(PatchIterator walk, bool reduced) {
-    TextureUpdate::Patches patches;
-    while (auto patch = reduced ? next_reduced_patch(walk) : next_patch(walk)) patches.push_back(std::move(*patch));
-    if (walk.failed) return std::nullopt;
-    return TextureUpdate{std::move(patches)};
-}
-
 }  // namespace
 
-PatchIterator::PatchIterator(const Document& document, std::size_t frame, bool square, std::uint32_t factor,
-                             std::optional<CellRect> pending, std::optional<TileMask> tiles)
-    : document_(&document),
-      frame_(frame),
-      square_(square),
-      factor_(factor),
-      columns_(document.width),
-      rows_(document.height),
-      pending_(pending),
-      tiles_(tiles) {
-    std::tie(cell_width_, cell_height_) = cell_pixel_size(document, square);
-}
+PatchIterator::PatchIterator(const Document& document, std::optional<CellRect> pending, std::optional<TileMask> tiles)
+    : columns_(document.width), rows_(document.height), pending_(pending), tiles_(tiles) {}
 
 std::optional<CellRect> PatchIterator::next_rectangle() {
-    if (failed) return std::nullopt;
     if (pending_) {
         const CellRect pending = *pending_;
         pending_.reset();
@@ -78,28 +56,6 @@ std::optional<CellRect> PatchIterator::next_rectangle() {
     return std::nullopt;
 }
 
-std::optional<TexturePatch> next_patch(PatchIterator& walk) {
-    const auto rect = walk.next_rectangle();
-    if (!rect) return std::nullopt;
-    auto image = render_region(walk.document(), walk.frame(), *rect, shape_of(walk.square()), 1);
-    if (!image) {
-        walk.failed = true;
-        return std::nullopt;
-    }
-    return TexturePatch{std::move(*image), rect->x * walk.cell_width(), rect->y * walk.cell_height()};
-}
-
-std::optional<TexturePatch> next_reduced_patch(PatchIterator& walk) {
-    const auto rect = walk.next_rectangle();
-    if (!rect) return std::nullopt;
-    auto reduced = render_reduced(walk.document(), walk.frame(), *rect, shape_of(walk.square()), walk.factor());
-    if (!reduced) {
-        walk.failed = true;
-        return std::nullopt;
-    }
-    return TexturePatch{std::move(reduced->image), reduced->x, reduced->y};
-}
-
 std::pair<std::uint32_t, std::uint32_t> cell_pixel_size(const Document& document, bool square) {
     const CellGeometry geometry = cell_geometry(*document.font, shape_of(square));
     return {geometry.width, geometry.height};
@@ -120,40 +76,6 @@ std::uint32_t reduction_factor(std::uint32_t width, std::uint32_t height, std::u
 
 bool square_flag(const Document& document, const std::optional<ResizePreview>& preview) {
     return preview ? preview->square_cells : document.cell_shape == CellShape::Square;
-}
-
-std::optional<TextureUpdate> render_texture_update(const Document& document, bool square, std::size_t frame,
-                                                   const ChangedRegion& region, std::uint32_t factor) {
-    using Kind = ChangedRegion::Kind;
-    const bool reduced = factor >= 2;
-    switch (region.kind) {
-        case Kind::Empty:
-            return TextureUpdate{TextureUpdate::NoChange{}};
-        case Kind::All: {
-            if (reduced) {
-                auto image = render_reduced(document, frame, whole_canvas(document), shape_of(square), factor);
-                if (!image) return std::nullopt;
-                return TextureUpdate{TextureUpdate::Whole{std::move(image->image)}};
-            }
-            auto image = render_region(document, frame, whole_canvas(document), shape_of(square), 1);
-            if (!image) return std::nullopt;
-            return TextureUpdate{TextureUpdate::Whole{std::move(*image)}};
-        }
-        case Kind::Rect: {
-            const CellRect rect{region.x, region.y, region.width, region.height};
-            if (reduced) return walk_patches(PatchIterator(document, frame, square, factor, rect, std::nullopt), true);
-            // A rectangle reaching past the canvas (a change made before it shrank) is drawn where it overlaps.
-            const auto clipped = clip_to_canvas(rect, document.width, document.height);
-            if (!clipped) return TextureUpdate{TextureUpdate::Patches{}};
-            auto image = render_region(document, frame, *clipped, shape_of(square), 1);
-            if (!image) return std::nullopt;
-            const auto [cell_width, cell_height] = cell_pixel_size(document, square);
-            return TextureUpdate{TexturePatch{std::move(*image), clipped->x * cell_width, clipped->y * cell_height}};
-        }
-        case Kind::Tiles:
-            return walk_patches(PatchIterator(document, frame, square, factor, std::nullopt, region.tiles), reduced);
-    }
-    return std::nullopt;
 }
 
 bool update_canvas_textures(CanvasViewState& state, TextureStore& store, Session& session,

@@ -148,15 +148,15 @@ void cut(const RenderedImage& from, const ReducedRect& rect, RenderedImage& to) 
 }
 
 // The changed parts of the window, in texels of the window (from its top-left corner).
-std::vector<ReducedRect> changed_parts(const ChangedRegion& region, const Document& document, std::size_t frame,
-                                       bool square, const ViewWindow& window, const PictureGeometry& picture) {
+std::vector<ReducedRect> changed_parts(const ChangedRegion& region, const Document& document, const ViewWindow& window,
+                                       const PictureGeometry& picture) {
     std::vector<ReducedRect> parts;
     std::optional<CellRect> pending;
     std::optional<TileMask> tiles;
     if (region.kind == ChangedRegion::Kind::Rect) pending = CellRect{region.x, region.y, region.width, region.height};
     if (region.kind == ChangedRegion::Kind::Tiles) tiles = region.tiles;
     if (!pending && !tiles) return parts;
-    PatchIterator walk(document, frame, square, 1, pending, tiles);
+    PatchIterator walk(document, pending, tiles);
     while (const auto cells = walk.next_rectangle()) {
         if (auto part = window_part(window, picture, *cells)) {
             part->x -= window.rect.x;
@@ -273,14 +273,22 @@ bool move_window(ViewPictures& pictures, const ViewWindow& to, const Document& d
 
 }  // namespace
 
+ViewPictures plain_view_pictures(std::size_t region_slot, std::string_view texture_name) {
+    ViewPictures pictures;
+    pictures.region_slot = region_slot;
+    pictures.onion_slot.reset();
+    pictures.texture_name = texture_name;
+    return pictures;
+}
+
 bool current_frame_renderable(const Session& session) {
     return session.current_frame < session.document.frames.size() &&
            session.document.visible_cels(session.current_frame).has_value();
 }
 
 void release_view_pictures(ViewPictures& pictures, TextureStore& store, Session& session) {
-    take_region_slot(session.region_slots, canvas_region_slot);
-    take_region_slot(session.region_slots, onion_region_slot);
+    take_region_slot(session.region_slots, pictures.region_slot);
+    if (pictures.onion_slot) take_region_slot(session.region_slots, *pictures.onion_slot);
     drop(pictures.canvas, store);
     drop(pictures.onion, store);
     pictures.window.reset();
@@ -289,9 +297,11 @@ void release_view_pictures(ViewPictures& pictures, TextureStore& store, Session&
 
 bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureStore& store, Session& session,
                           bool square, const ViewPlacement& placement) {
-    ChangedRegion region = take_region_slot(session.region_slots, canvas_region_slot);
-    const ChangedRegion onion_region = take_region_slot(session.region_slots, onion_region_slot);
-    if (onion_visible) region = ChangedRegion::union_of(region, onion_region);
+    ChangedRegion region = take_region_slot(session.region_slots, pictures.region_slot);
+    if (pictures.onion_slot) {
+        const ChangedRegion onion_region = take_region_slot(session.region_slots, *pictures.onion_slot);
+        if (onion_visible) region = ChangedRegion::union_of(region, onion_region);
+    }
 
     const Document& document = session.document;
     const std::size_t frame = session.current_frame;
@@ -331,7 +341,7 @@ bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureSto
     const std::uint32_t width = window.rect.width, height = window.rect.height;
 
     bool failed = false;
-    const bool new_canvas = fit_texture(pictures.canvas, store, "canvas", width, height, failed);
+    const bool new_canvas = fit_texture(pictures.canvas, store, pictures.texture_name, width, height, failed);
     if (failed) return refuse();
     if (onion_visible && fit_texture(pictures.onion, store, "onion-skin", width, height, failed))
         pictures.marks_valid = false;
@@ -341,7 +351,7 @@ bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureSto
     // changed is patched where the regions say; any other is rendered again.
     const bool patchable = region.kind == ChangedRegion::Kind::Rect || region.kind == ChangedRegion::Kind::Tiles;
     const std::vector<ReducedRect> parts =
-        patchable ? changed_parts(region, document, frame, square, window, picture) : std::vector<ReducedRect>{};
+        patchable ? changed_parts(region, document, window, picture) : std::vector<ReducedRect>{};
     for (FramePicture& held : pictures.frames) {
         held.whole = held.patched = false;
         if (!held.valid) continue;

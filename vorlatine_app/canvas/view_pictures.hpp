@@ -7,12 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "vorlatine_app/canvas/view_window.hpp"
 #include "vorlatine_app/jobs/work_crew.hpp"
 #include "vorlatine_app/ui/textures.hpp"
 #include "vorlatine_core/document.hpp"
+#include "vorlatine_core/region.hpp"
 
 namespace vorlatine {
 
@@ -56,6 +58,11 @@ struct ViewPlacement {
 };
 
 struct ViewPictures {
+    // The session's region slots the pictures follow: the frame's own changes, and the neighbours' for the onion
+    // skin (none for a view that never shows one); and the name of the picture's texture.
+    std::size_t region_slot = canvas_region_slot;
+    std::optional<std::size_t> onion_slot = onion_region_slot;
+    std::string_view texture_name = "canvas";
     ViewTexture canvas;
     ViewTexture onion;
     std::optional<ViewWindow> window;  // what the pictures and both textures hold from texel (0, 0) on
@@ -74,7 +81,10 @@ struct ViewPictures {
     std::vector<RenderedImage> scratch;
 };
 
-// Brings the pictures and the textures up to date with slots 0 and 1 of the session for this frame's placement;
+// Pictures that follow one region slot and never show an onion skin, in a texture of that name.
+ViewPictures plain_view_pictures(std::size_t region_slot, std::string_view texture_name);
+
+// Brings the pictures and the textures up to date with the session's region slots for this frame's placement;
 // false when the current frame cannot be rendered (the view then says so) after freeing both textures.
 bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureStore& store, Session& session,
                           bool square, const ViewPlacement& placement);

@@ -1,6 +1,7 @@
 #pragma once
 // What the canvas view keeps in the workspace between frames: the pictures and textures of what it shows, its glyph
-// atlas, the view toggles of the canvas bar and whether the onion skin shows this frame.
+// atlas, the view toggles of the canvas bar and whether the onion skin shows this frame; and the Animation tab's
+// picture, made the same way.
 #include <cstdint>
 #include <optional>
 
@@ -10,13 +11,13 @@
 
 namespace vorlatine {
 
-// A cached texture of a whole frame and the picture it was built for (the animation preview's).
-struct CanvasTexture {
-    std::optional<TextureId> texture;  // absent before the first build and after a refused one
-    std::uint32_t width = 0;           // full-size picture, pixels
+// The Animation tab's picture: the part of the current frame it shows, and the scale it shows the frame at.
+struct AnimationPreview {
+    ViewPictures pictures = plain_view_pictures(preview_region_slot, "animation-preview");
+    std::uint32_t width = 0;  // the full-size picture, pixels
     std::uint32_t height = 0;
-    std::uint32_t factor = 1;          // reduction factor, 1 = full size
-    std::optional<bool> square_cells;  // absent until built: then it never matches
+    std::uint32_t factor = 1;  // a screen pixel shows factor x factor picture pixels
+    bool square_cells = false;
 };
 
 struct CanvasViewState {

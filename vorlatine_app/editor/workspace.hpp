@@ -55,8 +55,8 @@ struct Workspace {
     bool loop_playback = true;
     ColorColumnState color_column;
     CanvasViewState canvas_view_state;
-    GlyphAtlas glyph_atlas;           // the document font's glyphs, shared by the glyph palette and the brush preview
-    CanvasTexture animation_preview;  // the Animation tab's picture of the current frame
+    GlyphAtlas glyph_atlas;  // the document font's glyphs, shared by the glyph palette and the brush preview
+    AnimationPreview animation_preview;  // the Animation tab's picture of the current frame
     CanvasSizeForm canvas_size_form;
     float timeline_height = default_timeline_height;  // points
 

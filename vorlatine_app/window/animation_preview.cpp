@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -17,37 +18,7 @@ namespace vorlatine {
 
 namespace {
 
-// The preview shows image pixels exactly, unlike the smoothed canvas.
-constexpr TextureOptions preview_options{TextureFilter::Nearest, TextureFilter::Nearest, false};
 constexpr float checker_side = 8.0f;
-
-void rebuild(CanvasTexture& preview, TextureStore& store, const Session& session, bool square, std::uint32_t factor) {
-    const auto update =
-        render_texture_update(session.document, square, session.current_frame, ChangedRegion::all(), factor);
-    std::optional<TextureId> created;
-    if (update) {
-        if (const auto* whole = std::get_if<TextureUpdate::Whole>(&update->value)) {
-            created = store.create("animation-preview", whole->image, preview_options);
-        }
-    }
-    if (preview.texture) store.free(*preview.texture);
-    preview.texture = created;
-}
-
-bool apply(const CanvasTexture& preview, TextureStore& store, const TextureUpdate& update) {
-    if (const auto* whole = std::get_if<TextureUpdate::Whole>(&update.value)) {
-        return store.replace(*preview.texture, whole->image);
-    }
-    if (const auto* patch = std::get_if<TexturePatch>(&update.value)) {
-        return store.write(*preview.texture, patch->x, patch->y, patch->image);
-    }
-    if (const auto* patches = std::get_if<TextureUpdate::Patches>(&update.value)) {
-        for (const TexturePatch& each : *patches) {
-            if (!store.write(*preview.texture, each.x, each.y, each.image)) return false;
-        }
-    }
-    return true;
-}
 
 float snap(float points, float pixels_per_point) { return std::round(points * pixels_per_point) / pixels_per_point; }
 
@@ -70,62 +41,46 @@ void paint_checkerboard(const Painter& painter, const Rect& image) {
 
 }  // namespace
 
-void update_animation_preview(CanvasTexture& preview, TextureStore& store, Session& session,
-                              const std::optional<ResizePreview>& resize_preview) {
-    const ChangedRegion region = take_region_slot(session.region_slots, preview_region_slot);
-    const bool square = square_flag(session.document, resize_preview);
-    const auto [width, height] = full_image_size(session.document, square);
-    const std::uint32_t factor = reduction_factor(width, height, std::max(store.max_side(), 1u));
-
-    const bool built_for = preview.texture && preview.square_cells == square && preview.factor == factor &&
-                           preview.width == width && preview.height == height;
-    if (!built_for || region.kind == ChangedRegion::Kind::All) {
-        preview.square_cells = square;
-        preview.factor = factor;
-        preview.width = width;
-        preview.height = height;
-        rebuild(preview, store, session, square, factor);
-        return;
-    }
-    const auto update = render_texture_update(session.document, square, session.current_frame, region, factor);
-    if (!update || !apply(preview, store, *update)) {
-        session.region_slots[preview_region_slot] = ChangedRegion::all();
-    }
-}
-
 std::string preview_scale_label(std::uint32_t factor) { return fmt::format("1:{} pixels · scroll to inspect", factor); }
 
 std::uint32_t reduced_side(std::uint32_t full, std::uint32_t factor) {
     return static_cast<std::uint32_t>((std::uint64_t{full} + factor - 1) / factor);
 }
 
-void show_animation_preview(UiContext& ui, const Rect& area, CanvasTexture& preview, Session& session,
+void show_animation_preview(UiContext& ui, const Rect& area, AnimationPreview& preview, Session& session,
                             const std::optional<ResizePreview>& resize_preview) {
-    update_animation_preview(preview, ui.textures(), session, resize_preview);
+    // The scale keeps the whole picture within the largest texture a store could hold for it, as a picture of
+    // the whole frame would be.
+    preview.square_cells = square_flag(session.document, resize_preview);
+    std::tie(preview.width, preview.height) = full_image_size(session.document, preview.square_cells);
+    preview.factor = reduction_factor(preview.width, preview.height, std::max(ui.textures().max_side(), 1u));
     set_cursor_screen_pos(area.min);
-    plain_text("Preview", colors::text);
-    plain_text(preview_scale_label(preview.factor), colors::weak_text);
-    if (!preview.texture) {
-        plain_text("This canvas cannot be displayed. It can still be saved.", colors::text);
+    strong_label(ui, "Preview");
+    weak_label(ui, preview_scale_label(preview.factor));
+    if (!current_frame_renderable(session)) {
+        release_view_pictures(preview.pictures, ui.textures(), session);
+        label(ui, "This canvas cannot be displayed. It can still be saved.");
         return;
     }
     const Vec2 at = cursor_screen_pos();
     const Vec2 size{std::max(area.max.x - at.x, 1.0f), std::max(area.max.y - at.y, 1.0f)};
-    scroll_area("animation-preview-scroll", size, true, [&] { paint_preview_frame(ui, preview); });
+    scroll_area("animation-preview-scroll", size, true, [&] { paint_preview_frame(ui, preview, session); });
 }
 
-void paint_preview_frame(UiContext& ui, const CanvasTexture& preview) {
-    if (!preview.texture) return;
+void paint_preview_frame(UiContext& ui, AnimationPreview& preview, Session& session) {
     const float pixels_per_point = ui.pixels_per_point();
     const Vec2 size{static_cast<float>(reduced_side(preview.width, preview.factor)) / pixels_per_point,
                     static_cast<float>(reduced_side(preview.height, preview.factor)) / pixels_per_point};
     const Response response = sense_area(ui, "Animation preview", size, false);
     const Vec2 corner{snap(response.rect.min.x, pixels_per_point), snap(response.rect.min.y, pixels_per_point)};
-    const Rect image = Rect::from_size(corner, size.x, size.y);
     const Painter painter = ui.painter();
-    paint_checkerboard(painter, image);
-    ui.textures().prepare_to_draw(*preview.texture, size.x * pixels_per_point, size.y * pixels_per_point);
-    painter.image(*preview.texture, image, Rect{{0, 0}, {1, 1}}, Color32::rgb(255, 255, 255));
+    paint_checkerboard(painter, Rect::from_size(corner, size.x, size.y));
+    // Exactly factor picture pixels to a device pixel, so that a texel lands on a device pixel of its own.
+    const float scale = 1.0f / (float(preview.factor) * pixels_per_point);
+    const Rect image = Rect::from_size(corner, float(preview.width) * scale, float(preview.height) * scale);
+    const ViewPlacement placement{image, painter.clip_rect(), 1.0f / float(preview.factor)};
+    if (!update_view_pictures(preview.pictures, false, ui.textures(), session, preview.square_cells, placement)) return;
+    paint_view_pictures(painter, preview.pictures, image);
 }
 
 }  // namespace vorlatine

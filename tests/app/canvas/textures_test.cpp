@@ -1,6 +1,6 @@
-// The textures of whole frames (the reduction factor, the rectangle walk, the updates a region turns into) and the
-// canvas view's textures: what part they hold at which resolution, when they are rendered whole or patched,
-// refusals, and the mirror of the canvas and onion textures against whole renders.
+// The reduction factor of a whole picture, the walk over a region's rectangles, and the canvas view's textures: what
+// part they hold at which resolution, when they are rendered whole or patched, refusals, and the mirror of the canvas
+// and onion textures against whole renders.
 
 #include "vorlatine_app/canvas/textures.hpp"
 
@@ -11,8 +11,8 @@
 #include <set>
 #include <tuple>
 
-#include "support/box_average.hpp"
 #include "support/canvas_documents.hpp"
+#include "support/view_pictures.hpp"
 #include "vorlatine_app/canvas/onion_skin.hpp"
 #include "vorlatine_app/jobs/work_crew.hpp"
 #include "vorlatine_app/ui/recording_textures.hpp"
@@ -66,11 +66,11 @@ TEST(PatchWalk, MergesRunsOfTilesAndTheRowsBelowThatHaveThem) {
     TileMask mask{};
     mask[0] = 0b111000;
     mask[1] = 0b1000111000;
-    EXPECT_EQ(walk(PatchIterator(session.document, 0, false, 1, std::nullopt, mask)),
+    EXPECT_EQ(walk(PatchIterator(session.document, std::nullopt, mask)),
               (std::vector<CellRect>{{96, 0, 96, 64}, {288, 32, 32, 32}}));
     mask = {};
     mask[31] = 0x80000001u;
-    EXPECT_EQ(walk(PatchIterator(session.document, 0, false, 1, CellRect{1000, 1020, 50, 50}, mask)),
+    EXPECT_EQ(walk(PatchIterator(session.document, CellRect{1000, 1020, 50, 50}, mask)),
               (std::vector<CellRect>{{1000, 1020, 24, 4}, {0, 992, 32, 32}, {992, 992, 32, 32}}));
 }
 
@@ -79,49 +79,7 @@ TEST(PatchWalk, TilesBeyondASmallCanvasGiveNoPatches) {
     TileMask mask{};
     mask[0] = 0b100;  // cells 64.. of the first row of tiles
     mask[5] = 1;
-    EXPECT_TRUE(walk(PatchIterator(session.document, 0, false, 1, CellRect{40, 0, 4, 4}, mask)).empty());
-    for (const std::uint32_t factor : {1u, 2u}) {
-        const auto update = render_texture_update(session.document, false, 0, ChangedRegion::tile_mask(mask), factor);
-        ASSERT_TRUE(update.has_value());
-        EXPECT_EQ(update->value, (TextureUpdate{TextureUpdate::Patches{}}.value));
-    }
-}
-
-TEST(RenderTextureUpdate, TakesEachKindOfRegionAsItsVariant) {
-    Session session = animated_session(40, 30, patterned_font(2, 3, 4, 1));
-    testing::stroke(session, Tool::Pencil, 3, 3, 20, 12);
-    const Document& document = session.document;
-    EXPECT_EQ(render_texture_update(document, false, 0, ChangedRegion::empty(), 1)->value,
-              TextureUpdate{TextureUpdate::NoChange{}}.value);
-    EXPECT_EQ(render_texture_update(document, false, 0, ChangedRegion::all(), 1)->value,
-              TextureUpdate{TextureUpdate::Whole{whole_render(document, 0, false, 1)}}.value);
-    EXPECT_EQ(render_texture_update(document, true, 0, ChangedRegion::all(), 3)->value,
-              TextureUpdate{TextureUpdate::Whole{whole_render(document, 0, true, 3)}}.value);
-    const auto patch = render_texture_update(document, false, 0, ChangedRegion::rect(4, 5, 3, 2), 1);
-    const auto* single = std::get_if<TexturePatch>(&patch->value);
-    ASSERT_NE(single, nullptr);
-    EXPECT_EQ(single->x, 8u);
-    EXPECT_EQ(single->y, 15u);
-    EXPECT_EQ(single->image, *render_region(document, 0, {4, 5, 3, 2}, CellShape::Native, 1));
-    // Past the last frame the renderer refuses, and nothing of the region remains.
-    EXPECT_FALSE(render_texture_update(document, false, 7, ChangedRegion::rect(4, 5, 3, 2), 1).has_value());
-    EXPECT_FALSE(render_texture_update(document, false, 7, ChangedRegion::rect(4, 5, 3, 2), 2).has_value());
-    EXPECT_FALSE(render_texture_update(document, false, 7, ChangedRegion::all(), 1).has_value());
-}
-
-TEST(RenderTextureUpdate, ClipsARectanglePastTheCanvasAtFullSize) {
-    Session session = animated_session(40, 30, patterned_font(2, 3, 4, 1));
-    testing::stroke(session, Tool::Rectangle, 30, 20, 39, 29);
-    const auto update = render_texture_update(session.document, false, 0, ChangedRegion::rect(35, 25, 10, 10), 1);
-    ASSERT_TRUE(update.has_value());
-    const auto* patch = std::get_if<TexturePatch>(&update->value);
-    ASSERT_NE(patch, nullptr);
-    EXPECT_EQ(patch->x, 70u);
-    EXPECT_EQ(patch->y, 75u);
-    EXPECT_EQ(patch->image, *render_region(session.document, 0, {35, 25, 5, 5}, CellShape::Native, 1));
-    const auto outside = render_texture_update(session.document, false, 0, ChangedRegion::rect(40, 0, 3, 3), 1);
-    ASSERT_TRUE(outside.has_value());
-    EXPECT_EQ(outside->value, TextureUpdate{TextureUpdate::Patches{}}.value);
+    EXPECT_TRUE(walk(PatchIterator(session.document, CellRect{40, 0, 4, 4}, mask)).empty());
 }
 
 // A session, a store and the canvas view's state, updated as the canvas view does once a frame, with the image
@@ -150,22 +108,12 @@ struct CanvasFixture {
             store.log(), [&](const auto& record) { return record.call == call && record.texture == texture; }));
     }
     const ViewWindow& window() const { return *state.pictures.window; }
-    // The texels of a texture that the window uses.
     RenderedImage held(const ViewTexture& texture) const {
-        const RenderedImage& all = store.find(*texture.texture)->image;
-        const ReducedRect& r = window().rect;
-        RenderedImage out{std::vector<std::uint8_t>(std::size_t{r.width} * r.height * 4), r.width, r.height};
-        for (std::uint32_t y = 0; y < r.height; ++y) {
-            std::copy_n(all.rgba.begin() + std::ptrdiff_t(std::size_t{y} * all.width * 4), std::size_t{r.width} * 4,
-                        out.rgba.begin() + std::ptrdiff_t(std::size_t{y} * r.width * 4));
-        }
-        return out;
+        return testing::held_texels(store, state.pictures, texture);
     }
-    // What the window should hold: the whole frame's render cut to it, box-averaged when reduced.
+    // What the window should hold.
     RenderedImage expected_canvas(std::size_t frame) const {
-        const bool square = square_flag(session.document, preview);
-        const RenderedImage full = whole_render(session.document, frame, square, 1);
-        return testing::box_average(full, window().reduction, window().rect);
+        return testing::expected_window(session.document, frame, square_flag(session.document, preview), window());
     }
     // The onion marks the window should hold, from whole renders of the three frames.
     RenderedImage expected_onion() const {
