@@ -6,7 +6,7 @@
 // least an upload costs); 1, the program's own OpenGL store on a hidden window of the X server in DISPLAY (Mesa's
 // software renderer under Xvfb), with the upload finished inside the time; without an X server those are skipped.
 // The time is the interface thread's; "wall_ms" and "process_cpu_ms" add the crew that renders beside it.
-// Then drawing a glyph atlas page against patching one glyph of it.
+// A frame jump in the Animation tab's picture. Then drawing a glyph atlas page against patching one glyph of it.
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
@@ -151,15 +151,16 @@ Session& large_session() {
     return session;
 }
 
-// Whether a benchmark of the OpenGL store (second argument 1) must be skipped, having said why.
-bool skip_without_gl(benchmark::State& state) {
-    if (state.range(1) == 0 || shared_gl_store() != nullptr) return false;
+// Whether a benchmark of the OpenGL store (argument `gl` 1, the second one by default) must be skipped, having said
+// why.
+bool skip_without_gl(benchmark::State& state, int gl = 1) {
+    if (state.range(gl) == 0 || shared_gl_store() != nullptr) return false;
     state.SkipWithError("no OpenGL: DISPLAY names no X server with OpenGL 3.2");
     return true;
 }
 
-std::unique_ptr<MeasuredStore> make_store(const benchmark::State& state) {
-    if (state.range(1) == 0) return std::make_unique<CopyingStore>();
+std::unique_ptr<MeasuredStore> make_store(const benchmark::State& state, int gl = 1) {
+    if (state.range(gl) == 0) return std::make_unique<CopyingStore>();
     return std::make_unique<GlStore>(*shared_gl_store());
 }
 
@@ -313,6 +314,48 @@ void BM_PanByAScreen(benchmark::State& state) {
     time_view(state, view, [&] { view.down = view.down == 0 ? -canvas_area.height() : 0; });
 }
 BENCHMARK(BM_PanByAScreen)->Apply(zooms_and_stores)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The Animation tab's picture of the large session: the tab's scroll area of about 300 x 560 points beside the
+// canvas, scrolled to the picture's middle, at the reduction a texture of the whole picture would take (2 here). A
+// jump to a far frame, as playback makes; the argument is the store.
+void BM_FrameJumpInTheAnimationTab(benchmark::State& state) {
+    if (skip_without_gl(state, 0)) return;
+    Session& session = large_session();
+    const std::unique_ptr<MeasuredStore> store = make_store(state, 0);
+    ViewPictures pictures = plain_view_pictures(preview_region_slot, "animation-preview");
+    const auto [width, height] = full_image_size(session.document, false);
+    const std::uint32_t factor = reduction_factor(width, height, store->max_side());
+    const Rect area{{1100, 300}, {1400, 860}};
+    const Vec2 corner{area.min.x - float(width / factor) / 2, area.min.y - float(height / factor) / 2};
+    const Rect image = Rect::from_size(corner, float(width / factor), float(height / factor));
+    const auto update = [&] {
+        benchmark::DoNotOptimize(
+            update_view_pictures(pictures, false, *store, session, false, {image, area, 1.0f / float(factor)}));
+        store->finish();
+    };
+    session.current_frame = 1;
+    session.add_region(ChangedRegion::all());
+    update();
+    ScreenCopy copy;
+    Elapsed elapsed;
+    const std::uint64_t before = store->uploaded;
+    bench::time_against(state, copy, [&] {
+        elapsed([&] {
+            switch_frame(session, (session.current_frame + 3) % 9);
+            update();
+        });
+    });
+    report_upload(state, *store, before);
+    elapsed.report(state);
+    switch_frame(session, 1);
+    release_view_pictures(pictures, *store, session);
+}
+BENCHMARK(BM_FrameJumpInTheAnimationTab)
+    ->ArgNames({"gl"})
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A one-cell pencil stroke in the middle of the view, its press and its release.
 void BM_OneCellStroke(benchmark::State& state) {
