@@ -1,7 +1,9 @@
 #include "vorlatine_app/jobs/work_crew.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
+#include <utility>
 
 namespace vorlatine {
 
@@ -30,8 +32,18 @@ void WorkCrew::take_part(std::unique_lock<std::mutex>& lock, std::size_t member)
         const std::size_t index = next_++;
         ++running_;
         lock.unlock();
-        (*work_)(index, member);
+        std::exception_ptr failed;
+        try {
+            (*work_)(index, member);
+        } catch (...) {
+            failed = std::current_exception();
+        }
         lock.lock();
+        if (failed) {
+            // The rest of the batch is dropped; the caller gets the first failure.
+            if (!failure_) failure_ = failed;
+            next_ = count_;
+        }
         if (--running_ == 0 && next_ == count_) done_.notify_all();
     }
 }
@@ -59,6 +71,7 @@ void WorkCrew::run(std::size_t count, const std::function<void(std::size_t, std:
     done_.wait(lock, [&] { return running_ == 0; });
     work_ = nullptr;
     count_ = next_ = 0;
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
 WorkCrew& render_crew() {

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -25,6 +26,8 @@ public:
     // Calls work(index, member) once for every index below `count`, on the caller and the helpers, and returns
     // when all calls have returned. `member`, below size(), tells which of the crew makes the call, so that each
     // can have scratch memory of its own; no two calls with the same member run at once. One batch at a time.
+    // When a call throws, the calls not yet started are dropped and the first exception is thrown here, on the
+    // caller's thread, once the others have returned.
     void run(std::size_t count, const std::function<void(std::size_t index, std::size_t member)>& work);
 
 private:
@@ -39,6 +42,7 @@ private:
     std::size_t count_ = 0;
     std::size_t next_ = 0;
     std::size_t running_ = 0;
+    std::exception_ptr failure_;
     std::uint64_t batch_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> helpers_;

@@ -1,10 +1,12 @@
 // The work crew: every index of a batch runs once, on members that never run two calls at once, batch after batch,
-// with helpers or without.
+// with helpers or without; a call's exception reaches the caller.
 #include "vorlatine_app/jobs/work_crew.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace vorlatine {
@@ -46,6 +48,32 @@ TEST_P(WorkCrewTest, RunReturnsOnlyAfterTheLastCallReturned) {
         // Plain writes read without a lock: the crew's hand-back must order them before this thread goes on.
         for (int value : written) ASSERT_EQ(value, round);
     }
+}
+
+TEST_P(WorkCrewTest, AThrowingCallStopsTheBatchAndItsExceptionReachesTheCallerThread) {
+    WorkCrew crew(GetParam());
+    std::atomic<int> calls{0};
+    const std::thread::id caller = std::this_thread::get_id();
+    std::thread::id caught_on;
+    try {
+        crew.run(1000, [&](std::size_t index, std::size_t) {
+            calls.fetch_add(1);
+            if (index == 3) throw std::runtime_error("call 3");
+        });
+        ADD_FAILURE() << "run returned";
+    } catch (const std::runtime_error& error) {
+        caught_on = std::this_thread::get_id();
+        EXPECT_STREQ(error.what(), "call 3");
+    }
+    EXPECT_EQ(caught_on, caller);
+    // The calls after it are dropped: with the caller alone, exactly the ones before it ran.
+    if (crew.size() == 1) {
+        EXPECT_EQ(calls.load(), 4);
+    }
+    // The crew goes on serving whole batches.
+    std::vector<std::atomic<int>> again(64);
+    crew.run(again.size(), [&](std::size_t index, std::size_t) { again[index].fetch_add(1); });
+    for (const std::atomic<int>& count : again) EXPECT_EQ(count.load(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Helpers, WorkCrewTest, ::testing::Values(0u, 1u, 3u, 7u));
