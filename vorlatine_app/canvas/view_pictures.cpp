@@ -132,7 +132,7 @@ std::array<bool, 4> make_parts(ViewPictures& pictures, const std::vector<PartJob
     return slots;
 }
 
-// Gives the image the window's size, keeping its allocation.
+// Gives the image the rectangle's size, keeping its allocation.
 void size_to(RenderedImage& image, const ReducedRect& rect) {
     image.width = rect.width;
     image.height = rect.height;
@@ -141,9 +141,7 @@ void size_to(RenderedImage& image, const ReducedRect& rect) {
 
 // The rectangle of `from` at (x, y) into `to`, which takes its size.
 void cut(const RenderedImage& from, const ReducedRect& rect, RenderedImage& to) {
-    to.width = rect.width;
-    to.height = rect.height;
-    to.rgba.resize(std::size_t{rect.width} * rect.height * 4);
+    size_to(to, rect);
     copy_part(from, rect, to, 0, 0);
 }
 
