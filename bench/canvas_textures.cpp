@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <vector>
@@ -216,9 +215,9 @@ public:
     template <class Work>
     void operator()(Work&& work) {
         const auto begin = std::chrono::steady_clock::now();
-        const double cpu = process_seconds();
+        const double cpu = bench::cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
         work();
-        process_ += process_seconds() - cpu;
+        process_ += bench::cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
         wall_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
     void report(benchmark::State& state) const {
@@ -228,11 +227,6 @@ public:
     }
 
 private:
-    static double process_seconds() {
-        timespec now{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-    }
     double wall_ = 0, process_ = 0;
 };
 

@@ -11,11 +11,14 @@
 
 namespace vorlatine::bench {
 
-inline double thread_seconds() {
+// A CPU clock's reading (of this thread, or of the whole process), seconds.
+inline double cpu_seconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
+
+inline double thread_seconds() { return cpu_seconds(CLOCK_THREAD_CPUTIME_ID); }
 
 template <class Work>
 double seconds_of(Work&& work) {
