@@ -427,9 +427,7 @@ bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureSto
         pictures.marks_valid = false;
     };
     if (remark) {
-        marks.width = width;
-        marks.height = height;
-        marks.rgba.resize(std::size_t{width} * height * 4);
+        size_to(marks, {0, 0, width, height});
         const std::vector<ReducedRect> bands = row_bands({0, 0, width, height}, pictures.crew->size(), 1);
         pictures.crew->run(bands.size(), [&](std::size_t band, std::size_t) {
             mark_onion(current.image, previous, next, bands[band], marks);
