@@ -25,6 +25,7 @@
 #include "vorlatine_app/canvas/textures.hpp"
 #include "vorlatine_app/canvas/view.hpp"
 #include "vorlatine_app/platform/textures_gl.hpp"
+#include "vorlatine_app/window/animation_preview.hpp"
 
 namespace {
 
@@ -316,15 +317,15 @@ void BM_FrameJumpInTheAnimationTab(benchmark::State& state) {
     if (skip_without_gl(state, 0)) return;
     Session& session = large_session();
     const std::unique_ptr<MeasuredStore> store = make_store(state, 0);
-    ViewPictures pictures = plain_view_pictures(preview_region_slot, "animation-preview");
-    const auto [width, height] = full_image_size(session.document, false);
-    const std::uint32_t factor = reduction_factor(width, height, store->max_side());
+    AnimationPreview preview;
+    set_preview_scale(preview, session.document, std::nullopt, store->max_side());
     const Rect area{{1100, 300}, {1400, 860}};
-    const Vec2 corner{area.min.x - float(width / factor) / 2, area.min.y - float(height / factor) / 2};
-    const Rect image = Rect::from_size(corner, float(width / factor), float(height / factor));
+    const Vec2 corner{area.min.x - float(reduced_side(preview.width, preview.factor)) / 2,
+                      area.min.y - float(reduced_side(preview.height, preview.factor)) / 2};
+    const ViewPlacement placement = preview_placement(preview, corner, area, 1);
     const auto update = [&] {
         benchmark::DoNotOptimize(
-            update_view_pictures(pictures, false, *store, session, false, {image, area, 1.0f / float(factor)}));
+            update_view_pictures(preview.pictures, false, *store, session, preview.square_cells, placement));
         store->finish();
     };
     session.current_frame = 1;
@@ -342,7 +343,7 @@ void BM_FrameJumpInTheAnimationTab(benchmark::State& state) {
     report_upload(state, *store, before);
     elapsed.report(state);
     switch_frame(session, 1);
-    release_view_pictures(pictures, *store, session);
+    release_view_pictures(preview.pictures, *store, session);
 }
 BENCHMARK(BM_FrameJumpInTheAnimationTab)
     ->ArgNames({"gl"})

@@ -47,13 +47,26 @@ std::uint32_t reduced_side(std::uint32_t full, std::uint32_t factor) {
     return static_cast<std::uint32_t>((std::uint64_t{full} + factor - 1) / factor);
 }
 
-void show_animation_preview(UiContext& ui, const Rect& area, AnimationPreview& preview, Session& session,
-                            const std::optional<ResizePreview>& resize_preview) {
+void set_preview_scale(AnimationPreview& preview, const Document& document,
+                       const std::optional<ResizePreview>& resize_preview, std::uint32_t max_side) {
     // The scale keeps the whole picture within the largest texture a store could hold for it, as a picture of
     // the whole frame would be.
-    preview.square_cells = square_flag(session.document, resize_preview);
-    std::tie(preview.width, preview.height) = full_image_size(session.document, preview.square_cells);
-    preview.factor = reduction_factor(preview.width, preview.height, std::max(ui.textures().max_side(), 1u));
+    preview.square_cells = square_flag(document, resize_preview);
+    std::tie(preview.width, preview.height) = full_image_size(document, preview.square_cells);
+    preview.factor = reduction_factor(preview.width, preview.height, std::max(max_side, 1u));
+}
+
+ViewPlacement preview_placement(const AnimationPreview& preview, Vec2 corner, const Rect& visible,
+                                float pixels_per_point) {
+    // Exactly factor picture pixels to a device pixel, so that a texel lands on a device pixel of its own.
+    const float scale = 1.0f / (float(preview.factor) * pixels_per_point);
+    return {Rect::from_size(corner, float(preview.width) * scale, float(preview.height) * scale), visible,
+            1.0f / float(preview.factor)};
+}
+
+void show_animation_preview(UiContext& ui, const Rect& area, AnimationPreview& preview, Session& session,
+                            const std::optional<ResizePreview>& resize_preview) {
+    set_preview_scale(preview, session.document, resize_preview, ui.textures().max_side());
     set_cursor_screen_pos(area.min);
     strong_label(ui, "Preview");
     weak_label(ui, preview_scale_label(preview.factor));
@@ -75,12 +88,9 @@ void paint_preview_frame(UiContext& ui, AnimationPreview& preview, Session& sess
     const Vec2 corner{snap(response.rect.min.x, pixels_per_point), snap(response.rect.min.y, pixels_per_point)};
     const Painter painter = ui.painter();
     paint_checkerboard(painter, Rect::from_size(corner, size.x, size.y));
-    // Exactly factor picture pixels to a device pixel, so that a texel lands on a device pixel of its own.
-    const float scale = 1.0f / (float(preview.factor) * pixels_per_point);
-    const Rect image = Rect::from_size(corner, float(preview.width) * scale, float(preview.height) * scale);
-    const ViewPlacement placement{image, painter.clip_rect(), 1.0f / float(preview.factor)};
+    const ViewPlacement placement = preview_placement(preview, corner, painter.clip_rect(), pixels_per_point);
     if (!update_view_pictures(preview.pictures, false, ui.textures(), session, preview.square_cells, placement)) return;
-    paint_view_pictures(painter, preview.pictures, image);
+    paint_view_pictures(painter, preview.pictures, placement.image);
 }
 
 }  // namespace vorlatine

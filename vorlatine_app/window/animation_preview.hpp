@@ -21,6 +21,15 @@ std::string preview_scale_label(std::uint32_t factor);
 // The picture's size in screen pixels: the full-size picture divided by its factor, rounded up.
 std::uint32_t reduced_side(std::uint32_t full, std::uint32_t factor);
 
+// Sets the scale the tab shows the frame at: the full-size picture (with the cell shape a resize preview shows) and
+// the reduction that a texture of the whole picture would need in a store of that largest side.
+void set_preview_scale(AnimationPreview& preview, const Document& document,
+                       const std::optional<ResizePreview>& resize_preview, std::uint32_t max_side);
+// The picture with its top-left corner at `corner`, factor x factor picture pixels to a device pixel, seen through
+// the visible rectangle (points).
+ViewPlacement preview_placement(const AnimationPreview& preview, Vec2 corner, const Rect& visible,
+                                float pixels_per_point);
+
 // The whole Animation tab in the area, every frame while the tab is selected.
 void show_animation_preview(UiContext& ui, const Rect& area, AnimationPreview& preview, Session& session,
                             const std::optional<ResizePreview>& resize_preview);
