@@ -7,7 +7,6 @@
 // software renderer under Xvfb), with the upload finished inside the time; without an X server those are skipped.
 // The time is the interface thread's; "wall_ms" and "process_cpu_ms" add the crew that renders beside it.
 // A frame jump in the Animation tab's picture. Then drawing a glyph atlas page against patching one glyph of it.
-#include <SDL.h>
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
 
@@ -17,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ratio.hpp"
@@ -24,6 +24,7 @@
 #include "vorlatine_app/canvas/glyph_atlas.hpp"
 #include "vorlatine_app/canvas/textures.hpp"
 #include "vorlatine_app/canvas/view.hpp"
+#include "vorlatine_app/platform/hidden_gl_context.hpp"
 #include "vorlatine_app/platform/textures_gl.hpp"
 #include "vorlatine_app/window/animation_preview.hpp"
 
@@ -77,18 +78,16 @@ private:
     std::vector<std::uint8_t> copy_;
 };
 
-// The program's OpenGL store on a hidden window of the X server in DISPLAY, made once and kept for the whole run
-// (its context must outlive every texture); null without an X server or OpenGL 3.2.
+// The program's OpenGL store on a hidden window of the X server in DISPLAY, made once for the whole run; null
+// without an X server or OpenGL 3.2.
 GlTextureStore* shared_gl_store() {
     static GlTextureStore* const store = []() -> GlTextureStore* {
         const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0' || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_Window* window = SDL_CreateWindow("canvas textures", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window == nullptr) return nullptr;
-        if (SDL_GL_CreateContext(window) == nullptr) return nullptr;
+        if (display == nullptr || *display == '\0') return nullptr;
+        auto context = HiddenGlContext::create();
+        if (!context) return nullptr;
+        // Both stay until the run ends, never destroyed: the context must outlive every texture.
+        static_cast<void>(new HiddenGlContext(std::move(*context)));
         return new GlTextureStore();
     }();
     return store;

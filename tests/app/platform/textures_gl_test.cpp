@@ -3,13 +3,15 @@
 
 #include "vorlatine_app/platform/textures_gl.hpp"
 
-#include <SDL.h>
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#include "vorlatine_app/platform/hidden_gl_context.hpp"
 
 namespace vorlatine {
 namespace {
@@ -27,22 +29,14 @@ protected:
         // check of the sanitizer build stops every thread at exit and has failed to on a loaded machine; these
         // tests draw nothing that needs the threads, so the driver draws on the calling thread.
         setenv("LP_NUM_THREADS", "0", 0);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window_ = SDL_CreateWindow("textures", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        context_ = SDL_GL_CreateContext(window_);
-        ASSERT_NE(context_, nullptr) << SDL_GetError();
+        auto context = HiddenGlContext::create();
+        ASSERT_TRUE(context.has_value()) << context.error();
+        context_.emplace(std::move(*context));
         store_.emplace();
     }
     void TearDown() override {
         store_.reset();
-        if (context_ != nullptr) SDL_GL_DeleteContext(context_);
-        if (window_ != nullptr) SDL_DestroyWindow(window_);
-        // SDL's video stays up until the test program ends: quitting it unloads the OpenGL driver, whose
-        // remaining allocations would then be reported as leaks of an unknown library.
+        context_.reset();
     }
 
     // The first byte of a mipmap level, and the level's width.
@@ -56,8 +50,7 @@ protected:
         return {pixels[0], width};
     }
 
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
+    std::optional<HiddenGlContext> context_;
     std::optional<GlTextureStore> store_;
 };
 
