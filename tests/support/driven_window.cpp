@@ -320,25 +320,20 @@ void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const
     // xdotool types every word after "type". The dialog takes the keys in the order they come, whenever it gets to
     // them.
     xdotool(fmt::format("key --clearmodifiers {} type --delay 20 '{}'", field_keys, file.string()));
-    // GTK takes a typed location only after a look at the disk: until then its accept button is insensitive and
-    // Return does nothing. Return goes to the dialog's own window until it closes, so that none can reach the
-    // program's window once it has.
-    // On a busy machine GTK once kept the button insensitive for a minute with the whole path in its field: every
-    // ten seconds the path is typed again, into the dialog's own window (which refuses keys once it has gone), so
-    // that GTK looks at it afresh.
+    // GTK answers Return only after two looks at the disk (does the file exist, is its folder one), made in the
+    // background. A further Return drops the looks under way and starts them afresh: on a busy machine Returns
+    // sent at a steady pace can keep the dialog open for good. So each Return waits twice as long as the one
+    // before, and Return goes to the dialog's own window, which refuses keys once it has gone, so that none can
+    // reach the program's window.
     bool gone = false;
     const std::string accept = xdotool_line(fmt::format("key --window {} Return", dialog->id));
-    const std::string retype = xdotool_line(
-        fmt::format("key --window {0} {1} type --window {0} --delay 20 '{2}'", dialog->id, field_keys, file.string()));
-    auto typed_at = std::chrono::steady_clock::now();
-    for (const auto until = typed_at + window_deadline; !gone && std::chrono::steady_clock::now() < until;) {
-        if (std::chrono::steady_clock::now() - typed_at > std::chrono::seconds(10)) {
-            [[maybe_unused]] const int typed = std::system(retype.c_str());
-            typed_at = std::chrono::steady_clock::now();
-        }
+    auto pause = std::chrono::steady_clock::duration(std::chrono::seconds(1));
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         !gone && std::chrono::steady_clock::now() < until; pause *= 2) {
         // It fails once the dialog has gone.
         [[maybe_unused]] const int sent = std::system(accept.c_str());
-        gone = x_->wait_for_window_gone(*program_, dialog_title, std::chrono::milliseconds(500));
+        gone = x_->wait_for_window_gone(*program_, dialog_title,
+                                        std::min(pause, until - std::chrono::steady_clock::now()));
     }
     if (!gone) {
         if (const auto screen = capture_screen(display_->name()))
