@@ -113,15 +113,21 @@ protected:
         return box;
     }
 
-    // Export, and the save dialog answered with that file; false when the file never came. The pointer rests on
-    // the button until the window draws it hovered: a busy program that took the move and the click in one frame
-    // after a change of format could miss the click.
-    bool export_to(const std::filesystem::path& file) {
-        if (!hover(replica_->rect("Export"))) {
-            ADD_FAILURE() << "Export is never drawn hovered";
+    // Clicks the control of that label once the real window draws it hovered where the replica lays it out. The
+    // dialog changes its size while a GIF is prepared: a click made before the real window has the replica's
+    // layout lands elsewhere. A busy program that took the move and the click in one frame could miss the click.
+    bool press(std::string_view label) {
+        if (!hover(replica_->rect(label))) {
+            ADD_FAILURE() << label << " is never drawn hovered";
             return false;
         }
-        click("Export");
+        click(label);
+        return true;
+    }
+
+    // Export, and the save dialog answered with that file; false when the file never came.
+    bool export_to(const std::filesystem::path& file) {
+        if (!press("Export")) return false;
         answer_file_dialog("Save", file);
         return !HasFatalFailure() && wait_for_file(file);
     }
@@ -157,7 +163,7 @@ TEST_F(ExportWindowTest, PngGifAndTextExportTheFramesThroughTheSaveDialog) {
     // GIF: Export waits for the preparation, whose player then shows the marker.
     ASSERT_NO_FATAL_FAILURE(open_dialog("PNG preview"));
     EXPECT_EQ(replica_dialog()->scale, 3u) << "the dialog forgot its scale";
-    click("GIF");
+    ASSERT_TRUE(press("GIF"));
     ASSERT_TRUE(replica_->frames_until_shown("GIF preview")) << "the replica's preparation did not finish";
     ASSERT_TRUE(wait_for_marker_in("GIF preview")) << "the real window's player does not show the GIF";
     keep_screenshot("export-gif");
@@ -180,7 +186,7 @@ TEST_F(ExportWindowTest, PngGifAndTextExportTheFramesThroughTheSaveDialog) {
     // Text, from the GIF the dialog opens on again: once no preview shows the marker (the backdrop dims the
     // canvas), the text rows stand in the dialog.
     ASSERT_NO_FATAL_FAILURE(open_dialog("GIF preview"));
-    click("TXT");
+    ASSERT_TRUE(press("TXT"));
     const Rect window{{0, 0}, {float(width_), float(height_)}};
     ASSERT_TRUE(wait_for_picture([&](const Screenshot& shot) { return !color_box(shot, marker, window); }));
     keep_screenshot("export-text");
