@@ -91,7 +91,6 @@ public:
 
 private:
     std::expected<void, WindowError> wait_for_frame();
-    void handle(const SDL_Event& event);
     void take_input_after_native_dialog();
     // Returns false once the window is to close.
     bool draw_frame(App& app);
@@ -267,10 +266,7 @@ std::expected<void, WindowError> DesktopShell::wait_for_frame() {
         if (display_connection_lost(window_)) {
             return std::unexpected(WindowError{WindowErrorKind::DisplayLost, "the X server closed the connection"});
         }
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) {
-            handle(event);
-        }
+        const bool complete = input_.take_queued_events();
         const auto now = Clock::now();
         std::optional<Clock::time_point> due = input_.input_arrived() ? std::optional(now) : repaint_at_;
         if (due) {
@@ -282,16 +278,18 @@ std::expected<void, WindowError> DesktopShell::wait_for_frame() {
             }
             const auto wait =
                 std::min(std::chrono::ceil<std::chrono::milliseconds>(*due - now), display_check_interval);
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count())) != 0) {
-                handle(event);
+            // A complete frame takes no more events: they stay queued until it has been drawn. Without an event
+            // argument SDL waits for one and leaves it queued.
+            if (complete) {
+                SDL_Delay(static_cast<Uint32>(wait.count()));
+            } else {
+                SDL_WaitEventTimeout(nullptr, static_cast<int>(wait.count()));
             }
-        } else if (SDL_WaitEventTimeout(&event, static_cast<int>(display_check_interval.count())) != 0) {
-            handle(event);
+        } else {
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(display_check_interval.count()));
         }
     }
 }
-
-void DesktopShell::handle(const SDL_Event& event) { input_.handle(event); }
 
 void DesktopShell::take_input_after_native_dialog() {
     // What the dialog took happened outside SDL's sight: SDL may still count keys as held whose releases

@@ -281,7 +281,27 @@ void SdlInput::fill_held_state(FrameInput& input) const {
     input.pointer = pointer_;
 }
 
-InputEvents SdlInput::take_events() { return std::exchange(events_, {}); }
+bool SdlInput::take_queued_events() {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (!frame_closed_ && SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        const bool button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+        // What came before the button's change is the frame before it.
+        if (button && input_arrived_) {
+            frame_closed_ = true;
+            break;
+        }
+        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        handle(event);
+        frame_closed_ = button;
+    }
+    return frame_closed_;
+}
+
+InputEvents SdlInput::take_events() {
+    frame_closed_ = false;
+    return std::exchange(events_, {});
+}
 
 bool SdlInput::take_input_arrived() { return std::exchange(input_arrived_, false); }
 

@@ -23,6 +23,11 @@ public:
 
     // Records one event. Every event asks for a frame, also those that change only the picture.
     void handle(const SDL_Event& event);
+    // Records the events waiting in SDL's queue that belong to the next frame; true once that frame takes no more
+    // until `take_events`. A press or release of a pointer button has a frame of its own, with the pointer where
+    // the button changed: a slow frame would otherwise see a press, the moves after it and the release at once,
+    // with the pointer at its last place, so that a stroke began where the pointer ended and a drag never moved.
+    bool take_queued_events();
 
     // The events since the last call, and whether anything arrived or the user asked to close since then.
     InputEvents take_events();
@@ -51,6 +56,7 @@ private:
     std::optional<Vec2> pointer_;
     bool input_arrived_ = false;
     bool close_requested_ = false;
+    bool frame_closed_ = false;
 };
 
 // SDL's clipboard text with Windows line breaks made "\n".

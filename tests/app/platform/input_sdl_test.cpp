@@ -3,8 +3,11 @@
 
 #include "vorlatine_app/platform/input_sdl.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vorlatine {
@@ -212,6 +215,82 @@ TEST(SdlInput, SdlsRecordReplacesWhatTheEventsLeftHeld) {
     EXPECT_FALSE(cleared.modifiers.shift);
     EXPECT_FALSE(cleared.key_down(Key::B));
     EXPECT_FALSE(cleared.button_down(MouseButton::Primary));
+}
+
+}  // namespace
+}  // namespace vorlatine
+
+namespace vorlatine {
+namespace {
+
+SDL_Event pointer_event(Uint32 type, std::int32_t x, std::int32_t y) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    return event;
+}
+
+// One frame's events as words: "move:X,Y", "press:X,Y", "release:X,Y", "key"; then whether the button is held
+// and where the pointer is once they are over.
+std::string frame_words(SdlInput& input) {
+    std::string words;
+    for (const InputEvent& event : input.take_events()) {
+        if (const auto* move = std::get_if<PointerMoved>(&event)) {
+            words += fmt::format("move:{},{} ", move->x, move->y);
+        } else if (const auto* button = std::get_if<PointerButtonEvent>(&event)) {
+            words += fmt::format("{}:{},{} ", button->pressed ? "press" : "release", button->x, button->y);
+        } else {
+            words += "key ";
+        }
+    }
+    static_cast<void>(input.take_input_arrived());
+    FrameInput held;
+    input.fill_held_state(held);
+    words += held.button_down(MouseButton::Primary) ? "| held" : "| up";
+    if (held.pointer) words += fmt::format(" at {},{}", held.pointer->x, held.pointer->y);
+    return words;
+}
+
+// A press, a drag and a release that all wait in SDL's queue, as they do after a slow frame.
+TEST(SdlInput, APointerButtonsChangeHasAFrameOfItsOwnWithThePointerWhereItHappened) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    struct EventsQuit {
+        ~EventsQuit() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+    } events_quit;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (SDL_Event event : {pointer_event(SDL_MOUSEMOTION, 1, 1), pointer_event(SDL_MOUSEBUTTONDOWN, 2, 2),
+                            pointer_event(SDL_MOUSEMOTION, 3, 3), pointer_event(SDL_MOUSEMOTION, 4, 4),
+                            pointer_event(SDL_MOUSEBUTTONUP, 5, 5), pointer_event(SDL_MOUSEBUTTONDOWN, 5, 5),
+                            pointer_event(SDL_MOUSEBUTTONUP, 5, 5), pointer_event(SDL_MOUSEMOTION, 6, 6),
+                            key_event(SDLK_a, true), key_event(SDLK_a, false)})
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+
+    SdlInput input([] { return std::string(); });
+    const std::vector<std::string> expected{
+        "move:1,1 | up at 1,1",         "press:2,2 | held at 2,2", "move:3,3 move:4,4 | held at 4,4",
+        "release:5,5 | up at 5,5",      "press:5,5 | held at 5,5", "release:5,5 | up at 5,5",
+        "move:6,6 key key | up at 6,6",
+    };
+    std::vector<std::string> frames;
+    for (std::size_t frame = 0; frame < expected.size(); ++frame) {
+        const bool complete = input.take_queued_events();
+        // A complete frame takes nothing more, however often it is asked.
+        EXPECT_EQ(input.take_queued_events(), complete);
+        EXPECT_EQ(complete, frame + 1 < expected.size()) << "frame " << frame;
+        frames.push_back(frame_words(input));
+    }
+    EXPECT_EQ(frames, expected);
+    EXPECT_FALSE(input.take_queued_events());
+    EXPECT_FALSE(input.input_arrived());
 }
 
 }  // namespace
