@@ -338,7 +338,10 @@ void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const
     if (!gone) {
         if (const auto screen = capture_screen(display_->name()))
             write_screenshot(*screen, std::filesystem::path("samples") / "file-dialog-stayed.png");
-        FAIL() << "the file dialog \"" << dialog_title << "\" stayed open after Return" << describe_exit(*program_);
+        FAIL() << "the file dialog \"" << dialog_title << "\" stayed open after Return"
+               << (kind == FileDialogKind::Save && std::filesystem::exists(file) ? ", although the file was written"
+                                                                                 : "")
+               << describe_exit(*program_);
     }
     // A window manager gives the focus back to the program's window; without one the test does.
     xdotool(fmt::format("windowfocus --sync {}", window_));
