@@ -59,7 +59,8 @@ struct WindowState {
 
 // What the shell knows at the start of a frame.
 struct FrameInput {
-    // Everything since the last frame, in the order it happened.
+    // What happened since the last frame, in order. The desktop shell gives a pointer button's press or release a
+    // frame of its own, so that the frame's pointer is where the button changed; later events wait for the next.
     InputEvents events;
     // What is held once those events are over: keys (including those of a clipboard shortcut), modifiers and
     // buttons, and where the pointer is (none while it is outside the window).
