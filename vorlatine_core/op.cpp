@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "vorlatine_core/document/timeline.hpp"
 #include "vorlatine_core/op/set_cells.hpp"
@@ -20,11 +22,16 @@ std::expected<void, OpError> check_cell(CellCheck& check, const Cell& c) {
     return {};
 }
 
+std::expected<void, OpError> check_grid_cells(CellCheck& check, const Grid& cel) {
+    for (const Cell& c : *cel.cells)
+        if (auto ok = check_cell(check, c); !ok) return ok;
+    return {};
+}
+
 std::expected<void, OpError> check_grid_cells(const Document& doc, const std::vector<Grid>& cels) {
     CellCheck check(*doc.font, doc.palette.size());
     for (const Grid& cel : cels)
-        for (const Cell& c : *cel.cells)
-            if (auto ok = check_cell(check, c); !ok) return ok;
+        if (auto ok = check_grid_cells(check, cel); !ok) return ok;
     return {};
 }
 
@@ -172,7 +179,18 @@ std::expected<void, OpError> Document::check_cels(const std::vector<Grid>& new_c
     if (new_cels.size() != expected_count) return mismatch;
     for (const Grid& cel : new_cels)
         if (cel.width != width || cel.height != height) return mismatch;
-    return check_grid_cells(*this, new_cels);
+    // A cel that shares its cells with one of the document's own, as a duplicated frame's cels do, holds only
+    // cells the document took already: only the others are looked at.
+    std::vector<std::uint64_t> own;
+    own.reserve(cels.size());
+    for (const Grid& cel : cels) own.push_back(cel.cells.version());
+    std::ranges::sort(own);
+    CellCheck check(*font, palette.size());
+    for (const Grid& cel : new_cels) {
+        if (std::ranges::binary_search(own, cel.cells.version())) continue;
+        if (auto ok = check_grid_cells(check, cel); !ok) return ok;
+    }
+    return {};
 }
 
 ChangedRegion Document::glyph_region(GlyphId glyph) const {

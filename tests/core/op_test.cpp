@@ -62,6 +62,12 @@ const RefusalCase refusal_cases[] = {
              1, true, 50, {Grid::create(d.width, d.height), grid_with(d, 7, 5, glyph_cell(99, 0))}, {Tag{"t", 0, 3}}}};
      },
      {OpError::UnknownGlyph, 99}},
+    {"frame insertion of a cel of the document and one with an unknown glyph",
+     sample,
+     [](const Document& d) {
+         return Op{FrameChange{1, true, 50, {*d.cel(0, 0), grid_with(d, 7, 5, glyph_cell(99, 0))}, {Tag{"t", 0, 3}}}};
+     },
+     {OpError::UnknownGlyph, 99}},
     {"frame insertion with one cel too few",
      sample,
      [](const Document& d) {
