@@ -1,10 +1,12 @@
 // The timeline's cost. A steady editor frame with many frames and layers against the same frame with one frame
 // and one layer, each side in a headless driver of its own with its textures built (warm on both sides): the
 // grid builds only the cells in view, so the ratio stays near 1 however long the animation is. And the playback
-// clock's tick over 100,000 frames against a tick over one frame.
+// clock's tick over 100,000 frames against a tick over one frame. And a frame's duplicate.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ratio.hpp"
@@ -76,5 +78,41 @@ void BM_PlaybackTick(benchmark::State& state) {
     benchmark::DoNotOptimize(repaint.last);
 }
 BENCHMARK(BM_PlaybackTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Duplicating a frame of 1024 x 1024 cells in 4 layers, every cell holding a glyph on a background, against
+// copying the handles of the frame's cels, which is all a duplicate needs: the new cels share their cells with
+// the frame's until a first write. The undo that takes the duplicate away again is untimed.
+void BM_DuplicateFrame(benchmark::State& state) {
+    constexpr std::uint32_t side = 1024;
+    constexpr std::size_t layers = 4;
+    Shared<Font> font = *Font::create(8, 16);
+    for (GlyphId id = 0; id < 16; ++id) static_cast<void>(Font::insert_glyph(font, id, std::nullopt, Bitmap(128, 1)));
+    Document document = *Document::create(side, side, font);
+    for (std::size_t layer = 1; layer < layers; ++layer)
+        document.layers.push_back(Layer{"Layer " + std::to_string(layer + 1), true, false});
+    const Grid blank = Grid::create(side, side);
+    document.cels.assign(layers, blank);
+    for (std::size_t layer = 0; layer < layers; ++layer) {
+        std::vector<Cell>& cells = document.cels[layer].cells.make_mut();
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            cells[i] = Cell{CellGlyph{static_cast<GlyphId>(i % 16), static_cast<ColorId>(i % 16)},
+                            static_cast<ColorId>(layer)};
+    }
+    Session session = Session::create(std::move(document));
+    std::vector<Grid> handles;
+    bench::time_against(
+        state,
+        [&] {
+            if (session.document.frames.size() > 1) session.undo();
+            handles.clear();
+        },
+        [&] {
+            for (std::size_t layer = 0; layer < layers; ++layer) handles.push_back(*session.document.cel(layer, 0));
+        },
+        [&] { session.insert_frame(true); });
+    if (session.document.frames.size() != 2) state.SkipWithError("the frame was not duplicated");
+    benchmark::DoNotOptimize(handles.data());
+}
+BENCHMARK(BM_DuplicateFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
