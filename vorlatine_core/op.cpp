@@ -22,16 +22,15 @@ std::expected<void, OpError> check_cell(CellCheck& check, const Cell& c) {
     return {};
 }
 
-std::expected<void, OpError> check_grid_cells(CellCheck& check, const Grid& cel) {
-    for (const Cell& c : *cel.cells)
-        if (auto ok = check_cell(check, c); !ok) return ok;
-    return {};
-}
-
-std::expected<void, OpError> check_grid_cells(const Document& doc, const std::vector<Grid>& cels) {
+// `known`: the sorted versions of cells already taken, which need no look.
+std::expected<void, OpError> check_grid_cells(const Document& doc, const std::vector<Grid>& cels,
+                                              const std::vector<std::uint64_t>& known = {}) {
     CellCheck check(*doc.font, doc.palette.size());
-    for (const Grid& cel : cels)
-        if (auto ok = check_grid_cells(check, cel); !ok) return ok;
+    for (const Grid& cel : cels) {
+        if (std::ranges::binary_search(known, cel.cells.version())) continue;
+        for (const Cell& c : *cel.cells)
+            if (auto ok = check_cell(check, c); !ok) return ok;
+    }
     return {};
 }
 
@@ -185,12 +184,7 @@ std::expected<void, OpError> Document::check_cels(const std::vector<Grid>& new_c
     own.reserve(cels.size());
     for (const Grid& cel : cels) own.push_back(cel.cells.version());
     std::ranges::sort(own);
-    CellCheck check(*font, palette.size());
-    for (const Grid& cel : new_cels) {
-        if (std::ranges::binary_search(own, cel.cells.version())) continue;
-        if (auto ok = check_grid_cells(check, cel); !ok) return ok;
-    }
-    return {};
+    return check_grid_cells(*this, new_cels, own);
 }
 
 ChangedRegion Document::glyph_region(GlyphId glyph) const {
