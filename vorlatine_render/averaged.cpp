@@ -180,8 +180,7 @@ class CountedRows {
 public:
     CountedRows(const Document& document, const std::vector<const Grid*>& visible, GlyphCounts& counts,
                 std::uint32_t first_column, std::uint32_t columns, std::uint32_t kept)
-        : document_(&document),
-          visible_(&visible),
+        : visible_(&visible),
           counts_(&counts),
           first_column_(first_column),
           rows_(kept, std::vector<CountedCell>(columns)),
@@ -231,7 +230,6 @@ public:
 
 private:
     static constexpr std::uint32_t none = 0xFFFFFFFF;
-    const Document* document_;
     const std::vector<const Grid*>* visible_;
     GlyphCounts* counts_;
     std::uint32_t first_column_;
