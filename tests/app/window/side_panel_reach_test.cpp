@@ -1,8 +1,9 @@
-// The side panels in the smallest window, also with the timeline at its largest height: every control of the
+// The side panels in the smallest window, and with the timeline at its largest height: every control of the
 // tools panel, the colour column and the glyph panel can be scrolled into its panel and clicked there.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string_view>
 
 #include "support/main_window.hpp"
@@ -34,17 +35,31 @@ constexpr Reachable controls[] = {
     {SidePanel::Glyphs, "Duplicate glyph"},
 };
 
-class SidePanelReach : public ::testing::TestWithParam<bool> {
+struct ShortPanels {
+    int width, height;
+    bool tallest_timeline;
+    const char* name;
+};
+
+void PrintTo(const ShortPanels& panels, std::ostream* out) { *out << panels.name; }
+
+constexpr ShortPanels short_panels[] = {
+    {min_window_width, min_window_height, false, "SmallestWindow"},
+    {min_window_width, min_window_height, true, "SmallestWindowTallestTimeline"},
+    {default_window_width, default_window_height, true, "DefaultWindowTallestTimeline"},
+};
+
+class SidePanelReach : public ::testing::TestWithParam<ShortPanels> {
 protected:
     SidePanelReach() { open_window(); }
 
-    // A window of the smallest size, its panels scrolled to their tops; with the parameter the timeline is far
-    // past its limit, so it is shown at its largest height.
+    // A window of that size, its panels scrolled to their tops; a stored timeline height far past the limit shows
+    // the timeline at its largest.
     void open_window() {
         window_ = std::make_unique<testing::MainWindow>();
-        window_->gui.state().window.inner_width = min_window_width;
-        window_->gui.state().window.inner_height = min_window_height;
-        if (GetParam()) window_->editor().workspace.timeline_height = 10000;
+        window_->gui.state().window.inner_width = GetParam().width;
+        window_->gui.state().window.inner_height = GetParam().height;
+        if (GetParam().tallest_timeline) window_->editor().workspace.timeline_height = 10000;
         window_->frame();
     }
 
@@ -60,7 +75,8 @@ protected:
             case SidePanel::Glyphs:
                 break;
         }
-        return {{float(min_window_width) - glyphs_panel_width, 0}, {float(min_window_width), bottom}};
+        const float width = float(GetParam().width);
+        return {{width - glyphs_panel_width, 0}, {width, bottom}};
     }
 
     // Wheels the panel down, from a point near its bottom, until the control lies wholly inside the panel. The
@@ -121,8 +137,8 @@ TEST(GlyphPanelScroll, TheDefaultWindowShowsEveryPartWithoutABar) {
     EXPECT_EQ(eighth->rect.min.y, first->rect.min.y) << "the palette's first row lost a column";
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallestWindow, SidePanelReach, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "TallestTimeline" : "DefaultTimeline"; });
+INSTANTIATE_TEST_SUITE_P(ShortSidePanels, SidePanelReach, ::testing::ValuesIn(short_panels),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace vorlatine
