@@ -99,6 +99,13 @@ bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>
     return true;
 }
 
+float modal_content_height_limit(float window_height) {
+    // The frame grows with its content up to the window less a safe margin at each edge; its own margins
+    // take the rest.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    return window_height - 2 * (style.DisplaySafeAreaPadding.y + style.WindowPadding.y);
+}
+
 bool escape_taken_by_layer(UiContext& ui) { return layer_order(ui).escape_taken; }
 
 void heading(UiContext& ui, std::string_view text) {

@@ -17,6 +17,10 @@ namespace vorlatine {
 // to it in this frame. `content_size`, when given, receives the size of what the body drew this frame.
 bool modal_layer(UiContext& ui, std::string_view id, const std::function<void()>& body, Vec2* content_size = nullptr);
 
+// The tallest content a modal layer's frame shows whole in a window of that height: taller content gives the
+// frame a scroll bar of its own.
+float modal_content_height_limit(float window_height);
+
 // Whether a modal layer closed on this frame's Escape so far.
 bool escape_taken_by_layer(UiContext& ui);
 

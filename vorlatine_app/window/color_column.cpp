@@ -113,7 +113,8 @@ void show_edit_section(UiContext& ui, Session& session, ColorColumnState& state,
         state.use_count = SwatchUseCount{index, swatch_use_count(session.document, index)};
     }
     wrapped_colored_label(ui, "Editing swatch \u2014 every cell using it changes", colors::warning);
-    label(ui, fmt::format("{} cells use this swatch", state.use_count->cells));
+    // A large drawing's count is wider than the column.
+    wrapped_colored_label(ui, fmt::format("{} cells use this swatch", state.use_count->cells), colors::text);
     show_swatch_edit_buttons(ui, session);
     if (escape) cancel_palette_edit(session);
 }

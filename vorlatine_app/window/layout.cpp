@@ -7,6 +7,7 @@
 #include "vorlatine_app/ui/cursor.hpp"
 #include "vorlatine_app/ui/layout.hpp"
 #include "vorlatine_app/ui/panel.hpp"
+#include "vorlatine_app/ui/scroll_area.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
 #include "vorlatine_app/window/animation_preview.hpp"
 #include "vorlatine_app/window/canvas_bar.hpp"
@@ -45,20 +46,25 @@ float host_canvas_bar(UiContext& ui, Editor& editor, Workspace& workspace, const
 }
 
 // The tabs, then the Animation preview alone, or the Fonts button, the glyph palette and the glyph editor.
-void host_glyphs_panel(UiContext& ui, Editor& editor, Workspace& workspace, const Rect& inner) {
+void host_glyphs_panel(UiContext& ui, Editor& editor, Workspace& workspace, const Rect& panel) {
     Session& session = editor.document.session;
     show_side_panel_tabs(ui, workspace.side_panel_tab, session);
     if (workspace.side_panel_tab == SidePanelTab::Animation) {
-        show_animation_preview(ui, {layout_position(), inner.max}, workspace.animation_preview, session,
-                               editor.document.canvas_view.resize_preview);
+        show_animation_preview(ui, {layout_position(), panel.expand(-panel_margin).max}, workspace.animation_preview,
+                               session, editor.document.canvas_view.resize_preview);
         return;
     }
-    show_fonts_button(ui, session, editor.fonts);
-    const Vec2 room = available_size();
-    fixed_area("glyph-palette-area", {room.x, std::max(120.0f, 0.46f * room.y)},
-               [&] { show_glyph_palette(ui, session, workspace.glyph_atlas); });
-    separator();
-    show_glyph_editor(ui, editor.new_glyph, session);
+    // Below the tabs the panel scrolls, so that in a short window the glyph editor's grid and buttons stay
+    // reachable. The area reaches the panel's bottom edge, where the panel clips: what fits the default window
+    // shows whole without a scroll bar.
+    scroll_area("glyph-panel-scroll", {0, panel.max.y - layout_position().y}, false, [&] {
+        show_fonts_button(ui, session, editor.fonts);
+        const Vec2 room = available_size();
+        fixed_area("glyph-palette-area", {room.x, std::max(120.0f, 0.46f * room.y)},
+                   [&] { show_glyph_palette(ui, session, workspace.glyph_atlas); });
+        separator();
+        show_glyph_editor(ui, editor.new_glyph, session);
+    });
 }
 
 }  // namespace
@@ -115,14 +121,16 @@ std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor&
         show_timeline_panel(ui, editor.document.session, timeline_parts(workspace));
     });
     workspace.timeline_height = timeline_panel_height(shown_height, height_left);
-    panel(ui, "tools", rects.tools, {(tools_panel_width - icon_button_size) / 2, panel_margin}, PanelEdge::None,
-          [&] { show_tools_panel(ui, keyboard_in_page(), editor.document.session, slot); });
+    // Scrolled by the wheel in a short window: a bar would not fit beside the buttons.
+    panel(ui, "tools", rects.tools, {(tools_panel_width - icon_button_size) / 2, panel_margin}, PanelEdge::None, [&] {
+        scroll_area("tools-scroll", [&] { show_tools_panel(ui, keyboard_in_page(), editor.document.session, slot); });
+    });
     panel(ui, "colors", rects.colors, {panel_margin, panel_margin}, PanelEdge::None, [&] {
         show_color_column(ui, editor.document.session, workspace.color_column, workspace.glyph_atlas,
                           editor.keyboard_for_page(ui));
     });
     panel(ui, "glyphs", rects.glyphs, {panel_margin, panel_margin}, PanelEdge::Left,
-          [&] { host_glyphs_panel(ui, editor, workspace, rects.glyphs.expand(-panel_margin)); });
+          [&] { host_glyphs_panel(ui, editor, workspace, rects.glyphs); });
     // Read by the canvas textures below.
     workspace.canvas_view_state.onion_skin_visible = workspace.onion_skin && !workspace.playback.playing;
     panel(ui, "central", rects.central, {0, 0}, PanelEdge::None, [&] {

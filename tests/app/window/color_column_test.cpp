@@ -230,6 +230,26 @@ TEST(SwatchUseCount, CountsACellOnceAndEverySharingCel) {
     EXPECT_EQ(swatch_use_count(document, 6), 0u);
 }
 
+// A 1024 x 1024 drawing in one swatch gives the longest count a drawing can have; the line wraps inside the
+// column instead of running past its edge.
+TEST_F(ColorColumn, ALongUseCountWrapsInsideTheColumn) {
+    Document large = *Document::create(1024, 1024, session.document.font);
+    Grid& cel = *large.cel_mut(0, 0);
+    for (std::uint32_t y = 0; y < 1024; ++y)
+        for (std::uint32_t x = 0; x < 1024; ++x) cel.set(x, y, Cell{{}, 3});
+    window.editor().document.session = Session::create(std::move(large));
+    window.frame();
+    double_click("Color 3");
+    ASSERT_TRUE(session.palette_edit.has_value());
+    const ProbedWidget* count = find("1048576 cells use this swatch");
+    const ProbedWidget* heading = find("Colors");
+    ASSERT_NE(count, nullptr);
+    ASSERT_NE(heading, nullptr);
+    // The column's margin is the same on both sides.
+    const float right_edge = tools_panel_width + colors_panel_width - (heading->rect.min.x - tools_panel_width);
+    EXPECT_LE(count->rect.max.x, right_edge);
+}
+
 TEST_F(ColorColumn, TheEditShowsItsNoticeAndUseCount) {
     Grid& cel = *session.document.cel_mut(0, 0);
     cel.set(0, 0, Cell{CellGlyph{35, 3}, 3});

@@ -129,15 +129,24 @@ void show_fonts_window_body(UiContext& ui, FontsWindow& window, FontsWindowReque
 
 Vec2 show_fonts_window_frame(UiContext& ui, FontsWindow& window, FontsWindowRequest& request, Session& session,
                              bool& fit_requested, bool& close) {
-    return measured_group([&] {
+    // What the frame holds besides the body, as the last frame measured it: the body takes no more than the
+    // rest, so that only the body scrolls.
+    float& chrome = ui.memory().get_or_insert("fonts-window-chrome", fonts_window_chrome_height);
+    float body = 0;
+    const Vec2 size = measured_group([&] {
         reserve_width(fonts_window_width);
         heading(ui, "Fonts");
-        const float height = fonts_body_height(static_cast<float>(ui.input().window.inner_height));
+        const float window_height = static_cast<float>(ui.input().window.inner_height);
+        const float room = modal_content_height_limit(window_height) - chrome;
+        const float height = std::max(min_fonts_body_height, std::min(fonts_body_height(window_height), room));
         scroll_area(ui, "fonts-body", fonts_window_width, height,
                     [&] { wrapped_text([&] { show_fonts_window_body(ui, window, request, session); }); });
+        body = last_item_rect().height();
         separator();
         show_apply_font_row(ui, window, session, fit_requested, close);
     });
+    chrome = size.y - body;
+    return size;
 }
 
 Vec2 show_fonts_window(UiContext& ui, FontsWindow& window, FontsWindowRequest& request, Session& session,

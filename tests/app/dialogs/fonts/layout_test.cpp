@@ -2,6 +2,8 @@
 #include "vorlatine_app/dialogs/fonts/layout.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <set>
 
@@ -9,6 +11,7 @@
 #include "support/job_spawners.hpp"
 #include "vorlatine_app/files/files.hpp"
 #include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/theme.hpp"
 #include "vorlatine_core/document.hpp"
 
 namespace vorlatine {
@@ -81,6 +84,54 @@ struct FramesOfHeight : ::testing::Test {
 
 using FontsWindowFrames = FramesOfHeight<820>;
 using ShortFontsWindow = FramesOfHeight<300>;
+
+// With the program's theme, as the window shows the Fonts window.
+template <int height>
+struct ThemedFontsWindow : FramesOfHeight<height> {
+    void SetUp() override {
+        apply_theme(this->gui.gui());
+        FramesOfHeight<height>::SetUp();
+    }
+    // Whether the area of the last frame had a vertical scroll bar: the frame "fonts" or one of its child areas,
+    // which Dear ImGui names "<parent>/<id>_<8 hex digits>".
+    bool scrolls(std::string_view name) const {
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(this->gui.gui());
+        const ImGuiWindow* area = nullptr;
+        for (const ImGuiWindow* window : this->gui.gui()->Windows) {
+            const std::string_view found(window->Name);
+            const bool child = found.size() == name.size() + 9 && found.starts_with(name) && found[name.size()] == '_';
+            if (found == name || child) area = window;
+        }
+        const bool bar = area != nullptr && area->ScrollbarY;
+        ImGui::SetCurrentContext(previous);
+        EXPECT_NE(area, nullptr) << name;
+        return bar;
+    }
+    // An outline font open and converted and a library of fonts: a body taller than the window.
+    void check_only_the_body_scrolls() {
+        for (const char* name : {"One", "Two", "Three", "Four", "Five", "Six"})
+            this->window.library.push_back({name, std::string("/nowhere/") + name + ".vorlafont"});
+        auto bytes = read_whole_file(testing::dejavu_sans_mono);
+        ASSERT_TRUE(bytes);
+        testing::ImmediateSpawner spawner;
+        this->window.set_conversion_source(
+            "DejaVuSansMono",
+            Shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>(bytes->begin(), bytes->end())), spawner);
+        this->frames();
+        ASSERT_FALSE(this->window.conversion);
+        ASSERT_TRUE(this->window.candidate);
+        ASSERT_GT((*this->window.candidate)->glyphs.size(), 100u);
+        EXPECT_TRUE(scrolls("fonts/fonts-body"));
+        EXPECT_FALSE(scrolls("fonts"));
+    }
+};
+
+using DefaultSizedFontsWindow = ThemedFontsWindow<820>;
+using SmallestFontsWindow = ThemedFontsWindow<560>;
+
+TEST_F(DefaultSizedFontsWindow, OnlyTheBodyScrolls) { check_only_the_body_scrolls(); }
+TEST_F(SmallestFontsWindow, OnlyTheBodyScrolls) { check_only_the_body_scrolls(); }
 
 TEST_F(ShortFontsWindow, TheHeadingAndTheApplyRowStayInView) {
     frames();
