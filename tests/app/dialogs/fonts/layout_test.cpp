@@ -7,7 +7,6 @@
 
 #include "support/font_files.hpp"
 #include "support/job_spawners.hpp"
-#include "vorlatine_app/files/files.hpp"
 #include "vorlatine_app/ui/headless.hpp"
 #include "vorlatine_core/document.hpp"
 
@@ -63,11 +62,10 @@ struct FramesOfHeight : ::testing::Test {
         return all;
     }
     void use_outline_source() {
-        auto bytes = read_whole_file(testing::dejavu_sans_mono);
-        ASSERT_TRUE(bytes);
+        ASSERT_TRUE(testing::installed(testing::dejavu_sans_mono));
         window.set_conversion_source(
             "DejaVuSansMono",
-            Shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>(bytes->begin(), bytes->end())), spawner);
+            Shared<std::vector<std::uint8_t>>(testing::packaged_font_bytes(testing::dejavu_sans_mono)), spawner);
         ASSERT_TRUE(window.conversion);
     }
     // As a delivered conversion leaves the window.
