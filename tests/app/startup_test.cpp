@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <set>
 
+#include "support/scoped_environment.hpp"
 #include "support/temp_folder.hpp"
-#include "vorlatine_app/files/application_folder.hpp"
 #include "vorlatine_app/ui/headless.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
@@ -55,7 +55,14 @@ TEST(StartupWindow, OptionsFromThePreferencesAndTheCrashTest) {
 
 CreationContext creation_of(HeadlessGui& gui) { return {gui.gui(), &gui.textures(), &gui.fonts()}; }
 
-TEST(CreateEditor, TheStartCrashTestFailsBeforeTheEditorExists) {
+// The editor's application folder (APPDATA) is a fresh one, so that its backups and recovery never reach the
+// folder of the user who runs the tests.
+struct CreateEditor : ::testing::Test {
+    testing::TempFolder app_folder;
+    testing::ScopedEnv appdata{{"APPDATA", app_folder.path().c_str()}};
+};
+
+TEST_F(CreateEditor, TheStartCrashTestFailsBeforeTheEditorExists) {
     HeadlessGui gui;
     auto created = std::make_shared<bool>(false);
     StartupArgs args{Preferences{}, std::nullopt, std::nullopt, created, CrashTest::Start};
@@ -72,7 +79,7 @@ TEST(CreateEditor, TheStartCrashTestFailsBeforeTheEditorExists) {
         << report->message;
 }
 
-TEST(CreateEditor, TheFrameCrashTestFailsInTheFirstFrameAfterTheEditorExists) {
+TEST_F(CreateEditor, TheFrameCrashTestFailsInTheFirstFrameAfterTheEditorExists) {
     HeadlessGui gui;
     testing::TempFolder folder;
     auto created = std::make_shared<bool>(false);
@@ -106,7 +113,7 @@ std::set<std::uintptr_t> drawn_textures(HeadlessGui& gui) {
     return drawn;
 }
 
-TEST(CreateEditor, TheEditorDrawsItsFramesWithTheLentToolkit) {
+TEST_F(CreateEditor, TheEditorDrawsItsFramesWithTheLentToolkit) {
     HeadlessGui gui;
     auto created = std::make_shared<bool>(false);
     StartupArgs args{Preferences{}, std::nullopt, std::nullopt, created, CrashTest::None};
@@ -125,7 +132,7 @@ TEST(CreateEditor, TheEditorDrawsItsFramesWithTheLentToolkit) {
 }
 
 // The file named on the command line opens behind the first frames: the window is drawn before it has been read.
-TEST(CreateEditor, TheStartupFileOpensAfterTheFirstFrame) {
+TEST_F(CreateEditor, TheStartupFileOpensAfterTheFirstFrame) {
     testing::TempFolder folder;
     Document large = *Document::create(1024, 1024, builtin_fonts().front().font);
     large.frames.push_back(Frame{100});
@@ -148,9 +155,8 @@ TEST(CreateEditor, TheStartupFileOpensAfterTheFirstFrame) {
 
 // A shortened interval is the time the first frame asks to be followed by, the autosave's first check; the
 // program keeps the usual one.
-TEST(CreateEditor, TheAutosaveChecksAtTheIntervalItIsCreatedWith) {
+TEST_F(CreateEditor, TheAutosaveChecksAtTheIntervalItIsCreatedWith) {
     EXPECT_EQ(StartupArgs{}.autosave_interval, autosave_interval);
-    if (!recovery_folder()) GTEST_SKIP() << "no application folder: the editor runs without autosave";
     for (const double interval : {0.25, 0.5}) {
         SCOPED_TRACE(interval);
         HeadlessGui gui;
@@ -159,6 +165,7 @@ TEST(CreateEditor, TheAutosaveChecksAtTheIntervalItIsCreatedWith) {
         std::unique_ptr<App> app = create_editor(std::move(args), creation_of(gui));
         const FrameRequests requests = gui.frame([&](UiContext& ui) { app->update(ui.frame()); });
         EXPECT_EQ(requests.repaint_after, interval);
+        EXPECT_TRUE(std::filesystem::is_directory(app_folder / "Vorlatine" / "recovery"));
     }
 }
 

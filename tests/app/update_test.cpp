@@ -219,6 +219,30 @@ TEST(EditorDialogs, TheFontsWindowsExportButtonAsksForAFontFile) {
     EXPECT_FALSE(editor.fonts.open);
 }
 
+TEST(EditorDialogs, WhileADialogIsUpTheFontsWindowIsNeitherDrawnNorPolled) {
+    HeadlessEditor run;
+    Editor& editor = run.editor;
+    editor.fonts.open_on_document_font(editor.document.session.document.font, std::nullopt);
+    testing::HoldingSpawner spawner;
+    auto read = spawn_job(
+        FontFileLoad::create(std::make_shared<const std::string>("vorlafont 1\nfont 2 2 1\nglyph 1 U+0041\n##\n..\n")),
+        spawner);
+    ASSERT_TRUE(read);
+    editor.fonts.font_read.emplace(FontRead{std::move(*read), "Mine"});
+    (*spawner.bodies.front())();  // the font is delivered and waits for a poll
+    editor.open_modal(Modal::Shortcuts{});
+    for (int i = 0; i < 3; ++i) run.frame();
+    EXPECT_EQ(run.gui.probe().find("Apply font"), nullptr);
+    EXPECT_TRUE(editor.fonts.font_read) << "polled under the dialog";
+    EXPECT_TRUE(editor.fonts.open);
+
+    editor.modal.reset();
+    run.frame();
+    EXPECT_FALSE(editor.fonts.font_read);
+    EXPECT_EQ(editor.fonts.name, "Mine");
+    EXPECT_NE(run.gui.probe().find("Apply font"), nullptr);
+}
+
 struct CountingStore final : PreferencesStore {
     std::vector<std::string> written;
     std::optional<std::string> read_text() override { return std::nullopt; }

@@ -4,11 +4,11 @@
 // catches a read past its end).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
 
 #include "io/import_runner.hpp"
 #include "io/truetype_builder.hpp"
+#include "support/font_files.hpp"
 #include "vorlatine_io/import_font.hpp"
 
 namespace vorlatine {
@@ -17,7 +17,6 @@ namespace {
 using testing::Bytes;
 using testing::cmap_groups;
 using testing::composite_glyph;
-using testing::dejavu_sans_mono;
 using testing::file_bytes;
 using testing::rectangle;
 using testing::run_import;
@@ -82,9 +81,8 @@ TEST(DamagedFonts, SmallBuiltFontEndsInAnErrorOrAFont) {
 }
 
 TEST(DamagedFonts, DejaVuSansMonoEndsInAnErrorOrAFont) {
-    const char* path = dejavu_sans_mono;
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "needs fonts-dejavu-core";
-    check_damaged_copies(file_bytes(path), 40, 24);
+    ASSERT_TRUE(testing::installed(testing::dejavu_sans_mono));
+    check_damaged_copies(file_bytes(testing::dejavu_sans_mono.path), 40, 24);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Converting real fonts of the system: DejaVu Sans Mono (fonts-dejavu-core)
-// and, where installed, a CFF font of fonts-urw-base35.
+// and a CFF font of fonts-urw-base35.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "io/import_runner.hpp"
+#include "support/font_files.hpp"
 #include "vorlatine_core/document.hpp"
 #include "vorlatine_io/atomic.hpp"
 #include "vorlatine_io/import_font.hpp"
@@ -23,11 +24,12 @@
 namespace vorlatine {
 namespace {
 
-using testing::dejavu_sans_mono;
 using testing::file_bytes;
+using testing::installed;
 using testing::run_import;
 
-const char* const nimbus_mono = "/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf";
+const char* const dejavu_sans_mono = testing::dejavu_sans_mono.path;
+const char* const nimbus_mono = testing::nimbus_mono.path;
 
 const char* sink_to_bytes(void* state, const std::uint8_t* bytes, std::size_t size) noexcept {
     auto& out = *static_cast<std::vector<std::uint8_t>*>(state);
@@ -97,9 +99,7 @@ std::vector<char32_t> imported_characters(const Font& font) {
 
 class DejaVuSansMono : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(dejavu_sans_mono)) GTEST_SKIP() << "needs fonts-dejavu-core";
-    }
+    void SetUp() override { ASSERT_TRUE(installed(testing::dejavu_sans_mono)); }
 };
 
 TEST_F(DejaVuSansMono, ConvertsAtEightBySixteenWithTheExpectedCharacters) {
@@ -236,7 +236,7 @@ TEST_F(DejaVuSansMono, ConvertsAtSixtyFourBySixtyFour) {
 }
 
 TEST(CffFont, ConvertsCffOutlines) {
-    if (!std::filesystem::exists(nimbus_mono)) GTEST_SKIP() << "needs fonts-urw-base35";
+    ASSERT_TRUE(installed(testing::nimbus_mono));
     auto run = run_import(file_bytes(nimbus_mono), {8, 16, 14.0f, 128});
     ASSERT_TRUE(run.result) << run.result.error().message();
     const Glyph* a = (*run.result)->glyph_for_character(U'A');

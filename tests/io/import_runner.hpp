@@ -14,9 +14,6 @@
 
 namespace vorlatine::testing {
 
-// DejaVu Sans Mono of fonts-dejavu-core.
-inline constexpr const char* dejavu_sans_mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-
 inline std::vector<std::uint8_t> file_bytes(const char* path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

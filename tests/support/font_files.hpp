@@ -1,12 +1,16 @@
 #pragma once
-// Small fonts made in a test: a cell size and the characters they map, and files of an exact size.
+// Small fonts made in a test: a cell size and the characters they map, and files of an exact size; the outline
+// fonts of the system that tests read.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "vorlatine_core/font.hpp"
 #include "vorlatine_core/utf8.hpp"
@@ -40,6 +44,31 @@ inline bool same_font(const std::optional<Shared<Font>>& slot, const Shared<Font
     return slot && slot->same(font);
 }
 
-inline constexpr const char* dejavu_sans_mono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+// An outline font file of a Debian package. `scripts/deps test` installs the packages, so a test that needs one
+// fails without it, naming the package, rather than passing over what it checks.
+struct PackagedFont {
+    const char* path;
+    const char* package;
+};
+
+inline constexpr PackagedFont dejavu_sans_mono{"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                                               "fonts-dejavu-core"};
+inline constexpr PackagedFont nimbus_mono{"/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-Regular.otf",
+                                          "fonts-urw-base35"};
+
+// Asserted before the font is read: success when its file is there, else a failure naming what to install.
+inline ::testing::AssertionResult installed(const PackagedFont& font) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(font.path, error)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << font.path << " is missing: install the Debian package " << font.package
+                                         << " (scripts/deps test does)";
+}
+
+// The font file's bytes; none, after a failure that names the package, when it is missing.
+inline std::vector<std::uint8_t> packaged_font_bytes(const PackagedFont& font) {
+    EXPECT_TRUE(installed(font));
+    std::ifstream in(font.path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 }  // namespace vorlatine::testing

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 
+#include "support/scoped_environment.hpp"
 #include "vorlatine_app/files/application_folder.hpp"
 
 namespace vorlatine {
@@ -210,32 +210,6 @@ TEST(PreferencesSaver, WithoutAStoreNothingIsWritten) {
     EXPECT_FALSE(saver.pending);
 }
 
-// Sets environment variables for one test and restores them after.
-class ScopedEnv {
-public:
-    ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> vars) {
-        for (auto [name, value] : vars) {
-            const char* old = std::getenv(name);
-            saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-            if (value)
-                setenv(name, value, 1);
-            else
-                unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        for (auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 TEST(ApplicationFolder, ChosenFromTheEnvironment) {
     struct Case {
         const char* appdata;
@@ -253,7 +227,7 @@ TEST(ApplicationFolder, ChosenFromTheEnvironment) {
         {"/w/\xff", nullptr, nullptr, std::nullopt},
     };
     for (const auto& c : cases) {
-        ScopedEnv env{{"APPDATA", c.appdata}, {"XDG_CONFIG_HOME", c.xdg}, {"HOME", c.home}};
+        testing::ScopedEnv env{{"APPDATA", c.appdata}, {"XDG_CONFIG_HOME", c.xdg}, {"HOME", c.home}};
         auto folder = application_folder();
         ASSERT_EQ(folder.has_value(), c.expected.has_value()) << (c.appdata ? c.appdata : "-");
         if (!folder) {

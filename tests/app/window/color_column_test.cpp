@@ -269,16 +269,18 @@ TEST_F(ColorColumn, EscapeAfterAPickerDragRestoresTheEntryWithoutAnUndoStep) {
     const Palette before = session.document.palette;
     const std::size_t steps = undo_steps();
     double_click("Color 0");
+    // A slot no view reads: the drag's live preview and the restoring Escape each redraw every view.
+    session.region_slots.push_back(ChangedRegion::empty());
     drag_in_square({0.2f, 0.2f}, {0.8f, 0.3f});
     ASSERT_NE(session.document.palette[0], before[0]);
     EXPECT_EQ(state.hex_text, hex_digits(session.document.palette[0]));
-    // A slot no view reads.
-    session.region_slots.push_back(ChangedRegion::empty());
+    EXPECT_EQ(session.region_slots.back().kind, ChangedRegion::Kind::All) << "the drag";
+    session.region_slots.back() = ChangedRegion::empty();
     escape();
     EXPECT_EQ(session.palette_edit, std::nullopt);
     EXPECT_EQ(session.document.palette, before);
     EXPECT_EQ(undo_steps(), steps);
-    EXPECT_EQ(session.region_slots.back().kind, ChangedRegion::Kind::All);
+    EXPECT_EQ(session.region_slots.back().kind, ChangedRegion::Kind::All) << "the Escape";
 }
 
 TEST_F(ColorColumn, CancelRestoresTheEntryToo) {

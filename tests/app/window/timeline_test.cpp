@@ -143,6 +143,29 @@ TEST_F(Timeline, FrameButtonsEditTheDocumentOneStepEach) {
     EXPECT_EQ(undo_steps(), 3u);
 }
 
+TEST_F(Timeline, AddFrameInsertsABlankFrameAndDuplicateFrameACopyOfEveryLayer) {
+    const struct {
+        std::string_view button;
+        bool copies;
+    } cases[] = {{"Add frame", false}, {"Duplicate frame", true}};
+    for (const auto& c : cases) {
+        open({100, 200}, 2);
+        // A different cell in each layer of the current frame, the first.
+        for (std::uint32_t layer = 0; layer < 2; ++layer)
+            session().document.cel_mut(layer, 0)->set(std::int32_t(layer), 1, Cell{std::nullopt, layer + 3});
+        frame();
+        click(c.button);
+        ASSERT_EQ(session().document.frames.size(), 3u) << c.button;
+        EXPECT_EQ(session().current_frame, 1u) << c.button;
+        for (std::uint32_t layer = 0; layer < 2; ++layer) {
+            const Cell expected = c.copies ? Cell{std::nullopt, layer + 3} : Cell{};
+            EXPECT_EQ(*session().document.cel(layer, 1)->get(std::int32_t(layer), 1), expected)
+                << c.button << ", layer " << layer;
+        }
+        EXPECT_EQ(undo_steps(), 1u) << c.button;
+    }
+}
+
 TEST_F(Timeline, DeleteLayerNeedsTwoLayersAndAnUnlockedCurrentOne) {
     open({100});
     EXPECT_FALSE(widget("Delete layer").enabled);

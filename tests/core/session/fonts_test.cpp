@@ -92,6 +92,21 @@ TEST(FontReplacement, CharacterlessDrawingsMatchOnceEachFromTheBack) {
     EXPECT_EQ((*merged)->glyphs[2].character, std::optional<char32_t>{U'x'});
 }
 
+TEST(FontReplacement, AGlyphWithACharacterTheNewFontLacksUsesUpNoCharacterlessDrawing) {
+    // Our 'é' keeps its drawing; the new font's characterless glyph drawn the same way is still appended.
+    Shared<Font> current = *Font::create(2, 2);
+    (void)Font::insert_glyph(current, 5, U'é', {0, 1, 1, 0});
+    Shared<Font> incoming = *Font::create(2, 2);
+    (void)Font::insert_glyph(incoming, 0, std::nullopt, {0, 1, 1, 0});
+    const auto merged = merged_font(*current, *incoming);
+    ASSERT_TRUE(merged);
+    ASSERT_EQ((*merged)->glyphs.size(), 2u);
+    EXPECT_EQ((*merged)->glyphs[0].character, std::optional<char32_t>{U'é'});
+    EXPECT_EQ((*merged)->glyphs[1].id, GlyphId{6});
+    EXPECT_EQ((*merged)->glyphs[1].character, std::nullopt);
+    EXPECT_EQ(*(*merged)->glyphs[1].bitmap, (Bitmap{0, 1, 1, 0}));
+}
+
 TEST(FontReplacement, EqualFontMakesNoStepButSettles) {
     Session s = font_session(small_font());
     s.floating = FloatingSelection{Clipboard{{glyph_cell(1, 1)}, s.document.font, 1, 1}, 0, 0, std::nullopt, false, {}};

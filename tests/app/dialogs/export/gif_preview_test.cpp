@@ -131,6 +131,33 @@ TEST(GifPreview, PlayOnAnEndedGifStartsOverOnAClearedCanvas) {
     EXPECT_TRUE(shown.requests.repaint_after);
 }
 
+TEST(GifPreview, ADecodeErrorDropsThePlayerWithItsTextureShowsTheErrorAndDisablesExport) {
+    ShownPlayer shown(animated_document(4, 2, {100, 100}));
+    shown.frame();
+    ASSERT_TRUE(shown.find("Export")->enabled);
+    ASSERT_TRUE(shown.player().texture);
+    const TextureId texture = *shown.player().texture;
+    // The same file without its trailer: both frames decode, and the read after the last one fails.
+    std::vector<std::uint8_t> cut = *shown.player().bytes;
+    cut.pop_back();
+    const Shared<std::vector<std::uint8_t>> bytes(std::move(cut));
+    auto damaged = GifPreview::create(bytes);
+    ASSERT_TRUE(damaged);
+    ASSERT_TRUE(damaged->next_frame());
+    shown.player().bytes = bytes;
+    shown.player().decoder = std::move(*damaged);
+
+    shown.gui.state().time += 1.0;
+    shown.frame();
+    EXPECT_FALSE(shown.gif().player);
+    ASSERT_TRUE(shown.gif().message);
+    EXPECT_EQ(shown.gui.textures().find(texture), nullptr);
+    shown.frame();
+    EXPECT_TRUE(shown.shows(*shown.gif().message)) << *shown.gif().message;
+    EXPECT_FALSE(shown.shows("GIF preview"));
+    EXPECT_FALSE(shown.find("Export")->enabled);
+}
+
 TEST(GifPreview, LinesBelowThePlayer) {
     {
         ShownPlayer shown(animated_document(4, 2, {100, 200}));

@@ -4,15 +4,12 @@
 #include "support/font_files.hpp"
 #include "support/job_spawners.hpp"
 #include "vorlatine_app/dialogs/fonts/window.hpp"
-#include "vorlatine_app/files/files.hpp"
 
 namespace vorlatine {
 namespace {
 
 Shared<std::vector<std::uint8_t>> dejavu_bytes() {
-    auto bytes = read_whole_file(testing::dejavu_sans_mono);
-    EXPECT_TRUE(bytes);
-    return Shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
+    return Shared<std::vector<std::uint8_t>>(testing::packaged_font_bytes(testing::dejavu_sans_mono));
 }
 
 std::shared_ptr<JobShared> shared_of(Job<FontImportJob>& job) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/driven_window.hpp"
+#include "support/font_files.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/fontblock.hpp"
 #include "vorlatine_io/project.hpp"
@@ -22,7 +23,7 @@
 namespace vorlatine::testing {
 namespace {
 
-const std::filesystem::path outline_font = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+const std::filesystem::path outline_font = dejavu_sans_mono.path;
 constexpr std::string_view drawn_text = "Vorlatine #1";
 
 // One row of glyphs of the first built-in font, each found by its character.
@@ -92,6 +93,7 @@ protected:
 };
 
 TEST_F(FontsWindowTest, ConvertApplySaveThenABuiltInFontThenTwoLibraryFonts) {
+    ASSERT_TRUE(installed(dejavu_sans_mono));
     const Document document = lettered_document();
     ASSERT_NO_FATAL_FAILURE(start(document));
     std::printf("window %d x %d\n", width_, height_);

@@ -1,6 +1,7 @@
 // The Fonts window's layout: sizes, what shows in which state, and what its controls do.
 #include "vorlatine_app/dialogs/fonts/layout.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -9,7 +10,6 @@
 
 #include "support/font_files.hpp"
 #include "support/job_spawners.hpp"
-#include "vorlatine_app/files/files.hpp"
 #include "vorlatine_app/ui/headless.hpp"
 #include "vorlatine_app/ui/theme.hpp"
 #include "vorlatine_core/document.hpp"
@@ -65,20 +65,25 @@ struct FramesOfHeight : ::testing::Test {
         for (const ProbedWidget& widget : gui.probe().widgets()) all.insert(widget.label);
         return all;
     }
-    void use_outline_source() {
-        auto bytes = read_whole_file(testing::dejavu_sans_mono);
-        ASSERT_TRUE(bytes);
-        window.set_conversion_source(
-            "DejaVuSansMono",
-            Shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>(bytes->begin(), bytes->end())), spawner);
+    // DejaVu Sans Mono, or the bytes given, converted on a worker the spawner holds.
+    void use_outline_source(std::optional<std::vector<std::uint8_t>> bytes = std::nullopt) {
+        ASSERT_TRUE(testing::installed(testing::dejavu_sans_mono));
+        if (!bytes) bytes = testing::packaged_font_bytes(testing::dejavu_sans_mono);
+        window.set_conversion_source("DejaVuSansMono", Shared<std::vector<std::uint8_t>>(std::move(*bytes)), spawner);
         ASSERT_TRUE(window.conversion);
     }
-    // As a delivered conversion leaves the window.
+    // The held worker runs to its end, and the window's next frame takes what it sent.
     void deliver_conversion() {
-        window.conversion.reset();
-        window.candidate = testing::font_with(8, 16, "A");
-        window.preview_settings = window.pending_settings;
-        window.pending_settings.reset();
+        ASSERT_FALSE(spawner.bodies.empty());
+        (*spawner.bodies.back())();
+        gui.frame(body());
+        ASSERT_FALSE(window.conversion);
+    }
+    // The held worker goes without sending anything.
+    void lose_conversion() {
+        spawner.bodies.clear();
+        gui.frame(body());
+        ASSERT_FALSE(window.conversion);
     }
 };
 
@@ -203,6 +208,7 @@ TEST_F(FontsWindowFrames, SettingsEditedDuringARunKeepApplyDisabledAfterIt) {
     window.settings.cell_width = 9;
     deliver_conversion();
     frames();
+    ASSERT_TRUE(window.preview_settings);
     EXPECT_EQ(window.preview_settings->cell_width, 8u);
     EXPECT_FALSE(find("Apply font")->enabled);
     EXPECT_NE(find("Update the preview to apply these settings."), nullptr);
@@ -218,6 +224,9 @@ TEST_F(FontsWindowFrames, EveryTextOfTheWindowAppears) {
     frames();
     seen.merge(labels());
     deliver_conversion();
+    ASSERT_TRUE(window.candidate);
+    const std::string glyph_count =
+        fmt::format("{} glyphs \u00b7 8 \u00d7 16 pixels", (*window.candidate)->glyphs.size());
     window.settings.threshold = 100;
     frames();
     seen.merge(labels());
@@ -246,10 +255,39 @@ TEST_F(FontsWindowFrames, EveryTextOfTheWindowAppears) {
           "Apply font",
           "Cancel",
           "DejaVuSansMono",
-          "1 glyphs \u00b7 8 \u00d7 16 pixels",
+          glyph_count.c_str(),
           "Matching characters change throughout the drawing.\nUnmatched glyphs are kept and fitted to the new cell "
           "size."})
         EXPECT_TRUE(seen.contains(text)) << text;
+}
+
+// DejaVu Sans Mono with its character map renamed away: the font opens, and its conversion fails on the worker.
+std::vector<std::uint8_t> without_character_map(std::vector<std::uint8_t> font) {
+    const std::size_t tables = font.size() >= 6 ? std::size_t{font[4]} << 8 | font[5] : 0;
+    for (std::size_t record = 12; record < 12 + 16 * tables && record + 4 <= font.size(); record += 16)
+        if (std::string_view(reinterpret_cast<const char*>(&font[record]), 4) == "cmap") font[record + 3] = 'x';
+    return font;
+}
+
+TEST_F(FontsWindowFrames, AConversionThatFailsOrLosesItsWorkerShowsWhyAndOffersNothingToApply) {
+    for (const bool lost : {false, true}) {
+        SetUp();
+        std::vector<std::uint8_t> font = testing::packaged_font_bytes(testing::dejavu_sans_mono);
+        ASSERT_NO_FATAL_FAILURE(use_outline_source(lost ? std::move(font) : without_character_map(std::move(font))));
+        frames();
+        if (lost) {
+            ASSERT_NO_FATAL_FAILURE(lose_conversion());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(deliver_conversion());
+        }
+        frames();
+        const char* why =
+            lost ? "Font conversion could not finish." : "This font has no supported non-control Unicode characters.";
+        EXPECT_NE(find(why), nullptr) << why;
+        EXPECT_FALSE(window.candidate) << why;
+        EXPECT_FALSE(find("Apply font")->enabled) << why;
+        EXPECT_EQ(find("Converting font\u2026"), nullptr) << why;
+    }
 }
 
 TEST_F(FontsWindowFrames, PickingABuiltInFontMakesItTheCandidateAndDropsTheSource) {

@@ -148,11 +148,9 @@ TEST_F(OpenFont, AStartFailureOfTheReadChangesNothingElse) {
 }
 
 TEST_F(OpenFont, AFormatErrorKeepsCandidateNameSourceAndARunningConversion) {
-    auto dejavu = read_whole_file(testing::dejavu_sans_mono);
-    ASSERT_TRUE(dejavu);
+    ASSERT_TRUE(testing::installed(testing::dejavu_sans_mono));
     window.set_conversion_source(
-        "DejaVu", Shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>(dejavu->begin(), dejavu->end())),
-        spawner);
+        "DejaVu", Shared<std::vector<std::uint8_t>>(testing::packaged_font_bytes(testing::dejavu_sans_mono)), spawner);
     ASSERT_TRUE(window.conversion);
     const auto error = window.open_font_bytes("bad.txt", "vorlafont 1\nnonsense\n", spawner);
     ASSERT_TRUE(error);

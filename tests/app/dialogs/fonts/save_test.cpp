@@ -113,6 +113,21 @@ TEST_F(AddToLibrary, TheWindowListsTheNewFontAndClearsItsMessage) {
     EXPECT_EQ(window.save_name, "Pixel Art");
 }
 
+TEST_F(AddToLibrary, AnOpenGlyphStrokeIsSavedAndBecomesAnUndoStepOfItsOwn) {
+    Session session = Session::create(*Document::create(4, 4, font));
+    const GlyphId glyph = session.document.font->glyphs.front().id;
+    ASSERT_TRUE(session.begin_glyph_stroke(glyph, 3, 3, 1));
+    FontsWindow window;
+    add_document_font_to_library(window, session, fonts);
+    EXPECT_FALSE(session.gesture);
+    EXPECT_FALSE(session.history.open_step);
+    EXPECT_EQ(session.history.undo_steps.size(), 1u);
+    ASSERT_EQ(window.library.size(), 1u);
+    const std::string saved = testing::read_file(window.library[0].path);
+    EXPECT_EQ(saved, write_font_file(*session.document.font));
+    EXPECT_NE(saved, write_font_file(*font)) << "the stroke's pixel is in the file";
+}
+
 TEST(ApplyFont, EnabledWithACandidateNoJobAndCurrentSettings) {
     FontsWindow window;
     EXPECT_FALSE(apply_font_enabled(window));
