@@ -73,12 +73,14 @@ struct Span {
     }
 };
 
+// The CPU clock's readings (system calls, microseconds each) lie outside the wall clock's.
 template <class Work>
 Span span_of(Work&& work) {
-    const double wall = wall_seconds();
     const double cpu = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double wall = wall_seconds();
     work();
-    return {wall_seconds() - wall, cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu};
+    const double wall_end = wall_seconds();
+    return {wall_end - wall, cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu};
 }
 
 // The counters of time_wall_against, from the sums of `iterations` spans of each side.
@@ -94,7 +96,8 @@ inline void report_spans(benchmark::State& state, const Span& baseline, const Sp
 // For a subject whose work other threads share (the canvas renders on a crew of threads, and the calling thread
 // waits for them): the time, "baseline_ms", "subject_ms" and "ratio" are wall times of the calling thread's call,
 // which for a frame is from the input to the picture ready; "baseline_cpu_ms" and "subject_cpu_ms" are what all the
-// process's threads spent meanwhile. Other programs' load shows in the wall time; run it on a quiet machine.
+// process's threads spent meanwhile, one reading of their clock (some 2 us) included. Other programs' load shows
+// in the wall time; run it on a quiet machine.
 template <class Prepare, class Baseline, class Subject>
 void time_wall_against(benchmark::State& state, Prepare&& prepare, Baseline&& baseline, Subject&& subject) {
     Span baseline_total, subject_total;
