@@ -1,7 +1,9 @@
 // A steady frame of the whole window with a 1024 x 1024 canvas of 8 x 16 cells, grid and transparency on, at
 // the fit zoom and at zoom 32, and with the whole canvas lifted as a floating selection, in the headless
 // toolkit with the recording texture store, each beside an empty frame of another driver in the same run
-// (bench/ratio.hpp); both drivers are warm.
+// (bench/ratio.hpp); both drivers are warm. The canvas renders on a crew of threads while the interface thread
+// waits: the time and the ratio are the interface thread's wall time from the frame's input to its picture,
+// "subject_cpu_ms" what all the threads spent.
 #include <benchmark/benchmark.h>
 
 #include "ratio.hpp"
@@ -87,7 +89,7 @@ struct EmptyFrame {
 void time_canvas_frames(benchmark::State& state, CanvasWindow& window) {
     if (state.range(0) != 0) window.zoom_to(float(state.range(0)));
     EmptyFrame empty;
-    bench::time_against(state, empty, [&] {
+    bench::time_wall_against(state, empty, [&] {
         window.gui.frame(window.body);
         benchmark::DoNotOptimize(window.command);
     });

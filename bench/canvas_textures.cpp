@@ -2,18 +2,20 @@
 // on, in the canvas area of a window of about 1600 x 1000, at the fit and at zooms 1 and 32: a frame switch, a pan
 // by a screen, a one-cell pencil stroke, and the whole canvas deleted, undone and redone, each from the input to the
 // textures written, beside a same-run baseline (bench/ratio.hpp): one screen of RGBA copied between two warm
-// buffers. Each runs with two stores (argument "gl"): 0, one that copies what it is handed into warm memory (the
-// least an upload costs); 1, the program's own OpenGL store on a hidden window of the X server in DISPLAY (Mesa's
-// software renderer under Xvfb), with the upload finished inside the time; without an X server those are skipped.
-// The time is the interface thread's; "wall_ms" and "process_cpu_ms" add the crew that renders beside it.
+// buffers, or for the one-cell stroke one cell's pixels written into a texture of the same store. Each runs with
+// two stores (argument "gl"): 0, one that copies what it is handed into warm memory (the least an upload costs); 1,
+// the program's own OpenGL store on a hidden window of the X server in DISPLAY (Mesa's software renderer under
+// Xvfb), with the upload finished inside the time; without an X server those are skipped. The canvas renders on a
+// crew of threads while the interface thread waits: the time and the ratio are the interface thread's wall time,
+// and "subject_cpu_ms" adds what all the threads spent.
 // A frame jump in the Animation tab's picture. Then drawing a glyph atlas page against patching one glyph of it.
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -207,49 +209,27 @@ struct ScreenCopy {
     }
 };
 
-// The subject's wall-clock time and the CPU time of all the program's threads, beside the interface thread's time
-// that the benchmark reports: the canvas renders on a crew of threads, so a frame takes at least the wall time and
-// costs the machine the process time.
-class Elapsed {
-public:
-    template <class Work>
-    void operator()(Work&& work) {
-        const auto begin = std::chrono::steady_clock::now();
-        const double cpu = bench::cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
-        work();
-        process_ += bench::cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
-        wall_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    }
-    void report(benchmark::State& state) const {
-        const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-        state.counters["wall_ms"] = wall_ / iterations * 1e3;
-        state.counters["process_cpu_ms"] = process_ / iterations * 1e3;
-    }
-
-private:
-    double wall_ = 0, process_ = 0;
-};
-
 template <class Store>
 void report_upload(benchmark::State& state, const Store& store, std::uint64_t before) {
     state.counters["bytes_uploaded"] =
         benchmark::Counter(static_cast<double>(store.uploaded - before), benchmark::Counter::kAvgIterations);
 }
 
-// Time on the interface thread from the input to the textures written, against a warm screen copy.
-template <class Subject>
-void time_view(benchmark::State& state, View& view, Subject&& subject) {
-    ScreenCopy copy;
-    Elapsed elapsed;
+// From the input to the textures written, against `floor`.
+template <class Floor, class Subject>
+void time_view(benchmark::State& state, View& view, Floor&& floor, Subject&& subject) {
     const std::uint64_t before = view.store.uploaded;
-    bench::time_against(state, copy, [&] {
-        elapsed([&] {
-            subject();
-            view.update();
-        });
+    bench::time_wall_against(state, floor, [&] {
+        subject();
+        view.update();
     });
     report_upload(state, view.store, before);
-    elapsed.report(state);
+}
+
+// Against a warm screen copy.
+template <class Subject>
+void time_view(benchmark::State& state, View& view, Subject&& subject) {
+    time_view(state, view, ScreenCopy(), subject);
 }
 
 // The zooms (0 for the fit) by the two stores.
@@ -279,15 +259,11 @@ void BM_FrameStepWithOnionSkin(benchmark::State& state) {
         switch_frame(session, 0);
         view.update();
     };
-    Elapsed elapsed;
-    bench::time_against(state, prepare, copy, [&] {
-        elapsed([&] {
-            switch_frame(session, 1);
-            view.update();
-        });
+    bench::time_wall_against(state, prepare, copy, [&] {
+        switch_frame(session, 1);
+        view.update();
     });
     report_upload(state, view.store, before);
-    elapsed.report(state);
 }
 BENCHMARK(BM_FrameStepWithOnionSkin)->Apply(zooms_and_stores)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -331,16 +307,12 @@ void BM_FrameJumpInTheAnimationTab(benchmark::State& state) {
     session.add_region(ChangedRegion::all());
     update();
     ScreenCopy copy;
-    Elapsed elapsed;
     const std::uint64_t before = store->uploaded;
-    bench::time_against(state, copy, [&] {
-        elapsed([&] {
-            switch_frame(session, (session.current_frame + 3) % 9);
-            update();
-        });
+    bench::time_wall_against(state, copy, [&] {
+        switch_frame(session, (session.current_frame + 3) % 9);
+        update();
     });
     report_upload(state, *store, before);
-    elapsed.report(state);
     switch_frame(session, 1);
     release_view_pictures(preview.pictures, *store, session);
 }
@@ -351,19 +323,59 @@ BENCHMARK(BM_FrameJumpInTheAnimationTab)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The least a one-cell change costs: one cell's pixels, at their size in the document, written into a texture of
+// the store and the upload finished. The texture is the floor's own, made before the timing.
+class OneCellWrite {
+public:
+    explicit OneCellWrite(MeasuredStore& store) : store_(&store) {
+        const Document& document = large_session().document;
+        cell_.width = document.font->cell_width;
+        cell_.height = document.font->cell_height;
+        cell_.rgba.assign(std::size_t{cell_.width} * cell_.height * 4, 0x80);
+        texture_ = store.create("one cell", cell_, {});
+    }
+    OneCellWrite(const OneCellWrite&) = delete;
+    OneCellWrite& operator=(const OneCellWrite&) = delete;
+    ~OneCellWrite() {
+        if (texture_) store_->free(*texture_);
+    }
+
+    bool made() const { return texture_.has_value(); }
+    void operator()() {
+        cell_.rgba[0] ^= 1;  // new pixels each time
+        benchmark::DoNotOptimize(store_->write(*texture_, 0, 0, cell_));
+        store_->finish();
+    }
+
+private:
+    MeasuredStore* store_;
+    RenderedImage cell_;
+    std::optional<TextureId> texture_;
+};
+
 // A one-cell pencil stroke in the middle of the view, its press and its release.
 void BM_OneCellStroke(benchmark::State& state) {
     if (skip_without_gl(state)) return;
     View view(state);
     view.session.set_left_tool(Tool::Pencil);
     view.session.current_layer = 3;  // the top layer: every stroke shows
+    OneCellWrite floor(view.store);
+    if (!floor.made()) {
+        state.SkipWithError("the store made no texture of one cell");
+        return;
+    }
     std::int32_t column = 0;
-    time_view(state, view, [&] {
+    const auto stroke = [&] {
         column = (column + 1) % 7;  // odd, so that each cell takes the other glyph the next time
         view.session.brush_glyph = view.session.brush_glyph == 40 ? 41 : 40;
         view.session.pointer_pressed(PointerButton::Left, 508 + column, 512);
         view.session.pointer_released(PointerButton::Left, 508 + column, 512);
-    });
+    };
+    // The first edit of a fresh session takes a hundred milliseconds or more, once: untimed, as the benchmarks before
+    // this one do it in a whole run.
+    stroke();
+    view.update();
+    time_view(state, view, std::ref(floor), stroke);
     // Leave the shared session as it was for the benchmarks that follow.
     view.session.history = {};
 }
@@ -387,32 +399,26 @@ void time_whole_canvas(benchmark::State& state, Step step) {
         view.update();
     };
     ScreenCopy copy;
-    Elapsed elapsed;
     std::uint64_t before = view.store.uploaded;
-    double baseline = 0, subject = 0;
+    bench::Span baseline, subject;
     for (auto _ : state) {
         if (step != Step::Delete) settle(remove);
         if (step == Step::Redo) settle([&] { session.undo(); });
-        baseline += bench::seconds_of(copy);
-        const double took = bench::seconds_of([&] {
-            elapsed([&] {
-                if (step == Step::Delete) remove();
-                if (step == Step::Undo) session.undo();
-                if (step == Step::Redo) session.redo();
-                view.update();
-            });
+        baseline += bench::span_of(copy);
+        const bench::Span took = bench::span_of([&] {
+            if (step == Step::Delete) remove();
+            if (step == Step::Undo) session.undo();
+            if (step == Step::Redo) session.redo();
+            view.update();
         });
         subject += took;
-        state.SetIterationTime(took);
+        state.SetIterationTime(took.wall);
         if (step != Step::Undo) settle([&] { session.undo(); });
         session.history = {};
         session.selection.reset();
     }
-    state.counters["baseline_ms"] = baseline / double(state.iterations()) * 1e3;
-    state.counters["subject_ms"] = subject / double(state.iterations()) * 1e3;
-    state.counters["ratio"] = baseline > 0 ? subject / baseline : 0;
+    bench::report_spans(state, baseline, subject);
     report_upload(state, view.store, before);
-    elapsed.report(state);
 }
 
 void BM_WholeCanvasDelete(benchmark::State& state) { time_whole_canvas(state, Step::Delete); }

@@ -13,8 +13,9 @@ namespace {
 
 using namespace vorlatine;
 
-void run_frames(benchmark::State& state, Editor& editor) {
-    HeadlessGui gui;
+// The driver is made before the editor and goes after it: the editor's glyph atlas hands its textures back to the
+// driver's store when it goes.
+void run_frames(benchmark::State& state, HeadlessGui& gui, Editor& editor) {
     const HeadlessGui::Body body = [&](UiContext& ui) { editor.update(ui); };
     // The first frames fit the view and build the canvas textures whole (measured in canvas_textures); the
     // steady frame is what a person pays while nothing changes.
@@ -30,17 +31,17 @@ void BM_EmptyFrameBaseline(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrameBaseline)->Unit(benchmark::kMicrosecond);
 
 void BM_EditorFrameStartDocument(benchmark::State& state) {
+    HeadlessGui gui;
     Editor editor = Editor::create();
-    run_frames(state, editor);
+    run_frames(state, gui, editor);
 }
 BENCHMARK(BM_EditorFrameStartDocument)->Unit(benchmark::kMicrosecond);
 
 void BM_EditorFrameLargestDocument(benchmark::State& state) {
+    HeadlessGui gui;
     Editor editor = Editor::create();
-    Session session = Session::create(bench::random_drawing(1024, 1024, 8, 8));
-    for (int layer = 1; layer < 4; ++layer) session.add_layer();
-    editor.install_session(EditorDocument::saved(std::move(session)));
-    run_frames(state, editor);
+    editor.install_session(EditorDocument::saved(Session::create(bench::random_drawing(1024, 1024, 8, 8, 4))));
+    run_frames(state, gui, editor);
 }
 BENCHMARK(BM_EditorFrameLargestDocument)->Unit(benchmark::kMicrosecond);
 

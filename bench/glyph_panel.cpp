@@ -11,6 +11,10 @@
 // walked again while pixels change, and the changed region comes from the glyph index, so the frame stays far
 // below its bound of 5 ms ("within_bound" is 1 when the mean frame is below it). Memory: warm.
 //
+// Both stroke benchmarks time the interface thread's wall time from the frame's input to its picture, which the
+// bound is about, since the canvas renders on a crew of threads while that thread waits; "subject_cpu_ms" is what
+// all the threads spent.
+//
 // Whole editor: the same stroke through Editor::update at the headless window's size, so the canvas is drawn
 // too. Every pixel edit changes every tile that shows the glyph, here all of them, and the canvas texture is
 // rendered again there at its reduction factor (4096 x 8192 pixels for this document): that rendering, not the
@@ -114,21 +118,17 @@ void time_stroke_frames(benchmark::State& state, HeadlessGui& gui, const Headles
     };
     HeadlessGui empty;
     apply_theme(empty.gui());
-    double total = 0;
-    double baseline_total = 0;
+    bench::Span baseline, subject;
     for (auto _ : state) {
-        baseline_total += bench::seconds_of([&] { empty.frame([](UiContext&) {}); });
+        baseline += bench::span_of([&] { empty.frame([](UiContext&) {}); });
         prepare();
         const Vec2 p = at(pixel);
-        const double took = bench::seconds_of([&] { gui.frame({PointerMoved{p.x, p.y}}, body); });
-        total += took;
-        state.SetIterationTime(took);
+        const bench::Span took = bench::span_of([&] { gui.frame({PointerMoved{p.x, p.y}}, body); });
+        subject += took;
+        state.SetIterationTime(took.wall);
     }
-    const double iterations = double(state.iterations());
-    state.counters["baseline_ms"] = baseline_total / iterations * 1e3;
-    state.counters["subject_ms"] = total / iterations * 1e3;
-    state.counters["ratio"] = baseline_total > 0 ? total / baseline_total : 0;
-    state.counters["within_bound"] = total / iterations < 0.005 ? 1 : 0;
+    bench::report_spans(state, baseline, subject);
+    state.counters["within_bound"] = subject.wall / double(state.iterations()) < 0.005 ? 1 : 0;
 }
 
 void BM_GlyphEditorStrokeFrame(benchmark::State& state) {

@@ -12,8 +12,8 @@
 // allocates a zeroed image of the same size; on a machine where fresh pages
 // are dear that alone is most of the render. The reduced renders of the whole
 // canvas at factors 2 and 12, which the zoomed-out canvas draws into fresh
-// images of 64 MiB and 1.8 MiB, are set against the warm memcpy of the full
-// frame, what drawing it at full size would at least cost.
+// images of 64 MiB and 1.8 MiB, are set against the full render of the frame
+// into a fresh image, what the canvas would do without them.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -94,11 +94,16 @@ BENCHMARK(BM_RenderFrameIntoFreshImage)
 void BM_RenderReduced(benchmark::State& state) {
     const Document& doc = drawing(1);
     const auto reduction = static_cast<std::uint32_t>(state.range(0));
-    WarmCopy copy;
-    time_against(state, copy, [&] {
-        auto image = render_reduced(doc, 0, {0, 0, side, side}, CellShape::Native, reduction);
-        benchmark::DoNotOptimize(image->image.rgba.data());
-    });
+    time_against(
+        state,
+        [&] {
+            auto image = render_frame(doc, 0, 1);
+            benchmark::DoNotOptimize(image->rgba.data());
+        },
+        [&] {
+            auto image = render_reduced(doc, 0, {0, 0, side, side}, CellShape::Native, reduction);
+            benchmark::DoNotOptimize(image->image.rgba.data());
+        });
     // Measured against the scale-1 bytes the reduction stands for.
     state.SetBytesProcessed(state.iterations() * std::int64_t(image_bytes));
 }

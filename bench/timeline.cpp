@@ -60,7 +60,8 @@ struct NoRepaint final : RepaintScheduler {
 };
 
 // A playing tick walks the frames up to the due one: here the last of 100,000, the worst case, against a playing
-// tick over a single frame. Both sessions stay warm in memory.
+// tick over a single frame. Both sessions stay warm in memory. A single frame's tick is shorter than a reading of
+// the thread clock: both are timed in batches (the argument).
 void BM_PlaybackTick(benchmark::State& state) {
     Session single = session_of(1, 1);
     Session session = session_of(100'000, 1);
@@ -72,17 +73,20 @@ void BM_PlaybackTick(benchmark::State& state) {
     single_clock.start(single, single_seen, 0.0, repaint);
     clock.start(session, seen, 0.0, repaint);
     const double near_end = 100'000 * 0.1 - 0.05;
-    bench::time_against(
-        state, [&] { single_clock.tick(single, single_seen, true, near_end, repaint); },
+    bench::time_batches_against(
+        state, static_cast<int>(state.range(0)), [] {},
+        [&] { single_clock.tick(single, single_seen, true, near_end, repaint); },
         [&] { clock.tick(session, seen, true, near_end, repaint); });
     benchmark::DoNotOptimize(repaint.last);
 }
-BENCHMARK(BM_PlaybackTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaybackTick)->ArgName("batch")->Arg(64)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Duplicating a frame of 1024 x 1024 cells in 4 layers, every cell holding a glyph on a background, against
 // copying the handles of the frame's cels, which is all a duplicate needs: the new cels share their cells with
-// the frame's until a first write. The undo that takes the duplicate away again is untimed.
+// the frame's until a first write. Both take about as long as a reading of the thread clock, so each is timed in
+// batches (the argument) of duplicates of the current frame; the undos that take them away again are untimed.
 void BM_DuplicateFrame(benchmark::State& state) {
+    const auto batch = static_cast<std::size_t>(state.range(0));
     constexpr std::uint32_t side = 1024;
     constexpr std::size_t layers = 4;
     Shared<Font> font = *Font::create(8, 16);
@@ -100,19 +104,20 @@ void BM_DuplicateFrame(benchmark::State& state) {
     }
     Session session = Session::create(std::move(document));
     std::vector<Grid> handles;
-    bench::time_against(
-        state,
+    handles.reserve(layers * batch);
+    bench::time_batches_against(
+        state, static_cast<int>(batch),
         [&] {
-            if (session.document.frames.size() > 1) session.undo();
+            while (session.document.frames.size() > 1) session.undo();
             handles.clear();
         },
         [&] {
             for (std::size_t layer = 0; layer < layers; ++layer) handles.push_back(*session.document.cel(layer, 0));
         },
         [&] { session.insert_frame(true); });
-    if (session.document.frames.size() != 2) state.SkipWithError("the frame was not duplicated");
+    if (session.document.frames.size() != batch + 1) state.SkipWithError("the frame was not duplicated");
     benchmark::DoNotOptimize(handles.data());
 }
-BENCHMARK(BM_DuplicateFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DuplicateFrame)->ArgName("batch")->Arg(64)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

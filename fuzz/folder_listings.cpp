@@ -2,7 +2,8 @@
 // folders, dangling links and FIFOs, any byte but '/' and NUL) is listed as the
 // recovery folder and as the user font library. The backups offered are exactly
 // the regular files with a slot name; the library lists exactly the regular
-// font files, by UTF-8 names in order, with no error.
+// font files, by UTF-8 names in order, with no error. What is expected comes
+// from the harness's own reading of the rules, not from the code under test.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,11 +15,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <utf8proc.h>
+
 #include "vorlatine_app/autosave/autosave.hpp"
-#include "vorlatine_app/dialogs/fonts/library.hpp"
-#include "vorlatine_core/utf8.hpp"
+#include "vorlatine_app/dialogs/fonts/window.hpp"
 
 namespace {
 
@@ -132,21 +135,59 @@ void check_backups(const Folder& folder, const std::vector<Entry>& made) {
     if (folder.autosave->earlier_backups() != expected) std::abort();
 }
 
+// The name without its extension when that is "vorlafont" in any case of the letters, after a dot that does not
+// begin the name; none otherwise.
+std::optional<std::string> font_stem(const std::string& name) {
+    constexpr std::string_view extension = ".vorlafont";
+    if (name.size() <= extension.size()) return std::nullopt;
+    const std::string_view tail = std::string_view(name).substr(name.size() - extension.size());
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        const char c = tail[i];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+        if (lower != extension[i]) return std::nullopt;
+    }
+    return name.substr(0, name.size() - extension.size());
+}
+
+// The bytes as UTF-8, each byte that begins no well-formed character (as utf8proc reads them) replaced by U+FFFD.
+std::string shown_name(const std::string& bytes) {
+    std::string shown;
+    for (std::size_t at = 0; at < bytes.size();) {
+        utf8proc_int32_t character = 0;
+        const auto read = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(bytes.data() + at),
+                                           static_cast<utf8proc_ssize_t>(bytes.size() - at), &character);
+        if (read > 0) {
+            shown.append(bytes, at, static_cast<std::size_t>(read));
+            at += static_cast<std::size_t>(read);
+        } else {
+            shown += "\xEF\xBF\xBD";
+            ++at;
+        }
+    }
+    return shown;
+}
+
+bool name_then_path(const LibraryEntry& a, const LibraryEntry& b) {
+    return a.name != b.name ? a.name < b.name : a.path < b.path;
+}
+
 void check_library(const Folder& folder, const std::vector<Entry>& made) {
     std::vector<LibraryEntry> expected;
-    for (const Entry& entry : made)
-        if (entry.regular() && is_font_library_name(entry.name))
-            expected.push_back({to_utf8_lossy(font_file_stem(entry.name)), folder.path / entry.name});
+    for (const Entry& entry : made) {
+        const auto stem = font_stem(entry.name);
+        if (entry.regular() && stem) expected.push_back({shown_name(*stem), folder.path / entry.name});
+    }
+    std::sort(expected.begin(), expected.end(), name_then_path);
     FontsWindow window;
     window.load_library(folder.path);
     if (window.message) std::abort();
-    if (window.library.size() != expected.size()) std::abort();
-    for (std::size_t i = 0; i < window.library.size(); ++i) {
-        const LibraryEntry& listed = window.library[i];
-        if (!is_valid_utf8(listed.name)) std::abort();
-        if (i > 0 && window.library[i - 1].name > listed.name) std::abort();
-        if (std::find(expected.begin(), expected.end(), listed) == expected.end()) std::abort();
-    }
+    // Sorted by name in byte order (std::string compares its chars as unsigned); the order among equal names,
+    // which different file names can show as, is the listing's own.
+    for (std::size_t i = 1; i < window.library.size(); ++i)
+        if (window.library[i].name < window.library[i - 1].name) std::abort();
+    std::vector<LibraryEntry> listed = window.library;
+    std::sort(listed.begin(), listed.end(), name_then_path);
+    if (listed != expected) std::abort();
 }
 
 }  // namespace

@@ -10,16 +10,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vorlatine;
     // Small cells, a small type size and small budgets keep each run short:
-    // larger ones only repeat the same work over more glyphs, code points and
-    // pixels. The lookups end a little past the first scanning step, so that a
-    // range may span the steps (the seeds of the 32-bit character-map formats
-    // map characters there); each further code point is looked up in every
-    // subtable for the same paths again, and a range taking the whole code
-    // space to the missing glyph made a run tens of milliseconds. Two batches
-    // of glyphs carry the budgets from one step to the next; four subtables
-    // let an earlier one decide over a later one, and a fifth reach the limit.
+    // larger ones only repeat the same work over more glyphs and pixels. The
+    // whole code space is looked up, so that the surrogate block, the top of
+    // the 16-bit character-map segments and the supplementary planes are all
+    // reached; a range that maps much of it to the missing glyph makes a run
+    // tens of milliseconds, which the reach is worth. Two batches of glyphs
+    // carry the budgets from one step to the next; four subtables let an
+    // earlier one decide over a later one, and a fifth reach the limit.
     const FontImportSettings settings{.cell_width = 8, .cell_height = 8, .pixel_height = 6.0f, .threshold = 128};
-    const FontImportLimits limits{.code_space_end = 0x4100,
+    const FontImportLimits limits{.code_space_end = import_code_space_end,
                                   .subtables = 4,
                                   .characters = 2 * FontImportJob::glyphs_per_step,
                                   .raster_pixels = 16 * 1024,

@@ -4,8 +4,14 @@
 // message dialog quoting a font file's "line N:" error; or typed and pasted into
 // a text field and typed into a number field. Each widget reports its text
 // unchanged, a text field holds UTF-8 and a number field ends in its range.
+// What the frame drew is read back from its vertices: each text widget draws
+// its whole text, and each widget taking a label (a button, a check box, a
+// radio button, a selectable) the label's shown part, the bytes before a NUL
+// or a "##", as Dear ImGui's own text renderer draws those bytes alone.
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -54,6 +60,63 @@ HeadlessGui::Body in_window(Draw draw) {
 
 bool reported(const HeadlessGui& gui, std::string_view text) { return gui.probe().find(text) != nullptr; }
 
+// The atlas coordinates of a run of glyph quads, vertex by vertex: what identifies the glyphs drawn, wherever and
+// in whatever colour.
+using GlyphRun = std::vector<ImVec2>;
+
+bool same_corner(const ImVec2& a, const ImVec2& b) { return a.x == b.x && a.y == b.y; }
+
+// What Dear ImGui's text renderer draws for exactly these bytes in that font, unclipped and unwrapped.
+GlyphRun drawn_alone(ImFont& font, std::string_view text) {
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    const ImVec4 everywhere(-1e9f, -1e9f, 1e9f, 1e9f);
+    font.RenderText(&list, font.FontSize, ImVec2(0, 0), IM_COL32_WHITE, everywhere, text.data(),
+                    text.data() + text.size());
+    GlyphRun run;
+    for (const ImDrawVert& vertex : list.VtxBuffer) run.push_back(vertex.uv);
+    return run;
+}
+
+// Whether the vertices of that window hold a run of `text` in one of the interface fonts; true when `text` draws
+// nothing visible.
+bool window_drew(std::string_view window, std::string_view text) {
+    const ImGuiWindow* drawn = ImGui::FindWindowByName(std::string(window).c_str());
+    if (drawn == nullptr) return false;
+    GlyphRun vertices;
+    for (const ImDrawVert& vertex : drawn->DrawList->VtxBuffer) vertices.push_back(vertex.uv);
+    for (ImFont* font : ImGui::GetIO().Fonts->Fonts) {
+        const GlyphRun run = drawn_alone(*font, text);
+        if (run.empty()) return true;
+        if (std::search(vertices.begin(), vertices.end(), run.begin(), run.end(), same_corner) != vertices.end())
+            return true;
+    }
+    return false;
+}
+
+// A label's shown part: Dear ImGui takes labels up to a NUL and shows them up to a "##".
+std::string_view shown_label(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    return text.substr(0, text.find("##"));
+}
+
+std::string window_name(int number) { return "##widget" + std::to_string(number); }
+
+// Each widget in a window of its own over the whole area, so that none is clipped by the ones before it and each
+// has its own vertices.
+template <class Draw>
+void in_own_window(int number, Draw draw) {
+    const ImVec2 area = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(area);
+    ImGui::Begin(window_name(number).c_str(), nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+    // Not at the window's root: a widget of an empty label takes the window's own identifier there.
+    ImGui::PushID(number);
+    draw();
+    ImGui::PopID();
+    ImGui::End();
+}
+
 void show_pieces(HeadlessGui& gui, const std::vector<std::string>& pieces) {
     // A font file's error quotes the file: "line N: `...` is not a valid number" and the like.
     std::string message;
@@ -61,32 +124,48 @@ void show_pieces(HeadlessGui& gui, const std::vector<std::string>& pieces) {
         auto font = read_font_file(piece);
         message += (font ? piece : font.error().display()) + "\n";
     }
+    // The window of each widget and what it must show; the wrapped ones (whose line breaks drop blanks), the one
+    // clipped to a fixed size and the row are only drawn.
+    std::vector<std::pair<int, std::string_view>> shows;
     const auto draw = [&](UiContext& ui) {
+        shows.clear();
+        int window = 0;
+        const auto showing = [&](std::string_view shown, auto widget) {
+            shows.emplace_back(window, shown);
+            in_own_window(window++, widget);
+        };
+        const auto drawing = [&](auto widget) { in_own_window(window++, widget); };
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const std::string_view text = pieces[i];
-            ImGui::PushID(static_cast<int>(i));
-            label(ui, text);
-            weak_label(ui, text);
-            strong_label(ui, text);
-            wrapped_colored_label(ui, text, colors::accent);
-            monospace_label(ui, text);
-            wrapped_label(ui, text, 120);
-            plain_text(text);
+            const std::string_view label_text = shown_label(text);
             bool value = i % 2 == 0;
-            (void)button(ui, text);
-            (void)checkbox(ui, text, value);
-            (void)radio_button(ui, text, value);
-            (void)selectable(ui, text, value, {200, 20});
-            (void)selectable(ui, text, value);
-            (void)selectable_row(ui, i, text, value);
-            show_hover_text(text);
-            ImGui::PopID();
+            showing(text, [&] { label(ui, text); });
+            showing(text, [&] { weak_label(ui, text); });
+            showing(text, [&] { strong_label(ui, text); });
+            showing(text, [&] { monospace_label(ui, text); });
+            showing(text, [&] { plain_text(text); });
+            drawing([&] { wrapped_colored_label(ui, text, colors::accent); });
+            drawing([&] { wrapped_label(ui, text, 120); });
+            showing(label_text, [&] { (void)button(ui, text); });
+            showing(label_text, [&] { (void)checkbox(ui, text, value); });
+            showing(label_text, [&] { (void)radio_button(ui, text, value); });
+            showing(label_text, [&] { (void)selectable(ui, text, value); });
+            drawing([&] { (void)selectable(ui, text, value, {200, 20}); });
+            drawing([&] {
+                (void)selectable_row(ui, i, text, value);
+                show_hover_text(text);
+            });
         }
         (void)show_message(ui, Modal::Message{message});
     };
-    gui.frame({PointerMoved{40, 12}}, in_window(draw));
+    gui.frame({PointerMoved{40, 12}}, draw);
     for (const std::string& piece : pieces)
         if (!reported(gui, piece)) std::abort();
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(gui.gui());
+    for (const auto& [window, text] : shows)
+        if (!window_drew(window_name(window), text)) std::abort();
+    ImGui::SetCurrentContext(previous);
 }
 
 // Clicks into the text field, types the first piece, pastes the second and
@@ -138,7 +217,8 @@ void type_into_number_field(HeadlessGui& gui, const std::vector<std::string>& pi
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static HeadlessGui gui(800, 600);
+    // Tall enough for a text of nothing but line breaks.
+    static HeadlessGui gui(1600, 1200);
     if (size == 0) return 0;
     const std::vector<std::string> pieces =
         pieces_of(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
