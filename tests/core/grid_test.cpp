@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/edit_fixture.hpp"
+
 namespace vorlatine {
 namespace {
 
-Cell glyph_cell(GlyphId id, ColorId color) { return Cell{CellGlyph{id, color}, std::nullopt}; }
+using testing::glyph_cell;
 
 TEST(Grid, NewGridIsEmptyAndRowMajor) {
     Grid g = Grid::create(3, 2);
