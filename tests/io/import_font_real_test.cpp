@@ -2,18 +2,14 @@
 // and a CFF font of fonts-urw-base35.
 #include <gtest/gtest.h>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
-
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "io/import_runner.hpp"
 #include "support/font_files.hpp"
+#include "support/freetype_levels.hpp"
 #include "vorlatine_core/document.hpp"
 #include "vorlatine_io/atomic.hpp"
 #include "vorlatine_io/import_font.hpp"
@@ -25,6 +21,9 @@ namespace vorlatine {
 namespace {
 
 using testing::file_bytes;
+using testing::freetype_levels;
+using testing::freetype_settles;
+using testing::freetype_supersampling;
 using testing::installed;
 using testing::run_import;
 
@@ -152,37 +151,6 @@ TEST_F(DejaVuSansMono, ConvertsAtEightBySixteenWithTheExpectedCharacters) {
                  3, "import_font_dejavu_8x16.png");
 }
 
-// FreeType's own flattening strays up to 1/16 pixel (and further on cubics),
-// so the reference renders 16 times larger and averages each 16 x 16 block:
-// the coverage levels (0 to 255) of the cell's pixels, placed as the import
-// places its raster. The face must be sized to 16 x pixel_height.
-constexpr int supersampling = 16;
-
-std::vector<int> freetype_levels(FT_Face face, char32_t c, const FontImportSettings& settings, float baseline) {
-    std::vector<int> cell(settings.cell_width * settings.cell_height, 0);
-    const FT_UInt index = FT_Get_Char_Index(face, c);
-    if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) return cell;
-    const FT_GlyphSlot slot = face->glyph;
-    const float scale = settings.pixel_height / static_cast<float>(face->units_per_EM);
-    FT_Fixed advance = 0;
-    FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance);
-    const int origin_x = static_cast<int>(std::round((settings.cell_width - advance * scale) / 2));
-    const int origin_y = static_cast<int>(std::round(baseline));
-    for (int y = 0; y < int(settings.cell_height); ++y)
-        for (int x = 0; x < int(settings.cell_width); ++x) {
-            int sum = 0;
-            for (int b = 0; b < supersampling; ++b)
-                for (int a = 0; a < supersampling; ++a) {
-                    const int col = supersampling * (x - origin_x) + a - slot->bitmap_left;
-                    const int row = slot->bitmap_top - (supersampling * (origin_y - y) - b);
-                    if (col < 0 || row < 0 || col >= int(slot->bitmap.width) || row >= int(slot->bitmap.rows)) continue;
-                    sum += slot->bitmap.buffer[row * slot->bitmap.pitch + col];
-                }
-            cell[y * settings.cell_width + x] = sum / (supersampling * supersampling);
-        }
-    return cell;
-}
-
 // Converts the font and compares the printable ASCII glyphs with FreeType's
 // rendering of the same outlines.
 void expect_freetype_agrees(const char* path, const FontImportSettings& settings) {
@@ -201,17 +169,14 @@ void expect_freetype_agrees(const char* path, const FontImportSettings& settings
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
     FT_Face face;
     ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face), 0);
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(settings.pixel_height * supersampling));
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(settings.pixel_height * freetype_supersampling));
     std::size_t ink = 0;
     for (char32_t c = 33; c < 127; ++c) {
         const std::vector<int> levels = freetype_levels(face, c, settings, baseline);
         const Bitmap& actual = *(*run.result)->glyph(c)->bitmap;
         for (std::size_t i = 0; i < levels.size(); ++i) {
             ink += actual[i];
-            // The import flattens curves to within 1/50 pixel, which moves a
-            // level by up to 5 steps: a pixel that close to the threshold may go
-            // either way, every other one must agree.
-            if (std::abs(levels[i] - settings.threshold) <= 6) continue;
+            if (!freetype_settles(levels[i], settings.threshold)) continue;
             EXPECT_EQ(actual[i], levels[i] > settings.threshold ? 1 : 0)
                 << path << " U+" << std::hex << std::uint32_t{c} << std::dec << " pixel " << i % settings.cell_width
                 << "," << i / settings.cell_width << " FreeType level " << levels[i] << " in " << settings.cell_width

@@ -325,12 +325,21 @@ void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const
     // sent at a steady pace can keep the dialog open for good. So each Return waits twice as long as the one
     // before, and Return goes to the dialog's own window, which refuses keys once it has gone, so that none can
     // reach the program's window.
+    // GTK also completes a folder's name inline while the path is typed, and under load a completion that comes late
+    // lands among the keys typed after it ("trueeetype"), which no Return mends: a dialog still open after a Return
+    // has the whole path typed afresh, into its own window too.
     bool gone = false;
     const std::string accept = xdotool_line(fmt::format("key --window {} Return", dialog->id));
+    const std::string retype =
+        xdotool_line(fmt::format("key --window {0} --clearmodifiers {1} type --window {0} --delay 20 '{2}'", dialog->id,
+                                 field_keys, file.string()));
     auto pause = std::chrono::steady_clock::duration(std::chrono::seconds(1));
     for (const auto until = std::chrono::steady_clock::now() + window_deadline;
          !gone && std::chrono::steady_clock::now() < until; pause *= 2) {
-        // It fails once the dialog has gone.
+        // Both fail once the dialog has gone.
+        if (pause > std::chrono::seconds(1)) {
+            [[maybe_unused]] const int typed = std::system(retype.c_str());
+        }
         [[maybe_unused]] const int sent = std::system(accept.c_str());
         gone = x_->wait_for_window_gone(*program_, dialog_title,
                                         std::min(pause, until - std::chrono::steady_clock::now()));

@@ -148,7 +148,19 @@ TEST(DialogLayer, RecoveryOpensTheMostRecentBackupDiscardsAllOrWaits) {
     const std::vector<std::filesystem::path> three = {"/r/a.vorlatine", "/r/b.vorlatine", "/r/c.vorlatine"};
     {
         Layer layer(Modal::Recovery{three});
-        EXPECT_NE(layer.gui.probe().find("3 backups were found; the most recent opens, the others wait."), nullptr);
+        // The count stands in the dialog between its words and its buttons, aligned with its heading.
+        const ProbedWidget* heading = layer.gui.probe().find("Recover unsaved work");
+        const ProbedWidget* closed = layer.gui.probe().find("Vorlatine closed before this work was saved.");
+        const ProbedWidget* count =
+            layer.gui.probe().find("3 backups were found; the most recent opens, the others wait.");
+        const ProbedWidget* recover_button = layer.gui.probe().find("Recover");
+        ASSERT_NE(heading, nullptr);
+        ASSERT_NE(closed, nullptr);
+        ASSERT_NE(count, nullptr);
+        ASSERT_NE(recover_button, nullptr);
+        EXPECT_GE(count->rect.min.y, closed->rect.max.y);
+        EXPECT_LE(count->rect.max.y, recover_button->rect.min.y);
+        EXPECT_EQ(count->rect.min.x, heading->rect.min.x);
         ASSERT_TRUE(layer.click("Recover"));
         ASSERT_TRUE(layer.answer);
         const auto* recover = std::get_if<AppAction::RecoverBackup>(&*layer.answer);

@@ -1,12 +1,13 @@
 // The real program's glyphs panel driven through its own X server with xdotool: a glyph picked in the palette
 // and painted with the Pencil, checked in the saved file; a stroke across the glyph editor, which every canvas
 // cell using the glyph shows at once, undone in one step and redone into the saved font; and the Animation tab,
-// whose preview takes the place of the palette and the editor. Widgets are found where the headless driver lays
-// out the same window at the same size.
+// whose preview takes the place of the palette and the editor, which the window then no longer draws. Widgets are found
+// where the headless driver lays out the same window at the same size.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "support/cel_changes.hpp"
 #include "support/driven_window.hpp"
+#include "vorlatine_app/canvas/overlay.hpp"
 #include "vorlatine_app/window/layout.hpp"
 #include "vorlatine_io/project.hpp"
 
@@ -44,34 +46,36 @@ class GlyphWindowTest : public DrivenWindowTest {
 protected:
     // A cell's square on screen, a pixel in from its edges so that rounding never reaches a neighbour.
     Rect inner_cell(std::int32_t x, std::int32_t y) const { return cell_rect(x, y).expand(-1.0f); }
-    // Clicks a cell with the left button, in the window and in the replica.
-    void click_cell(std::int32_t x, std::int32_t y) {
-        const Vec2 centre = inner_cell(x, y).center();
-        xdotool(fmt::format("{} sleep 0.2 click 1 sleep 0.2", move_to(centre)));
-        replica_->click_at(centre);
+    // The glyph colour the Pencil paints with, which an empty cell never shows.
+    Rgb ink() {
+        const Session& session = replica_->editor().document.session;
+        return session.document.palette[session.glyph_color];
+    }
+    // Whether the picture outlines any of the cells as hovered.
+    static bool outlines_any(const Screenshot& shot, const std::vector<Rect>& cells) {
+        const Rgb outline{canvas_colors::hover.r, canvas_colors::hover.g, canvas_colors::hover.b};
+        return std::ranges::any_of(
+            cells, [&](const Rect& cell) { return std::ranges::count(shot.pixels_in(cell), outline) > 0; });
     }
 
     // Rests the pointer over the status bar, clear of everything it could light.
-    void park_pointer() { xdotool(move_to({float(width_) / 2, float(height_) - 4}) + " sleep 0.1"); }
+    void park_pointer() { xdotool(move_to({float(width_) / 2, float(height_) - 4})); }
     // The pixels of each cell in a picture of the window.
     CellPixels cells_in(const Screenshot& shot, const CellList& cells) const {
         CellPixels pixels;
         for (const auto& [x, y] : cells) pixels.push_back(shot.pixels_in(inner_cell(x, y)));
         return pixels;
     }
-    // The pixels of each cell in the window now.
-    CellPixels cells_now(const CellList& cells) const {
-        const std::optional<Screenshot> shot = capture();
-        EXPECT_TRUE(shot.has_value()) << "the window cannot be read";
-        return shot ? cells_in(*shot, cells) : CellPixels{};
-    }
-    // Waits until the cells show what `done` accepts; the last pixels seen.
+    // Waits until the cells show what `done` accepts with none of them outlined under the pointer; the last
+    // pixels seen.
     template <class Done>
     CellPixels wait_for_cells(const CellList& cells, Done done) {
+        std::vector<Rect> squares;
+        for (const auto& [x, y] : cells) squares.push_back(cell_rect(x, y));
         CellPixels now;
         wait_for_picture([&](const Screenshot& shot) {
             now = cells_in(shot, cells);
-            return done(now);
+            return !outlines_any(shot, squares) && done(now);
         });
         return now;
     }
@@ -87,14 +91,37 @@ TEST_F(GlyphWindowTest, PickPaintEditEveryUseUndoRedoAndTheAnimationTab) {
     const GlyphId glyph = at_sign->id;
     ASSERT_NE(replica_->editor().document.session.brush_glyph, glyph);
 
-    // The "@" cell of the palette, then the Pencil on three cells.
-    click("Glyph @");
+    // The "@" cell of the palette: the glyph editor then shows the glyph.
+    const Vec2 at_cell = replica_->rect("Glyph @").center();
+    replica_->click_at(at_cell);
     EXPECT_EQ(replica_->editor().document.session.brush_glyph, glyph);
+    const Rect editor_grid = replica_->rect("Glyph pixels");
+    ASSERT_TRUE(click_until(at_cell, [&](const Screenshot& before, const Screenshot& now) {
+        return now.pixels_in(editor_grid) != before.pixels_in(editor_grid);
+    })) << "the glyph editor never showed the picked glyph";
+
+    // The Pencil on three cells. A button change comes in a frame of its own, with the pointer where it changed,
+    // so the clicks follow each other at once; each cell then shows the glyph's ink with the pointer away.
     const CellList painted{{3, 1}, {6, 2}, {9, 3}};
-    for (const auto& [x, y] : painted) click_cell(x, y);
-    wait_for_title(title(true));
-    // Away from the canvas before the save: the frame that saves no longer outlines the cell last painted.
+    std::string clicks;
+    for (const auto& [x, y] : painted) {
+        const Vec2 centre = inner_cell(x, y).center();
+        clicks += fmt::format("{} click 1 ", move_to(centre));
+        replica_->click_at(centre);
+    }
+    xdotool(clicks);
     park_pointer();
+    // An unpainted cell beside them, which the glyph edit must leave alone.
+    CellList watched = painted;
+    watched.emplace_back(1, 3);
+    const CellPixels before = wait_for_cells(watched, [&](const CellPixels& now) {
+        for (std::size_t i = 0; i < painted.size(); ++i)
+            if (std::ranges::count(now[i], ink()) == 0) return false;
+        return std::ranges::count(now.back(), ink()) == 0;
+    });
+    for (std::size_t i = 0; i < painted.size(); ++i)
+        ASSERT_GT(std::ranges::count(before[i], ink()), 0)
+            << "the cell " << painted[i].first << "," << painted[i].second << " shows no glyph";
     const Document saved = save_document();
     ASSERT_NE(saved.cel(0, 0), nullptr);
     EXPECT_EQ(changed_cells(*original_.cel(0, 0), *saved.cel(0, 0)), painted);
@@ -106,23 +133,18 @@ TEST_F(GlyphWindowTest, PickPaintEditEveryUseUndoRedoAndTheAnimationTab) {
     }
     keep_screenshot("glyph-window-painted");
 
-    // An unpainted cell beside them, which the glyph edit must leave alone.
-    CellList watched = painted;
-    watched.emplace_back(1, 3);
-    const CellPixels before = cells_now(watched);
-
     // A press, drag and release along the glyph's emptiest row, in small steps as a hand makes it.
     const Rect grid = replica_->rect("Glyph pixels");
     const std::uint32_t row = emptiest_row(font, *at_sign);
     const float pixel = grid.width() / float(font.cell_width);
     const float across_y = grid.min.y + pixel * (float(row) + 0.5f);
     const Vec2 from{grid.min.x + pixel * 0.5f, across_y}, to{grid.max.x - pixel * 0.5f, across_y};
-    // The press and the release each get a frame of their own (a frame draws from its pointer's pixel); moves
-    // that fall in one frame still draw the row between them.
-    std::string drag = fmt::format("{} sleep 0.3 mousedown 1 sleep 0.3", move_to(from));
+    // The press and the release each come in a frame of their own, where the pointer is then; moves that fall in
+    // one frame still draw the row between them.
+    std::string drag = fmt::format("{} mousedown 1", move_to(from));
     for (std::uint32_t step = 1; step < font.cell_width; ++step)
-        drag += fmt::format(" {} sleep 0.05", move_to({from.x + pixel * float(step), across_y}));
-    xdotool(fmt::format("{} sleep 0.3 mouseup 1 sleep 0.2", drag));
+        drag += fmt::format(" {}", move_to({from.x + pixel * float(step), across_y}));
+    xdotool(fmt::format("{} mouseup 1", drag));
     replica_->drag(from, to);
     wait_for_title(title(true));
     park_pointer();
@@ -163,22 +185,41 @@ TEST_F(GlyphWindowTest, PickPaintEditEveryUseUndoRedoAndTheAnimationTab) {
     EXPECT_EQ(redrawn, edited) << "the redo did not show the edit again";
 
     // The Animation tab: the preview, which draws the image with its marked corners, stands in the glyphs panel
-    // alone.
+    // alone, and where the palette and the glyph editor were the panel is bare.
     const auto panel_left = static_cast<std::uint32_t>(float(width_) - glyphs_panel_width);
-    click("Animation");
+    const char* const replaced[] = {"Glyph @", "Glyph pixels", "Duplicate glyph", "New glyph"};
+    std::vector<Rect> replaced_rects;
+    for (const char* label : replaced) replaced_rects.push_back(replica_->rect(label));
+    const std::optional<Screenshot> glyphs_shown = capture();
+    ASSERT_TRUE(glyphs_shown.has_value()) << "the window cannot be read";
+    const Vec2 tab = replica_->rect("Animation").center();
+    replica_->click_at(tab);
+    ASSERT_TRUE(replica_->has("Animation preview"));
+    for (const char* gone : {"Fonts\u2026", "No glyph", "Glyph @", "Glyph pixels", "Duplicate glyph", "New glyph"})
+        EXPECT_FALSE(replica_->has(gone)) << "the replica still shows \"" << gone << "\"";
+    const float preview_bottom = replica_->rect("Animation preview").max.y;
+    const auto bare = [](const std::vector<Rgb>& pixels) {
+        return !pixels.empty() && std::ranges::count(pixels, pixels.front()) == std::ptrdiff_t(pixels.size());
+    };
     std::optional<PixelBox> preview;
-    wait_for_picture([&](const Screenshot& shot) {
+    const auto shows_preview = [&](const Screenshot& shot) {
+        preview.reset();
         for (std::uint32_t y = 0; y < shot.height && !preview; ++y)
             for (std::uint32_t x = panel_left; x < shot.width && !preview; ++x)
                 if (shot.at(x, y) == marker) preview = PixelBox{x, y, x + 1, y + 1};
         return preview.has_value();
-    });
-    keep_screenshot("glyph-window-animation");
-    EXPECT_TRUE(preview.has_value()) << "the glyphs panel shows no preview of the image";
-    EXPECT_TRUE(replica_->has("Animation preview"));
-    for (const char* gone : {"Fonts\u2026", "No glyph", "Glyph @", "Glyph pixels", "Duplicate glyph", "New glyph"})
-        EXPECT_FALSE(replica_->has(gone)) << "the replica still shows \"" << gone << "\"";
-    if (preview) std::printf("preview marker first seen at %u,%u\n", preview->left, preview->top);
+    };
+    const std::optional<Screenshot> animation =
+        click_until(tab, [&](const Screenshot&, const Screenshot& now) { return shows_preview(now); });
+    ASSERT_TRUE(animation.has_value()) << "the glyphs panel shows no preview of the image";
+    keep_screenshot("glyph-window-animation", *animation);
+    std::printf("preview marker first seen at %u,%u\n", preview->left, preview->top);
+    for (std::size_t i = 0; i < replaced_rects.size(); ++i) {
+        ASSERT_GE(replaced_rects[i].min.y, preview_bottom) << replaced[i] << " lay under the preview";
+        EXPECT_FALSE(bare(glyphs_shown->pixels_in(replaced_rects[i]))) << replaced[i] << " was never drawn";
+        EXPECT_TRUE(bare(animation->pixels_in(replaced_rects[i])))
+            << "the window still draws something where \"" << replaced[i] << "\" was";
+    }
     close();
 }
 

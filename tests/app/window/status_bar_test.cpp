@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/editor_fixture.hpp"
+#include "support/main_window.hpp"
 
 namespace vorlatine {
 namespace {
@@ -96,6 +97,27 @@ TEST_F(StatusFixture, MessageComesLastInTheErrorColour) {
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all.back(), (StatusItem{"backup failed", true}));
     EXPECT_FALSE(all.front().error);
+}
+
+// The items stand in the window's bottom row, the 44 points below the timeline, one after the other from the left.
+TEST(StatusBarInTheWindow, ItsItemsStandLeftToRightInTheBottomRow) {
+    testing::MainWindow window;
+    window.session().writes = {false, true, false};
+    window.message = "backup failed";
+    window.frame();
+    window.frame();
+    const Rect row{{0, 820 - 44}, {1240, 820}};
+    std::optional<Rect> before;
+    for (const char* text : {"80 \u00d7 25 cells", "Writes: Color only", "backup failed"}) {
+        const ProbedWidget* item = window.gui.probe().find(text);
+        ASSERT_NE(item, nullptr) << text;
+        EXPECT_EQ(item->rect.intersect(row), item->rect) << text << " lies outside the bottom row";
+        if (before) {
+            EXPECT_GT(item->rect.min.x, before->max.x) << text << " does not follow the item before it";
+            EXPECT_EQ(item->rect.center().y, before->center().y) << text << " is not on the row of the item before it";
+        }
+        before = item->rect;
+    }
 }
 
 }  // namespace

@@ -40,29 +40,35 @@ TEST_F(TimelineWindowTest, AddDrawDragRenameAndSave) {
     keep_screenshot("timeline-added");
 
     // The middle of the central area, between the left panels, the glyph panel, the bars and the timeline, lies
-    // on the fitted image.
+    // on the fitted image. A button change comes in a frame of its own, with the pointer where it changed, so each
+    // click and drag follows the one before at once.
     const float timeline_top = replica_->rect("Timeline").min.y;
     const Vec2 canvas{(48 + 164 + float(width_ - 280)) / 2, (90 + timeline_top) / 2};
-    xdotool(fmt::format("{} sleep 0.2 click 1 sleep 0.2", move_to(canvas)));
+    xdotool(fmt::format("{} click 1", move_to(canvas)));
 
-    // A drag to the right in small steps, as a hand makes it.
+    // A drag to the right in small steps, as a hand makes it; the new frame's header then shows another duration.
+    const Rect header = replica_->rect("Frame 2\n100 ms");
+    const std::optional<Screenshot> undragged = capture();
+    ASSERT_TRUE(undragged.has_value()) << "the window cannot be read";
     const Vec2 field = replica_->last_rect("Duration").center();
-    std::string drag = fmt::format("{} sleep 0.2 mousedown 1 sleep 0.1", move_to(field));
-    for (int step = 1; step <= 8; ++step)
-        drag += fmt::format(" {} sleep 0.05", move_to({field.x + 10.0f * float(step), field.y}));
-    xdotool(fmt::format("{} sleep 0.1 mouseup 1 sleep 0.2", drag));
-
+    std::string drag = fmt::format("{} mousedown 1", move_to(field));
+    for (int step = 1; step <= 8; ++step) drag += fmt::format(" {}", move_to({field.x + 10.0f * float(step), field.y}));
+    xdotool(fmt::format("{} mouseup 1", drag));
+    ASSERT_TRUE(wait_for_change(header, undragged->pixels_in(header)).has_value())
+        << "the new frame's header never showed another duration";
     keep_screenshot("timeline-dragged");
-    // The name field takes the keys once it is drawn, where the replica shows it after the same click.
+
+    // The name field takes the keys once it is drawn, where the replica shows it after the same click. Return
+    // names the layer and takes the field away; Ctrl+S comes only then, so that the save holds the name.
     const auto before_rename = capture();
     ASSERT_TRUE(before_rename.has_value());
     click("Rename layer");
     const Rect name_field = replica_->rect("Layer name");
-    ASSERT_TRUE(wait_for_picture([&](const Screenshot& now) {
-        return now.pixels_in(name_field) != before_rename->pixels_in(name_field);
-    })) << "the layer name field never showed";
+    const std::vector<Rgb> without_field = before_rename->pixels_in(name_field);
+    ASSERT_TRUE(wait_for_change(name_field, without_field).has_value()) << "the layer name field never showed";
     xdotool("type --delay 50 Sky");
-    xdotool("key Return sleep 0.3");
+    xdotool("key Return");
+    ASSERT_TRUE(wait_for_pixels(name_field, without_field)) << "the layer name field never went away";
     keep_screenshot("timeline-renamed");
     xdotool("key --clearmodifiers ctrl+s");
     wait_for_title(title());

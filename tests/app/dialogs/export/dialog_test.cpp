@@ -153,7 +153,16 @@ TEST(ExportDialogShow, TooLargeImageDisablesExportAndMissingPreviewDoesNot) {
     shown.dialog().scale = 2;
     shown.frame();
     EXPECT_TRUE(shown.shows("16384 \u00d7 16384 pixels"));
-    EXPECT_TRUE(shown.shows("This image is too large. Reduce the scale or canvas size."));
+    // The warning stands under the size and the preview, above the buttons.
+    const ProbedWidget* size = shown.find("16384 \u00d7 16384 pixels");
+    const ProbedWidget* warning = shown.find("This image is too large. Reduce the scale or canvas size.");
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(warning, nullptr);
+    EXPECT_GE(warning->rect.min.y, size->rect.max.y);
+    if (const ProbedWidget* preview = shown.find("PNG preview")) {
+        EXPECT_GE(warning->rect.min.y, preview->rect.max.y);
+    }
+    EXPECT_LE(warning->rect.max.y, shown.find("Export")->rect.min.y);
     EXPECT_FALSE(shown.find("Export")->enabled);
     EXPECT_TRUE(shown.find("Scale")->enabled);
     EXPECT_FALSE(shown.click("Export") && shown.answer);

@@ -113,16 +113,17 @@ protected:
         return box;
     }
 
-    // Clicks the control of that label once the real window draws it hovered where the replica lays it out. The
-    // dialog changes its size while a GIF is prepared: a click made before the real window has the replica's
-    // layout lands elsewhere. A busy program that took the move and the click in one frame could miss the click.
+    // Clicks the control of that label, in both, once the real window draws it hovered where the replica lays it
+    // out: the dialog changes its size while a GIF is prepared, and a click made before the real window has the
+    // replica's layout lands elsewhere. The click comes at once, where the pointer rests.
     bool press(std::string_view label) {
         if (!hover(replica_->rect(label))) {
             ADD_FAILURE() << label << " is never drawn hovered";
             return false;
         }
-        click(label);
-        return true;
+        xdotool("click 1");
+        replica_->click(label);
+        return !HasFatalFailure();
     }
 
     // Export, and the save dialog answered with that file; false when the file never came.

@@ -1,7 +1,8 @@
 // The real program's Fonts window driven through its own X server with xdotool: an outline font opened through
-// the file dialog, converted at 8 x 16 and applied, then saved with every cell on its glyph; a built-in font
-// applied and saved; the document's font added twice to the user library under one name. The replica opens the
-// same file through its scripted dialogs and runs the same conversion, so that both show the same window.
+// the file dialog, converted again at a cell size, type size and ink threshold typed into the window and applied,
+// then saved with every cell on its glyph as FreeType renders it at those settings; a built-in font applied and
+// saved; the document's font added twice to the user library under one name. The replica opens the same file
+// through its scripted dialogs and runs the same conversion, so that both show the same window.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -16,6 +17,7 @@
 
 #include "support/driven_window.hpp"
 #include "support/font_files.hpp"
+#include "support/freetype_levels.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/fontblock.hpp"
 #include "vorlatine_io/project.hpp"
@@ -40,7 +42,7 @@ Document lettered_document() {
 class FontsWindowTest : public DrivenWindowTest {
 protected:
     // A spot over the status bar, outside the Fonts window, where the pointer hovers nothing of it.
-    void move_away() { xdotool(fmt::format("{} sleep 0.2", move_to({float(width_) / 2, float(height_) - 4}))); }
+    void move_away() { xdotool(move_to({float(width_) / 2, float(height_) - 4})); }
 
     std::filesystem::path library_folder() const { return program_->application_folder() / "Vorlatine" / "fonts"; }
 
@@ -51,9 +53,30 @@ protected:
         replica_->frames({});
     }
 
-    // Clicks the widget in the real window only.
+    // Clicks the widget in the real window only, once the window draws it hovered where the replica lays it out:
+    // the window grows and shrinks with what it lists, and a click made before it has the replica's layout lands
+    // elsewhere.
     void click_in_window(std::string_view label) {
-        xdotool(fmt::format("{} sleep 0.2 click 1 sleep 0.2", move_to(replica_->rect(label).center())));
+        ASSERT_TRUE(hover(replica_->rect(label)).has_value()) << "\"" << label << "\" is never drawn hovered";
+        xdotool("click 1");
+    }
+    // The same in both windows.
+    void press(std::string_view label) {
+        ASSERT_NO_FATAL_FAILURE(click_in_window(label));
+        replica_->click(label);
+    }
+
+    // Runs the replica's frames until its conversion has delivered; the font it made.
+    Shared<Font> replica_conversion() {
+        FontsWindow& fonts = replica_->editor().fonts;
+        for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+             fonts.conversion && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            replica_->frames({});
+        }
+        EXPECT_FALSE(fonts.conversion) << "the replica's conversion never ended";
+        EXPECT_TRUE(fonts.candidate.has_value()) << fonts.message.value_or("no message");
+        return fonts.candidate.value_or(builtin_fonts().front().font);
     }
 
     // "Fonts\u2026" in both; the pointer stays on it until the real window shows the Fonts window's "Open font\u2026"
@@ -82,7 +105,8 @@ protected:
 
     // "Apply font", then Ctrl+S once the title shows the change: the project as saved.
     std::optional<Document> apply_and_save() {
-        click("Apply font");
+        press("Apply font");
+        if (HasFatalFailure()) return std::nullopt;
         wait_for_title(title(true));
         key("ctrl+s");
         wait_for_title(title());
@@ -112,53 +136,78 @@ TEST_F(FontsWindowTest, ConvertApplySaveThenABuiltInFontThenTwoLibraryFonts) {
 
     // The replica's dialog answers with the same file and its conversion runs on its own worker.
     replica_->dialogs().answers.push_back(outline_font);
-    click("Open font\u2026");
+    ASSERT_NO_FATAL_FAILURE(press("Open font\u2026"));
     ASSERT_NO_FATAL_FAILURE(answer_file_dialog("Open", outline_font, FileDialogKind::Open));
     move_away();
-    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
-         replica_->editor().fonts.conversion && std::chrono::steady_clock::now() < until;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        replica_->frames({});
-    }
-    const FontsWindow& replica_fonts = replica_->editor().fonts;
-    ASSERT_FALSE(replica_fonts.conversion) << "the replica's conversion never ended";
-    ASSERT_TRUE(replica_fonts.candidate.has_value()) << replica_fonts.message.value_or("no message");
-    EXPECT_EQ(replica_fonts.name, "DejaVuSansMono");
+    EXPECT_EQ(replica_conversion()->cell_width, 8u);
+    EXPECT_EQ(replica_->editor().fonts.name, "DejaVuSansMono");
     // The button is disabled while the conversion runs; once it has delivered, the window grows around the
     // sample lines and the button looks as before where the replica now has it.
     ASSERT_TRUE(wait_for_pixels(replica_->rect("Open font\u2026"), open_enabled))
         << "the conversion never ended in the window";
 
-    ASSERT_NO_FATAL_FAILURE(type_into_number_field("Cell width", "8"));
-    ASSERT_NO_FATAL_FAILURE(type_into_number_field("Cell height", "16"));
-
+    // Settings other than those the window opens with, so that only keys that reached the program can give them.
+    const FontImportSettings typed{10, 20, 16.0f, 96};
+    const std::optional<Screenshot> before_typing = capture();
+    ASSERT_TRUE(before_typing.has_value()) << "the window cannot be read";
+    ASSERT_NO_FATAL_FAILURE(type_into_number_field("Cell width", "10"));
+    ASSERT_NO_FATAL_FAILURE(type_into_number_field("Cell height", "20"));
+    ASSERT_NO_FATAL_FAILURE(type_into_number_field("Type size field", "16"));
+    ASSERT_NO_FATAL_FAILURE(type_into_number_field("Ink threshold", "96"));
+    ASSERT_EQ(replica_->editor().fonts.settings, typed);
+    // The window says that the preview no longer follows its settings, where the replica says it.
+    const char* const stale = "Update the preview to apply these settings.";
+    ASSERT_TRUE(replica_->has(stale));
+    const Rect stale_rect = replica_->rect(stale);
+    const std::optional<std::vector<Rgb>> stale_look =
+        wait_for_change(stale_rect, before_typing->pixels_in(stale_rect));
+    ASSERT_TRUE(stale_look.has_value()) << "the window never said that its settings changed";
+    ASSERT_NO_FATAL_FAILURE(press("Update preview"));
+    ASSERT_TRUE(wait_for_change(stale_rect, *stale_look).has_value()) << "\"Update preview\" changed nothing";
     move_away();
+    const Shared<Font> converted = replica_conversion();
+    ASSERT_EQ(std::pair(converted->cell_width, converted->cell_height), std::pair(10u, 20u));
+    EXPECT_FALSE(replica_->has(stale));
+    ASSERT_TRUE(wait_for_pixels(replica_->rect("Open font\u2026"), open_enabled))
+        << "the conversion at the typed settings never ended in the window";
     keep_screenshot("fonts-window-converted");
-    EXPECT_FALSE(replica_->has("Update the preview to apply these settings."));
-    const Shared<Font> converted = *replica_fonts.candidate;
-    ASSERT_EQ(converted->cell_width, 8u);
-    ASSERT_EQ(converted->cell_height, 16u);
 
     {
         const auto read = apply_and_save();
         ASSERT_TRUE(read.has_value());
         const Document& saved = *read;
-        EXPECT_EQ(std::pair(saved.font->cell_width, saved.font->cell_height), std::pair(8u, 16u));
+        EXPECT_EQ(std::pair(saved.font->cell_width, saved.font->cell_height), std::pair(10u, 20u));
         ASSERT_FALSE(saved.cels.empty());
         EXPECT_EQ(*saved.cels.front().cells, *document.cels.front().cells) << "a cell changed its glyph";
-        std::size_t from_conversion = 0;
+        // Each drawn glyph as FreeType renders the same outline at the typed settings.
+        const FreeTypeFace face(outline_font, typed.pixel_height * freetype_supersampling);
+        ASSERT_TRUE(face.loaded()) << "FreeType cannot read " << outline_font;
+        const float scale = typed.pixel_height / float(face->units_per_EM);
+        const float baseline = float(face->ascender) * scale +
+                               (float(typed.cell_height) - float(face->ascender - face->descender) * scale) / 2;
+        std::size_t from_conversion = 0, ink = 0, below_default_threshold = 0;
         for (const Cell& cell : *document.cels.front().cells) {
             if (!cell.glyph) continue;
             const Glyph* before = document.font->glyph(cell.glyph->id);
             const Glyph* after = saved.font->glyph(cell.glyph->id);
             ASSERT_NE(after, nullptr) << glyph_id_debug(cell.glyph->id);
             EXPECT_EQ(after->character, before->character);
-            const Glyph* made = converted->glyph_for_character(*before->character);
-            ASSERT_NE(made, nullptr) << std::uint32_t(*before->character);
-            EXPECT_EQ(*after->bitmap, *made->bitmap) << std::uint32_t(*before->character);
+            const std::vector<int> levels = freetype_levels(face.get(), *before->character, typed, baseline);
+            for (std::size_t i = 0; i < levels.size(); ++i) {
+                ink += (*after->bitmap)[i];
+                if (!freetype_settles(levels[i], typed.threshold)) continue;
+                const bool on = levels[i] > typed.threshold;
+                EXPECT_EQ((*after->bitmap)[i], on ? 1 : 0)
+                    << "U+" << std::hex << std::uint32_t(*before->character) << std::dec << " pixel "
+                    << i % typed.cell_width << "," << i / typed.cell_width << " FreeType level " << levels[i];
+                // Pixels on only because the typed threshold is below the one the window opens with.
+                below_default_threshold += on && freetype_settles(levels[i], 128) && levels[i] < 128 ? 1 : 0;
+            }
             ++from_conversion;
         }
         EXPECT_EQ(from_conversion, drawn_text.size());
+        EXPECT_GT(ink, 100u);
+        EXPECT_GT(below_default_threshold, 0u) << "no drawn pixel shows that the typed threshold was used";
     }
 
     const BuiltinFont& builtin = builtin_fonts()[1];
