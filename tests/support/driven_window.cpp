@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/draw_raster.hpp"
 #include "vorlatine_app/ui/theme.hpp"
 #include "vorlatine_app/window/layout.hpp"
 #include "vorlatine_io/builtin.hpp"
@@ -101,6 +102,21 @@ bool WindowReplica::frames_until_shown(std::string_view label) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return has(label);
+}
+
+void WindowReplica::close_request() {
+    headless_.close_request();
+    frames({});
+}
+
+DecodedPng WindowReplica::picture() {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(headless_.gui.gui());
+    const FrameInput& state = headless_.gui.state();
+    const RenderedImage image =
+        rasterize_draw_data(std::uint32_t(state.window.inner_width), std::uint32_t(state.window.inner_height));
+    ImGui::SetCurrentContext(previous);
+    return decoded_picture(image);
 }
 
 void DrivenWindowTest::SetUp() {
@@ -380,6 +396,23 @@ void DrivenWindowTest::keep_screenshot(const std::string& name, const Screenshot
 void DrivenWindowTest::close() {
     x_->request_close(window_);
     EXPECT_TRUE(program_->wait_for_exit(window_deadline).has_value()) << "the program did not exit";
+}
+
+std::string DrivenWindowTest::wait_for_replica_dialog() {
+    const DecodedPng expected = replica_->picture();
+    std::string difference = "the window cannot be read";
+    wait_for_picture([&](const Screenshot& now) {
+        difference = dialog_difference(now.rgba_picture(), expected, Rgb{colors::ink.r, colors::ink.g, colors::ink.b});
+        return difference.empty();
+    });
+    if (!difference.empty()) {
+        keep_screenshot("replica-dialog-missed");
+        Screenshot meant{expected.header.width, expected.header.height, {}};
+        for (std::size_t at = 0; at < expected.rgba.size(); at += 4)
+            meant.rgb.insert(meant.rgb.end(), {expected.rgba[at], expected.rgba[at + 1], expected.rgba[at + 2]});
+        keep_screenshot("replica-dialog-meant", meant);
+    }
+    return difference;
 }
 
 }  // namespace vorlatine::testing

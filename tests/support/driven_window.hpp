@@ -61,6 +61,11 @@ public:
     // after it; false at the deadline.
     bool frames_until_shown(std::string_view label);
 
+    // A frame in which the user asks to close the window, then a few quiet ones.
+    void close_request();
+    // The replica's last frame drawn in software, as the real window would show it.
+    DecodedPng picture();
+
 private:
     HeadlessEditor headless_;
 };
@@ -143,6 +148,10 @@ protected:
     void keep_screenshot(const std::string& name, const Screenshot& picture);
     // Closes the window as a window manager asks and expects the program to exit.
     void close();
+
+    // Waits until the window shows the dialog the replica shows (`dialog_difference` over the dialogs' ground);
+    // empty then, else what still differs at the deadline.
+    std::string wait_for_replica_dialog();
 
     // The shell line that runs xdotool on the test's server, its errors kept in the test's folder.
     std::string xdotool_line(const std::string& commands) const;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "support/driven_window.hpp"
-#include "vorlatine_app/editor/open.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
 
@@ -154,16 +153,15 @@ TEST_F(DialogsWindowTest, ADamagedProjectOnTheCommandLineIsToldInADialogInsideTh
 
     const Document untitled = *Document::create(80, 25, builtin_fonts().front().font);
     ASSERT_NO_FATAL_FAILURE(start_with({"broken.vorlatine"}, "Untitled \u2014 Vorlatine", untitled));
-    keep_screenshot("dialogs_damaged_project");
-    EXPECT_NO_FATAL_FAILURE(expect_centred_dialog(*first_picture_, ground));
-    // The message the window shows names the line; the replica, shown the same message, keeps its OK inside the
-    // window.
-    const auto opened = open_project_file(folder_ / "broken.vorlatine");
-    ASSERT_FALSE(opened.has_value());
-    EXPECT_NE(opened.error().find(fmt::format("line {}:", broken_line)), std::string::npos) << opened.error();
-    replica_->editor().open_modal(Modal::Message{opened.error()});
+    // The window shows the message that names the file (as a full path), the line and what is wrong with it, word
+    // for word as the replica draws it; the replica keeps its OK inside the window.
+    replica_->editor().open_modal(Modal::Message{
+        fmt::format("{}: line {}: expected 4 cells, found 2", (folder_ / "broken.vorlatine").string(), broken_line)});
     replica_->frames({});
     expect_inside_window("OK");
+    const std::string difference = wait_for_replica_dialog();
+    EXPECT_TRUE(difference.empty()) << difference;
+    keep_screenshot("dialogs_damaged_project");
 
     const std::size_t dimmed = first_picture_->count(ground);
     key("Escape");
