@@ -20,6 +20,7 @@
 #include "support/driven_window.hpp"
 #include "vorlatine_app/ui/rect.hpp"
 #include "vorlatine_app/window/color_picker.hpp"
+#include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
 
 namespace vorlatine::testing {
@@ -30,9 +31,6 @@ constexpr std::uint32_t columns = 12, rows = 5;
 // image lies.
 constexpr Rgb marker{250, 20, 200};
 constexpr ColorId marker_index = 5;
-
-// The canvas area's ground; a modal layer's backdrop darkens all of it.
-constexpr Rgb canvas_area_color{13, 17, 23};
 
 class CanvasWindowTest : public DrivenWindowTest {
 protected:
@@ -165,18 +163,20 @@ TEST_F(CanvasWindowTest, AnEditIsBackedUpAndTheNextStartAfterAKillOffersIt) {
     ASSERT_EQ(::kill(program_->pid(), SIGKILL), 0);
     ASSERT_TRUE(program_->wait_for_exit(window_deadline).has_value());
 
-    // The next start in the same application folder: the dialog layer's backdrop darkens the whole window but
-    // the small dialog in its middle.
-    const auto shot = folder_ / "next.png";
+    // The next start in the same application folder offers the backup: the window shows the recovery dialog the
+    // replica shows when offered that backup.
     ProgramProcess next(VORLATINE_PROGRAM,
-                        {"APPDATA=" + program_->application_folder().string(), "VORLATINE_SCREENSHOT=" + shot.string(),
-                         display_->environment()},
+                        {"APPDATA=" + program_->application_folder().string(), display_->environment()},
                         ProgramLaunch{{}, folder_.path(), folder_ / "next-stderr.txt"});
     ASSERT_TRUE(next.started());
-    ASSERT_TRUE(x_->wait_for_window(next, "Untitled \u2014 Vorlatine", window_deadline).has_value());
-    const std::optional<DecodedPng> picture = wait_for_screenshot(shot);
-    ASSERT_TRUE(picture.has_value()) << "no screenshot at " << shot;
-    EXPECT_NO_FATAL_FAILURE(expect_centred_dialog(*picture, canvas_area_color));
+    const std::optional<WindowFacts> window = x_->wait_for_window(next, "Untitled \u2014 Vorlatine", window_deadline);
+    ASSERT_TRUE(window.has_value()) << "the next start showed no window" << describe_exit(next);
+    window_ = window->id;
+    replica_.emplace(window->width, window->height, *Document::create(80, 25, builtin_fonts().front().font));
+    replica_->editor().open_modal(Modal::Recovery{backups});
+    replica_->frames({});
+    const std::string difference = wait_for_replica_dialog();
+    EXPECT_TRUE(difference.empty()) << difference;
     EXPECT_TRUE(std::filesystem::exists(backups.front())) << "the offered backup is gone";
 }
 

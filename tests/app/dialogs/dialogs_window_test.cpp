@@ -161,9 +161,11 @@ TEST_F(DialogsWindowTest, ADamagedProjectOnTheCommandLineIsToldInADialogInsideTh
     expect_inside_window("OK");
     const std::string difference = wait_for_replica_dialog();
     EXPECT_TRUE(difference.empty()) << difference;
-    keep_screenshot("dialogs_damaged_project");
+    const std::optional<Screenshot> shown = capture();
+    ASSERT_TRUE(shown.has_value()) << "the window cannot be read";
+    keep_screenshot("dialogs_damaged_project", *shown);
 
-    const std::size_t dimmed = first_picture_->count(ground);
+    const std::size_t dimmed = shown->count(ground);
     key("Escape");
     ASSERT_TRUE(wait_for_picture([&](const Screenshot& shot) { return shot.count(ground) > dimmed * 2; }));
     keep_screenshot("dialogs_damaged_project_closed");
