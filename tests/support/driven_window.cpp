@@ -104,11 +104,6 @@ bool WindowReplica::frames_until_shown(std::string_view label) {
     return has(label);
 }
 
-void WindowReplica::close_request() {
-    headless_.close_request();
-    frames({});
-}
-
 DecodedPng WindowReplica::picture() {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(headless_.gui.gui());

@@ -61,8 +61,6 @@ public:
     // after it; false at the deadline.
     bool frames_until_shown(std::string_view label);
 
-    // A frame in which the user asks to close the window, then a few quiet ones.
-    void close_request();
     // The replica's last frame drawn in software, as the real window would show it.
     DecodedPng picture();
 
