@@ -185,11 +185,13 @@ std::string DrivenWindowTest::move_to(Vec2 at) const {
 void DrivenWindowTest::click(std::string_view label) { click_at(replica_->rect(label).center()); }
 
 void DrivenWindowTest::click_at(Vec2 at) {
-    xdotool(fmt::format("{} sleep 0.2 click 1 sleep 0.2", move_to(at)));
+    // The window takes a button's press and its release in frames of their own, with the pointer where the button
+    // changed: the move needs no time to arrive first.
+    xdotool(fmt::format("{} click 1", move_to(at)));
     replica_->click_at(at);
 }
 
-void DrivenWindowTest::key(const std::string& keys) { xdotool("key --clearmodifiers " + keys + " sleep 0.2"); }
+void DrivenWindowTest::key(const std::string& keys) { xdotool("key --clearmodifiers " + keys); }
 
 void DrivenWindowTest::key(const std::string& keys, Key pressed, Modifiers modifiers) {
     key(keys);
@@ -199,9 +201,7 @@ void DrivenWindowTest::key(const std::string& keys, Key pressed, Modifiers modif
 void DrivenWindowTest::type(const std::string& text) {
     // Single quotes cannot be typed through the shell's quoting here.
     ASSERT_EQ(text.find('\''), std::string::npos) << text;
-    // xdotool types every word after "type", so the pause is a command of its own.
     xdotool(fmt::format("type --delay 30 '{}'", text));
-    xdotool("sleep 0.2");
     replica_->type(text);
 }
 
@@ -360,15 +360,15 @@ void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const
 
 std::optional<Screenshot> DrivenWindowTest::capture() const { return capture_window(display_->name(), window_); }
 
-std::optional<Screenshot> DrivenWindowTest::wait_for_picture(
-    const std::function<bool(const Screenshot&)>& shows) const {
-    return wait_for_picture_of(window_, shows);
+std::optional<Screenshot> DrivenWindowTest::wait_for_picture(const std::function<bool(const Screenshot&)>& shows,
+                                                             std::chrono::steady_clock::duration deadline) const {
+    return wait_for_picture_of(window_, shows, deadline);
 }
 
-std::optional<Screenshot> DrivenWindowTest::wait_for_picture_of(
-    unsigned long window, const std::function<bool(const Screenshot&)>& shows) const {
-    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
-         std::chrono::steady_clock::now() < until;) {
+std::optional<Screenshot> DrivenWindowTest::wait_for_picture_of(unsigned long window,
+                                                                const std::function<bool(const Screenshot&)>& shows,
+                                                                std::chrono::steady_clock::duration deadline) const {
+    for (const auto until = std::chrono::steady_clock::now() + deadline; std::chrono::steady_clock::now() < until;) {
         std::optional<Screenshot> now = capture_window(display_->name(), window);
         if (now && shows(*now)) return now;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
