@@ -45,26 +45,16 @@ protected:
         EXPECT_LE(r.max.x, float(width_)) << label;
         EXPECT_LE(r.max.y, float(height_)) << label;
     }
-    // Types into the number field of that label, replacing what it holds: Ctrl+click turns the field into text,
-    // as a double click would, without a double click's timing. Each step waits for the field to show it.
+    // Types into the number field of that label, replacing what it holds, with no Return: Ctrl+click turns the
+    // field into text, as a double click would, without a double click's timing. Each step waits for the field
+    // to show it.
     void type_into(std::string_view label, const std::string& text) {
-        const Rect field = replica_->last_rect(label);
-        const auto looks = [&] {
-            const std::optional<Screenshot> now = capture();
-            return now ? now->pixels_in(field) : std::vector<Rgb>{};
-        };
-        const auto wait_for_change = [&](const std::vector<Rgb>& before) {
-            ASSERT_TRUE(wait_for_picture([&](const Screenshot&) { return looks() != before; }));
-        };
-        std::vector<Rgb> before = looks();
-        xdotool(fmt::format("{} sleep 0.2 keydown ctrl click 1 keyup ctrl", move_to(field.center())));
-        ASSERT_NO_FATAL_FAILURE(wait_for_change(before));
-        before = looks();
-        xdotool("key --clearmodifiers ctrl+a BackSpace");
-        ASSERT_NO_FATAL_FAILURE(wait_for_change(before));
-        before = looks();
-        xdotool(fmt::format("type '{}'", text));
-        ASSERT_NO_FATAL_FAILURE(wait_for_change(before));
+        ASSERT_NO_FATAL_FAILURE(type_into_field(label, "keydown ctrl click 1", "keyup ctrl", text, false));
+    }
+    // Waits for the dialog the replica shows.
+    void expect_replica_dialog() {
+        const std::string difference = wait_for_replica_dialog();
+        EXPECT_TRUE(difference.empty()) << difference;
     }
 };
 
@@ -77,6 +67,8 @@ Modifiers command() {
 
 TEST_F(DialogsWindowTest, NewDocumentAfterAnEditThenTheShortcutsEachClosingOnEscape) {
     ASSERT_NO_FATAL_FAILURE(start(*Document::create(12, 5, builtin_fonts().front().font)));
+    // The question names the document by its file, as the window's does.
+    replica_->editor().document.path = project();
     const std::size_t undimmed = first_picture_->count(ground);
     ASSERT_GT(undimmed, 0u);
 
@@ -86,7 +78,7 @@ TEST_F(DialogsWindowTest, NewDocumentAfterAnEditThenTheShortcutsEachClosingOnEsc
     // Ctrl+N with unsaved changes asks first; Escape keeps the document as it is.
     key("ctrl+n", Key::N, command());
     ASSERT_TRUE(replica_->has("Discard changes"));
-    ASSERT_NO_FATAL_FAILURE(wait_for_backdrop(undimmed));
+    expect_replica_dialog();
     keep_screenshot("dialogs_unsaved_changes");
     key("Escape", Key::Escape);
     ASSERT_NO_FATAL_FAILURE(wait_for_no_backdrop(undimmed));
@@ -94,18 +86,20 @@ TEST_F(DialogsWindowTest, NewDocumentAfterAnEditThenTheShortcutsEachClosingOnEsc
 
     // Asked again, Discard leads to the new document's size, which Escape closes too.
     key("ctrl+n", Key::N, command());
-    ASSERT_NO_FATAL_FAILURE(wait_for_backdrop(undimmed));
+    expect_replica_dialog();
     click("Discard changes");
     ASSERT_TRUE(replica_->has("Create"));
+    expect_replica_dialog();
     keep_screenshot("dialogs_new_document");
     key("Escape", Key::Escape);
     ASSERT_NO_FATAL_FAILURE(wait_for_no_backdrop(undimmed));
     wait_for_title(title(true));
 
     key("ctrl+n", Key::N, command());
-    ASSERT_NO_FATAL_FAILURE(wait_for_backdrop(undimmed));
+    expect_replica_dialog();
     click("Discard changes");
     ASSERT_TRUE(replica_->has("Create"));
+    expect_replica_dialog();
     type_into("Columns", "40");
     type_into("Rows", "10");
     keep_screenshot("dialogs_new_document_typed");
