@@ -250,22 +250,27 @@ protected:
         ASSERT_TRUE(frame_.has_value()) << "the window manager put no frame round the window";
     }
 
+    std::string xdotool_line(const std::string& commands) const {
+        return fmt::format("DISPLAY={} xdotool {} 2>> {}", server_->name(), commands,
+                           (folder_ / "xdotool.err").string());
+    }
     void xdotool(const std::string& commands) {
-        const std::string line =
-            fmt::format("DISPLAY={} xdotool {} 2>> {}", server_->name(), commands, (folder_ / "xdotool.err").string());
+        const std::string line = xdotool_line(commands);
         ASSERT_EQ(std::system(line.c_str()), 0) << line;
     }
 
     // Alt+F4 goes to the window manager, which owns that key on the whole screen and asks the window that has
     // the focus to close; the window is made active first, as a person's click would. The close button is the
     // last in the title bar: Clearlooks puts its 12-pixel square 5 pixels in from the frame's right edge.
+    // A window manager still settling in may refuse to activate the window; the close is then lost like any other,
+    // and sent again.
     void close_the_window_managers_way() {
-        if (GetParam() == WindowManagerClose::AltF4) {
-            xdotool(fmt::format("windowactivate --sync {} key --clearmodifiers alt+F4", window_.id));
-        } else {
-            xdotool(fmt::format("mousemove --sync {} {} click 1", frame_->right - 11,
-                                frame_->top + frame_->title_height / 2));
-        }
+        const std::string commands =
+            GetParam() == WindowManagerClose::AltF4
+                ? fmt::format("windowactivate --sync {} key --clearmodifiers alt+F4", window_.id)
+                : fmt::format("mousemove --sync {} {} click 1", frame_->right - 11,
+                              frame_->top + frame_->title_height / 2);
+        [[maybe_unused]] const int sent = std::system(xdotool_line(commands).c_str());
     }
 
     // Closes the window manager's way until the program shows `reacted` within the time it is given, which grows
