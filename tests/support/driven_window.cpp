@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/draw_raster.hpp"
 #include "vorlatine_app/ui/theme.hpp"
 #include "vorlatine_app/window/layout.hpp"
 #include "vorlatine_io/builtin.hpp"
@@ -103,6 +104,16 @@ bool WindowReplica::frames_until_shown(std::string_view label) {
     return has(label);
 }
 
+DecodedPng WindowReplica::picture() {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(headless_.gui.gui());
+    const FrameInput& state = headless_.gui.state();
+    const RenderedImage image =
+        rasterize_draw_data(std::uint32_t(state.window.inner_width), std::uint32_t(state.window.inner_height));
+    ImGui::SetCurrentContext(previous);
+    return decoded_picture(image);
+}
+
 void DrivenWindowTest::SetUp() {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "DISPLAY is not set: no X server";
@@ -174,11 +185,13 @@ std::string DrivenWindowTest::move_to(Vec2 at) const {
 void DrivenWindowTest::click(std::string_view label) { click_at(replica_->rect(label).center()); }
 
 void DrivenWindowTest::click_at(Vec2 at) {
-    xdotool(fmt::format("{} sleep 0.2 click 1 sleep 0.2", move_to(at)));
+    // The window takes a button's press and its release in frames of their own, with the pointer where the button
+    // changed: the move needs no time to arrive first.
+    xdotool(fmt::format("{} click 1", move_to(at)));
     replica_->click_at(at);
 }
 
-void DrivenWindowTest::key(const std::string& keys) { xdotool("key --clearmodifiers " + keys + " sleep 0.2"); }
+void DrivenWindowTest::key(const std::string& keys) { xdotool("key --clearmodifiers " + keys); }
 
 void DrivenWindowTest::key(const std::string& keys, Key pressed, Modifiers modifiers) {
     key(keys);
@@ -188,9 +201,7 @@ void DrivenWindowTest::key(const std::string& keys, Key pressed, Modifiers modif
 void DrivenWindowTest::type(const std::string& text) {
     // Single quotes cannot be typed through the shell's quoting here.
     ASSERT_EQ(text.find('\''), std::string::npos) << text;
-    // xdotool types every word after "type", so the pause is a command of its own.
     xdotool(fmt::format("type --delay 30 '{}'", text));
-    xdotool("sleep 0.2");
     replica_->type(text);
 }
 
@@ -358,15 +369,15 @@ void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const
 
 std::optional<Screenshot> DrivenWindowTest::capture() const { return capture_window(display_->name(), window_); }
 
-std::optional<Screenshot> DrivenWindowTest::wait_for_picture(
-    const std::function<bool(const Screenshot&)>& shows) const {
-    return wait_for_picture_of(window_, shows);
+std::optional<Screenshot> DrivenWindowTest::wait_for_picture(const std::function<bool(const Screenshot&)>& shows,
+                                                             std::chrono::steady_clock::duration deadline) const {
+    return wait_for_picture_of(window_, shows, deadline);
 }
 
-std::optional<Screenshot> DrivenWindowTest::wait_for_picture_of(
-    unsigned long window, const std::function<bool(const Screenshot&)>& shows) const {
-    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
-         std::chrono::steady_clock::now() < until;) {
+std::optional<Screenshot> DrivenWindowTest::wait_for_picture_of(unsigned long window,
+                                                                const std::function<bool(const Screenshot&)>& shows,
+                                                                std::chrono::steady_clock::duration deadline) const {
+    for (const auto until = std::chrono::steady_clock::now() + deadline; std::chrono::steady_clock::now() < until;) {
         std::optional<Screenshot> now = capture_window(display_->name(), window);
         if (now && shows(*now)) return now;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -389,6 +400,23 @@ void DrivenWindowTest::keep_screenshot(const std::string& name, const Screenshot
 void DrivenWindowTest::close() {
     x_->request_close(window_);
     EXPECT_TRUE(program_->wait_for_exit(window_deadline).has_value()) << "the program did not exit";
+}
+
+std::string DrivenWindowTest::wait_for_replica_dialog() {
+    const DecodedPng expected = replica_->picture();
+    std::string difference = "the window cannot be read";
+    wait_for_picture([&](const Screenshot& now) {
+        difference = dialog_difference(now.rgba_picture(), expected, Rgb{colors::ink.r, colors::ink.g, colors::ink.b});
+        return difference.empty();
+    });
+    if (!difference.empty()) {
+        keep_screenshot("replica-dialog-missed");
+        Screenshot meant{expected.header.width, expected.header.height, {}};
+        for (std::size_t at = 0; at < expected.rgba.size(); at += 4)
+            meant.rgb.insert(meant.rgb.end(), {expected.rgba[at], expected.rgba[at + 1], expected.rgba[at + 2]});
+        keep_screenshot("replica-dialog-meant", meant);
+    }
+    return difference;
 }
 
 }  // namespace vorlatine::testing

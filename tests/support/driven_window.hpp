@@ -4,6 +4,7 @@
 // window, and the test replays each click there too so that both keep showing the same thing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -61,6 +62,9 @@ public:
     // after it; false at the deadline.
     bool frames_until_shown(std::string_view label);
 
+    // The replica's last frame drawn in software, as the real window would show it.
+    DecodedPng picture();
+
 private:
     HeadlessEditor headless_;
 };
@@ -92,7 +96,8 @@ protected:
     // Runs xdotool on the test's server with these commands.
     void xdotool(const std::string& commands);
     std::string move_to(Vec2 at) const;
-    // Clicks the widget of that label where the replica lays it out, or a point, in both.
+    // Clicks the widget of that label where the replica lays it out, or a point, in both. Like the keys and the
+    // text below, the click is sent and not waited for: the test waits for what it should show.
     void click(std::string_view label);
     void click_at(Vec2 at);
     // Presses keys ("ctrl+s", "Escape") in the real window and, when given, the same key in the replica.
@@ -134,15 +139,21 @@ protected:
     // The window now, as the X server holds it.
     std::optional<Screenshot> capture() const;
     // The window's picture once it shows what `shows` looks for; none at the deadline.
-    std::optional<Screenshot> wait_for_picture(const std::function<bool(const Screenshot&)>& shows) const;
+    std::optional<Screenshot> wait_for_picture(const std::function<bool(const Screenshot&)>& shows,
+                                               std::chrono::steady_clock::duration deadline = window_deadline) const;
     // The same for another window of the test's server, such as a file dialog.
     std::optional<Screenshot> wait_for_picture_of(unsigned long window,
-                                                  const std::function<bool(const Screenshot&)>& shows) const;
+                                                  const std::function<bool(const Screenshot&)>& shows,
+                                                  std::chrono::steady_clock::duration deadline = window_deadline) const;
     // The window now, or a picture of it, kept under the build folder's samples/ for a person to look at.
     void keep_screenshot(const std::string& name);
     void keep_screenshot(const std::string& name, const Screenshot& picture);
     // Closes the window as a window manager asks and expects the program to exit.
     void close();
+
+    // Waits until the window shows the dialog the replica shows (`dialog_difference` over the dialogs' ground);
+    // empty then, else what still differs at the deadline.
+    std::string wait_for_replica_dialog();
 
     // The shell line that runs xdotool on the test's server, its errors kept in the test's folder.
     std::string xdotool_line(const std::string& commands) const;

@@ -10,6 +10,7 @@
 #include "support/window_process.hpp"
 #include "vorlatine_app/ui/rect.hpp"
 #include "vorlatine_core/document.hpp"
+#include "vorlatine_render/lib.hpp"
 
 namespace vorlatine::testing {
 
@@ -55,5 +56,13 @@ std::optional<Screenshot> capture_window(const std::string& display, unsigned lo
 std::optional<Screenshot> capture_screen(const std::string& display);
 // Writes the picture as a PNG file, making its folder; false when it could not.
 bool write_screenshot(const Screenshot& shot, const std::filesystem::path& path);
+
+// A picture drawn in software from a headless frame, as the program's pictures are held.
+DecodedPng decoded_picture(const RenderedImage& image);
+// How the dialog a modal layer shows in the window's picture differs from the one in `expected`, the replica's
+// picture of the dialog meant: empty when it is the same dialog, else what differs. The dialog is the box of its
+// undimmed `ground` colour, and it must span the same box in both; inside it, what stands out from the ground
+// (text, outlines, marks) must be drawn alike, up to the smoothing of edges that differs between the renderers.
+std::string dialog_difference(const DecodedPng& picture, const DecodedPng& expected, Rgb ground);
 
 }  // namespace vorlatine::testing

@@ -20,6 +20,7 @@
 #include "support/driven_window.hpp"
 #include "vorlatine_app/ui/rect.hpp"
 #include "vorlatine_app/window/color_picker.hpp"
+#include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
 
 namespace vorlatine::testing {
@@ -30,9 +31,6 @@ constexpr std::uint32_t columns = 12, rows = 5;
 // image lies.
 constexpr Rgb marker{250, 20, 200};
 constexpr ColorId marker_index = 5;
-
-// The canvas area's ground; a modal layer's backdrop darkens all of it.
-constexpr Rgb canvas_area_color{13, 17, 23};
 
 class CanvasWindowTest : public DrivenWindowTest {
 protected:
@@ -67,20 +65,28 @@ TEST_F(CanvasWindowTest, PaintSaveUndoAndEraseThroughTheWindow) {
     ASSERT_NO_FATAL_FAILURE(start_on_canvas());
 
     const Grid& before = *original_.cel(0, 0);
-    xdotool(at(3, 2) + " sleep 0.2 click 1");
+    // The window takes a button's press and its release in frames of their own, with the pointer where the
+    // button changed: a move before a press needs no time to arrive first.
+    xdotool(at(3, 2) + " click 1");
     wait_for_title(title(true));
     EXPECT_EQ(changed_cells(before, save()), (CellList{{3, 2}}));
 
-    xdotool(at(2, 3) + " sleep 0.2 mousedown 1 sleep 0.2 " + at(4, 3) + " sleep 0.2 " + at(6, 3) +
-            " sleep 0.2 mouseup 1");
+    // A stroke: each cell between two pointer positions shows itself before the pointer moves on.
+    xdotool(at(2, 3) + " mousedown 1");
     wait_for_title(title(true));
+    xdotool(at(4, 3));
+    EXPECT_TRUE(wait_for_picture([&](const Screenshot& now) { return cell_changed(now, 3, 3); }));
+    xdotool(at(6, 3));
+    EXPECT_TRUE(wait_for_picture([&](const Screenshot& now) { return cell_changed(now, 5, 3); }));
+    xdotool("mouseup 1");
     EXPECT_EQ(changed_cells(before, save()), (CellList{{3, 2}, {2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}}));
 
     xdotool("key --clearmodifiers ctrl+z");
     wait_for_title(title(true));
     EXPECT_EQ(changed_cells(before, save()), (CellList{{3, 2}}));
 
-    xdotool("key --clearmodifiers e sleep 0.2 " + at(3, 2) + " sleep 0.2 click 1");
+    // The keys and the pointer come in the order sent: the Eraser is chosen before the click.
+    xdotool("key --clearmodifiers e " + at(3, 2) + " click 1");
     wait_for_title(title(true));
     EXPECT_TRUE(changed_cells(before, save()).empty());
 
@@ -145,7 +151,7 @@ std::vector<std::filesystem::path> files_in(const std::filesystem::path& folder,
 
 TEST_F(CanvasWindowTest, AnEditIsBackedUpAndTheNextStartAfterAKillOffersIt) {
     ASSERT_NO_FATAL_FAILURE(start_on_canvas());
-    xdotool(at(3, 2) + " sleep 0.2 click 1");
+    xdotool(at(3, 2) + " click 1");
     wait_for_title(title(true));
 
     // The backup comes with the autosave's check about ten seconds in, written whole by rename.
@@ -165,18 +171,20 @@ TEST_F(CanvasWindowTest, AnEditIsBackedUpAndTheNextStartAfterAKillOffersIt) {
     ASSERT_EQ(::kill(program_->pid(), SIGKILL), 0);
     ASSERT_TRUE(program_->wait_for_exit(window_deadline).has_value());
 
-    // The next start in the same application folder: the dialog layer's backdrop darkens the whole window but
-    // the small dialog in its middle.
-    const auto shot = folder_ / "next.png";
+    // The next start in the same application folder offers the backup: the window shows the recovery dialog the
+    // replica shows when offered that backup.
     ProgramProcess next(VORLATINE_PROGRAM,
-                        {"APPDATA=" + program_->application_folder().string(), "VORLATINE_SCREENSHOT=" + shot.string(),
-                         display_->environment()},
+                        {"APPDATA=" + program_->application_folder().string(), display_->environment()},
                         ProgramLaunch{{}, folder_.path(), folder_ / "next-stderr.txt"});
     ASSERT_TRUE(next.started());
-    ASSERT_TRUE(x_->wait_for_window(next, "Untitled \u2014 Vorlatine", window_deadline).has_value());
-    const std::optional<DecodedPng> picture = wait_for_screenshot(shot);
-    ASSERT_TRUE(picture.has_value()) << "no screenshot at " << shot;
-    EXPECT_NO_FATAL_FAILURE(expect_centred_dialog(*picture, canvas_area_color));
+    const std::optional<WindowFacts> window = x_->wait_for_window(next, "Untitled \u2014 Vorlatine", window_deadline);
+    ASSERT_TRUE(window.has_value()) << "the next start showed no window" << describe_exit(next);
+    window_ = window->id;
+    replica_.emplace(window->width, window->height, *Document::create(80, 25, builtin_fonts().front().font));
+    replica_->editor().open_modal(Modal::Recovery{backups});
+    replica_->frames({});
+    const std::string difference = wait_for_replica_dialog();
+    EXPECT_TRUE(difference.empty()) << difference;
     EXPECT_TRUE(std::filesystem::exists(backups.front())) << "the offered backup is gone";
 }
 
@@ -192,10 +200,12 @@ TEST_F(CanvasWindowTest, ASwatchEditAndAHexColourThroughTheWindow) {
     const auto edit_and_drag = [&](const std::string& picture) {
         // Back to the column's top, where the palette is: an edit scrolls the column down to its end.
         const Vec2 column = layout.rect("Brush preview").center();
-        xdotool(move_to(column) + " sleep 0.2 click --repeat 12 --delay 30 4 sleep 0.3");
+        xdotool(move_to(column) + " click --repeat 12 --delay 30 4");
         layout.wheel_up(column, 12);
         const Vec2 swatch = layout.rect("Color 0").center();
-        xdotool(move_to(swatch) + " sleep 0.2 click --repeat 2 --delay 80 1 sleep 0.3");
+        ASSERT_TRUE(wait_for_picture([&](const Screenshot& now) {
+            return now.at(std::uint32_t(swatch.x), std::uint32_t(swatch.y)) == first;
+        })) << "the column did not scroll back to swatch 0";
         layout.double_click("Color 0");
         const Rect square = layout.rect("Saturation and value");
         // The edit is open once its square shows a gradient where the column had one colour.
@@ -204,14 +214,26 @@ TEST_F(CanvasWindowTest, ASwatchEditAndAHexColourThroughTheWindow) {
             std::ranges::sort(colors, {}, [](Rgb c) { return std::tuple(c.r, c.g, c.b); });
             return std::ranges::distance(colors.begin(), std::ranges::unique(colors).begin()) > 16;
         };
-        ASSERT_TRUE(wait_for_picture(edit_open)) << "the double-click did not open the swatch edit";
+        // A double click is two clicks within the toolkit's time for one, counted in the window's frames: a
+        // window slowed down may take the second too late, so the double click is given again, waiting twice as
+        // long each time, until the edit shows.
+        std::optional<Screenshot> opened;
+        auto pause = std::chrono::steady_clock::duration(std::chrono::seconds(1));
+        for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+             !opened && std::chrono::steady_clock::now() < until; pause *= 2) {
+            xdotool(move_to(swatch) + " click --repeat 2 --delay 80 1");
+            opened = wait_for_picture(edit_open, std::min(pause, until - std::chrono::steady_clock::now()));
+        }
+        ASSERT_TRUE(opened.has_value()) << "the double-click did not open the swatch edit";
         const Vec2 from = inside(square, 0.3f, 0.3f), to = inside(square, 0.7f, 0.5f);
-        xdotool(move_to(from) + " sleep 0.2 mousedown 1 sleep 0.2 " + move_to(to) + " sleep 0.2 mouseup 1 sleep 0.2");
+        xdotool(move_to(from) + " mousedown 1 " + move_to(to) + " mouseup 1");
         layout.drag(from, to);
+        const std::optional<std::vector<Rgb>> dragged = wait_for_change(square, opened->pixels_in(square));
+        ASSERT_TRUE(dragged.has_value()) << "the drag did not move the square's mark";
         keep_screenshot(picture);
     };
     ASSERT_NO_FATAL_FAILURE(edit_and_drag("color_column_swatch_edit_done"));
-    xdotool(move_to(layout.rect("Done").center()) + " sleep 0.2 click 1");
+    xdotool(move_to(layout.rect("Done").center()) + " click 1");
     layout.click("Done");
     wait_for_title(title(true));
     const Document done = save_document();
@@ -228,20 +250,17 @@ TEST_F(CanvasWindowTest, ASwatchEditAndAHexColourThroughTheWindow) {
     // The same edit ended with Escape leaves nothing to save: a stroke and its undo bring the clean title back,
     // which an edit still open (and so committed by the stroke) would not.
     ASSERT_NO_FATAL_FAILURE(edit_and_drag("color_column_swatch_edit_escape"));
-    xdotool("key --clearmodifiers Escape sleep 0.2");
+    xdotool("key --clearmodifiers Escape");
     layout.key(Key::Escape);
-    xdotool(at(3, 2) + " sleep 0.2 click 1");
+    xdotool(at(3, 2) + " click 1");
     wait_for_title(title(true));
     xdotool("key --clearmodifiers ctrl+z");
     wait_for_title(title());
 
     // A colour typed in the hex field is picked; the stroke that paints with it adds it to the palette.
-    const Rect hex = layout.rect("Hex field");
-    xdotool(move_to(hex.center()) +
-            " sleep 0.2 click 1 sleep 0.2 key --clearmodifiers ctrl+a BackSpace sleep 0.1 type '#ff8800'");
-    xdotool("sleep 0.3");
+    ASSERT_NO_FATAL_FAILURE(type_into_text_field("Hex field", "#ff8800"));
     keep_screenshot("color_column_hex_typed");
-    xdotool(at(4, 2) + " sleep 0.2 click 1");
+    xdotool(at(4, 2) + " click 1");
     wait_for_title(title(true));
     const Document painted = save_document();
     keep_screenshot("color_column_hex_painted");

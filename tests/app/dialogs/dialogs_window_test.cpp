@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "support/driven_window.hpp"
-#include "vorlatine_app/editor/open.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
 
@@ -46,26 +45,16 @@ protected:
         EXPECT_LE(r.max.x, float(width_)) << label;
         EXPECT_LE(r.max.y, float(height_)) << label;
     }
-    // Types into the number field of that label, replacing what it holds: Ctrl+click turns the field into text,
-    // as a double click would, without a double click's timing. Each step waits for the field to show it.
+    // Types into the number field of that label, replacing what it holds, with no Return: Ctrl+click turns the
+    // field into text, as a double click would, without a double click's timing. Each step waits for the field
+    // to show it.
     void type_into(std::string_view label, const std::string& text) {
-        const Rect field = replica_->last_rect(label);
-        const auto looks = [&] {
-            const std::optional<Screenshot> now = capture();
-            return now ? now->pixels_in(field) : std::vector<Rgb>{};
-        };
-        const auto wait_for_change = [&](const std::vector<Rgb>& before) {
-            ASSERT_TRUE(wait_for_picture([&](const Screenshot&) { return looks() != before; }));
-        };
-        std::vector<Rgb> before = looks();
-        xdotool(fmt::format("{} sleep 0.2 keydown ctrl click 1 keyup ctrl", move_to(field.center())));
-        ASSERT_NO_FATAL_FAILURE(wait_for_change(before));
-        before = looks();
-        xdotool("key --clearmodifiers ctrl+a BackSpace");
-        ASSERT_NO_FATAL_FAILURE(wait_for_change(before));
-        before = looks();
-        xdotool(fmt::format("type '{}'", text));
-        ASSERT_NO_FATAL_FAILURE(wait_for_change(before));
+        ASSERT_NO_FATAL_FAILURE(type_into_field(label, "keydown ctrl click 1", "keyup ctrl", text, false));
+    }
+    // Waits for the dialog the replica shows.
+    void expect_replica_dialog() {
+        const std::string difference = wait_for_replica_dialog();
+        EXPECT_TRUE(difference.empty()) << difference;
     }
 };
 
@@ -78,6 +67,8 @@ Modifiers command() {
 
 TEST_F(DialogsWindowTest, NewDocumentAfterAnEditThenTheShortcutsEachClosingOnEscape) {
     ASSERT_NO_FATAL_FAILURE(start(*Document::create(12, 5, builtin_fonts().front().font)));
+    // The question names the document by its file, as the window's does.
+    replica_->editor().document.path = project();
     const std::size_t undimmed = first_picture_->count(ground);
     ASSERT_GT(undimmed, 0u);
 
@@ -87,7 +78,7 @@ TEST_F(DialogsWindowTest, NewDocumentAfterAnEditThenTheShortcutsEachClosingOnEsc
     // Ctrl+N with unsaved changes asks first; Escape keeps the document as it is.
     key("ctrl+n", Key::N, command());
     ASSERT_TRUE(replica_->has("Discard changes"));
-    ASSERT_NO_FATAL_FAILURE(wait_for_backdrop(undimmed));
+    expect_replica_dialog();
     keep_screenshot("dialogs_unsaved_changes");
     key("Escape", Key::Escape);
     ASSERT_NO_FATAL_FAILURE(wait_for_no_backdrop(undimmed));
@@ -95,18 +86,20 @@ TEST_F(DialogsWindowTest, NewDocumentAfterAnEditThenTheShortcutsEachClosingOnEsc
 
     // Asked again, Discard leads to the new document's size, which Escape closes too.
     key("ctrl+n", Key::N, command());
-    ASSERT_NO_FATAL_FAILURE(wait_for_backdrop(undimmed));
+    expect_replica_dialog();
     click("Discard changes");
     ASSERT_TRUE(replica_->has("Create"));
+    expect_replica_dialog();
     keep_screenshot("dialogs_new_document");
     key("Escape", Key::Escape);
     ASSERT_NO_FATAL_FAILURE(wait_for_no_backdrop(undimmed));
     wait_for_title(title(true));
 
     key("ctrl+n", Key::N, command());
-    ASSERT_NO_FATAL_FAILURE(wait_for_backdrop(undimmed));
+    expect_replica_dialog();
     click("Discard changes");
     ASSERT_TRUE(replica_->has("Create"));
+    expect_replica_dialog();
     type_into("Columns", "40");
     type_into("Rows", "10");
     keep_screenshot("dialogs_new_document_typed");
@@ -154,18 +147,19 @@ TEST_F(DialogsWindowTest, ADamagedProjectOnTheCommandLineIsToldInADialogInsideTh
 
     const Document untitled = *Document::create(80, 25, builtin_fonts().front().font);
     ASSERT_NO_FATAL_FAILURE(start_with({"broken.vorlatine"}, "Untitled \u2014 Vorlatine", untitled));
-    keep_screenshot("dialogs_damaged_project");
-    EXPECT_NO_FATAL_FAILURE(expect_centred_dialog(*first_picture_, ground));
-    // The message the window shows names the line; the replica, shown the same message, keeps its OK inside the
-    // window.
-    const auto opened = open_project_file(folder_ / "broken.vorlatine");
-    ASSERT_FALSE(opened.has_value());
-    EXPECT_NE(opened.error().find(fmt::format("line {}:", broken_line)), std::string::npos) << opened.error();
-    replica_->editor().open_modal(Modal::Message{opened.error()});
+    // The window shows the message that names the file (as a full path), the line and what is wrong with it, word
+    // for word as the replica draws it; the replica keeps its OK inside the window.
+    replica_->editor().open_modal(Modal::Message{
+        fmt::format("{}: line {}: expected 4 cells, found 2", (folder_ / "broken.vorlatine").string(), broken_line)});
     replica_->frames({});
     expect_inside_window("OK");
+    const std::string difference = wait_for_replica_dialog();
+    EXPECT_TRUE(difference.empty()) << difference;
+    const std::optional<Screenshot> shown = capture();
+    ASSERT_TRUE(shown.has_value()) << "the window cannot be read";
+    keep_screenshot("dialogs_damaged_project", *shown);
 
-    const std::size_t dimmed = first_picture_->count(ground);
+    const std::size_t dimmed = shown->count(ground);
     key("Escape");
     ASSERT_TRUE(wait_for_picture([&](const Screenshot& shot) { return shot.count(ground) > dimmed * 2; }));
     keep_screenshot("dialogs_damaged_project_closed");

@@ -1,11 +1,12 @@
 // The real program under the X server of the test run: its window, its close request and its screenshot; and
 // under a real window manager, closed the window manager's way.
 
-#include "support/main_window.hpp"
+#include "support/driven_window.hpp"
 #include "support/temp_folder.hpp"
 #include "support/window_process.hpp"
 #include "support/window_screenshot.hpp"
 #include "vorlatine_app/window/icon.hpp"
+#include "vorlatine_io/builtin.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -248,22 +250,41 @@ protected:
         ASSERT_TRUE(frame_.has_value()) << "the window manager put no frame round the window";
     }
 
+    std::string xdotool_line(const std::string& commands) const {
+        return fmt::format("DISPLAY={} xdotool {} 2>> {}", server_->name(), commands,
+                           (folder_ / "xdotool.err").string());
+    }
     void xdotool(const std::string& commands) {
-        const std::string line =
-            fmt::format("DISPLAY={} xdotool {} 2>> {}", server_->name(), commands, (folder_ / "xdotool.err").string());
+        const std::string line = xdotool_line(commands);
         ASSERT_EQ(std::system(line.c_str()), 0) << line;
     }
 
     // Alt+F4 goes to the window manager, which owns that key on the whole screen and asks the window that has
     // the focus to close; the window is made active first, as a person's click would. The close button is the
     // last in the title bar: Clearlooks puts its 12-pixel square 5 pixels in from the frame's right edge.
+    // A window manager still settling in may refuse to activate the window; the close is then lost like any other,
+    // and sent again.
     void close_the_window_managers_way() {
-        if (GetParam() == WindowManagerClose::AltF4) {
-            xdotool(fmt::format("windowactivate --sync {} sleep 0.3 key --clearmodifiers alt+F4", window_.id));
-        } else {
-            xdotool(fmt::format("mousemove --sync {} {} sleep 0.3 click 1", frame_->right - 11,
-                                frame_->top + frame_->title_height / 2));
+        const std::string commands =
+            GetParam() == WindowManagerClose::AltF4
+                ? fmt::format("windowactivate --sync {} key --clearmodifiers alt+F4", window_.id)
+                : fmt::format("mousemove --sync {} {} click 1", frame_->right - 11,
+                              frame_->top + frame_->title_height / 2);
+        [[maybe_unused]] const int sent = std::system(xdotool_line(commands).c_str());
+    }
+
+    // Closes the window manager's way until the program shows `reacted` within the time it is given, which grows
+    // twice as long each time: a window manager that has named itself on the screen may not yet hold its key
+    // or its frame's button, and a key or click it did not take is lost. A close sent again after the first
+    // reached the program asks nothing more of it. False at the deadline.
+    bool close_until(const std::function<bool(std::chrono::steady_clock::duration)>& reacted) {
+        auto pause = std::chrono::steady_clock::duration(std::chrono::seconds(1));
+        for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+             std::chrono::steady_clock::now() < until; pause *= 2) {
+            close_the_window_managers_way();
+            if (reacted(std::min(pause, until - std::chrono::steady_clock::now()))) return true;
         }
+        return false;
     }
 
     TempFolder folder_;
@@ -277,8 +298,11 @@ protected:
 
 TEST_P(WindowManagerCloseTest, ASavedDocumentEndsTheProgram) {
     ASSERT_NO_FATAL_FAILURE(start_program());
-    close_the_window_managers_way();
-    const auto status = program_->wait_for_exit(window_deadline);
+    std::optional<int> status;
+    close_until([&](std::chrono::steady_clock::duration within) {
+        status = program_->wait_for_exit(within);
+        return status.has_value();
+    });
     ASSERT_TRUE(status.has_value()) << "the program did not react to the window manager's close";
     ASSERT_TRUE(WIFEXITED(*status)) << "the program ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0);
@@ -286,36 +310,38 @@ TEST_P(WindowManagerCloseTest, ASavedDocumentEndsTheProgram) {
 
 TEST_P(WindowManagerCloseTest, AnEditedDocumentAsksAboutTheUnsavedChangesInsteadOfEnding) {
     ASSERT_NO_FATAL_FAILURE(start_program());
-    // The same window laid out headless at the same size says where the canvas lies; the untitled image sits
-    // in the middle of its area, where the default tool's click paints a cell.
-    MainWindow twin;
-    twin.gui.state().window.inner_width = window_.width;
-    twin.gui.state().window.inner_height = window_.height;
-    twin.frame();
-    twin.frame();
-    const ProbedWidget* canvas = twin.gui.probe().find("Canvas");
-    ASSERT_NE(canvas, nullptr);
-    const Vec2 middle = canvas->rect.center();
-    xdotool(fmt::format("mousemove --window {} {} {} sleep 0.2 click 1", window_.id, int(middle.x), int(middle.y)));
+    // The same window in the headless driver at the same size says where the canvas lies; the untitled image
+    // sits in the middle of its area, where the default tool's click paints a cell. The replica is given the
+    // same click, which leaves the pointer where the window has it, and shows the question the close should ask.
+    WindowReplica replica(window_.width, window_.height, *Document::create(80, 25, builtin_fonts().front().font));
+    const Vec2 middle = replica.rect("Canvas").center();
+    xdotool(fmt::format("mousemove --window {} {} {} click 1", window_.id, int(middle.x), int(middle.y)));
+    replica.click_at(middle);
     const std::string edited_title = "Untitled * \u2014 Vorlatine";
     ASSERT_TRUE(x_->wait_for_window(*program_, edited_title, window_deadline).has_value())
         << "the click did not paint" << describe_exit(*program_);
+    replica.editor().open_modal(Modal::UnsavedChanges{"Untitled", PendingAction::Quit{}});
+    replica.frames({});
+    const DecodedPng question = replica.picture();
 
-    close_the_window_managers_way();
-    // The Unsaved changes dialog sits in the middle of the window over the dimmed rest (the canvas area's
-    // ground, which the dialog wears too, is left only inside it).
-    constexpr Rgb dialog_ground{13, 17, 23};
+    // The Unsaved changes dialog in the middle of the window over the dimmed rest, as the replica shows it.
     std::optional<Screenshot> shot;
-    std::string fault = "the window cannot be read";
-    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
-         !fault.empty() && !program_->exit_status() && std::chrono::steady_clock::now() < until;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        shot = capture_window(server_->name(), window_.id);
-        fault = shot ? centred_dialog_fault(shot->rgba_picture(), dialog_ground) : "the window cannot be read";
-    }
+    std::string difference = "the window cannot be read";
+    const bool asked = close_until([&](std::chrono::steady_clock::duration within) {
+        for (const auto until = std::chrono::steady_clock::now() + within;
+             !program_->exit_status() && std::chrono::steady_clock::now() < until;
+             std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+            shot = capture_window(server_->name(), window_.id);
+            difference = shot ? dialog_difference(shot->rgba_picture(), question,
+                                                  Rgb{colors::ink.r, colors::ink.g, colors::ink.b})
+                              : "the window cannot be read";
+            if (difference.empty()) return true;
+        }
+        return program_->exit_status().has_value();
+    });
     ASSERT_FALSE(program_->exit_status().has_value())
         << "the window manager's close ended an edited document" << describe_exit(*program_);
-    EXPECT_TRUE(fault.empty()) << fault;
+    EXPECT_TRUE(asked && difference.empty()) << difference;
     // Kept under the build folder (the tests' working folder) for a person to look at.
     if (shot) {
         EXPECT_TRUE(write_screenshot(*shot, GetParam() == WindowManagerClose::AltF4
