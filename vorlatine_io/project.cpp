@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "vorlatine_core/utf8.hpp"
+#include "vorlatine_io/excerpt.hpp"
 
 namespace vorlatine {
 
@@ -168,7 +169,7 @@ std::expected<std::unique_ptr<ProjectReader::Glyphs>, FormatError> read_start(Te
             state->cell_shape = CellShape::Square;
         else if (value != "native")
             return std::unexpected(
-                lines.error(fmt::format("unknown cell shape \"{}\": expected native or square", value)));
+                lines.error(fmt::format("unknown cell shape \"{}\": expected native or square", excerpt(value))));
     }
 
     auto colors = read_count_line(lines, "palette");
@@ -178,7 +179,7 @@ std::expected<std::unique_ptr<ProjectReader::Glyphs>, FormatError> read_start(Te
         if (!line) return std::unexpected(std::move(line.error()));
         const std::string_view entry = trim_whitespace(*line);
         const std::optional<Rgb> color = parse_hex_color(entry);
-        if (!color) return std::unexpected(lines.error(fmt::format("`{}` is not a color", entry)));
+        if (!color) return std::unexpected(lines.error(fmt::format("`{}` is not a color", excerpt(entry))));
         state->palette.push_back(*color);
     }
 
@@ -260,7 +261,7 @@ std::expected<Cell, FormatError> parse_cell(const TextLines& lines, const Projec
                                             std::string_view token) {
     Cell cell;
     if (token == ".") return cell;
-    const auto bad_cell = [&] { return std::unexpected(lines.error(fmt::format("bad cell `{}`", token))); };
+    const auto bad_cell = [&] { return std::unexpected(lines.error(fmt::format("bad cell `{}`", excerpt(token)))); };
     const std::size_t first = token.find(':');
     const std::size_t second = first == std::string_view::npos ? first : token.find(':', first + 1);
     if (second == std::string_view::npos || token.find(':', second + 1) != std::string_view::npos) return bad_cell();

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "vorlatine_core/utf8.hpp"
+#include "vorlatine_io/excerpt.hpp"
 
 namespace vorlatine {
 
@@ -50,7 +51,7 @@ std::optional<T> parse_unsigned(std::string_view field) {
 }
 
 FormatError number_error(std::uint64_t line, std::string_view field) {
-    return FormatError{line > 0 ? line : 1, fmt::format("`{}` is not a valid number", field)};
+    return FormatError{line > 0 ? line : 1, fmt::format("`{}` is not a valid number", excerpt(field))};
 }
 
 // Characters a debug listing shows as \u{...}: controls, the separators other
