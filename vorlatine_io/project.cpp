@@ -19,12 +19,9 @@ namespace {
 
 using ReadResult = std::expected<std::optional<Document>, FormatError>;
 
-// The longest cell token: three u32 values and two ':'.
-constexpr std::size_t max_cell_token = 3 * 10 + 2;
-
 char* put_number(char* out, std::uint32_t value) { return std::to_chars(out, out + 10, value).ptr; }
 
-// Writes the cell's token at out (room for max_cell_token bytes) and returns its end.
+// Writes the cell's token at out (room for max_cell_token_bytes bytes) and returns its end.
 char* put_cell(char* out, const Cell& cell) {
     if (cell.is_empty()) {
         *out++ = '.';
@@ -70,7 +67,7 @@ std::size_t cels_length(const Document& document) {
 // The row is put together in a buffer first, which is much faster than
 // appending each token to the text.
 void append_row(std::string& out, std::string& buffer, const Grid& cel, std::uint32_t y) {
-    buffer.resize(2 + std::size_t{cel.width} * (max_cell_token + 1));
+    buffer.resize(2 + std::size_t{cel.width} * (max_cell_token_bytes + 1));
     char* p = buffer.data();
     *p++ = ' ';
     for (std::uint32_t x = 0; x < cel.width; ++x) {
