@@ -4,6 +4,7 @@
 
 #include "app/autosave/fixture.hpp"
 #include "support/child_process.hpp"
+#include "support/hostile_projects.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_app/autosave/autosave.hpp"
 #include "vorlatine_io/recovery.hpp"
@@ -163,6 +164,19 @@ TEST(Recovery, ADamagedBackupNamesThePathAndTheLine) {
     EXPECT_TRUE(fs::exists(damaged));
     EXPECT_FALSE(fs::exists(autosave.backup_path));
     EXPECT_EQ(autosave.generation, 0u);
+}
+
+TEST(Recovery, ABackupWithALineLongerThanAnyValidLineIsRefusedBeforeTheRestIsRead) {
+    TempFolder root;
+    const fs::path damaged = leave_backup(root.path(), "session-1", "");
+    // A damaged backup of two gibibytes, sparse, that would take seconds and gigabytes to read whole.
+    write_sparse_project(damaged);
+    Autosave autosave = Autosave::create(root.path());
+    const auto recovered = autosave.recover_backup(damaged);
+    ASSERT_FALSE(recovered);
+    EXPECT_EQ(recovered.error(), damaged.string() + ": " + long_line_error(sparse_project_open_line()).display());
+    EXPECT_TRUE(fs::exists(damaged)) << "the backup stays to be discarded";
+    EXPECT_FALSE(fs::exists(autosave.backup_path));
 }
 
 TEST(Recovery, ABackupThatIsNotTextIsRefused) {
