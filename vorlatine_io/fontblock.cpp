@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "vorlatine_core/utf8.hpp"
+#include "vorlatine_io/excerpt.hpp"
 
 namespace vorlatine {
 
@@ -49,7 +50,8 @@ std::expected<void, FormatError> read_glyph_block(Shared<Font>& font, TextLines&
     if (!id) return std::unexpected(std::move(id.error()));
     if (font->contains_glyph(*id)) return std::unexpected(lines.error(fmt::format("glyph {} is defined twice", *id)));
     const auto character = parse_character((*values)[1]);
-    if (!character) return std::unexpected(lines.error(fmt::format("`{}` is not a valid character", (*values)[1])));
+    if (!character)
+        return std::unexpected(lines.error(fmt::format("`{}` is not a valid character", excerpt((*values)[1]))));
 
     const std::uint32_t width = font->cell_width;
     Bitmap bitmap(font->pixel_count(), 0);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "vorlatine_core/utf8.hpp"
+#include "vorlatine_io/excerpt.hpp"
 
 namespace vorlatine {
 
@@ -18,12 +19,9 @@ namespace {
 
 using ReadResult = std::expected<std::optional<Document>, FormatError>;
 
-// The longest cell token: three u32 values and two ':'.
-constexpr std::size_t max_cell_token = 3 * 10 + 2;
-
 char* put_number(char* out, std::uint32_t value) { return std::to_chars(out, out + 10, value).ptr; }
 
-// Writes the cell's token at out (room for max_cell_token bytes) and returns its end.
+// Writes the cell's token at out (room for max_cell_token_bytes bytes) and returns its end.
 char* put_cell(char* out, const Cell& cell) {
     if (cell.is_empty()) {
         *out++ = '.';
@@ -69,7 +67,7 @@ std::size_t cels_length(const Document& document) {
 // The row is put together in a buffer first, which is much faster than
 // appending each token to the text.
 void append_row(std::string& out, std::string& buffer, const Grid& cel, std::uint32_t y) {
-    buffer.resize(2 + std::size_t{cel.width} * (max_cell_token + 1));
+    buffer.resize(2 + std::size_t{cel.width} * (max_cell_token_bytes + 1));
     char* p = buffer.data();
     *p++ = ' ';
     for (std::uint32_t x = 0; x < cel.width; ++x) {
@@ -168,7 +166,7 @@ std::expected<std::unique_ptr<ProjectReader::Glyphs>, FormatError> read_start(Te
             state->cell_shape = CellShape::Square;
         else if (value != "native")
             return std::unexpected(
-                lines.error(fmt::format("unknown cell shape \"{}\": expected native or square", value)));
+                lines.error(fmt::format("unknown cell shape \"{}\": expected native or square", excerpt(value))));
     }
 
     auto colors = read_count_line(lines, "palette");
@@ -178,7 +176,7 @@ std::expected<std::unique_ptr<ProjectReader::Glyphs>, FormatError> read_start(Te
         if (!line) return std::unexpected(std::move(line.error()));
         const std::string_view entry = trim_whitespace(*line);
         const std::optional<Rgb> color = parse_hex_color(entry);
-        if (!color) return std::unexpected(lines.error(fmt::format("`{}` is not a color", entry)));
+        if (!color) return std::unexpected(lines.error(fmt::format("`{}` is not a color", excerpt(entry))));
         state->palette.push_back(*color);
     }
 
@@ -260,7 +258,7 @@ std::expected<Cell, FormatError> parse_cell(const TextLines& lines, const Projec
                                             std::string_view token) {
     Cell cell;
     if (token == ".") return cell;
-    const auto bad_cell = [&] { return std::unexpected(lines.error(fmt::format("bad cell `{}`", token))); };
+    const auto bad_cell = [&] { return std::unexpected(lines.error(fmt::format("bad cell `{}`", excerpt(token)))); };
     const std::size_t first = token.find(':');
     const std::size_t second = first == std::string_view::npos ? first : token.find(':', first + 1);
     if (second == std::string_view::npos || token.find(':', second + 1) != std::string_view::npos) return bad_cell();

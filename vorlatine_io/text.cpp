@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "vorlatine_core/utf8.hpp"
+#include "vorlatine_io/excerpt.hpp"
 
 namespace vorlatine {
 
@@ -50,7 +51,7 @@ std::optional<T> parse_unsigned(std::string_view field) {
 }
 
 FormatError number_error(std::uint64_t line, std::string_view field) {
-    return FormatError{line > 0 ? line : 1, fmt::format("`{}` is not a valid number", field)};
+    return FormatError{line > 0 ? line : 1, fmt::format("`{}` is not a valid number", excerpt(field))};
 }
 
 // Characters a debug listing shows as \u{...}: controls, the separators other
@@ -136,9 +137,14 @@ std::expected<std::string_view, FormatError> TextLines::next_line() {
     ++cursor_;
     if (next_ > text_.size()) return std::unexpected(error("unexpected end of file"));
     const std::size_t start = next_;
-    const std::size_t lf = text_.find('\n', start);
+    const std::string_view reach = text_.substr(start, max_line_bytes + 1);
+    const std::size_t lf = reach.find('\n');
+    if (lf == std::string_view::npos && reach.size() > max_line_bytes) {
+        next_ = text_.size() + 1;
+        return std::unexpected(long_line_error(cursor_));
+    }
     // The piece after the last line feed is a line of its own, even when empty.
-    std::size_t end = lf == std::string_view::npos ? text_.size() : lf;
+    std::size_t end = lf == std::string_view::npos ? text_.size() : start + lf;
     next_ = end + 1;
     if (end > start && text_[end - 1] == '\r') --end;
     return text_.substr(start, end - start);
@@ -178,9 +184,26 @@ std::expected<std::uint32_t, FormatError> TextLines::read_header(std::string_vie
 std::expected<void, FormatError> TextLines::expect_end() {
     while (next_ <= text_.size()) {
         auto line = next_line();
+        if (!line) return std::unexpected(std::move(line.error()));
         if (!is_blank(*line)) return std::unexpected(error("unexpected content at the end of the file"));
     }
     return {};
+}
+
+std::expected<void, FormatError> LineLengthWatch::check(std::string_view text) {
+    // The first line starts past a byte-order mark, as TextLines reads it.
+    if (line_ == 1 && line_start_ == 0 && text.starts_with(byte_order_mark)) line_start_ = byte_order_mark.size();
+    for (std::size_t lf; (lf = text.find('\n', seen_)) != std::string_view::npos; seen_ = line_start_ = lf + 1, ++line_)
+        if (lf - line_start_ > max_line_bytes) return std::unexpected(long_line_error(line_));
+    seen_ = text.size();
+    if (text.size() - line_start_ > max_line_bytes) return std::unexpected(long_line_error(line_));
+    return {};
+}
+
+FormatError long_line_error(std::uint64_t line) {
+    return FormatError{
+        line > 0 ? line : 1,
+        fmt::format("the line is longer than the longest a valid file holds ({} bytes)", max_line_bytes)};
 }
 
 std::string_view Tokens::next() {

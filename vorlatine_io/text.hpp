@@ -9,7 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "vorlatine_core/document.hpp"
+
 namespace vorlatine {
+
+// The longest cell token of a project: three u32 values and two ':'.
+inline constexpr std::size_t max_cell_token_bytes = 3 * 10 + 2;
+// The longest line a project or font text can hold, in bytes before its line
+// feed: the widest cel row the writer gives (two spaces, then the tokens of the
+// widest canvas at their longest with a space between each two) ending in a
+// CR. Every other line of either format is shorter, save a layer or tag name
+// longer than the row, which no valid file can hold.
+inline constexpr std::size_t max_line_bytes = 2 + std::size_t{max_canvas_size} * (max_cell_token_bytes + 1);
 
 // A problem in a project or font text, with the 1-based line it was found on.
 struct FormatError {
@@ -43,7 +54,9 @@ public:
     std::uint64_t cursor_offset() const;
 
     // Fails with "unexpected end of file" (numbered one past the last line)
-    // when no line is left; the cursor advances either way.
+    // when no line is left, and with long_line_error when the line is longer
+    // than max_line_bytes, which ends the text; the cursor advances either way.
+    // A line is looked for no further than the limit.
     std::expected<std::string_view, FormatError> next_line();
     // The next line must be the keyword followed by exactly n tokens, which are returned.
     std::expected<std::vector<std::string_view>, FormatError> expect_keyword(std::string_view keyword, std::size_t n);
@@ -64,6 +77,24 @@ private:
     std::size_t next_ = 0;   // where the line at the cursor starts; past the text once all are read
     std::uint64_t cursor_ = 0;
 };
+
+// Watches a text that grows as it is read, so that a reader refuses a line
+// longer than max_line_bytes as soon as it has that many bytes of it, with the
+// error TextLines would give, rather than holding the rest of the line.
+class LineLengthWatch {
+public:
+    // The text read so far, each call the text of the previous one and more;
+    // only what it gained is looked at.
+    std::expected<void, FormatError> check(std::string_view text);
+
+private:
+    std::size_t seen_ = 0;        // bytes looked at
+    std::size_t line_start_ = 0;  // where the open line starts
+    std::uint64_t line_ = 1;      // its 1-based number
+};
+
+// "line {}: ..." for a line longer than max_line_bytes.
+FormatError long_line_error(std::uint64_t line);
 
 // Tokens of a line: runs of text between Unicode White_Space characters.
 class Tokens {

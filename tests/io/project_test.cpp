@@ -227,11 +227,12 @@ TEST(ProjectFormat, FormatErrorsNameTheLine) {
         {{{17, E::Replace,
            [] {
                std::string row;
-               for (int i = 0; i < 300000; ++i) row += " .";
+               for (int i = 0; i < 16000; ++i) row += " .";
                return row;
            }()}},
          17,
-         "expected 2 cells, found 300000"},
+         "expected 2 cells, found 16000"},
+        {{{17, E::Replace, std::string(max_line_bytes + 1, ' ')}}, 17, long_line_error(17).message},
         {{{17, E::Replace, "  65:1 ."}}, 17, "bad cell `65:1`"},
         {{{17, E::Replace, "  65:1:0:0 ."}}, 17, "bad cell `65:1:0:0`"},
         {{{17, E::Replace, "  65:-:0 ."}}, 17, "bad cell `65:-:0`"},

@@ -160,13 +160,14 @@ TEST(TextLines, ExpectKeyword) {
         {"   ", 2, "expected `canvas`"},
         {"Canvas 80 25", 2, "expected `canvas`"},
         {"canvases 80 25", 2, "expected `canvas`"},
-        {"canvas" + std::string(200000, ' ') + "80 25", 2, ""},
+        {"canvas" + std::string(max_line_bytes - 12, ' ') + "80 25", 2, ""},
         {[] {
              std::string line = "canvas";
-             for (int i = 0; i < 200000; ++i) line += " 1";
+             while (line.size() + 2 <= max_line_bytes) line += " 1";
              return line;
          }(),
          2, "`canvas` takes 2 value(s)"},
+        {"canvas" + std::string(max_line_bytes, ' ') + "80 25", 2, long_line_error(2).message},
     };
     for (const Case& c : cases) {
         const std::string text = "x\n" + c.line;

@@ -8,7 +8,9 @@
 
 #include "vorlatine_app/autosave/autosave.hpp"
 #include "vorlatine_core/utf8.hpp"
+#include "vorlatine_io/excerpt.hpp"
 #include "vorlatine_io/project.hpp"
+#include "vorlatine_io/text.hpp"
 
 namespace vorlatine {
 
@@ -21,7 +23,9 @@ constexpr std::string_view invalid_utf8_text = "stream did not contain valid UTF
 
 IoError own_error(std::string_view text) { return IoError{IoError::InvalidInput, {}, std::string(text)}; }
 
-std::string failure(const fs::path& path, std::string_view text) { return fmt::format("{}: {}", path.string(), text); }
+std::string failure(const fs::path& path, std::string_view text) {
+    return fmt::format("{}: {}", excerpt(to_utf8_lossy(path.native()), max_quoted_path_bytes), text);
+}
 
 // The file name before its last '.', when the text after it is the backup
 // extension; a name whose only '.' is its first character has no extension.
@@ -36,16 +40,25 @@ std::expected<std::string, IoError> backup_stem(const fs::path& path) {
     return stem;
 }
 
-std::expected<std::string, IoError> read_whole_file(const fs::path& path) {
+// The whole backup, or the message of why not: the system's error, or a line
+// longer than any a project holds, refused before the rest of the file is read.
+std::expected<std::string, std::string> read_backup(const fs::path& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::unexpected(IoError::from_errno(errno));
+    if (!file) return std::unexpected(IoError::from_errno(errno).message());
     std::string bytes;
+    LineLengthWatch lines;
     char buffer[64 * 1024];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.append(buffer, got);
+        if (auto checked = lines.check(bytes); !checked) {
+            std::fclose(file);
+            return std::unexpected(checked.error().display());
+        }
+    }
     const int error = std::ferror(file) ? errno : 0;
     std::fclose(file);
-    if (error != 0) return std::unexpected(IoError::from_errno(error));
+    if (error != 0) return std::unexpected(IoError::from_errno(error).message());
     return bytes;
 }
 
@@ -72,8 +85,8 @@ std::expected<RecoveredBackup, std::string> Autosave::recover_backup(const fs::p
     // Held until the end, so that no other instance recovers the same backup meanwhile.
     auto earlier = check_backup_path(*this, path);
     if (!earlier) return std::unexpected(failure(path, earlier.error().message()));
-    auto bytes = read_whole_file(path);
-    if (!bytes) return std::unexpected(failure(path, bytes.error().message()));
+    auto bytes = read_backup(path);
+    if (!bytes) return std::unexpected(failure(path, bytes.error()));
     if (!is_valid_utf8(*bytes)) return std::unexpected(failure(path, invalid_utf8_text));
     auto document = read_project(*bytes);
     if (!document) return std::unexpected(failure(path, document.error().display()));

@@ -5,11 +5,12 @@
 #include "vorlatine_app/ui/form.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
+#include "vorlatine_io/excerpt.hpp"
 
 namespace vorlatine {
 
 std::string unsaved_changes_question(const std::string& name) {
-    return fmt::format("Save the changes to \u201c{}\u201d first?", name);
+    return fmt::format("Save the changes to \u201c{}\u201d first?", excerpt(name));
 }
 
 std::optional<AppAction> show_unsaved_changes(UiContext& ui, const Modal::UnsavedChanges& question) {

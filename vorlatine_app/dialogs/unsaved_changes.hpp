@@ -7,7 +7,7 @@
 
 namespace vorlatine {
 
-// "Save the changes to “name” first?"
+// "Save the changes to “name” first?", a long file name cut as messages cut it (see excerpt).
 std::string unsaved_changes_question(const std::string& name);
 
 // SaveThen or DiscardThen with the waiting action, Dismiss on Cancel (the action is dropped), none while it

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "vorlatine_core/utf8.hpp"
+#include "vorlatine_io/excerpt.hpp"
 
 namespace vorlatine {
 
@@ -27,7 +28,9 @@ bool path_taken(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string display_path(const std::filesystem::path& path) { return to_utf8_lossy(path.native()); }
+std::string display_path(const std::filesystem::path& path) {
+    return excerpt(to_utf8_lossy(path.native()), max_quoted_path_bytes);
+}
 
 bool has_file_extension(const std::filesystem::path& path) {
     const std::string name = path.filename().native();

@@ -19,7 +19,8 @@ inline constexpr std::string_view project_refusal = "refusing to overwrite a pro
 inline constexpr std::string_view font_extension = "vorlafont";
 inline constexpr std::string_view font_over_project_refusal = "Refusing to overwrite a project with a font.";
 
-// The path as messages show it: invalid UTF-8 replaced.
+// The path as messages show it: invalid UTF-8 replaced, and a path longer than
+// max_quoted_path_bytes cut (see excerpt).
 std::string display_path(const std::filesystem::path& path);
 
 // Whether the file name has an extension: anything after its last dot, even

@@ -45,7 +45,7 @@ std::expected<ProjectFileLoad, IoError> ProjectFileLoad::open(const std::filesys
     ProjectFileLoad load;
     const std::uint64_t size = file->stated_size();
     load.steps_total = read_steps_for(size) + estimated_load_steps(clamp_to_size(size), project_text_step_bytes);
-    load.reading_.emplace(Reading{std::move(*file), {}});
+    load.reading_.emplace(Reading{std::move(*file), {}, {}});
     return load;
 }
 
@@ -76,6 +76,7 @@ ProjectFileLoad::Step ProjectFileLoad::read_step() {
         // A file that is no project (a 2 GiB file of zeros, say) is refused before more is read.
         if (auto header = check_project_start(reading.bytes, *start < project_start_bytes); !header)
             return Step::failed({std::move(header.error())});
+        if (auto lines = reading.lines.check(reading.bytes); !lines) return Step::failed({std::move(lines.error())});
         reserve_hint(reading.bytes, reading.file.stated_size());
         got = *start;
         wanted = *start < project_start_bytes ? 0 : project_read_step_bytes - project_start_bytes;
@@ -83,6 +84,7 @@ ProjectFileLoad::Step ProjectFileLoad::read_step() {
     if (wanted > 0) {
         auto more = reading.file.read_onto(reading.bytes, wanted);
         if (!more) return Step::failed({std::move(more.error())});
+        if (auto lines = reading.lines.check(reading.bytes); !lines) return Step::failed({std::move(lines.error())});
         got += *more;
         if (*more == wanted) {
             ++read_steps_;

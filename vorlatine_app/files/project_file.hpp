@@ -49,7 +49,8 @@ public:
     static ProjectFileLoad from_text(std::shared_ptr<const std::string> text);
 
     // The first step reads the file's start and refuses a file whose first line
-    // is no project header; each later step reads 64 KiB of the file or about
+    // is no project header; any step refuses a line longer than max_line_bytes
+    // once it has read that much of it; each later step reads 64 KiB of the file or about
     // 16 KiB of its text. The step that reads the file's end goes on with one
     // step of the text; the first step with as many as project_first_step_work
     // allows, so a small project opens in one step.
@@ -66,6 +67,7 @@ private:
     struct Reading {
         ReadableFile file;
         std::string bytes;
+        LineLengthWatch lines;  // refuses an overlong line before the rest of the file is read
     };
     std::optional<Reading> reading_;
     std::optional<ProjectLoad> load_;

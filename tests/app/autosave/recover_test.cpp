@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cerrno>
 
 #include "app/autosave/fixture.hpp"
 #include "support/child_process.hpp"
+#include "support/hostile_projects.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_app/autosave/autosave.hpp"
 #include "vorlatine_io/recovery.hpp"
@@ -15,6 +17,13 @@ namespace fs = std::filesystem;
 using namespace testing;
 
 const std::string bad_name = "recovery names use letters, digits, `-` and `_`";
+
+// The most memory this process has held at once.
+std::uint64_t peak_resident_bytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+}
 
 fs::path lock_of(fs::path backup) { return backup.replace_extension("lock"); }
 
@@ -163,6 +172,22 @@ TEST(Recovery, ADamagedBackupNamesThePathAndTheLine) {
     EXPECT_TRUE(fs::exists(damaged));
     EXPECT_FALSE(fs::exists(autosave.backup_path));
     EXPECT_EQ(autosave.generation, 0u);
+}
+
+TEST(Recovery, ABackupWithALineLongerThanAnyValidLineIsRefusedBeforeTheRestIsRead) {
+    TempFolder root;
+    const fs::path damaged = leave_backup(root.path(), "session-1", "");
+    // A damaged backup of two gibibytes, sparse, that would take seconds and gigabytes to read whole.
+    write_sparse_project(damaged);
+    Autosave autosave = Autosave::create(root.path());
+    const std::uint64_t peak_before = peak_resident_bytes();
+    const auto recovered = autosave.recover_backup(damaged);
+    // The reader refuses the text in memory too: only the memory held tells a read that stopped from a whole one.
+    EXPECT_LT(peak_resident_bytes(), peak_before + (std::uint64_t{256} << 20)) << "the backup was read on";
+    ASSERT_FALSE(recovered);
+    EXPECT_EQ(recovered.error(), damaged.string() + ": " + long_line_error(sparse_project_open_line()).display());
+    EXPECT_TRUE(fs::exists(damaged)) << "the backup stays to be discarded";
+    EXPECT_FALSE(fs::exists(autosave.backup_path));
 }
 
 TEST(Recovery, ABackupThatIsNotTextIsRefused) {

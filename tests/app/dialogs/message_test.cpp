@@ -43,6 +43,47 @@ TEST(MessageDialog, ALongPathWrapsAndOkStaysInTheWindow) {
     }
 }
 
+TEST(MessageDialog, AnyTextIsCutToTheRowsThatFitTheWindowWithOkInside) {
+    std::string words;
+    while (words.size() < 18000) words += "word ";
+    std::string lines;
+    for (int i = 0; i < 3000; ++i) lines += "a line\n";
+    std::string wide;  // the widest glyphs a row takes, in characters of three bytes
+    for (int i = 0; i < 18000; ++i) wide += "\u2588";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"one token", "cat.vorlatine: line 27: bad cell `" + std::string(18000, '1') + "`"},
+        {"many words", words},
+        {"many lines", lines},
+        {"wide characters", wide},
+    };
+    for (const Case& c : cases) {
+        for (const int height : {560, 1000}) {
+            SCOPED_TRACE(::testing::Message() << c.what << " in a window " << height << " high");
+            DialogLayer layer(Modal::Message{c.text}, 1240, height);
+            const ProbedWidget* ok = layer.gui.probe().find("OK");
+            ASSERT_NE(ok, nullptr);
+            EXPECT_LE(ok->rect.max.y, float(height));
+            std::size_t shown = 0;
+            const ProbedWidget* last = nullptr;
+            for (const ProbedWidget& widget : layer.gui.probe().widgets()) {
+                if (widget.rect.min.y < 0 || widget.label == "OK") continue;
+                EXPECT_LE(widget.rect.max.y, ok->rect.min.y) << "no text below OK";
+                shown += widget.label.size();
+                last = &widget;
+            }
+            ASSERT_NE(last, nullptr);
+            EXPECT_TRUE(last->label.ends_with("\u2026")) << last->label.substr(0, 40);
+            EXPECT_LT(shown, c.text.size());
+            layer.key(Key::Enter);
+            EXPECT_TRUE(layer.dismissed());
+        }
+    }
+}
+
 TEST(MessageDialog, ReturnAnswersLikeOk) {
     DialogLayer layer(Modal::Message{"broken"});
     layer.key(Key::Enter);

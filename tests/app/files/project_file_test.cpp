@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "support/font_files.hpp"
+#include "support/hostile_projects.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
@@ -105,6 +106,32 @@ TEST(ProjectFileLoad, WhatIsNoProjectFileIsRefusedBeforeItIsRead) {
     ProjectFileLoad::Step step = zeros->step();
     ASSERT_TRUE(step.is_failed());
     EXPECT_EQ(step.error().display(), read_project(std::string(1, '\0')).error().display());
+}
+
+TEST(ProjectFileLoad, ALineLongerThanAnyValidLineIsRefusedInTheStepThatReadsThatFar) {
+    TempFolder folder;
+    // Two gibibytes, sparse, whose first bytes are the start of a sound project: nothing but the length of its
+    // open line tells it apart before its end.
+    testing::write_sparse_project(folder / "sparse.vorlatine");
+    auto load = ProjectFileLoad::open(folder / "sparse.vorlatine");
+    ASSERT_TRUE(load);
+    ProjectFileLoad::Step step = load->step();
+    ASSERT_TRUE(step.is_failed()) << "the first step reads 64 KiB, more than any valid line";
+    EXPECT_EQ(step.error().display(), long_line_error(testing::sparse_project_open_line()).display());
+
+    // A line that grows past the limit only in a later piece is refused by that piece: blank lines (which may
+    // end a project) up to near the end of the first piece, then a line that goes on to the file's end.
+    std::string head = write_project(*Document::create(4, 2, builtin_fonts().front().font));
+    const std::size_t open_at = project_read_step_bytes - 1024;
+    ASSERT_LT(head.size(), open_at);
+    head.resize(open_at, '\n');
+    const std::uint64_t lines = std::ranges::count(head, '\n');
+    testing::write_sized_file(folder / "later.vorlatine", project_read_step_bytes * 3, head + "x");
+    auto later = ProjectFileLoad::open(folder / "later.vorlatine");
+    ASSERT_TRUE(later);
+    for (step = later->step(); step.is_working(); step = later->step()) ASSERT_LE(later->steps_done, 2u);
+    ASSERT_TRUE(step.is_failed());
+    EXPECT_EQ(step.error().display(), long_line_error(lines + 1).display());
 }
 
 TEST(ProjectFileLoad, ATextInMemoryCountsItsStepsAsAStepsLoadOfTheSameStepSize) {
