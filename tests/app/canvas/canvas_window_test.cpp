@@ -112,8 +112,21 @@ TEST_F(CanvasWindowTest, AfterSavingThroughTheFileDialogWithReturnADragPaintsIts
     const std::filesystem::path saved = folder_ / "dog.vorlatine";
     xdotool(fmt::format("windowfocus --sync {} keyup ctrl+shift+s key ctrl+a type --delay 20 '{}'", dialog->id,
                         saved.string()));
+    // GTK answers Return only after its looks at the disk, and a press that comes during them can be dropped: the
+    // press is given again, twice as long apart each time, the last one held until the dialog has gone.
     xdotool("keydown Return");
-    ASSERT_TRUE(x_->wait_for_window_gone(*program_, "Save", window_deadline)) << "the file dialog stayed";
+    const std::string again = xdotool_line(fmt::format("key --window {} keyup Return keydown Return", dialog->id));
+    bool gone = false;
+    auto pause = std::chrono::steady_clock::duration(std::chrono::seconds(1));
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         !gone && std::chrono::steady_clock::now() < until; pause *= 2) {
+        gone = x_->wait_for_window_gone(*program_, "Save", std::min(pause, until - std::chrono::steady_clock::now()));
+        if (!gone) {
+            // Refused once the dialog has gone.
+            [[maybe_unused]] const int sent = std::system(again.c_str());
+        }
+    }
+    ASSERT_TRUE(gone) << "the file dialog stayed";
     // And gives the window the focus back when the dialog has gone.
     xdotool(fmt::format("windowfocus --sync {} keyup Return", window_));
     ASSERT_TRUE(wait_for_file(saved)) << "the file dialog did not save";
