@@ -51,9 +51,16 @@ std::string FontImportError::message() const {
         case TooManyCharacters:
             return fmt::format("Font exceeds the {} character import limit.", max_import_characters);
         case ResourceLimit:
-            return "Font exceeds an import resource limit (64 Mi pixels, 1024 pixels per raster side, 8192 outline "
-                   "commands per glyph, 4 Mi commands in total, 32 Ki glyph parts walked per glyph, 16 Mi in total, "
-                   "or 64 character maps). Try smaller cells or a smaller pixel height.";
+            return "Font exceeds an import resource limit (64 Mi pixels, or 1024 pixels per raster side). Try smaller "
+                   "cells or a smaller pixel height.";
+        case CommandLimit:
+            return "Font exceeds the import limit of 8192 outline commands per glyph and 4 Mi in total, which no cell "
+                   "size or pixel height changes.";
+        case PartLimit:
+            return "Font exceeds the import limit of 32 Ki glyph parts walked per glyph and 16 Mi in total, which no "
+                   "cell size or pixel height changes.";
+        case CharacterMapLimit:
+            return fmt::format("Font exceeds the import limit of {} character maps.", max_import_subtables);
         case AlreadyFinished:
             return "This import already finished.";
     }
@@ -74,6 +81,12 @@ std::string FontImportError::debug() const {
             return "TooManyCharacters";
         case ResourceLimit:
             return "ResourceLimit";
+        case CommandLimit:
+            return "CommandLimit";
+        case PartLimit:
+            return "PartLimit";
+        case CharacterMapLimit:
+            return "CharacterMapLimit";
         case AlreadyFinished:
             return "AlreadyFinished";
     }
@@ -137,7 +150,7 @@ Step FontImportJob::scan(FontImportScanning& scanning) {
     if (!source.cmap) return fail(FontImportError::NoCharacters);
     const auto& cmap = *source.cmap;
     if (!cmap)
-        return fail(cmap.error() == CharacterMap::Failure::TooManySubtables ? FontImportError::ResourceLimit
+        return fail(cmap.error() == CharacterMap::Failure::TooManySubtables ? FontImportError::CharacterMapLimit
                                                                             : FontImportError::NoCharacters);
 
     const std::uint64_t cell_pixels = std::uint64_t{settings.cell_width} * settings.cell_height;

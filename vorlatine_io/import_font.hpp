@@ -56,7 +56,20 @@ struct FontImportLimits {
 };
 
 struct FontImportError {
-    enum Kind { BadSettings, FileTooLarge, NotAFont, NoCharacters, TooManyCharacters, ResourceLimit, AlreadyFinished };
+    // ResourceLimit names the limits that smaller cells or a smaller pixel height stay under; the font's own
+    // outline commands, glyph parts and character maps are the same at every size, and each has its own kind.
+    enum Kind {
+        BadSettings,
+        FileTooLarge,
+        NotAFont,
+        NoCharacters,
+        TooManyCharacters,
+        ResourceLimit,
+        CommandLimit,
+        PartLimit,
+        CharacterMapLimit,
+        AlreadyFinished
+    };
     Kind kind;
 
     std::string message() const;

@@ -83,6 +83,27 @@ std::expected<void, IoError> remove_recovery_lock(const fs::path& folder, std::s
     return remove_if_present(lock_path_of(*slot));
 }
 
+void remove_unheld_recovery_locks(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const fs::path& path = it->path();
+        std::error_code status_error;
+        if (path.extension() != ".lock" || !fs::is_regular_file(it->symlink_status(status_error)) || status_error)
+            continue;
+        names.push_back(path.stem().string());
+    }
+    for (const std::string& name : names) {
+        // Held while the file goes, so that no run that holds it loses its lock file; a name that is no slot name
+        // is refused here.
+        auto lock = lock_recovery_slot(folder, name);
+        if (lock) (void)remove_recovery_lock(folder, name);
+    }
+}
+
 std::vector<fs::path> list_recovery_files(const fs::path& folder) {
     std::vector<fs::path> found;
     std::error_code ec;

@@ -44,6 +44,10 @@ std::expected<void, IoError> remove_recovery_slot(const std::filesystem::path& f
 // Deletes the lock file only once the slot file is gone: while the backup
 // exists its lock file marks it.
 std::expected<void, IoError> remove_recovery_lock(const std::filesystem::path& folder, std::string_view name);
+// Deletes the lock files that mark no backup and that no handle holds: those of
+// runs that ended before their first backup. Nothing is reported; a file that
+// cannot be deleted is left for a later start.
+void remove_unheld_recovery_locks(const std::filesystem::path& folder);
 // The folder's slot files (regular files named *.vorlatine), sorted; empty
 // when the folder cannot be listed.
 std::vector<std::filesystem::path> list_recovery_files(const std::filesystem::path& folder);

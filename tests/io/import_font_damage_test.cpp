@@ -50,7 +50,9 @@ void expect_clean_end(const Bytes& bytes, const std::string& what) {
     if (run.result) return;
     const auto kind = run.result.error().kind;
     EXPECT_TRUE(kind == FontImportError::NotAFont || kind == FontImportError::NoCharacters ||
-                kind == FontImportError::TooManyCharacters || kind == FontImportError::ResourceLimit)
+                kind == FontImportError::TooManyCharacters || kind == FontImportError::ResourceLimit ||
+                kind == FontImportError::CommandLimit || kind == FontImportError::PartLimit ||
+                kind == FontImportError::CharacterMapLimit)
         << what << ": " << run.result.error().debug();
 }
 

@@ -91,9 +91,15 @@ TEST(FontImportError, MessagesAreTheFixedSentences) {
         {FontImportError::NoCharacters, "This font has no supported non-control Unicode characters."},
         {FontImportError::TooManyCharacters, "Font exceeds the 65536 character import limit."},
         {FontImportError::ResourceLimit,
-         "Font exceeds an import resource limit (64 Mi pixels, 1024 pixels per raster side, 8192 outline commands "
-         "per glyph, 4 Mi commands in total, 32 Ki glyph parts walked per glyph, 16 Mi in total, or 64 character "
-         "maps). Try smaller cells or a smaller pixel height."},
+         "Font exceeds an import resource limit (64 Mi pixels, or 1024 pixels per raster side). Try smaller cells "
+         "or a smaller pixel height."},
+        {FontImportError::CommandLimit,
+         "Font exceeds the import limit of 8192 outline commands per glyph and 4 Mi in total, which no cell size or "
+         "pixel height changes."},
+        {FontImportError::PartLimit,
+         "Font exceeds the import limit of 32 Ki glyph parts walked per glyph and 16 Mi in total, which no cell "
+         "size or pixel height changes."},
+        {FontImportError::CharacterMapLimit, "Font exceeds the import limit of 64 character maps."},
         {FontImportError::AlreadyFinished, "This import already finished."},
     };
     for (const auto& [kind, text] : cases) EXPECT_EQ(FontImportError{kind}.message(), text);
@@ -134,7 +140,7 @@ TEST(FontImportJob, AFailureFinishesTheJob) {
     ASSERT_TRUE(job);
     auto step = job->step();
     ASSERT_TRUE(step.is_failed());
-    EXPECT_EQ(step.error().kind, FontImportError::ResourceLimit);
+    EXPECT_EQ(step.error().kind, FontImportError::CharacterMapLimit);
     EXPECT_TRUE(std::holds_alternative<FontImportFinished>(job->phase));
     EXPECT_EQ(job->step().error().kind, FontImportError::AlreadyFinished);
 }

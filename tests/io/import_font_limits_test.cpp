@@ -65,7 +65,7 @@ TEST(FontImportLimits, AGlyphOfMoreThan8192CommandsIsRefused) {
     for (auto [points, refused] : {std::pair{8190, false}, std::pair{8191, true}}) {
         TrueTypeFont font;
         font.map({{'x', font.add_glyph(simple_glyph({polygon(points)}))}});
-        EXPECT_EQ(failure(font), refused ? std::optional{FontImportError::ResourceLimit} : std::nullopt) << points;
+        EXPECT_EQ(failure(font), refused ? std::optional{FontImportError::CommandLimit} : std::nullopt) << points;
     }
 }
 
@@ -76,7 +76,7 @@ TEST(FontImportLimits, CommandsAreBudgetedOverTheWholeImport) {
         TrueTypeFont font;
         const std::uint16_t big = font.add_glyph(simple_glyph({polygon(8000)}));
         map_many(font, font.add_glyph(composite_glyph({{big}})), glyphs);
-        EXPECT_EQ(failure(font), refused ? std::optional{FontImportError::ResourceLimit} : std::nullopt) << glyphs;
+        EXPECT_EQ(failure(font), refused ? std::optional{FontImportError::CommandLimit} : std::nullopt) << glyphs;
     }
 }
 
@@ -85,7 +85,7 @@ TEST(FontImportLimits, ACompositeFanningOutIsRefusedBeforeItIsOutlined) {
     TrueTypeFont font;
     const std::uint16_t component = font.add_glyph(simple_glyph({polygon(1000)}));
     font.map({{'f', font.add_glyph(composite_glyph(std::vector<TtComponent>(40, {component})))}});
-    EXPECT_EQ(failure(font), FontImportError::ResourceLimit);
+    EXPECT_EQ(failure(font), FontImportError::PartLimit);
 
     // Eight uses (8017 parts, 8016 commands) convert.
     TrueTypeFont fewer;
@@ -104,7 +104,7 @@ TEST(FontImportLimits, PartsAreBudgetedOverTheWholeImport) {
         std::vector<TtComponent> components(32, {part});
         components[0].point_matched = true;
         map_many(font, font.add_glyph(composite_glyph(components)), glyphs);
-        EXPECT_EQ(failure(font), refused ? std::optional{FontImportError::ResourceLimit} : std::nullopt) << glyphs;
+        EXPECT_EQ(failure(font), refused ? std::optional{FontImportError::PartLimit} : std::nullopt) << glyphs;
     }
 }
 
@@ -144,9 +144,9 @@ TEST(FontImportLimits, SmallerLimitsActAtTheirOwnValues) {
         {"raster pixels", {.raster_pixels = 2 * 49}, 2, std::nullopt},
         {"raster pixels", {.raster_pixels = 2 * 49}, 3, Kind::ResourceLimit},
         {"commands", {.commands = 2 * 6}, 2, std::nullopt},
-        {"commands", {.commands = 2 * 6}, 3, Kind::ResourceLimit},
+        {"commands", {.commands = 2 * 6}, 3, Kind::CommandLimit},
         {"parts", {.parts = 2 * 5}, 2, std::nullopt},
-        {"parts", {.parts = 2 * 5}, 3, Kind::ResourceLimit},
+        {"parts", {.parts = 2 * 5}, 3, Kind::PartLimit},
     };
     for (const Case& c : cases) {
         TrueTypeFont font;
@@ -163,7 +163,7 @@ TEST(FontImportLimits, SmallerLimitsActAtTheirOwnValues) {
         for (int i = 0; i < subtables; ++i) font.map({{static_cast<std::uint32_t>('a' + i), square}});
         auto run = run_import(font.build(), {}, {.subtables = 2});
         EXPECT_EQ(run.result ? std::nullopt : std::optional{run.result.error().kind},
-                  refused ? std::optional{FontImportError::ResourceLimit} : std::nullopt)
+                  refused ? std::optional{FontImportError::CharacterMapLimit} : std::nullopt)
             << subtables << " subtables";
         if (refused) {
             EXPECT_EQ(run.steps, 1u);

@@ -132,7 +132,7 @@ TEST(FontImportScan, MoreThanSixtyFourSubtablesFailAtTheFirstStep) {
     const TrueTypeFont font = three_glyph_font(std::vector<TtCmapSubtable>(65, {3, 1, cmap_format4({{'A', 1}})}));
     const FailedStep failed = scan_until_failure(font, {});
     EXPECT_EQ(failed.index, 0);
-    EXPECT_EQ(failed.kind, FontImportError::ResourceLimit);
+    EXPECT_EQ(failed.kind, FontImportError::CharacterMapLimit);
 }
 
 TEST(FontImportScan, MalformedRangesMapNothingPastTheDisorder) {

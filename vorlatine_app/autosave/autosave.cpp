@@ -38,6 +38,8 @@ Autosave Autosave::create(fs::path folder, std::chrono::system_clock::time_point
     if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
     autosave.folder = std::move(folder);
     autosave.gate = std::make_shared<BackupGate>();
+    // A run killed before its first backup left only its lock file, which nothing else would ever remove.
+    remove_unheld_recovery_locks(autosave.folder);
     const std::uint64_t time = nanoseconds_since_1970(started);
     for (std::uint32_t attempt = 0; attempt < max_slot_attempts; ++attempt) {
         std::string name = backup_slot_name(time, process_id, attempt);

@@ -1,5 +1,7 @@
 #include "vorlatine_app/dialogs/dialog_layer.hpp"
 
+#include <cmath>
+
 #include "vorlatine_app/dialogs/message.hpp"
 #include "vorlatine_app/dialogs/new_document.hpp"
 #include "vorlatine_app/dialogs/recovery.hpp"
@@ -29,7 +31,17 @@ void Modal::show(UiContext& ui, std::optional<AppAction>& result) {
 void modal_window_body(UiContext& ui, std::optional<AppAction>& result, Modal& modal) { modal.show(ui, result); }
 
 bool show_modal_window(UiContext& ui, std::optional<AppAction>& result, Modal& modal) {
-    return modal_layer(ui, "dialog", [&] { modal_window_body(ui, result, modal); });
+    Vec2 drawn;
+    const bool close = modal_layer(
+        ui, "dialog", [&] { modal_window_body(ui, result, modal); }, &drawn);
+    // The frame takes the size of what its body drew one frame late: a body that changed (another dialog, a
+    // longer text) asks for the frame that shows it whole and in the middle, without waiting for input.
+    Vec2& last = ui.memory().get_or_insert("dialog-content-size", Vec2{});
+    if (std::fabs(drawn.x - last.x) >= 0.5f || std::fabs(drawn.y - last.y) >= 0.5f) {
+        last = drawn;
+        ui.request_repaint();
+    }
+    return close;
 }
 
 std::optional<AppAction> show_dialog_layer(UiContext& ui, Modal& modal) {

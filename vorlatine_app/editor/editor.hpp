@@ -43,6 +43,8 @@ public:
     // without threads; this program runs them on workers.
     bool inline_jobs = false;
     std::uint64_t inline_budget = default_inline_budget;
+    // How long each step of opening a project works, the first on the interface thread included.
+    std::chrono::nanoseconds project_step_time = vorlatine::project_step_time;
     std::optional<Modal> modal;       // the dialog shown now
     std::optional<Modal> next_modal;  // one dialog waiting until the shown one closes
     std::string last_title;           // the title last sent to the window

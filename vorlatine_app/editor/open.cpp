@@ -31,7 +31,7 @@ std::expected<EditorDocument, std::string> open_project_file(const std::filesyst
 }
 
 void Editor::open_project_path(const std::filesystem::path& path) {
-    auto load = ProjectFileLoad::open(path);
+    auto load = ProjectFileLoad::open(path, project_step_time);
     if (!load) {
         show_message(fmt::format("{}: {}", display_path(path), load.error().message()));
         return;

@@ -10,9 +10,10 @@
 namespace vorlatine {
 
 void Editor::start_project_open(std::string label, std::string bytes, std::filesystem::path path) {
-    start_project_load(std::move(label),
-                       ProjectFileLoad::from_text(std::make_shared<const std::string>(std::move(bytes))),
-                       std::move(path));
+    start_project_load(
+        std::move(label),
+        ProjectFileLoad::from_text(std::make_shared<const std::string>(std::move(bytes)), project_step_time),
+        std::move(path));
 }
 
 void Editor::start_project_load(std::string label, ProjectFileLoad load, std::filesystem::path path) {

@@ -39,34 +39,40 @@ std::string ProjectOpenError::display() const {
     return std::get<FormatError>(cause).display();
 }
 
-std::expected<ProjectFileLoad, IoError> ProjectFileLoad::open(const std::filesystem::path& path) {
+std::expected<ProjectFileLoad, IoError> ProjectFileLoad::open(const std::filesystem::path& path,
+                                                              std::chrono::nanoseconds step_time, StepClock clock) {
     auto file = open_regular_file(path);
     if (!file) return std::unexpected(std::move(file.error()));
-    ProjectFileLoad load;
+    ProjectFileLoad load(step_time, clock);
     const std::uint64_t size = file->stated_size();
     load.steps_total = read_steps_for(size) + estimated_load_steps(clamp_to_size(size), project_text_step_bytes);
     load.reading_.emplace(Reading{std::move(*file), {}, {}});
     return load;
 }
 
-ProjectFileLoad ProjectFileLoad::from_text(std::shared_ptr<const std::string> text) {
-    ProjectFileLoad load;
+ProjectFileLoad ProjectFileLoad::from_text(std::shared_ptr<const std::string> text, std::chrono::nanoseconds step_time,
+                                           StepClock clock) {
+    ProjectFileLoad load(step_time, clock);
     load.load_.emplace(ProjectLoad::create(std::move(text), project_text_step_bytes));
     load.steps_total = load.load_->steps_total;
     return load;
 }
 
 ProjectFileLoad::Step ProjectFileLoad::step() {
-    if (!reading_) return load_step(0);
-    const bool first = steps_done == 0;
-    Step step = read_step();
-    // The first step goes on with the text of a file it read whole, so that a small project opens in one step.
-    while (first && step.is_working() && !reading_ && step.work() < project_first_step_work)
-        step = load_step(step.work());
-    return step;
+    const std::chrono::steady_clock::time_point start = clock_();
+    std::uint64_t work = 0;
+    for (;;) {
+        Step next = piece();
+        if (next.is_failed()) return next;
+        work += next.work();
+        if (next.is_done()) return Step::done(std::move(next.result()), work);
+        if (clock_() - start >= step_time_) return Step::working(work);
+    }
 }
 
-ProjectFileLoad::Step ProjectFileLoad::read_step() {
+ProjectFileLoad::Step ProjectFileLoad::piece() { return reading_ ? read_piece() : load_piece(0); }
+
+ProjectFileLoad::Step ProjectFileLoad::read_piece() {
     Reading& reading = *reading_;
     std::size_t wanted = project_read_step_bytes;
     std::size_t got = 0;
@@ -99,11 +105,11 @@ ProjectFileLoad::Step ProjectFileLoad::read_step() {
     reading_.reset();
     steps_done = read_steps_;
     steps_total = read_steps_ + load_->steps_total;
-    // The text's first step goes with it, so that the step does some work even when the file ended at its start.
-    return load_step(got);
+    // The text's first piece goes with it, so that the piece does some work even when the file ended at its start.
+    return load_piece(got);
 }
 
-ProjectFileLoad::Step ProjectFileLoad::load_step(std::uint64_t work_before) {
+ProjectFileLoad::Step ProjectFileLoad::load_piece(std::uint64_t work_before) {
     ProjectLoad::Step step = load_->step();
     steps_done = read_steps_ + load_->steps_done;
     steps_total = read_steps_ + load_->steps_total;

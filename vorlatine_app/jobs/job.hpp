@@ -186,7 +186,8 @@ std::expected<Job<Task>, std::string> spawn_job(Task task, JobSpawner& spawner =
 }
 
 // Polls a slot once a frame. Anything but Pending closes the slot with the
-// counters it had.
+// counters it had and asks for a frame at once; a slot closed before asks for
+// none.
 template <class Task>
 JobPoll<typename Job<Task>::Result, typename Job<Task>::Error> poll_job(Job<Task>& job, RepaintScheduler& repaint) {
     using Poll = JobPoll<typename Job<Task>::Result, typename Job<Task>::Error>;
@@ -245,6 +246,9 @@ JobPoll<typename Job<Task>::Result, typename Job<Task>::Error> poll_job(Job<Task
                 break;
         }
     }
+    // The end changes what the owner shows (a result, a message, a dialog gone): the next frame shows it at once
+    // rather than at the next input.
+    repaint.request_repaint();
     job.close();
     poll.progress = job.progress();
     return poll;

@@ -14,7 +14,8 @@ bool display_connection_lost(SDL_Window* window);
 // The handler that Xlib's fatal I/O error is to end through (in place of Xlib's own exit without a word).
 void set_display_lost_handler(DisplayLostHandler handler);
 // Puts that handler in place as Xlib's I/O error handler, which is process-wide: the shell calls it once its
-// window exists, and again whenever GTK may have put its own in place (when a native dialog returns).
+// window exists, and again whenever GTK may have put its own in place (once GTK has opened its display, and when a
+// native dialog returns).
 void install_display_loss_hook();
 
 }  // namespace vorlatine

@@ -42,7 +42,11 @@ std::optional<Path> show(const NativeDialogRequest& request) {
     // formatting included; the program keeps the locale it set itself.
     static const bool ready = [] {
         gtk_disable_setlocale();
-        return gtk_init_check(nullptr, nullptr) != FALSE;
+        const bool opened = gtk_init_check(nullptr, nullptr) != FALSE;
+        // GTK's display connection puts in place its own handler of a lost display, which ends the process
+        // without a word; the program's handler reports it as it does for the window, and the backup stays.
+        install_display_loss_hook();
+        return opened;
     }();
     if (!ready) return std::nullopt;
 

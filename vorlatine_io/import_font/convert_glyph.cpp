@@ -12,9 +12,7 @@ namespace {
 
 constexpr std::uint64_t glyph_base_work = 150;
 
-std::unexpected<FontImportError> resource_limit() {
-    return std::unexpected(FontImportError{FontImportError::ResourceLimit});
-}
+std::unexpected<FontImportError> limit(FontImportError::Kind kind) { return std::unexpected(FontImportError{kind}); }
 
 std::int32_t nearest(float v) { return saturate_to_int(std::round(v)); }
 
@@ -47,13 +45,13 @@ std::expected<std::uint64_t, FontImportError> draw_outline(FontConversion& conve
     const std::int32_t top = saturate_to_int(std::ceil(box.y_max * scale));
     const std::int64_t width = std::int64_t{saturate_to_int(std::ceil(box.x_max * scale))} - left;
     const std::int64_t height = std::int64_t{top} - saturate_to_int(std::floor(box.y_min * scale));
-    if (width > max_raster_side || height > max_raster_side) return resource_limit();
+    if (width > max_raster_side || height > max_raster_side) return limit(FontImportError::ResourceLimit);
     const auto pixels = static_cast<std::uint64_t>(width * height);
-    if (pixels > conversion.raster_pixels_left) return resource_limit();
+    if (pixels > conversion.raster_pixels_left) return limit(FontImportError::ResourceLimit);
     conversion.raster_pixels_left -= pixels;
 
     auto placed = place_outline(outline.commands(), scale, left, top);
-    if (!placed) return resource_limit();
+    if (!placed) return limit(FontImportError::ResourceLimit);
     CoverageRaster raster(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
     raster.draw(*placed);
 
@@ -84,14 +82,15 @@ std::expected<std::uint64_t, FontImportError> convert_glyph(FontConversion& conv
         if (auto data = loca_glyph_range(*sources.glyf, pair.glyph)) {
             PartMemo memo;
             const PartCount count = count_composite_parts(*sources.glyf, *data, 0, memo);
-            if (count.parts > max_glyph_parts || count.parts > conversion.parts_left) return resource_limit();
+            if (count.parts > max_glyph_parts || count.parts > conversion.parts_left)
+                return limit(FontImportError::PartLimit);
             conversion.parts_left -= count.parts;
         }
     }
 
     const OutlineRecorder outline = sources.face.outline(pair.glyph);
     const std::uint64_t commands = outline.commands().size();
-    if (outline.overflowed() || commands > conversion.commands_left) return resource_limit();
+    if (outline.overflowed() || commands > conversion.commands_left) return limit(FontImportError::CommandLimit);
     conversion.commands_left -= commands;
 
     const std::uint64_t cell_pixels = std::uint64_t{settings.cell_width} * settings.cell_height;

@@ -72,6 +72,27 @@ TEST(AutosaveSlot, SkipsNamesOfRunningInstancesAndNamesWithABackup) {
     }
 }
 
+TEST(AutosaveSlot, AStartRemovesTheLockFilesThatNoRunningProcessHolds) {
+    TempFolder root;
+    const fs::path folder = root.path();
+    // A run killed before its first backup left its empty lock file alone.
+    write_file(folder / "session-killed.lock", "");
+    // A running instance holds its lock; a crashed run's lock marks its backup.
+    auto running = lock_recovery_slot(folder, "session-running");
+    ASSERT_TRUE(running);
+    write_file(folder / "session-crashed.lock", "");
+    write_file(folder / "session-crashed.vorlatine", "earlier work");
+    // Not a slot's lock: no slot has that name.
+    write_file(folder / "not a slot.lock", "");
+
+    Autosave autosave = make_autosave(folder);
+    EXPECT_EQ(folder_names(folder),
+              (std::vector<std::string>{"not a slot.lock", "session-01700000000123456789-4321-0.lock",
+                                        "session-crashed.lock", "session-crashed.vorlatine", "session-running.lock"}));
+    EXPECT_TRUE(is_locked(folder, "session-running"));
+    EXPECT_EQ(autosave.earlier_backups(), std::vector<fs::path>{folder / "session-crashed.vorlatine"});
+}
+
 TEST(AutosaveSlot, GivesUpAfterTheLastAttemptAndRunsWithoutBackups) {
     TempFolder root;
     const fs::path folder = root.path();

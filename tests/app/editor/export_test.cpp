@@ -195,12 +195,14 @@ TEST(PngExport, TheWorkModalReplacesTheShownDialogAndItsEndBecomesAnAction) {
     std::optional<AppAction> action;
     int frames = 0;
     while (!(action = advance_work(*work, repaint))) ++frames;
-    // A budget of 0 still takes one step a frame, and asks for the next frame at once.
-    EXPECT_EQ(repaint.requests, frames);
+    // A budget of 0 still takes one step a frame, and asks for the next frame at once; so does the end, for the
+    // frame that shows what it brings.
+    EXPECT_EQ(repaint.requests, frames + 1);
     ASSERT_TRUE(std::holds_alternative<AppAction::WriteFile>(*action));
     EXPECT_EQ(std::get<AppAction::WriteFile>(*action).target, folder / "inline.png");
-    // A job that has ended hands back nothing more than a dismissal.
+    // A job that has ended hands back nothing more than a dismissal, and asks for no more frames.
     EXPECT_TRUE(std::holds_alternative<AppAction::Dismiss>(*advance_work(*work, repaint)));
+    EXPECT_EQ(repaint.requests, frames + 1);
 }
 
 }  // namespace

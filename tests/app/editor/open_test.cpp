@@ -149,6 +149,7 @@ TEST(OpenStartupFile, ALargeFileOpensBehindTheWorkModalAndItsFolderIsRemembered)
     HeadlessEditor run;
     testing::HoldingSpawner spawner;
     run.editor.job_spawner = &spawner;
+    run.editor.project_step_time = {};  // one piece a step: the first cannot finish it
     run.editor.open_startup_file(folder / "big.vorlatine");
     ASSERT_EQ(spawner.bodies.size(), 1u);
     // The window is drawn at once, the opening shown over it.
@@ -171,6 +172,7 @@ TEST(OpenStartupFile, ADamagedLargeFileStillTellsItsLine) {
     const FormatError error = read_project(text).error();
     testing::write_file(folder / "damaged.vorlatine", text);
     HeadlessEditor run;
+    run.editor.project_step_time = {};  // one piece a step: the first cannot finish it
     run.editor.open_startup_file(folder / "damaged.vorlatine");
     ASSERT_NE(testing::modal_as<Modal::Work>(run.editor.modal), nullptr);
     const std::string message =

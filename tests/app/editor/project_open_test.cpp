@@ -27,6 +27,9 @@ const std::string& large_text() {
     return text;
 }
 
+// No time to spare: the first step, and each later one, takes one piece of the load.
+constexpr std::chrono::nanoseconds one_piece{0};
+
 std::uint32_t editor_steps(const std::string& text) {
     return estimated_load_steps(text.size(), project_text_step_bytes);
 }
@@ -43,6 +46,7 @@ TEST(ProjectOpen, ASmallProjectOpensInTheSameFrameWithoutAModal) {
     Editor& editor = scripted.editor;
     testing::FailingSpawner no_threads;  // no thread is needed
     editor.job_spawner = &no_threads;
+    editor.project_step_time = std::chrono::hours(1);
     editor.open_project_path(folder / "small.vorlatine");
     EXPECT_FALSE(editor.modal);
     EXPECT_EQ(editor.document.session.document.width, 20u);
@@ -52,12 +56,39 @@ TEST(ProjectOpen, ASmallProjectOpensInTheSameFrameWithoutAModal) {
     EXPECT_TRUE(editor.document.canvas_view.fit_requested);
 }
 
+// The first step is bounded by its time, not by its bytes: given the time, the default document, a project of
+// more than one piece of text, opens at once from a text as from a file, and so does a large one.
+TEST(ProjectOpen, AProjectTheFirstStepHasTheTimeForOpensAtOnce) {
+    const std::string untitled = project_text(80, 25);
+    ASSERT_GT(untitled.size(), project_text_step_bytes);
+    TempFolder folder;
+    testing::write_file(folder / "untitled.vorlatine", untitled);
+    for (const std::string* text : {&untitled, &large_text()}) {
+        ScriptedEditor scripted;
+        Editor& editor = scripted.editor;
+        testing::FailingSpawner no_threads;
+        editor.job_spawner = &no_threads;
+        editor.project_step_time = std::chrono::hours(1);
+        editor.start_project_open("page", *text, "/p/page.vorlatine");
+        EXPECT_FALSE(editor.modal) << text->size();
+        EXPECT_EQ(editor.document.path, std::filesystem::path("/p/page.vorlatine"));
+    }
+    ScriptedEditor scripted;
+    testing::FailingSpawner no_threads;
+    scripted.editor.job_spawner = &no_threads;
+    scripted.editor.project_step_time = std::chrono::hours(1);
+    scripted.editor.open_project_path(folder / "untitled.vorlatine");
+    EXPECT_FALSE(scripted.editor.modal);
+    EXPECT_EQ(scripted.editor.document.path, folder / "untitled.vorlatine");
+}
+
 TEST(ProjectOpen, ALargerProjectGoesOnInTheWorkModalAfterItsFirstStep) {
     ASSERT_GT(large_text().size(), 2u * load_step_bytes);
     ASSERT_LE(large_text().size(), 3u * load_step_bytes);
     EXPECT_EQ(ProjectLoad::create(std::make_shared<const std::string>(large_text())).steps_total, 3u);
     ScriptedEditor scripted;
     Editor& editor = scripted.editor;
+    editor.project_step_time = one_piece;
     testing::HoldingSpawner spawner;
     editor.job_spawner = &spawner;
     editor.start_project_open("large.vorlatine", large_text(), "/tmp/large.vorlatine");
@@ -77,6 +108,7 @@ TEST(ProjectOpen, AWorkerReadsTheRestAndTheDocumentOpensSaved) {
     testing::write_file(folder / "large.vorlatine", large_text());
     ScriptedEditor scripted;
     Editor& editor = scripted.editor;
+    editor.project_step_time = one_piece;
     editor.open_project_path(folder / "large.vorlatine");
     ProjectOpenWork* work = project_work(editor);
     ASSERT_NE(work, nullptr);
@@ -109,6 +141,7 @@ TEST(ProjectOpen, ALateFormatErrorCarriesItsLineNumber) {
     ASSERT_GT(text.rfind("garbage"), load_step_bytes);
     ScriptedEditor scripted;
     Editor& editor = scripted.editor;
+    editor.project_step_time = one_piece;
     editor.start_project_open("broken.vorlatine", text, "/tmp/broken.vorlatine");
     ASSERT_NE(project_work(editor), nullptr);
     auto action = testing::wait_for_work(*modal_as<Modal::Work>(editor.modal));
@@ -124,6 +157,7 @@ TEST(ProjectOpen, ALateFormatErrorCarriesItsLineNumber) {
 TEST(ProjectOpen, ANewOpenReplacesTheShownDialogAndCancelsItsJob) {
     ScriptedEditor scripted;
     Editor& editor = scripted.editor;
+    editor.project_step_time = one_piece;
     testing::HoldingSpawner spawner;
     editor.job_spawner = &spawner;
     editor.start_project_open("first", large_text(), "/tmp/first.vorlatine");
@@ -143,6 +177,7 @@ TEST(ProjectOpen, ANewOpenReplacesTheShownDialogAndCancelsItsJob) {
 TEST(ProjectOpen, ClosingTheWorkModalCancelsItsJob) {
     ScriptedEditor scripted;
     Editor& editor = scripted.editor;
+    editor.project_step_time = one_piece;
     testing::HoldingSpawner spawner;
     editor.job_spawner = &spawner;
     editor.start_project_open("first", large_text(), "/tmp/first.vorlatine");
@@ -155,6 +190,7 @@ TEST(ProjectOpen, ClosingTheWorkModalCancelsItsJob) {
 TEST(ProjectOpen, AThreadThatCannotStartIsReportedAndNoWorkModalOpens) {
     ScriptedEditor scripted;
     Editor& editor = scripted.editor;
+    editor.project_step_time = one_piece;
     testing::FailingSpawner spawner;
     editor.job_spawner = &spawner;
     editor.open_modal(Modal::Shortcuts{});
@@ -167,6 +203,7 @@ TEST(ProjectOpen, AThreadThatCannotStartIsReportedAndNoWorkModalOpens) {
 TEST(ProjectOpen, InlineJobsAreSteppedOnTheInterfaceThread) {
     ScriptedEditor scripted;
     Editor& editor = scripted.editor;
+    editor.project_step_time = one_piece;
     editor.inline_jobs = true;
     editor.inline_budget = 1;
     editor.start_project_open("large", large_text(), "/tmp/large.vorlatine");

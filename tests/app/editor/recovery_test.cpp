@@ -137,7 +137,8 @@ TEST(OfferRecovery, AProjectStillOpeningKeepsTheWindowAndTheOfferWaitsForIt) {
     Editor& editor = start.editor;
     HoldingSpawner spawner;
     editor.job_spawner = &spawner;
-    // Larger than the first step reads, so it goes on in the Work modal.
+    // One piece a step, so it goes on in the Work modal.
+    editor.project_step_time = {};
     Document large = *Document::create(1024, 1024, editor.document.session.document.font);
     large.frames.push_back(Frame{100});
     large.cels.push_back(large.cels.front());

@@ -18,6 +18,11 @@ namespace {
 
 using testing::TempFolder;
 
+// No time to spare: each step takes one piece.
+constexpr std::chrono::nanoseconds one_piece{0};
+// Time enough for any of these files in one step.
+constexpr std::chrono::nanoseconds whole_load = std::chrono::hours(1);
+
 // Many pieces of the file: 1024 x 1024 empty cells in two cels, about 4 MiB of text.
 std::string project_over_pieces() {
     Document document = *Document::create(1024, 1024, builtin_fonts().front().font);
@@ -31,7 +36,7 @@ TEST(ProjectFileLoad, ReadsTheFileInPiecesThenItsTextToTheWholeReadsDocument) {
     const std::string text = project_over_pieces();
     ASSERT_GT(text.size(), 2 * project_read_step_bytes);
     testing::write_file(folder / "big.vorlatine", text);
-    auto load = ProjectFileLoad::open(folder / "big.vorlatine");
+    auto load = ProjectFileLoad::open(folder / "big.vorlatine", one_piece);
     ASSERT_TRUE(load) << load.error().message();
     EXPECT_EQ(load->steps_done, 0u);
     std::uint32_t steps = 0;
@@ -56,18 +61,52 @@ TEST(ProjectFileLoad, ReadsTheFileInPiecesThenItsTextToTheWholeReadsDocument) {
     EXPECT_GE(steps, text.size() / project_read_step_bytes + text.size() / project_text_step_bytes - 1);
 }
 
-TEST(ProjectFileLoad, ASmallProjectOpensInOneStep) {
+TEST(ProjectFileLoad, AStepGoesOnUntilItsTimeHasPassedWhateverTheSize) {
     TempFolder folder;
     testing::write_file(folder / "small.vorlatine",
                         write_project(*Document::create(9, 4, builtin_fonts().front().font)));
-    auto load = ProjectFileLoad::open(folder / "small.vorlatine");
-    ASSERT_TRUE(load);
-    ProjectFileLoad::Step step = load->step();
+    const std::string big = project_over_pieces();
+    testing::write_file(folder / "big.vorlatine", big);
+    for (const char* name : {"small.vorlatine", "big.vorlatine"}) {
+        auto load = ProjectFileLoad::open(folder / name, whole_load);
+        ASSERT_TRUE(load);
+        ProjectFileLoad::Step step = load->step();
+        ASSERT_TRUE(step.is_done()) << name;
+        EXPECT_EQ(load->steps_done, load->steps_total);
+    }
+    const auto text = std::make_shared<const std::string>(big);
+    ProjectFileLoad from_text = ProjectFileLoad::from_text(text, whole_load);
+    ProjectFileLoad::Step step = from_text.step();
     ASSERT_TRUE(step.is_done());
-    EXPECT_EQ(step.result().width, 9u);
+    EXPECT_EQ(step.result().width, 1024u);
+    // Twice the bytes of the text: the work of every piece of it.
+    EXPECT_GE(step.work(), 2 * big.size() - 2);
 }
 
-TEST(ProjectFileLoad, NoStepDoesMoreThanAPieceOfTheFileAndAStepOfItsText) {
+// A clock that moves on by a millisecond each time it is read.
+std::chrono::steady_clock::time_point ticking_clock() {
+    static std::chrono::steady_clock::time_point now;
+    now += std::chrono::milliseconds(1);
+    return now;
+}
+
+TEST(ProjectFileLoad, AStepEndsWithThePieceAfterWhichItsTimeHasPassed) {
+    const auto text = std::make_shared<const std::string>(project_over_pieces());
+    // Read at the start and after each piece: three pieces reach three milliseconds.
+    ProjectFileLoad load = ProjectFileLoad::from_text(text, std::chrono::milliseconds(3), ticking_clock);
+    for (;;) {
+        const std::uint32_t before = load.steps_done;
+        ProjectFileLoad::Step step = load.step();
+        ASSERT_FALSE(step.is_failed());
+        if (step.is_done()) {
+            EXPECT_LE(load.steps_done - before, 3u);
+            break;
+        }
+        EXPECT_EQ(load.steps_done - before, 3u);
+    }
+}
+
+TEST(ProjectFileLoad, WithNoTimeToSpareNoStepDoesMoreThanAPieceOfTheFileAndOneOfItsText) {
     TempFolder folder;
     const std::string text = project_over_pieces();
     testing::write_file(folder / "big.vorlatine", text);
@@ -79,7 +118,7 @@ TEST(ProjectFileLoad, NoStepDoesMoreThanAPieceOfTheFileAndAStepOfItsText) {
     }
     // A text step may run past its bytes by one line; its work counts its bytes twice.
     const std::uint64_t most = project_read_step_bytes + 2 * (project_text_step_bytes + longest_line);
-    auto load = ProjectFileLoad::open(folder / "big.vorlatine");
+    auto load = ProjectFileLoad::open(folder / "big.vorlatine", one_piece);
     ASSERT_TRUE(load);
     for (bool first = true;; first = false) {
         ProjectFileLoad::Step step = load->step();
@@ -113,10 +152,10 @@ TEST(ProjectFileLoad, ALineLongerThanAnyValidLineIsRefusedInTheStepThatReadsThat
     // Two gibibytes, sparse, whose first bytes are the start of a sound project: nothing but the length of its
     // open line tells it apart before its end.
     testing::write_sparse_project(folder / "sparse.vorlatine");
-    auto load = ProjectFileLoad::open(folder / "sparse.vorlatine");
+    auto load = ProjectFileLoad::open(folder / "sparse.vorlatine", one_piece);
     ASSERT_TRUE(load);
     ProjectFileLoad::Step step = load->step();
-    ASSERT_TRUE(step.is_failed()) << "the first step reads 64 KiB, more than any valid line";
+    ASSERT_TRUE(step.is_failed()) << "the first piece reads 64 KiB, more than any valid line";
     EXPECT_EQ(step.error().display(), long_line_error(testing::sparse_project_open_line()).display());
 
     // A line that grows past the limit only in a later piece is refused by that piece: blank lines (which may
@@ -127,16 +166,16 @@ TEST(ProjectFileLoad, ALineLongerThanAnyValidLineIsRefusedInTheStepThatReadsThat
     head.resize(open_at, '\n');
     const std::uint64_t lines = std::ranges::count(head, '\n');
     testing::write_sized_file(folder / "later.vorlatine", project_read_step_bytes * 3, head + "x");
-    auto later = ProjectFileLoad::open(folder / "later.vorlatine");
+    auto later = ProjectFileLoad::open(folder / "later.vorlatine", one_piece);
     ASSERT_TRUE(later);
     for (step = later->step(); step.is_working(); step = later->step()) ASSERT_LE(later->steps_done, 2u);
     ASSERT_TRUE(step.is_failed());
     EXPECT_EQ(step.error().display(), long_line_error(lines + 1).display());
 }
 
-TEST(ProjectFileLoad, ATextInMemoryCountsItsStepsAsAStepsLoadOfTheSameStepSize) {
+TEST(ProjectFileLoad, ATextInMemoryCountsItsPiecesAsAStepsLoadOfTheSameStepSize) {
     const auto text = std::make_shared<const std::string>(project_over_pieces());
-    ProjectFileLoad from_text = ProjectFileLoad::from_text(text);
+    ProjectFileLoad from_text = ProjectFileLoad::from_text(text, one_piece);
     ProjectLoad load = ProjectLoad::create(text, project_text_step_bytes);
     EXPECT_EQ(from_text.steps_total, load.steps_total);
     for (;;) {

@@ -191,6 +191,51 @@ TEST(Jobs, CancelAfterDoneDiscardsTheResult) {
     EXPECT_FALSE(poll.result);
 }
 
+// Every end of a job changes what its owner shows, so the poll that sees it asks for the next frame at once; the
+// worker runs to its end before the first poll, so no poll that waited (40 ms) comes between.
+TEST(Jobs, EveryEndAsksForAFrameAtOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> steps;
+        bool inline_job;
+        bool cancel_before;  // cancelled before the worker runs: it ends without a message
+        bool cancel_after;   // cancelled once its message is there: the message is discarded
+        JobPoll<int, std::string>::Kind kind;
+    };
+    using Poll = JobPoll<int, std::string>;
+    const Case cases[] = {
+        {"worker done", {"work 1", "done 4"}, false, false, false, Poll::Done},
+        {"worker failed", {"fail bad"}, false, false, false, Poll::Failed},
+        {"worker gone", {"throw"}, false, false, false, Poll::Ended},
+        {"cancelled before its end", {"work 1", "done 4"}, false, true, false, Poll::Ended},
+        {"cancelled after its end", {"done 4"}, false, false, true, Poll::Ended},
+        {"inline done", {"work 1", "done 4"}, true, false, false, Poll::Done},
+        {"inline failed", {"fail bad"}, true, false, false, Poll::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Job<ScriptedTask>> job;
+        if (c.inline_job) {
+            job.emplace(inline_job(ScriptedTask(script(c.steps)), 100));
+        } else {
+            testing::HoldingSpawner spawner;
+            auto spawned = spawn_job(ScriptedTask(script(c.steps)), spawner);
+            ASSERT_TRUE(spawned);
+            job.emplace(std::move(*spawned));
+            if (c.cancel_before) job->cancel();
+            (*spawner.bodies.front())();
+            if (c.cancel_after) job->cancel();
+        }
+        RecordingRepaint repaint;
+        EXPECT_EQ(poll_job(*job, repaint).kind, c.kind);
+        EXPECT_EQ(repaint.requests, std::vector<double>{0.0});
+        // A slot closed before has nothing new to show: polling it every frame asks for no frames.
+        repaint.requests.clear();
+        EXPECT_EQ(poll_job(*job, repaint).kind, Poll::Ended);
+        EXPECT_TRUE(repaint.requests.empty());
+    }
+}
+
 struct FailingSpawner : JobSpawner {
     std::expected<void, std::string> start(std::unique_ptr<std::move_only_function<void()>>) override {
         return std::unexpected(std::string("Resource temporarily unavailable"));
