@@ -281,6 +281,7 @@ void SdlInput::take_held_state_from_sdl() {
 
 void SdlInput::fill_held_state(FrameInput& input) const {
     input.keys_down = keys_down_;
+    if (shown_up_) input.keys_down.reset(*shown_up_);
     input.modifiers = modifiers_;
     input.buttons_down = buttons_down_;
     input.primary_clicks = primary_clicks_;
@@ -288,11 +289,11 @@ void SdlInput::fill_held_state(FrameInput& input) const {
 }
 
 bool SdlInput::take_queued_events() {
-    if (std::exchange(gap_frame_, false)) {
-        // A frame without events, in which the key let go shows as up before it is pressed again.
+    if (gap_key_ && !gap_frame_) {
+        // A frame without events, in which the key shows as up before it is pressed again.
+        gap_frame_ = true;
         input_arrived_ = true;
         frame_closed_ = true;
-        return true;
     }
     SDL_PumpEvents();
     SDL_Event event;
@@ -305,10 +306,11 @@ bool SdlInput::take_queued_events() {
         // key press after a key or text event waits too, and so does a text after a text.
         if ((button && input_arrived_) || (key_press && (key_in_frame_ || text_in_frame_)) ||
             (text && text_in_frame_)) {
-            // The toolkit saw a key pressed in this frame as held: pressed again at once, it would seem held on.
+            // The toolkit saw a key pressed in this frame as held: pressed again, or repeated, in the next frame it
+            // would seem held on.
             if (key_press) {
                 const auto index = static_cast<std::size_t>(*key_from(event.key.keysym.sym));
-                gap_frame_ = pressed_in_frame_.test(index) && !keys_down_.test(index);
+                if (pressed_in_frame_.test(index)) gap_key_ = index;
             }
             frame_closed_ = true;
             break;
@@ -321,6 +323,8 @@ bool SdlInput::take_queued_events() {
 }
 
 InputEvents SdlInput::take_events() {
+    shown_up_.reset();
+    if (std::exchange(gap_frame_, false)) shown_up_ = std::exchange(gap_key_, std::nullopt);
     frame_closed_ = false;
     key_in_frame_ = false;
     text_in_frame_ = false;

@@ -64,8 +64,11 @@ private:
     bool key_in_frame_ = false;
     bool text_in_frame_ = false;
     std::bitset<key_count> pressed_in_frame_;
-    // The next frame has no events: a key pressed and let go in the last one is pressed again.
+    // A key pressed in a frame and pressed or repeated again after it: the frame between them has no events and
+    // shows the key up.
+    std::optional<std::size_t> gap_key_;
     bool gap_frame_ = false;
+    std::optional<std::size_t> shown_up_;
 };
 
 // SDL's clipboard text with Windows line breaks made "\n".

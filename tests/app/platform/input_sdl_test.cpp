@@ -352,7 +352,7 @@ TEST(SdlInput, AKeyPressOrTextAfterAnotherStartsTheNextFrame) {
         {"repeats",
          {key_event(SDLK_LEFT, true), key_event(SDLK_LEFT, true, KMOD_NONE, true),
           key_event(SDLK_LEFT, true, KMOD_NONE, true), key_event(SDLK_LEFT, false)},
-         {key_word("press:", Key::ArrowLeft) + " ", key_word("repeat:", Key::ArrowLeft) + " ",
+         {key_word("press:", Key::ArrowLeft) + " ", "", key_word("repeat:", Key::ArrowLeft) + " ", "",
           key_word("repeat:", Key::ArrowLeft) + " " + key_word("release:", Key::ArrowLeft) + " "}},
         {"two keys with their text",
          {key_event(SDLK_x, true), text_event("x"), key_event(SDLK_x, false), key_event(SDLK_BACKSPACE, true),
