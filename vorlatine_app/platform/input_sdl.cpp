@@ -208,6 +208,7 @@ void SdlInput::handle(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             if (event.text.text[0] != '\0') {
                 events_.emplace_back(TextEvent{event.text.text});
+                text_in_frame_ = true;
             }
             break;
         default:
@@ -225,6 +226,8 @@ void SdlInput::push_key(const SDL_KeyboardEvent& key) {
     const auto index = static_cast<std::size_t>(*logical);
     const bool pressed = key.type == SDL_KEYDOWN;
     keys_down_.set(index, pressed);
+    key_in_frame_ = true;
+    if (pressed) pressed_in_frame_.set(index);
     if (!pressed) {
         // The release of a clipboard shortcut's key is no key event: the shortcut was the clipboard event.
         if (!shortcut_keys_.test(index)) events_.emplace_back(KeyEvent{*logical, false, false, modifiers_});
@@ -242,7 +245,10 @@ void SdlInput::push_key(const SDL_KeyboardEvent& key) {
             return;
         case ClipboardShortcut::Paste:
             shortcut_keys_.set(index);
-            if (std::string text = read_clipboard_(); !text.empty()) events_.emplace_back(PasteEvent{std::move(text)});
+            if (std::string text = read_clipboard_(); !text.empty()) {
+                events_.emplace_back(PasteEvent{std::move(text)});
+                text_in_frame_ = true;
+            }
             return;
         case ClipboardShortcut::None:
             break;
@@ -275,6 +281,7 @@ void SdlInput::take_held_state_from_sdl() {
 
 void SdlInput::fill_held_state(FrameInput& input) const {
     input.keys_down = keys_down_;
+    if (shown_up_) input.keys_down.reset(*shown_up_);
     input.modifiers = modifiers_;
     input.buttons_down = buttons_down_;
     input.primary_clicks = primary_clicks_;
@@ -282,12 +289,29 @@ void SdlInput::fill_held_state(FrameInput& input) const {
 }
 
 bool SdlInput::take_queued_events() {
+    if (gap_key_ && !gap_frame_) {
+        // A frame without events, in which the key shows as up before it is pressed again.
+        gap_frame_ = true;
+        input_arrived_ = true;
+        frame_closed_ = true;
+    }
     SDL_PumpEvents();
     SDL_Event event;
     while (!frame_closed_ && SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         const bool button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
-        // What came before the button's change is the frame before it.
-        if (button && input_arrived_) {
+        const bool key_press = event.type == SDL_KEYDOWN && key_from(event.key.keysym.sym).has_value();
+        const bool text = event.type == SDL_TEXTINPUT;
+        // What came before the button's change is the frame before it. The GUI toolkit sees a key as held or not
+        // once a frame, its text fields act on one key a frame, and they take a frame's text before its keys: a
+        // key press after a key or text event waits too, and so does a text after a text.
+        if ((button && input_arrived_) || (key_press && (key_in_frame_ || text_in_frame_)) ||
+            (text && text_in_frame_)) {
+            // The toolkit saw a key pressed in this frame as held: pressed again, or repeated, in the next frame it
+            // would seem held on.
+            if (key_press) {
+                const auto index = static_cast<std::size_t>(*key_from(event.key.keysym.sym));
+                if (pressed_in_frame_.test(index)) gap_key_ = index;
+            }
             frame_closed_ = true;
             break;
         }
@@ -299,7 +323,12 @@ bool SdlInput::take_queued_events() {
 }
 
 InputEvents SdlInput::take_events() {
+    shown_up_.reset();
+    if (std::exchange(gap_frame_, false)) shown_up_ = std::exchange(gap_key_, std::nullopt);
     frame_closed_ = false;
+    key_in_frame_ = false;
+    text_in_frame_ = false;
+    pressed_in_frame_.reset();
     return std::exchange(events_, {});
 }
 

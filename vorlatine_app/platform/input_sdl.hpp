@@ -27,6 +27,9 @@ public:
     // until `take_events`. A press or release of a pointer button has a frame of its own, with the pointer where
     // the button changed: a slow frame would otherwise see a press, the moves after it and the release at once,
     // with the pointer at its last place, so that a stroke began where the pointer ended and a drag never moved.
+    // A key press that follows a key or text event of the frame starts the next one, and so does a text that
+    // follows a text: in one frame, three presses of Backspace would count once, a text field would act on one of
+    // two keys, and it would take a text before a Backspace that came first.
     bool take_queued_events();
 
     // The events since the last call, and whether anything arrived or the user asked to close since then.
@@ -57,6 +60,15 @@ private:
     bool input_arrived_ = false;
     bool close_requested_ = false;
     bool frame_closed_ = false;
+    // The frame being collected holds a press or release of a key of ours, or typed or pasted text.
+    bool key_in_frame_ = false;
+    bool text_in_frame_ = false;
+    std::bitset<key_count> pressed_in_frame_;
+    // A key pressed in a frame and pressed or repeated again after it: the frame between them has no events and
+    // shows the key up.
+    std::optional<std::size_t> gap_key_;
+    bool gap_frame_ = false;
+    std::optional<std::size_t> shown_up_;
 };
 
 // SDL's clipboard text with Windows line breaks made "\n".

@@ -13,8 +13,11 @@ namespace vorlatine {
 
 namespace {
 
-// Latin-1, General Punctuation (… — “ ”), the minus sign, box drawing and block elements.
-constexpr ImWchar interface_ranges[] = {0x0020, 0x00FF, 0x2000, 0x206F, 0x2212, 0x2212, 0x2500, 0x259F, 0};
+// Latin (Latin-1, Extended-A and -B, Extended Additional), Greek and Coptic, Cyrillic and its Supplement, Greek
+// Extended, General Punctuation (… — “ ”), the minus sign, box drawing and block elements: layer and font names
+// in these scripts show as they are written.
+constexpr ImWchar interface_ranges[] = {0x0020, 0x024F, 0x0370, 0x052F, 0x1E00, 0x206F,
+                                        0x2212, 0x2212, 0x2500, 0x259F, 0};
 
 // DejaVu has no U+23F4 to U+23F7 (the arrow keys' names in shortcut texts): they are drawn into the atlas as
 // filled triangles, pointing left, right, up and down.

@@ -1,8 +1,8 @@
 #pragma once
 
 // The interface fonts in Dear ImGui's atlas: DejaVu Sans for text and DejaVu Sans Mono for monospace text
-// (Debian's fonts-dejavu-core), each with Latin-1, General Punctuation, the minus sign, the four black medium
-// triangles U+23F4 to U+23F7, box drawing and block elements.
+// (Debian's fonts-dejavu-core), each with Latin, Greek, Cyrillic, General Punctuation, the minus sign, the four
+// black medium triangles U+23F4 to U+23F7, box drawing and block elements.
 
 #include <expected>
 #include <filesystem>

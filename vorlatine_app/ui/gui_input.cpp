@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <utility>
 
+#include "vorlatine_app/ui/field_characters.hpp"
 #include "vorlatine_core/utf8.hpp"
 
 namespace vorlatine {
@@ -122,9 +123,11 @@ void GuiInput::feed(ImGuiIO& io, const FrameInput& input) {
             wheel_x += wheel->x;
             wheel_y += wheel->y;
         } else if (const auto* text = std::get_if<TextEvent>(&event)) {
-            // Dear ImGui decodes NUL-terminated text and reads past the end of a sequence cut short there, so
-            // it only ever gets well-formed UTF-8.
-            io.AddInputCharactersUTF8(to_utf8_lossy(text->text).c_str());
+            // Text that Dear ImGui's input would change is left to the text field that has the keyboard
+            // (ui/text_field). Dear ImGui decodes NUL-terminated text and reads past the end of a sequence cut
+            // short there, so it only ever gets well-formed UTF-8.
+            if (const std::string typed = to_utf8_lossy(text->text); toolkit_takes(typed))
+                io.AddInputCharactersUTF8(typed.c_str());
         } else if (std::holds_alternative<CopyEvent>(event)) {
             keys.set(index(Key::C));
             clipboard_shortcut = true;
@@ -133,7 +136,9 @@ void GuiInput::feed(ImGuiIO& io, const FrameInput& input) {
             clipboard_shortcut = true;
         } else if (const auto* paste = std::get_if<PasteEvent>(&event)) {
             keys.set(index(Key::V));
+            // Nothing to paste for Dear ImGui when the text field pastes the text itself.
             paste_text_ = to_utf8_lossy(paste->text);
+            if (!toolkit_takes(paste_text_)) paste_text_.clear();
             clipboard_shortcut = true;
         }
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "vorlatine_app/ui/drag_field.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
 
 namespace vorlatine {
@@ -32,15 +33,9 @@ void report_last(UiContext& ui, std::string_view name) {
 
 void whole_number_drag(UiContext& ui, std::string_view name, std::uint32_t& value, std::uint32_t min, std::uint32_t max,
                        std::string_view suffix) {
-    const std::string id = "##" + std::string(name);
-    const std::string format = format_with_suffix("%u", suffix);
-    value = std::clamp(value, min, max);
     ImGui::SetNextItemWidth(ImGui::CalcTextSize(format_with_suffix("0000", suffix).c_str()).x +
                             ImGui::GetStyle().FramePadding.x * 2);
-    ImGui::DragScalar(id.c_str(), ImGuiDataType_U32, &value, 0.25f, &min, &max, format.c_str(),
-                      ImGuiSliderFlags_AlwaysClamp);
-    // Typed arithmetic can wrap an unsigned result.
-    value = std::clamp(value, min, max);
+    drag_whole_number("##" + std::string(name), value, min, max, 0.25f, suffix);
     outline_hovered_item(ui);
     report_last(ui, name);
 }

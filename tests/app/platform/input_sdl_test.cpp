@@ -295,3 +295,83 @@ TEST(SdlInput, APointerButtonsChangeHasAFrameOfItsOwnWithThePointerWhereItHappen
 
 }  // namespace
 }  // namespace vorlatine
+
+namespace vorlatine {
+namespace {
+
+// Each frame's key events as words: "press:KEY", "repeat:KEY", "release:KEY", "paste:TEXT", "text:TEXT"; "" for a
+// frame without events, which lets a key pressed and let go in the frame before show as up.
+std::vector<std::string> key_frames(const std::vector<SDL_Event>& events) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (SDL_Event event : events) EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    SdlInput input([] { return std::string("clip"); });
+    std::vector<std::string> frames;
+    for (int frame = 0; frame < 20; ++frame) {
+        const bool complete = input.take_queued_events();
+        std::string words;
+        for (const InputEvent& event : input.take_events()) {
+            if (const auto* text = std::get_if<TextEvent>(&event)) {
+                words += "text:" + text->text + " ";
+            } else {
+                for (const std::string& word : words_of({event})) words += word + " ";
+            }
+        }
+        static_cast<void>(input.take_input_arrived());
+        if (!complete && words.empty()) break;
+        frames.push_back(words);
+        if (!complete) break;
+    }
+    return frames;
+}
+
+SDL_Event text_event(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+    return event;
+}
+
+// Keys pressed faster than frames are drawn, as they wait in SDL's queue after a slow frame or come from a quick
+// hand: the GUI toolkit counts a key once a frame and takes a frame's text before its keys, so each press that
+// follows a key or text event, and each text that follows a text, has a frame of its own.
+TEST(SdlInput, AKeyPressOrTextAfterAnotherStartsTheNextFrame) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    struct EventsQuit {
+        ~EventsQuit() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+    } events_quit;
+    const std::string backspace = key_word("press:", Key::Backspace) + " " + key_word("release:", Key::Backspace) + " ";
+    const struct {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"three Backspaces",
+         {key_event(SDLK_BACKSPACE, true), key_event(SDLK_BACKSPACE, false), key_event(SDLK_BACKSPACE, true),
+          key_event(SDLK_BACKSPACE, false), key_event(SDLK_BACKSPACE, true), key_event(SDLK_BACKSPACE, false)},
+         {backspace, "", backspace, "", backspace}},
+        {"repeats",
+         {key_event(SDLK_LEFT, true), key_event(SDLK_LEFT, true, KMOD_NONE, true),
+          key_event(SDLK_LEFT, true, KMOD_NONE, true), key_event(SDLK_LEFT, false)},
+         {key_word("press:", Key::ArrowLeft) + " ", "", key_word("repeat:", Key::ArrowLeft) + " ", "",
+          key_word("repeat:", Key::ArrowLeft) + " " + key_word("release:", Key::ArrowLeft) + " "}},
+        {"two keys with their text",
+         {key_event(SDLK_x, true), text_event("x"), key_event(SDLK_x, false), key_event(SDLK_BACKSPACE, true),
+          key_event(SDLK_BACKSPACE, false)},
+         {key_word("press:", Key::X) + " text:x " + key_word("release:", Key::X) + " ", backspace}},
+        {"a release and a press of the key held before",
+         {key_event(SDLK_DELETE, false), key_event(SDLK_DELETE, true)},
+         {key_word("release:", Key::Delete) + " ", key_word("press:", Key::Delete) + " "}},
+        {"texts without key presses and a Backspace after them",
+         {text_event("\U0001F600"), text_event("a"), key_event(SDLK_BACKSPACE, true), key_event(SDLK_BACKSPACE, false)},
+         {"text:\U0001F600 ", "text:a ", backspace}},
+        {"two pastes",
+         {key_event(SDLK_LCTRL, true, KMOD_LCTRL), key_event(SDLK_v, true, KMOD_LCTRL),
+          key_event(SDLK_v, false, KMOD_LCTRL), key_event(SDLK_v, true, KMOD_LCTRL),
+          key_event(SDLK_v, false, KMOD_LCTRL), key_event(SDLK_LCTRL, false)},
+         {"paste:clip ", "", "paste:clip "}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(key_frames(c.events), c.expected) << c.name;
+}
+
+}  // namespace
+}  // namespace vorlatine

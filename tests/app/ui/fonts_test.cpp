@@ -47,6 +47,21 @@ TEST(InterfaceFonts, EveryFaceHoldsTheCharactersTheInterfaceWrites) {
     }
 }
 
+// Names of layers and fonts are the user's own: in Latin, Greek or Cyrillic they show as written, not as '?'.
+TEST(InterfaceFonts, EveryFaceHoldsLatinGreekAndCyrillic) {
+    HeadlessGui gui;
+    const InterfaceFonts& fonts = gui.fonts();
+    const ImWchar wanted[] = {
+        0x0100 /* Ā */, 0x017F /* ſ */, 0x0219 /* ș */, 0x0391 /* Α */, 0x03A9 /* Ω */,
+        0x03B1 /* α */, 0x03C9 /* ω */, 0x0401 /* Ё */, 0x0416 /* Ж */, 0x044F /* я */,
+        0x0490 /* Ґ */, 0x04E9 /* ө */, 0x1EA0 /* Ạ */, 0x1F00 /* ἀ */, 0x1FF6 /* ῶ */,
+    };
+    for (ImFont* font : {fonts.body, fonts.small, fonts.heading, fonts.monospace}) {
+        ASSERT_NE(font, nullptr);
+        for (const ImWchar c : wanted) EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+    }
+}
+
 TEST(InterfaceFonts, TheArrowTrianglesAreDrawnIntoTheAtlas) {
     HeadlessGui gui;
     const ImFontGlyph* left = gui.fonts().body->FindGlyphNoFallback(0x23F4);

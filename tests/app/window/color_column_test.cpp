@@ -372,3 +372,43 @@ TEST_F(ColorColumn, AddColorWithAColourPresentSelectsItAndKeepsTheLength) {
 
 }  // namespace
 }  // namespace vorlatine
+
+namespace vorlatine {
+namespace {
+
+// A window so short that the column scrolls to show an edit's section: ending the edit must not move the palette
+// under the pointer between the two clicks of a double click.
+TEST(ColorColumnInAShortWindow, ASwatchDoubleClickedDuringAnEditIsTheOneEdited) {
+    testing::MainWindow window;
+    window.gui.state().window.inner_height = 600;
+    window.frame();
+    const auto center_of = [&](std::string_view label) {
+        const ProbedWidget* widget = window.gui.probe().find(label);
+        EXPECT_NE(widget, nullptr) << label;
+        return widget != nullptr ? widget->rect.center() : Vec2{};
+    };
+    const auto double_click_at = [&](Vec2 at) {
+        window.frame({PointerMoved{at.x, at.y}});
+        for (int i = 0; i < 2; ++i) {
+            window.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, {}}});
+            window.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, false, {}}});
+        }
+        for (int i = 0; i < 3; ++i) window.frame();
+    };
+    const Vec2 first = center_of("Color 60");
+    double_click_at(first);
+    ASSERT_TRUE(window.session().palette_edit.has_value());
+    ASSERT_EQ(window.session().palette_edit->index, 60u);
+    ASSERT_LT(center_of("Color 60").y, first.y) << "the column did not scroll to the edit's section";
+
+    // The last swatch in view: the rows above the scrolled column's top are not built.
+    std::size_t second = 63;
+    while (second > 0 && window.gui.probe().find(fmt::format("Color {}", second)) == nullptr) --second;
+    ASSERT_NE(second, 60u);
+    double_click_at(center_of(fmt::format("Color {}", second)));
+    ASSERT_TRUE(window.session().palette_edit.has_value());
+    EXPECT_EQ(window.session().palette_edit->index, second);
+}
+
+}  // namespace
+}  // namespace vorlatine

@@ -1,0 +1,28 @@
+#pragma once
+// A text on the clipboard of a test's X server, as another program that copied it holds it: a connection of
+// its own owns the CLIPBOARD selection and hands the text out as UTF-8 until the object ends.
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace vorlatine::testing {
+
+class XClipboardText {
+public:
+    // Fails the test when the server cannot be reached or the selection cannot be owned.
+    XClipboardText(const std::string& display, std::string text);
+    XClipboardText(const XClipboardText&) = delete;
+    XClipboardText& operator=(const XClipboardText&) = delete;
+    ~XClipboardText();
+
+private:
+    void serve();
+
+    std::string text_;
+    void* display_ = nullptr;
+    unsigned long window_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread server_;
+};
+
+}  // namespace vorlatine::testing
