@@ -10,9 +10,7 @@ namespace vorlatine {
 
 namespace {
 
-// A string rather than a view: GCC 12 at -O3 takes the copy of a constant text this long into the item for a write
-// past the item (a false -Warray-bounds).
-const std::string erase_warning = "Color alone erases nothing: turn on Glyph or Background";
+inline constexpr std::string_view erase_warning = "Color alone erases nothing: turn on Glyph or Background";
 
 }  // namespace
 
@@ -65,7 +63,7 @@ std::vector<StatusItem> status_items(const Session& session, const std::optional
         items.push_back({fmt::format("Cropped \u00b7 {} restores", shortcut_text(undo, apple))});
     }
     if (hovered) items.push_back({fmt::format("{}, {}", hovered->column, hovered->row)});
-    if (warning) items.push_back({erase_warning});
+    if (warning) items.push_back({std::string(erase_warning)});
     if (message) items.push_back({std::string(*message), true});
     return items;
 }
