@@ -117,12 +117,11 @@ struct ThemedFontsWindow : FramesOfHeight<height> {
     void check_only_the_body_scrolls() {
         for (const char* name : {"One", "Two", "Three", "Four", "Five", "Six"})
             this->window.library.push_back({name, std::string("/nowhere/") + name + ".vorlafont"});
-        auto bytes = read_whole_file(testing::dejavu_sans_mono);
-        ASSERT_TRUE(bytes);
+        std::vector<std::uint8_t> bytes = testing::packaged_font_bytes(testing::dejavu_sans_mono);
+        ASSERT_FALSE(bytes.empty());
         testing::ImmediateSpawner spawner;
-        this->window.set_conversion_source(
-            "DejaVuSansMono",
-            Shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>(bytes->begin(), bytes->end())), spawner);
+        this->window.set_conversion_source("DejaVuSansMono", Shared<std::vector<std::uint8_t>>(std::move(bytes)),
+                                           spawner);
         this->frames();
         ASSERT_FALSE(this->window.conversion);
         ASSERT_TRUE(this->window.candidate);
