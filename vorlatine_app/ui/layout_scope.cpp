@@ -33,19 +33,7 @@ ItemSpacing::~ItemSpacing() { ImGui::PopStyleVar(); }
 void scroll_area(std::string_view id, const std::function<void()>& body) {
     const std::string name(id);
     // Scrolled by the wheel and by scroll_into_view; a bar would take width from a narrow panel.
-    if (ImGui::BeginChild(name.c_str(), ImVec2(0, 0), false, ImGuiWindowFlags_NoScrollbar)) {
-        body();
-        ImGuiWindow* window = ImGui::GetCurrentWindow();
-        // Content that became shorter would pull a scrolled area back and move what is under the pointer, so
-        // that the second click of a double click lands elsewhere: it keeps its height until the pointer leaves.
-        float& held = *ImGui::GetStateStorage()->GetFloatRef(ImGui::GetID("##held-height"), 0.0f);
-        const float height = window->DC.CursorMaxPos.y - window->DC.CursorStartPos.y;
-        if (window->Rect().Contains(ImGui::GetIO().MousePos) && held > height) {
-            window->DC.CursorMaxPos.y = window->DC.CursorStartPos.y + held;
-        } else {
-            held = height;
-        }
-    }
+    if (ImGui::BeginChild(name.c_str(), ImVec2(0, 0), false, ImGuiWindowFlags_NoScrollbar)) body();
     ImGui::EndChild();
 }
 
