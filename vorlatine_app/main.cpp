@@ -1,13 +1,12 @@
 // The program's entry: the crash-test variables, the preferences, the file
 // named on the command line, the window, and the failure report of a run that
-// did not end normally or ended by a fatal signal.
+// did not end normally.
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "vorlatine_app/failure.hpp"
-#include "vorlatine_app/failure_signals.hpp"
 #include "vorlatine_app/files/application_folder.hpp"
 #include "vorlatine_app/platform/desktop.hpp"
 #include "vorlatine_app/platform/display_x11.hpp"
@@ -40,7 +39,6 @@ int main(int argc, char** argv) {
     const auto editor_created = std::make_shared<bool>(false);
     display_lost_report_path = report_path;
     display_lost_editor_created = editor_created;
-    install_fatal_signal_report(report_path, editor_created);
     set_display_lost_handler(report_lost_display);
     auto preferences_file = preferences_path();
     Preferences preferences = preferences_file ? load_preferences(*preferences_file) : Preferences{};

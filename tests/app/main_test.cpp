@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <csignal>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -69,32 +67,6 @@ TEST_F(ProgramEntryTest, AReportThatCannotBeWrittenLeavesOneLineOnStandardError)
               1);
     EXPECT_FALSE(std::filesystem::exists(report));
     EXPECT_EQ(read_file(errors), "Vorlatine: cannot write " + report.string() + ": No such file or directory\n");
-}
-
-TEST_F(ProgramEntryTest, AFatalSignalEndsInTheReportThatVorlatineStopped) {
-    // A fault inside a library (Dear ImGui's text drawing) or an assertion that aborts (Dear ImGui's) comes as a
-    // signal: the report tells it as a FatalError would.
-    struct Case {
-        int signal;
-        const char* details;
-    };
-    const Case cases[] = {
-        {SIGSEGV, "fatal signal SIGSEGV (Segmentation fault)"},
-        {SIGABRT, "fatal signal SIGABRT (Aborted)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.details);
-        const auto report = folder_ / "report.txt";
-        ProgramProcess program(VORLATINE_PROGRAM, {"VORLATINE_TEST_REPORT=" + report.string()});
-        ASSERT_TRUE(program.started());
-        ASSERT_TRUE(x_.wait_for_window(program, untitled_title, window_deadline)) << describe_exit(program);
-        ASSERT_EQ(::kill(program.pid(), c.signal), 0);
-        const auto status = program.wait_for_exit(window_deadline);
-        ASSERT_TRUE(status && WIFEXITED(*status)) << "the program ended by the signal, without a report";
-        EXPECT_EQ(WEXITSTATUS(*status), 1);
-        EXPECT_EQ(read_file(report), "Vorlatine stopped\n\n" + stopped_message + c.details);
-        std::filesystem::remove(report);
-    }
 }
 
 TEST_F(ProgramEntryTest, OtherLetterCasesStartNormally) {
