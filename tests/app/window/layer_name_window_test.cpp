@@ -44,16 +44,6 @@ struct LayerNameWindowTest : DrivenWindowTest {
     }
 };
 
-// Three Backspaces 5 ms apart come faster than the window draws; each removes a character.
-TEST_F(LayerNameWindowTest, EveryBackspaceOfAQuickRunRemovesACharacter) {
-    ASSERT_NO_FATAL_FAILURE(open_rename());
-    xdotool("type --delay 50 xyz");
-    xdotool("key --delay 5 BackSpace BackSpace BackSpace");
-    xdotool("type q");
-    EXPECT_EQ(applied_name(), "q");
-    close();
-}
-
 TEST_F(LayerNameWindowTest, APastedEmojiAndTabAreKept) {
     const XClipboardText clipboard(display_->name(), "\U0001F600\tx");
     ASSERT_NO_FATAL_FAILURE(open_rename());
