@@ -1,5 +1,5 @@
 // Layer names given to the real program's rename field through its own X server, checked in the saved file:
-// each key press counts however quickly the presses come, and every character typed or pasted is kept.
+// every character typed or pasted is kept.
 #include <gtest/gtest.h>
 
 #include <string>
