@@ -1,5 +1,6 @@
 #pragma once
 // An editor whose file dialogs are scripted, and small helpers around it.
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -16,8 +17,12 @@ struct ScriptedEditor {
     ScriptedEditor() : ScriptedEditor(std::make_unique<FakeFileDialogs>()) {}
 
 private:
+    // A project opens in its first step however slow the build or the machine is (a sanitizer's, a loaded one);
+    // the tests of the steps give their own step time.
     explicit ScriptedEditor(std::unique_ptr<FakeFileDialogs> fake)
-        : dialogs(fake.get()), editor(Editor::create(std::move(fake))) {}
+        : dialogs(fake.get()), editor(Editor::create(std::move(fake))) {
+        editor.project_step_time = std::chrono::hours(1);
+    }
 };
 
 template <class T>
