@@ -17,6 +17,16 @@ struct GuiContext {
     ImGuiContext* context;
 };
 
+// Rasterises the atlas the fonts added so far ask for, as the first frame does.
+void build_atlas(ImGuiIO& io, benchmark::State& state) {
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    benchmark::DoNotOptimize(pixels);
+    state.counters["atlas_side"] = static_cast<double>(height);
+}
+
 void BM_InterfaceFonts(benchmark::State& state) {
     GuiContext gui;
     ImGuiIO& io = ImGui::GetIO();
@@ -26,12 +36,7 @@ void BM_InterfaceFonts(benchmark::State& state) {
             state.SkipWithError(fonts.error().c_str());
             return;
         }
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-        benchmark::DoNotOptimize(pixels);
-        state.counters["atlas_side"] = static_cast<double>(height);
+        build_atlas(io, state);
     }
 }
 BENCHMARK(BM_InterfaceFonts)->Unit(benchmark::kMillisecond);
@@ -49,12 +54,7 @@ void BM_Latin1Fonts(benchmark::State& state) {
         for (const float size : {body_text_size, small_text_size, heading_text_size})
             io.Fonts->AddFontFromFileTTF(files.proportional.c_str(), size, &config, latin1);
         io.Fonts->AddFontFromFileTTF(files.monospace.c_str(), monospace_text_size, &config, latin1);
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-        benchmark::DoNotOptimize(pixels);
-        state.counters["atlas_side"] = static_cast<double>(height);
+        build_atlas(io, state);
     }
 }
 BENCHMARK(BM_Latin1Fonts)->Unit(benchmark::kMillisecond);
