@@ -8,13 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "vorlatine_core/ceil_div.hpp"
 #include "vorlatine_render/cell_paint.hpp"
 
 namespace vorlatine {
 
 namespace {
-
-std::uint64_t ceil_div(std::uint64_t a, std::uint64_t b) { return a / b + (a % b != 0); }
 
 // Where blocks never straddle cells (d divides both cell sides) every cell of a glyph has the same lit count in
 // each of its blocks: the counts of its (width / d) x (height / d) blocks, in rows.

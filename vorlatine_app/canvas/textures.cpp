@@ -4,15 +4,13 @@
 #include <bit>
 #include <tuple>
 
+#include "vorlatine_core/ceil_div.hpp"
+
 namespace vorlatine {
 
 namespace {
 
 CellShape shape_of(bool square) { return square ? CellShape::Square : CellShape::Native; }
-
-std::uint32_t ceil_div(std::uint32_t value, std::uint32_t divisor) {
-    return static_cast<std::uint32_t>((std::uint64_t{value} + divisor - 1) / divisor);
-}
 
 // The part of a rectangle inside the canvas; none when nothing is left.
 std::optional<CellRect> clip_to_canvas(const CellRect& rect, std::uint32_t columns, std::uint32_t rows) {
@@ -69,7 +67,8 @@ std::pair<std::uint32_t, std::uint32_t> full_image_size(const Document& document
 std::uint32_t reduction_factor(std::uint32_t width, std::uint32_t height, std::uint32_t max_side) {
     const std::uint32_t side = std::max(max_side, 1u);
     for (std::uint32_t factor = 1;; ++factor) {
-        const std::uint32_t w = ceil_div(width, factor), h = ceil_div(height, factor);
+        const auto w = static_cast<std::uint32_t>(ceil_div(width, factor));
+        const auto h = static_cast<std::uint32_t>(ceil_div(height, factor));
         if (w <= side && h <= side && std::uint64_t{w} * h <= max_canvas_texture_pixels) return factor;
     }
 }

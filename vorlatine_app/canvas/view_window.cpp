@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vorlatine_core/ceil_div.hpp"
+
 namespace vorlatine {
 
 namespace {
-
-std::uint64_t ceil_div(std::uint64_t a, std::uint64_t b) { return a / b + (a % b != 0); }
 
 // The picture's size in texels at a reduction.
 std::pair<std::uint32_t, std::uint32_t> texel_bounds(const PictureGeometry& picture, std::uint32_t reduction) {
