@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "vorlatine_core/ceil_div.hpp"
 #include "vorlatine_render/cell_paint.hpp"
 
 namespace vorlatine {
 
 namespace {
-
-std::uint64_t ceil_div(std::uint64_t a, std::uint64_t b) { return a / b + (a % b != 0); }
 
 // One cell's contribution to a block: its glyph bitmap (null when it has no
 // glyph that counts), its glyph colour and its background, 0 where it has none.
@@ -22,7 +21,7 @@ struct SampledCell {
 // The part of one pixel row of a block that lies in one cell: the cell's
 // column (from the first sampled column) and the bitmap columns of the span
 // that lie on the glyph, [glyph_from, glyph_to), empty when none do.
-struct Span {
+struct RowSpan {
     std::uint32_t column = 0;
     std::uint32_t glyph_from = 0;
     std::uint32_t glyph_to = 0;
@@ -112,7 +111,7 @@ std::expected<ReducedImage, RenderError> render_reduced(const Document& document
 
     // The spans of each output column's blocks, the same in every output row:
     // worked out once, so the pixel loop divides nothing.
-    std::vector<Span> spans;
+    std::vector<RowSpan> spans;
     std::vector<std::uint32_t> first_span;
     first_span.reserve(out_width + 1);
     for (std::uint64_t ox = x0; ox < x1; ++ox) {
@@ -160,7 +159,7 @@ std::expected<ReducedImage, RenderError> render_reduced(const Document& document
             const RgbaPixel* background = nullptr;
             for (const BlockRow& block_row : block_rows) {
                 for (std::uint32_t k = first_span[i]; k < first_span[i + 1] && !color; ++k) {
-                    const Span& span = spans[k];
+                    const RowSpan& span = spans[k];
                     const SampledCell& cell = (*block_row.cells)[span.column];
                     if (cell.glyph && block_row.on_glyph) {
                         const std::uint8_t* bits = cell.glyph + block_row.bitmap_row;
