@@ -26,8 +26,6 @@ constexpr float writes_spacing = 3.0f;
 constexpr float writes_height = 24.0f;
 constexpr Vec2 target_spacing{6, 4};
 
-Color32 opaque(Rgb c) { return Color32::rgb(c.r, c.g, c.b); }
-
 void pointing_hand_while_hovered(UiContext& ui, const Response& response) {
     if (response.hovered) ui.set_pointer_shape(PointerShape::PointingHand);
 }

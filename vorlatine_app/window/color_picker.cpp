@@ -21,8 +21,6 @@ float finite_or_zero(float x) { return std::isfinite(x) ? x : 0.0f; }
 
 std::uint8_t to_byte(float c) { return static_cast<std::uint8_t>(std::clamp(std::lround(c * 255.0f), 0L, 255L)); }
 
-Color32 opaque(Rgb c) { return Color32::rgb(c.r, c.g, c.b); }
-
 // A picker part: where it lies and, while it is pressed or dragged, the pointer's place across its width and
 // height, each 0..1. An area without size takes no press.
 struct PickerPart {

@@ -20,6 +20,9 @@ struct Hsv {
     bool operator==(const Hsv&) const = default;
 };
 
+// A palette colour as the swatches and the picker paint it.
+inline Color32 opaque(Rgb c) { return Color32::rgb(c.r, c.g, c.b); }
+
 inline constexpr float saturation_value_height = 120.0f;
 inline constexpr float hue_strip_height = 14.0f;
 
