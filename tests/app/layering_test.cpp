@@ -132,7 +132,7 @@ std::vector<std::string> folder_loop(const std::map<std::string, std::set<std::s
     return found;
 }
 
-class Layering : public testing::Test {
+class Layering : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { tree_ = new SourceTree(read_tree(app_root())); }
     static void TearDownTestSuite() {

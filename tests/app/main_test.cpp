@@ -13,7 +13,6 @@
 namespace vorlatine::testing {
 namespace {
 
-const std::string untitled_title = "Untitled \u2014 Vorlatine";
 const std::string stopped_message =
     "Vorlatine stopped because of an internal error.\nIf your drawing had unsaved changes, Vorlatine will offer to "
     "recover them the next time it starts (the last few seconds may be missing).\n\nDetails: ";

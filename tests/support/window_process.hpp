@@ -24,6 +24,9 @@ namespace vorlatine::testing {
 // Long enough for a sanitizer build on a busy machine; the tests never wait longer than needed.
 inline constexpr auto window_deadline = std::chrono::seconds(60);
 
+// The title of the window of a new, unsaved document.
+inline const std::string untitled_title = "Untitled \u2014 Vorlatine";
+
 // How to start the program beyond its environment.
 struct ProgramLaunch {
     // After the program's name.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "app/canvas/canvas_geometry.hpp"
 #include "vorlatine_app/editor/document.hpp"
 #include "vorlatine_app/ui/headless.hpp"
 #include "vorlatine_app/ui/hit_area.hpp"
@@ -13,8 +14,10 @@
 namespace vorlatine {
 namespace {
 
-// A 10 x 5 canvas drawn at (100, 100) with 8 x 16 point cells.
-const Rect image{{100, 100}, {180, 180}};
+using testing::everywhere;
+using testing::small_canvas_cell;
+using testing::small_canvas_image;
+
 const Rect area{{0, 0}, {600, 400}};
 
 EditorDocument document_of(std::uint32_t columns = 10, std::uint32_t rows = 5) {
@@ -35,11 +38,13 @@ KeyEvent escape(bool repeat = false) {
 
 // A drag of `handle` from the handle's centre by (dx, dy) points, released in a second frame.
 EditorDocument drag(ResizeHandle handle, float dx, float dy, EditorDocument document = document_of()) {
-    const Vec2 start = handle_centre(handle, image);
+    const Vec2 start = handle_centre(handle, small_canvas_image);
     document.canvas_view.border_drag = BorderDrag{{start.x, start.y}, handle, false};
     FrameContext repaint(FrameInput{});
-    apply_border_drag(document.canvas_target(), pointer_at({start.x + dx, start.y + dy}), image, false, repaint);
-    apply_border_drag(document.canvas_target(), pointer_at({start.x + dx, start.y + dy}), image, true, repaint);
+    apply_border_drag(document.canvas_target(), pointer_at({start.x + dx, start.y + dy}), small_canvas_image, false,
+                      repaint);
+    apply_border_drag(document.canvas_target(), pointer_at({start.x + dx, start.y + dy}), small_canvas_image, true,
+                      repaint);
     return document;
 }
 
@@ -66,24 +71,25 @@ TEST(BorderDrag, WholeCellsOfTheDragDistanceRoundedHalvesAway) {
         {ResizeHandle::TopLeft, 1e30f, 1e30f, 1, 1},
     };
     for (const Case& c : cases) {
-        const Vec2 start = handle_centre(c.handle, image);
+        const Vec2 start = handle_centre(c.handle, small_canvas_image);
         const BorderDrag drag{{start.x, start.y}, c.handle, false};
-        EXPECT_EQ(border_drag_size(drag, image, 10, 5, Vec2{start.x + c.dx, start.y + c.dy}, std::nullopt),
+        EXPECT_EQ(border_drag_size(drag, small_canvas_image, 10, 5, Vec2{start.x + c.dx, start.y + c.dy}, std::nullopt),
                   (std::pair{c.columns, c.rows}))
             << handle_info(c.handle).id_text << " " << c.dx << "," << c.dy;
     }
     const BorderDrag drag{{0, 0}, ResizeHandle::Right, false};
-    EXPECT_EQ(border_drag_size(drag, image, 10, 5, std::nullopt, std::nullopt), (std::pair{10u, 5u}));
-    EXPECT_EQ(border_drag_size(drag, image, 10, 5, std::nullopt, ResizePreview{14, 6, 0, 0, false}),
+    EXPECT_EQ(border_drag_size(drag, small_canvas_image, 10, 5, std::nullopt, std::nullopt), (std::pair{10u, 5u}));
+    EXPECT_EQ(border_drag_size(drag, small_canvas_image, 10, 5, std::nullopt, ResizePreview{14, 6, 0, 0, false}),
               (std::pair{14u, 6u}));
 }
 
 TEST(BorderDrag, ARunningDragShowsThePendingSizeWithTheHandlesAnchors) {
     EditorDocument document = document_of();
-    const Vec2 start = handle_centre(ResizeHandle::TopLeft, image);
+    const Vec2 start = handle_centre(ResizeHandle::TopLeft, small_canvas_image);
     document.canvas_view.border_drag = BorderDrag{{start.x, start.y}, ResizeHandle::TopLeft, false};
     FrameContext repaint(FrameInput{});
-    apply_border_drag(document.canvas_target(), pointer_at({start.x - 8, start.y - 16}), image, false, repaint);
+    apply_border_drag(document.canvas_target(), pointer_at({start.x - 8, start.y - 16}), small_canvas_image, false,
+                      repaint);
     EXPECT_EQ(document.canvas_view.resize_preview, (ResizePreview{11, 6, 2, 2, false}));
     EXPECT_TRUE(document.canvas_view.border_drag.has_value());
     EXPECT_EQ(document.session.document.width, 10u);
@@ -119,10 +125,10 @@ TEST(BorderDrag, TheReleaseIsOneResizeThatKeepsTheFarSide) {
 TEST(BorderDrag, AReleaseWithoutAChangeRecordsNothingAndRepaintsNothing) {
     EditorDocument document = document_of();
     const std::uint64_t revision = document.session.history.revision;
-    const Vec2 start = handle_centre(ResizeHandle::Right, image);
+    const Vec2 start = handle_centre(ResizeHandle::Right, small_canvas_image);
     document.canvas_view.border_drag = BorderDrag{{start.x, start.y}, ResizeHandle::Right, false};
     FrameContext frame(FrameInput{});
-    apply_border_drag(document.canvas_target(), pointer_at({start.x + 3.2f, start.y}), image, true, frame);
+    apply_border_drag(document.canvas_target(), pointer_at({start.x + 3.2f, start.y}), small_canvas_image, true, frame);
     EXPECT_EQ(document.session.history.revision, revision);
     EXPECT_EQ(document.session.document.width, 10u);
     EXPECT_FALSE(frame.requests().repaint_after.has_value());
@@ -131,7 +137,8 @@ TEST(BorderDrag, AReleaseWithoutAChangeRecordsNothingAndRepaintsNothing) {
     EditorDocument resized = document_of();
     resized.canvas_view.border_drag = BorderDrag{{start.x, start.y}, ResizeHandle::Right, false};
     FrameContext resized_frame(FrameInput{});
-    apply_border_drag(resized.canvas_target(), pointer_at({start.x + 20, start.y}), image, true, resized_frame);
+    apply_border_drag(resized.canvas_target(), pointer_at({start.x + 20, start.y}), small_canvas_image, true,
+                      resized_frame);
     EXPECT_EQ(resized.session.document.width, 13u);
     EXPECT_EQ(resized_frame.requests().repaint_after, 0.0);
 }
@@ -139,28 +146,31 @@ TEST(BorderDrag, AReleaseWithoutAChangeRecordsNothingAndRepaintsNothing) {
 TEST(BorderDrag, EscapeCancelsAndTheReleaseThenChangesNothing) {
     for (const bool repeat : {false, true}) {
         EditorDocument document = document_of();
-        const Vec2 start = handle_centre(ResizeHandle::Right, image);
+        const Vec2 start = handle_centre(ResizeHandle::Right, small_canvas_image);
         document.canvas_view.border_drag = BorderDrag{{start.x, start.y}, ResizeHandle::Right, false};
         FrameContext repaint(FrameInput{});
-        apply_border_drag(document.canvas_target(), pointer_at({start.x + 40, start.y}), image, false, repaint);
-        ASSERT_TRUE(document.canvas_view.resize_preview.has_value());
-        apply_border_drag(document.canvas_target(), pointer_at({start.x + 40, start.y}, {escape(repeat)}), image, false,
+        apply_border_drag(document.canvas_target(), pointer_at({start.x + 40, start.y}), small_canvas_image, false,
                           repaint);
+        ASSERT_TRUE(document.canvas_view.resize_preview.has_value());
+        apply_border_drag(document.canvas_target(), pointer_at({start.x + 40, start.y}, {escape(repeat)}),
+                          small_canvas_image, false, repaint);
         EXPECT_FALSE(document.canvas_view.resize_preview.has_value());
         EXPECT_TRUE(document.canvas_view.border_drag->cancelled);
         // Later frames stay cancelled.
-        apply_border_drag(document.canvas_target(), pointer_at({start.x + 48, start.y}), image, false, repaint);
+        apply_border_drag(document.canvas_target(), pointer_at({start.x + 48, start.y}), small_canvas_image, false,
+                          repaint);
         EXPECT_FALSE(document.canvas_view.resize_preview.has_value());
-        apply_border_drag(document.canvas_target(), pointer_at({start.x + 48, start.y}), image, true, repaint);
+        apply_border_drag(document.canvas_target(), pointer_at({start.x + 48, start.y}), small_canvas_image, true,
+                          repaint);
         EXPECT_EQ(document.session.document.width, 10u);
         EXPECT_FALSE(document.canvas_view.border_drag.has_value());
     }
 }
 
 TEST(ResizeHandles, HitRectanglesLieOutsideTheImageAndInsideTheArea) {
-    EXPECT_EQ(handle_hit_rect(ResizeHandle::Left, image, area), (Rect{{86, 100}, {96, 180}}));
-    EXPECT_EQ(handle_hit_rect(ResizeHandle::Bottom, image, area), (Rect{{100, 184}, {180, 194}}));
-    EXPECT_EQ(handle_hit_rect(ResizeHandle::TopRight, image, area), (Rect{{184, 86}, {194, 96}}));
+    EXPECT_EQ(handle_hit_rect(ResizeHandle::Left, small_canvas_image, area), (Rect{{86, 100}, {96, 180}}));
+    EXPECT_EQ(handle_hit_rect(ResizeHandle::Bottom, small_canvas_image, area), (Rect{{100, 184}, {180, 194}}));
+    EXPECT_EQ(handle_hit_rect(ResizeHandle::TopRight, small_canvas_image, area), (Rect{{184, 86}, {194, 96}}));
     // The image at the area's left edge: the left strip has nothing inside, the corners' centres lie out,
     // and the top strip is cut to the area.
     const Rect at_edge{{3, 100}, {83, 180}};
@@ -174,10 +184,10 @@ TEST(ResizeHandles, HitRectanglesLieOutsideTheImageAndInsideTheArea) {
 }
 
 TEST(ResizeHandles, ThePointerIsOverTheLastHandleThatHoldsIt) {
-    EXPECT_EQ(handle_under({91, 140}, image, area), ResizeHandle::Left);
-    EXPECT_EQ(handle_under({140, 190}, image, area), ResizeHandle::Bottom);
-    EXPECT_EQ(handle_under({140, 140}, image, area), std::nullopt);
-    EXPECT_EQ(handle_under({97, 140}, image, area), std::nullopt);
+    EXPECT_EQ(handle_under({91, 140}, small_canvas_image, area), ResizeHandle::Left);
+    EXPECT_EQ(handle_under({140, 190}, small_canvas_image, area), ResizeHandle::Bottom);
+    EXPECT_EQ(handle_under({140, 140}, small_canvas_image, area), std::nullopt);
+    EXPECT_EQ(handle_under({97, 140}, small_canvas_image, area), std::nullopt);
     // A tiny image: the bottom-right corner's square overlaps the right and bottom strips.
     const Rect tiny{{100, 100}, {101, 101}};
     EXPECT_EQ(handle_under({106, 106}, tiny, area), ResizeHandle::BottomRight);
@@ -208,7 +218,7 @@ PointerButtonEvent primary(bool pressed, Vec2 at) {
 struct HandleRun {
     HeadlessGui gui;
     EditorDocument document = document_of();
-    Rect shown = image;
+    Rect shown = small_canvas_image;
     std::optional<ResizeHandle> hovered;
     // A canvas widget under the handles, made first as the canvas frame makes it.
     bool with_canvas = false;
@@ -267,7 +277,7 @@ PaintedHandles paint_handles(const EditorDocument& document, const Rect& shown, 
 
 TEST(PaintResizeHandles, SquaresInsideTheAreaTheHoveredOneLitAndTheLabelOnlyDuringADrag) {
     EditorDocument document = document_of();
-    const PaintedHandles all = paint_handles(document, image, ResizeHandle::Top, Vec2{300, 300});
+    const PaintedHandles all = paint_handles(document, small_canvas_image, ResizeHandle::Top, Vec2{300, 300});
     EXPECT_GT(all.filled, 0u);
     EXPECT_GT(all.lit_vertices, 0u);
     // Seven plain outlines and one lit: the lit one has a seventh of the plain vertices.
@@ -280,16 +290,16 @@ TEST(PaintResizeHandles, SquaresInsideTheAreaTheHoveredOneLitAndTheLabelOnlyDuri
 
     document.canvas_view.border_drag = BorderDrag{{0, 0}, ResizeHandle::Right, false};
     document.canvas_view.resize_preview = ResizePreview{13, 5, 0, 0, false};
-    const PaintedHandles dragging = paint_handles(document, image, std::nullopt, Vec2{300, 300});
+    const PaintedHandles dragging = paint_handles(document, small_canvas_image, std::nullopt, Vec2{300, 300});
     EXPECT_EQ(dragging.plain_vertices, 7 * dragging.lit_vertices);
     EXPECT_GT(dragging.label_vertices, 0u);
     // No pointer, no label.
-    EXPECT_EQ(paint_handles(document, image, std::nullopt, std::nullopt).label_vertices, 0u);
+    EXPECT_EQ(paint_handles(document, small_canvas_image, std::nullopt, std::nullopt).label_vertices, 0u);
 }
 
 TEST(HandleBorderResize, APrimaryDragOnAHandleResizesOnRelease) {
     HandleRun run;
-    const Vec2 start = handle_centre(ResizeHandle::Right, image);
+    const Vec2 start = handle_centre(ResizeHandle::Right, small_canvas_image);
     const FrameRequests hover = run.frame({PointerMoved{start.x, start.y}});
     EXPECT_EQ(run.hovered, ResizeHandle::Right);
     EXPECT_EQ(hover.pointer_shape, PointerShape::ResizeHorizontal);
@@ -309,7 +319,7 @@ TEST(HandleBorderResize, APrimaryDragOnAHandleResizesOnRelease) {
 TEST(HandleBorderResize, TheHandlesTakeThePointerFromACanvasWidgetThatAllowsOverlap) {
     HandleRun run;
     run.with_canvas = true;
-    const Vec2 start = handle_centre(ResizeHandle::Left, image);
+    const Vec2 start = handle_centre(ResizeHandle::Left, small_canvas_image);
     run.frame({PointerMoved{start.x, start.y}});
     run.frame({});
     EXPECT_EQ(run.hovered, ResizeHandle::Left);
@@ -327,7 +337,7 @@ TEST(HandleBorderResize, TheHandlesTakeThePointerFromACanvasWidgetThatAllowsOver
 
 TEST(HandleBorderResize, ALostReleaseEndsTheDragUnchanged) {
     HandleRun run;
-    const Vec2 start = handle_centre(ResizeHandle::Right, image);
+    const Vec2 start = handle_centre(ResizeHandle::Right, small_canvas_image);
     run.frame({PointerMoved{start.x, start.y}});
     run.frame({primary(true, start)});
     run.frame({PointerMoved{start.x + 40, start.y}});
@@ -343,7 +353,7 @@ TEST(HandleBorderResize, ALostReleaseEndsTheDragUnchanged) {
 
 TEST(HandleBorderResize, OnlyThePrimaryButtonStartsADrag) {
     HandleRun run;
-    const Vec2 start = handle_centre(ResizeHandle::Bottom, image);
+    const Vec2 start = handle_centre(ResizeHandle::Bottom, small_canvas_image);
     run.frame({PointerMoved{start.x, start.y}});
     run.frame({PointerButtonEvent{
         .x = start.x, .y = start.y, .button = MouseButton::Secondary, .pressed = true, .modifiers = {}}});

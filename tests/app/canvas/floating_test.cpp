@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/canvas/canvas_geometry.hpp"
 #include "vorlatine_io/builtin.hpp"
 
 namespace vorlatine {
 namespace {
 
-// A 10 x 5 canvas with 8 x 16 point cells.
-const Rect image{{100, 100}, {180, 180}};
-const Vec2 cell{8, 16};
-const Rect everywhere{{-1e6f, -1e6f}, {1e6f, 1e6f}};
+using testing::everywhere;
+using testing::small_canvas_cell;
+using testing::small_canvas_image;
 
 Session pasted_at(std::int32_t x, std::int32_t y) {
     Session session = Session::create(*Document::create(10, 5, builtin_fonts().front().font));
@@ -26,7 +26,7 @@ Session pasted_at(std::int32_t x, std::int32_t y) {
 TEST(FloatingCells, OnlyTheCellsOnTheCanvasAndOnScreen) {
     const Session session = pasted_at(8, 4);
     ASSERT_TRUE(session.floating.has_value());
-    const FloatingCells floating = floating_cells(session, image, cell, everywhere);
+    const FloatingCells floating = floating_cells(session, small_canvas_image, small_canvas_cell, everywhere);
     std::vector<std::pair<std::int32_t, std::int32_t>> at;
     for (const FloatingCell& shown : floating.cells) at.emplace_back(shown.x, shown.y);
     EXPECT_EQ(at, (std::vector<std::pair<std::int32_t, std::int32_t>>{{8, 4}, {9, 4}}));
@@ -41,16 +41,17 @@ TEST(FloatingCells, OnlyTheCellsOnTheCanvasAndOnScreen) {
     EXPECT_EQ(session.selection_outline(), (SelectionOutline{8, 4, 3, 2}));
 
     // A clip that leaves out column 9.
-    const FloatingCells cut = floating_cells(session, image, cell, Rect{{0, 0}, {171.5f, 400}});
+    const FloatingCells cut =
+        floating_cells(session, small_canvas_image, small_canvas_cell, Rect{{0, 0}, {171.5f, 400}});
     ASSERT_EQ(cut.cells.size(), 1u);
     EXPECT_EQ(cut.cells[0].x, 8);
 }
 
 TEST(FloatingCells, NothingWithoutAFloatingSelectionOrOffScreen) {
     Session session = Session::create(*Document::create(10, 5, builtin_fonts().front().font));
-    EXPECT_TRUE(floating_cells(session, image, cell, everywhere).cells.empty());
+    EXPECT_TRUE(floating_cells(session, small_canvas_image, small_canvas_cell, everywhere).cells.empty());
     const Session far = pasted_at(8, 4);
-    EXPECT_TRUE(floating_cells(far, image, cell, Rect{{0, 0}, {150, 150}}).cells.empty());
+    EXPECT_TRUE(floating_cells(far, small_canvas_image, small_canvas_cell, Rect{{0, 0}, {150, 150}}).cells.empty());
 }
 
 }  // namespace

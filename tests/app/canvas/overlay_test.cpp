@@ -2,6 +2,7 @@
 // checkerboard, the grid threshold, the pending resize's bands and dashes, the marks and the unavailable
 // message.
 #include "vorlatine_app/canvas/overlay.hpp"
+#include "app/canvas/canvas_geometry.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -18,6 +19,10 @@
 
 namespace vorlatine {
 namespace {
+
+using testing::everywhere;
+using testing::small_canvas_cell;
+using testing::small_canvas_image;
 
 struct Quad {
     float min_x, min_y, max_x, max_y;
@@ -116,19 +121,19 @@ TEST(PendingResize, TheShiftFollowsTheAnchors) {
     EXPECT_EQ(resize_shift({1024, 1024, 0, 0, false}, 10, 5), (std::pair<std::int64_t, std::int64_t>{0, 0}));
 }
 
-// A 10 x 5 canvas with 8 x 16 point cells.
-const Rect image{{100, 100}, {180, 180}};
-const Vec2 cell{8, 16};
-
 TEST(PendingResize, AnOddCentredShrinkDimsOneMoreColumnOnTheLeft) {
-    const Painted painted([&](const Painter& p) { paint_pending_resize(p, image, cell, 10, 5, {7, 5, 1, 1, false}); });
+    const Painted painted([&](const Painter& p) {
+        paint_pending_resize(p, small_canvas_image, small_canvas_cell, 10, 5, {7, 5, 1, 1, false});
+    });
     const std::vector<Quad> dims = painted.quads(canvas_colors::dim);
     ASSERT_EQ(dims.size(), 2u);
     EXPECT_EQ(dims[0], (Quad{100, 100, 116, 180}));
     EXPECT_EQ(dims[1], (Quad{172, 100, 180, 180}));
 
     // Anchored at the end, a smaller canvas dims the left and the top.
-    const Painted end([&](const Painter& p) { paint_pending_resize(p, image, cell, 10, 5, {8, 4, 2, 2, false}); });
+    const Painted end([&](const Painter& p) {
+        paint_pending_resize(p, small_canvas_image, small_canvas_cell, 10, 5, {8, 4, 2, 2, false});
+    });
     const std::vector<Quad> bands = end.quads(canvas_colors::dim);
     ASSERT_EQ(bands.size(), 2u);
     EXPECT_EQ(bands[0], (Quad{100, 100, 180, 116}));
@@ -136,13 +141,15 @@ TEST(PendingResize, AnOddCentredShrinkDimsOneMoreColumnOnTheLeft) {
 }
 
 TEST(PendingResize, ALargerCanvasDimsNothingAndItsDashesRunInTheMargin) {
-    const Painted painted([&](const Painter& p) { paint_pending_resize(p, image, cell, 10, 5, {14, 7, 1, 1, false}); });
+    const Painted painted([&](const Painter& p) {
+        paint_pending_resize(p, small_canvas_image, small_canvas_cell, 10, 5, {14, 7, 1, 1, false});
+    });
     EXPECT_TRUE(painted.quads(canvas_colors::dim).empty());
     const std::vector<Quad> dashes = painted.quads(canvas_colors::accent);
     ASSERT_FALSE(dashes.empty());
     for (const Quad& q : dashes) {
-        const bool inside =
-            q.min_x > image.min.x && q.max_x < image.max.x && q.min_y > image.min.y && q.max_y < image.max.y;
+        const bool inside = q.min_x > small_canvas_image.min.x && q.max_x < small_canvas_image.max.x &&
+                            q.min_y > small_canvas_image.min.y && q.max_y < small_canvas_image.max.y;
         EXPECT_FALSE(inside);
     }
     // The outline spans (84, 84) to (196, 196): 2 columns and 1 row more on each side.
@@ -161,7 +168,8 @@ TEST(CanvasMarks, TextCursorPastTheLastColumnAndHoverInTheMarginAreDrawn) {
     session.text_cursor = TextCursor{10, 2, 0};
     CanvasView view;
     view.hovered_cell = HoveredCell{-1, 0};
-    const Painted painted([&](const Painter& p) { paint_canvas_marks(p, session, view, {}, image, cell); });
+    const Painted painted(
+        [&](const Painter& p) { paint_canvas_marks(p, session, view, {}, small_canvas_image, small_canvas_cell); });
     const std::vector<Quad> cursor = painted.quads(canvas_colors::accent);
     ASSERT_FALSE(cursor.empty());
     for (const Quad& q : cursor) EXPECT_GE(q.min_x, 180.0f);

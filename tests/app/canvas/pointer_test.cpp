@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/canvas/canvas_geometry.hpp"
 #include "vorlatine_io/builtin.hpp"
 
 namespace vorlatine {
 namespace {
+
+using testing::everywhere;
 
 // Records the calls and keeps a gesture open from a press until its release or a finish, as the Session does.
 class RecordingPort final : public SessionPort {
@@ -50,8 +53,8 @@ const CanvasWidgetState pressing{true, true, std::nullopt};
 const CanvasWidgetState away{false, false, std::nullopt};
 
 // The image at (100, 50) with 10 x 20 point cells.
-const Rect image{{100, 50}, {500, 450}};
-const Vec2 cell{10, 20};
+const Rect placed_image{{100, 50}, {500, 450}};
+const Vec2 placed_cell{10, 20};
 
 PointerButtonEvent button_event(MouseButton button, bool pressed, float x = 0, float y = 0) {
     return {.x = x, .y = y, .button = button, .pressed = pressed, .modifiers = {}};
@@ -70,23 +73,24 @@ TEST(PointerStep, APressAndReleaseInOneFrameIsOneClickAtOneCell) {
     RecordingPort port;
     const FrameInput input = frame_at({125, 95}, {button_event(MouseButton::Primary, true, 125, 95),
                                                   button_event(MouseButton::Primary, false, 125, 95)});
-    pointer_step(port, input, over, image, cell);
+    pointer_step(port, input, over, placed_image, placed_cell);
     EXPECT_EQ(port.calls, (std::vector<std::string>{"press left 2,2", "release left 2,2"}));
     EXPECT_FALSE(port.open);
 
     // Not over the canvas, the same events do nothing.
     port.calls.clear();
-    pointer_step(port, input, away, image, cell);
+    pointer_step(port, input, away, placed_image, placed_cell);
     EXPECT_TRUE(port.calls.empty());
 }
 
 TEST(PointerStep, AStrokeIsPressDragsAndRelease) {
     RecordingPort port;
     pointer_step(port, frame_at({95, 49}, {button_event(MouseButton::Primary, true, 95, 49)}, true),
-                 {true, true, Vec2{95, 49}}, image, cell);
+                 {true, true, Vec2{95, 49}}, placed_image, placed_cell);
     // The interaction position wins over the pointer's.
-    pointer_step(port, frame_at({300, 300}, {}, true), {false, false, Vec2{131, 71}}, image, cell);
-    pointer_step(port, frame_at({141, 71}, {button_event(MouseButton::Primary, false, 141, 71)}), over, image, cell);
+    pointer_step(port, frame_at({300, 300}, {}, true), {false, false, Vec2{131, 71}}, placed_image, placed_cell);
+    pointer_step(port, frame_at({141, 71}, {button_event(MouseButton::Primary, false, 141, 71)}), over, placed_image,
+                 placed_cell);
     EXPECT_EQ(port.calls, (std::vector<std::string>{"press left -1,-1", "drag 3,1", "drag 4,1", "release left 4,1"}));
 }
 
@@ -94,12 +98,12 @@ TEST(PointerStep, AStrokeIsPressDragsAndRelease) {
 // cell where the button went up and ends there.
 TEST(PointerStep, AReleaseInTheFrameOfTheLastMovementEndsWhereTheButtonWentUp) {
     RecordingPort port;
-    pointer_step(port, frame_at({125, 75}, {button_event(MouseButton::Primary, true, 125, 75)}, true), pressing, image,
-                 cell);
+    pointer_step(port, frame_at({125, 75}, {button_event(MouseButton::Primary, true, 125, 75)}, true), pressing,
+                 placed_image, placed_cell);
     pointer_step(port,
                  frame_at({300, 300}, {PointerMoved{165, 75}, button_event(MouseButton::Primary, false, 165, 75),
                                        PointerMoved{300, 300}}),
-                 over, image, cell);
+                 over, placed_image, placed_cell);
     EXPECT_EQ(port.calls, (std::vector<std::string>{"press left 2,1", "drag 6,1", "release left 6,1"}));
 }
 
@@ -109,7 +113,7 @@ TEST(PointerStep, APressInTheFrameOfTheFirstMovementStartsWhereTheButtonWentDown
     RecordingPort port;
     pointer_step(port,
                  frame_at({165, 75}, {button_event(MouseButton::Primary, true, 125, 75), PointerMoved{165, 75}}, true),
-                 pressing, image, cell);
+                 pressing, placed_image, placed_cell);
     EXPECT_EQ(port.calls, (std::vector<std::string>{"press left 2,1", "drag 6,1"}));
     port.calls.clear();
     port.open.reset();
@@ -117,15 +121,15 @@ TEST(PointerStep, APressInTheFrameOfTheFirstMovementStartsWhereTheButtonWentDown
     pointer_step(port,
                  frame_at({300, 300}, {button_event(MouseButton::Primary, true, 125, 75), PointerMoved{165, 75},
                                        button_event(MouseButton::Primary, false, 165, 75), PointerMoved{300, 300}}),
-                 over, image, cell);
+                 over, placed_image, placed_cell);
     EXPECT_EQ(port.calls, (std::vector<std::string>{"press left 2,1", "drag 6,1", "release left 6,1"}));
 }
 
 TEST(PointerStep, APressWhileAStaleGestureIsOpenFinishesItFirst) {
     RecordingPort port;
     port.open = PointerButton::Left;
-    pointer_step(port, frame_at({105, 55}, {button_event(MouseButton::Primary, true, 105, 55)}, true), pressing, image,
-                 cell);
+    pointer_step(port, frame_at({105, 55}, {button_event(MouseButton::Primary, true, 105, 55)}, true), pressing,
+                 placed_image, placed_cell);
     EXPECT_EQ(port.calls, (std::vector<std::string>{"finish", "press left 0,0"}));
     EXPECT_EQ(port.open, PointerButton::Left);
 }
@@ -133,8 +137,9 @@ TEST(PointerStep, APressWhileAStaleGestureIsOpenFinishesItFirst) {
 TEST(PointerStep, TheSecondaryButtonWorksTheSameWay) {
     RecordingPort port;
     pointer_step(port, frame_at({105, 55}, {button_event(MouseButton::Secondary, true, 105, 55)}, false, true),
-                 pressing, image, cell);
-    pointer_step(port, frame_at({115, 55}, {button_event(MouseButton::Secondary, false, 115, 55)}), over, image, cell);
+                 pressing, placed_image, placed_cell);
+    pointer_step(port, frame_at({115, 55}, {button_event(MouseButton::Secondary, false, 115, 55)}), over, placed_image,
+                 placed_cell);
     EXPECT_EQ(port.calls, (std::vector<std::string>{"press right 0,0", "drag 1,0", "release right 1,0"}));
 }
 
@@ -143,7 +148,7 @@ TEST(PointerStep, WithoutAPointerNothingHappens) {
     port.open = PointerButton::Left;
     FrameInput input = frame_at({}, {button_event(MouseButton::Primary, false)});
     input.pointer = std::nullopt;
-    pointer_step(port, input, over, image, cell);
+    pointer_step(port, input, over, placed_image, placed_cell);
     EXPECT_TRUE(port.calls.empty());
 }
 
@@ -158,8 +163,8 @@ Session session_of(std::uint32_t columns, std::uint32_t rows, std::size_t layers
     return session;
 }
 
-const CanvasPlacement placed{image, cell, false};
-const CanvasPlacement panning{image, cell, true};
+const CanvasPlacement placed{placed_image, placed_cell, false};
+const CanvasPlacement panning{placed_image, placed_cell, true};
 
 TEST(PassPointer, APanMidStrokeMakesNoCallsAndTheLineThenContinuesFromTheLastCell) {
     Session session = session_of(20, 10);
@@ -214,8 +219,6 @@ TEST(PointerStep, SpaceDoesNotPanWhileTyping) {
     EXPECT_TRUE(frame_pans({.dragged = true, .middle_down = true, .typing = user_is_typing(session)}));
 }
 
-const Rect everywhere{{-1e6f, -1e6f}, {1e6f, 1e6f}};
-
 TEST(LayerCellRgb, ResolvesColoursAndLeavesOutWhatIsNotInThePalette) {
     Session session = session_of(4, 4);
     Grid& cel = *session.document.cel_mut(0, 0);
@@ -232,7 +235,8 @@ TEST(LayerCellRgb, ResolvesColoursAndLeavesOutWhatIsNotInThePalette) {
 
 TEST(PreviewCells, ThePencilPreviewsTheHoveredCellAsItWouldLeaveIt) {
     Session session = session_of(20, 10);
-    const std::vector<PreviewCell> cells = preview_cells(session, HoveredCell{2, 3}, image, cell, everywhere);
+    const std::vector<PreviewCell> cells =
+        preview_cells(session, HoveredCell{2, 3}, placed_image, placed_cell, everywhere);
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0].x, 2);
     EXPECT_EQ(cells[0].y, 3);
@@ -240,14 +244,15 @@ TEST(PreviewCells, ThePencilPreviewsTheHoveredCellAsItWouldLeaveIt) {
     EXPECT_TRUE(cells[0].look.glyph.has_value());
 
     // Off the canvas, or outside the clip, nothing.
-    EXPECT_TRUE(preview_cells(session, HoveredCell{-1, 3}, image, cell, everywhere).empty());
-    EXPECT_TRUE(preview_cells(session, HoveredCell{20, 3}, image, cell, everywhere).empty());
-    EXPECT_TRUE(preview_cells(session, HoveredCell{2, 3}, image, cell, Rect{{0, 0}, {120, 110}}).empty());
-    EXPECT_EQ(preview_cells(session, HoveredCell{2, 3}, image, cell, Rect{{0, 0}, {121, 111}}).size(), 1u);
-    EXPECT_TRUE(preview_cells(session, std::nullopt, image, cell, everywhere).empty());
+    EXPECT_TRUE(preview_cells(session, HoveredCell{-1, 3}, placed_image, placed_cell, everywhere).empty());
+    EXPECT_TRUE(preview_cells(session, HoveredCell{20, 3}, placed_image, placed_cell, everywhere).empty());
+    EXPECT_TRUE(preview_cells(session, HoveredCell{2, 3}, placed_image, placed_cell, Rect{{0, 0}, {120, 110}}).empty());
+    EXPECT_EQ(preview_cells(session, HoveredCell{2, 3}, placed_image, placed_cell, Rect{{0, 0}, {121, 111}}).size(),
+              1u);
+    EXPECT_TRUE(preview_cells(session, std::nullopt, placed_image, placed_cell, everywhere).empty());
     // Tools without a hover preview.
     session.set_left_tool(Tool::Fill);
-    EXPECT_TRUE(preview_cells(session, HoveredCell{2, 3}, image, cell, everywhere).empty());
+    EXPECT_TRUE(preview_cells(session, HoveredCell{2, 3}, placed_image, placed_cell, everywhere).empty());
 }
 
 TEST(PreviewCells, NothingOnALockedLayerAndAHiddenLayerShowsTheOthersUnchanged) {
@@ -255,11 +260,12 @@ TEST(PreviewCells, NothingOnALockedLayerAndAHiddenLayerShowsTheOthersUnchanged) 
     session.document.cel_mut(0, 0)->set(2, 3, Cell{CellGlyph{5, 1}, std::nullopt});
     session.current_layer = 1;
     session.document.layers[1].locked = true;
-    EXPECT_TRUE(preview_cells(session, HoveredCell{2, 3}, image, cell, everywhere).empty());
+    EXPECT_TRUE(preview_cells(session, HoveredCell{2, 3}, placed_image, placed_cell, everywhere).empty());
 
     session.document.layers[1].locked = false;
     session.document.layers[1].visible = false;
-    const std::vector<PreviewCell> cells = preview_cells(session, HoveredCell{2, 3}, image, cell, everywhere);
+    const std::vector<PreviewCell> cells =
+        preview_cells(session, HoveredCell{2, 3}, placed_image, placed_cell, everywhere);
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0].look, layer_cell_rgb(session, 0, 2, 3));
 }
@@ -274,13 +280,13 @@ TEST(PreviewCells, ABackgroundHidesLowerGlyphs) {
     session.current_layer = 2;
     // The Eraser on an empty top cell leaves it empty: the look comes from below.
     session.set_left_tool(Tool::Eraser);
-    std::vector<PreviewCell> cells = preview_cells(session, HoveredCell{1, 1}, image, cell, everywhere);
+    std::vector<PreviewCell> cells = preview_cells(session, HoveredCell{1, 1}, placed_image, placed_cell, everywhere);
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0].look, (RgbCell{std::nullopt, palette[2]}));
     // A glyph on the layer whose background stops the descent still counts.
     session.current_layer = 0;
     session.document.cel_mut(2, 0)->set(2, 1, Cell{});
-    cells = preview_cells(session, HoveredCell{2, 1}, image, cell, everywhere);
+    cells = preview_cells(session, HoveredCell{2, 1}, placed_image, placed_cell, everywhere);
     ASSERT_EQ(cells.size(), 1u);
     EXPECT_EQ(cells[0].look, (RgbCell{RgbGlyph{7, palette[3]}, palette[2]}));
 }
@@ -290,7 +296,8 @@ TEST(PreviewCells, ALineDraggedOffTheCanvasShowsOnlyItsCellsOnIt) {
     session.set_left_tool(Tool::Line);
     session.pointer_pressed(PointerButton::Left, 3, 1);
     session.pointer_dragged(9, 1);
-    const std::vector<PreviewCell> cells = preview_cells(session, HoveredCell{9, 1}, image, cell, everywhere);
+    const std::vector<PreviewCell> cells =
+        preview_cells(session, HoveredCell{9, 1}, placed_image, placed_cell, everywhere);
     std::vector<std::int32_t> columns;
     for (const PreviewCell& preview : cells) {
         EXPECT_EQ(preview.y, 1);
@@ -304,7 +311,7 @@ TEST(PreviewCells, ALineDraggedOffTheCanvasShowsOnlyItsCellsOnIt) {
     session.set_left_tool(Tool::Rectangle);
     session.pointer_pressed(PointerButton::Left, 0, 0);
     session.pointer_dragged(2, 2);
-    EXPECT_EQ(preview_cells(session, std::nullopt, image, cell, everywhere).size(), 8u);
+    EXPECT_EQ(preview_cells(session, std::nullopt, placed_image, placed_cell, everywhere).size(), 8u);
 }
 
 }  // namespace

@@ -14,13 +14,13 @@
 namespace vorlatine {
 namespace {
 
-using Layer = testing::DialogLayer;
+using testing::DialogLayer;
 
 Modal unsaved() { return Modal::UnsavedChanges{"cat", PendingAction::Quit{}}; }
 
 TEST(DialogLayer, UnsavedChangesAnswersByItsButtons) {
     {
-        Layer layer(unsaved());
+        DialogLayer layer(unsaved());
         EXPECT_FALSE(layer.answer);
         ASSERT_TRUE(layer.click("Save changes"));
         ASSERT_TRUE(layer.answer);
@@ -29,13 +29,13 @@ TEST(DialogLayer, UnsavedChangesAnswersByItsButtons) {
         EXPECT_TRUE(save->then.is_quit());
     }
     {
-        Layer layer(unsaved());
+        DialogLayer layer(unsaved());
         ASSERT_TRUE(layer.click("Discard changes"));
         ASSERT_TRUE(layer.answer);
         EXPECT_TRUE(std::holds_alternative<AppAction::DiscardThen>(*layer.answer));
     }
     {
-        Layer layer(unsaved());
+        DialogLayer layer(unsaved());
         ASSERT_TRUE(layer.click("Cancel"));
         ASSERT_TRUE(layer.answer);
         EXPECT_TRUE(std::holds_alternative<AppAction::Dismiss>(*layer.answer));
@@ -48,13 +48,13 @@ TEST(DialogLayer, EscapeOrTheBackdropDismissesEveryDialog) {
         [] { return Modal::NewDocument{}; }, [] { return Modal::Recovery{{"/a.vorlatine"}}; }};
     for (std::size_t kind = 0; kind < dialogs.size(); ++kind) {
         {
-            Layer layer(dialogs[kind]());
+            DialogLayer layer(dialogs[kind]());
             layer.frame({KeyEvent{Key::Escape, true, false, {}}});
             ASSERT_TRUE(layer.answer) << kind;
             EXPECT_TRUE(std::holds_alternative<AppAction::Dismiss>(*layer.answer));
         }
         {
-            Layer layer(dialogs[kind]());
+            DialogLayer layer(dialogs[kind]());
             Modifiers shift;
             shift.shift = true;
             layer.frame({KeyEvent{Key::Escape, true, false, shift}});
@@ -68,7 +68,7 @@ TEST(DialogLayer, EscapeOrTheBackdropDismissesEveryDialog) {
 
 TEST(DialogLayer, ABodysActionWinsOverEscapeAndTheBackdropInTheSameFrame) {
     {
-        Layer layer(Modal::NewDocument{40, 10});
+        DialogLayer layer(Modal::NewDocument{40, 10});
         const Vec2 at = layer.gui.probe().find("Create")->rect.center();
         layer.frame({PointerMoved{at.x, at.y}});
         layer.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, {}}});
@@ -79,7 +79,7 @@ TEST(DialogLayer, ABodysActionWinsOverEscapeAndTheBackdropInTheSameFrame) {
         EXPECT_EQ(created->columns, 40u);
     }
     {
-        Layer layer(Modal::Recovery{{"/r/a.vorlatine", "/r/b.vorlatine"}});
+        DialogLayer layer(Modal::Recovery{{"/r/a.vorlatine", "/r/b.vorlatine"}});
         const Vec2 at = layer.gui.probe().find("Recover")->rect.center();
         layer.frame({PointerMoved{at.x, at.y}});
         layer.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, {}}});
@@ -103,13 +103,13 @@ TEST(DialogLayer, EveryVariantIsDrawnWithItsHeading) {
         {[] { return Modal::Shortcuts{}; }, "Shortcuts"},
     };
     for (const auto& c : cases) {
-        Layer layer(c.make());
+        DialogLayer layer(c.make());
         EXPECT_NE(layer.gui.probe().find(c.heading), nullptr) << c.heading;
     }
 }
 
 TEST(DialogLayer, AMessageShowsItsTextAndClosesWithOk) {
-    Layer layer(Modal::Message{"cat.vorlatine: line 3: bad cell"});
+    DialogLayer layer(Modal::Message{"cat.vorlatine: line 3: bad cell"});
     ASSERT_NE(layer.gui.probe().find("OK"), nullptr);
     ASSERT_TRUE(layer.click("OK"));
     ASSERT_TRUE(layer.answer);
@@ -118,7 +118,7 @@ TEST(DialogLayer, AMessageShowsItsTextAndClosesWithOk) {
 
 TEST(DialogLayer, NewDocumentCreatesTheTypedSizeOrCancels) {
     {
-        Layer layer(Modal::NewDocument{});
+        DialogLayer layer(Modal::NewDocument{});
         ASSERT_TRUE(layer.click("Create"));
         ASSERT_TRUE(layer.answer);
         const auto* created = std::get_if<AppAction::NewDocument>(&*layer.answer);
@@ -128,7 +128,7 @@ TEST(DialogLayer, NewDocumentCreatesTheTypedSizeOrCancels) {
     }
     {
         // A size out of range is held to 1..1024 before Create can use it.
-        Layer layer(Modal::NewDocument{0, 5000});
+        DialogLayer layer(Modal::NewDocument{0, 5000});
         ASSERT_TRUE(layer.click("Create"));
         ASSERT_TRUE(layer.answer);
         const auto* created = std::get_if<AppAction::NewDocument>(&*layer.answer);
@@ -137,7 +137,7 @@ TEST(DialogLayer, NewDocumentCreatesTheTypedSizeOrCancels) {
         EXPECT_EQ(created->rows, 1024u);
     }
     {
-        Layer layer(Modal::NewDocument{});
+        DialogLayer layer(Modal::NewDocument{});
         ASSERT_TRUE(layer.click("Cancel"));
         ASSERT_TRUE(layer.answer);
         EXPECT_TRUE(std::holds_alternative<AppAction::Dismiss>(*layer.answer));
@@ -147,7 +147,7 @@ TEST(DialogLayer, NewDocumentCreatesTheTypedSizeOrCancels) {
 TEST(DialogLayer, RecoveryOpensTheMostRecentBackupDiscardsAllOrWaits) {
     const std::vector<std::filesystem::path> three = {"/r/a.vorlatine", "/r/b.vorlatine", "/r/c.vorlatine"};
     {
-        Layer layer(Modal::Recovery{three});
+        DialogLayer layer(Modal::Recovery{three});
         // The count stands in the dialog between its words and its buttons, aligned with its heading.
         const ProbedWidget* heading = layer.gui.probe().find("Recover unsaved work");
         const ProbedWidget* closed = layer.gui.probe().find("Vorlatine closed before this work was saved.");
@@ -168,7 +168,7 @@ TEST(DialogLayer, RecoveryOpensTheMostRecentBackupDiscardsAllOrWaits) {
         EXPECT_EQ(recover->path, three.back());
     }
     {
-        Layer layer(Modal::Recovery{{three[0]}});
+        DialogLayer layer(Modal::Recovery{{three[0]}});
         EXPECT_EQ(layer.gui.probe().find("1 backups were found; the most recent opens, the others wait."), nullptr);
         ASSERT_TRUE(layer.click("Discard backups"));
         ASSERT_TRUE(layer.answer);
@@ -177,14 +177,14 @@ TEST(DialogLayer, RecoveryOpensTheMostRecentBackupDiscardsAllOrWaits) {
         EXPECT_EQ(discard->paths, std::vector<std::filesystem::path>{three[0]});
     }
     {
-        Layer layer(Modal::Recovery{three});
+        DialogLayer layer(Modal::Recovery{three});
         ASSERT_TRUE(layer.click("Later"));
         ASSERT_TRUE(layer.answer);
         EXPECT_TRUE(std::holds_alternative<AppAction::Dismiss>(*layer.answer));
     }
     {
         // Never created so, but an empty list gives nothing to recover.
-        Layer layer(Modal::Recovery{});
+        DialogLayer layer(Modal::Recovery{});
         ASSERT_TRUE(layer.click("Recover"));
         EXPECT_FALSE(layer.answer);
     }

@@ -17,7 +17,7 @@ using testing::DialogCall;
 using testing::ScriptedEditor;
 using testing::TempFolder;
 
-const std::string refusal = "Refusing to overwrite a project with a font.";
+const std::string font_over_project_refusal = "Refusing to overwrite a project with a font.";
 
 TEST(FontSave, ANameWithoutExtensionGetsVorlafont) {
     ScriptedEditor scripted;
@@ -54,7 +54,7 @@ TEST(FontSave, NeverOverAProject) {
         scripted.editor.document.path = folder / "cat.art";
         scripted.dialogs->answers = {path};
         scripted.editor.save_document_font();
-        EXPECT_EQ(scripted.editor.fonts.message, refusal) << path;
+        EXPECT_EQ(scripted.editor.fonts.message, font_over_project_refusal) << path;
     }
     EXPECT_EQ(testing::read_file(folder / "cat.art"), project_text);
     EXPECT_EQ(testing::read_file(folder / "dog.vorlatine"), project_text);

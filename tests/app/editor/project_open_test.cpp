@@ -3,6 +3,7 @@
 
 #include "support/editor_fixture.hpp"
 #include "support/job_spawners.hpp"
+#include "support/project_steps.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_app/files/files.hpp"
 #include "vorlatine_app/files/project_file.hpp"
@@ -27,8 +28,7 @@ const std::string& large_text() {
     return text;
 }
 
-// No time to spare: the first step, and each later one, takes one piece of the load.
-constexpr std::chrono::nanoseconds one_piece{0};
+using testing::one_piece;
 
 std::uint32_t editor_steps(const std::string& text) {
     return estimated_load_steps(text.size(), project_text_step_bytes);

@@ -9,6 +9,7 @@
 
 #include "support/font_files.hpp"
 #include "support/hostile_projects.hpp"
+#include "support/project_steps.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
@@ -18,8 +19,7 @@ namespace {
 
 using testing::TempFolder;
 
-// No time to spare: each step takes one piece.
-constexpr std::chrono::nanoseconds one_piece{0};
+using testing::one_piece;
 // Time enough for any of these files in one step.
 constexpr std::chrono::nanoseconds whole_load = std::chrono::hours(1);
 

@@ -24,8 +24,6 @@
 namespace vorlatine::testing {
 namespace {
 
-const std::string untitled_title = "Untitled — Vorlatine";
-
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
