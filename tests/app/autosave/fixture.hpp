@@ -21,6 +21,7 @@
 #include "vorlatine_core/op.hpp"
 #include "vorlatine_core/session.hpp"
 #include "vorlatine_io/project.hpp"
+#include "vorlatine_io/recovery.hpp"
 
 namespace vorlatine::testing {
 
@@ -140,6 +141,16 @@ inline std::vector<std::string> temp_files(const std::filesystem::path& folder) 
     for (const std::string& name : folder_names(folder))
         if (name.starts_with(".vorlatine-") && name.ends_with(".tmp")) found.push_back(name);
     return found;
+}
+
+inline std::filesystem::path lock_of(std::filesystem::path backup) { return backup.replace_extension("lock"); }
+
+// A run that ended without removing its backup: the file and its lock file, nobody holding the lock.
+inline std::filesystem::path leave_backup(const std::filesystem::path& folder, const std::string& name,
+                                          const std::string& text) {
+    EXPECT_TRUE(write_recovery_slot(folder, name, bytes_of(text)));
+    { EXPECT_TRUE(lock_recovery_slot(folder, name)); }
+    return folder / (name + ".vorlatine");
 }
 
 }  // namespace vorlatine::testing

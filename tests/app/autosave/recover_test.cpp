@@ -25,15 +25,6 @@ std::uint64_t peak_resident_bytes() {
     return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
 }
 
-fs::path lock_of(fs::path backup) { return backup.replace_extension("lock"); }
-
-// A run that ended without removing its backup: the file and its lock file, nobody holding the lock.
-fs::path leave_backup(const fs::path& folder, const std::string& name, const std::string& text) {
-    EXPECT_TRUE(write_recovery_slot(folder, name, bytes_of(text)));
-    { EXPECT_TRUE(lock_recovery_slot(folder, name)); }
-    return folder / (name + ".vorlatine");
-}
-
 std::string edited_project() {
     Session session = small_session();
     draw(session, 2);

@@ -24,15 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing;
 
-fs::path lock_of(fs::path backup) { return backup.replace_extension("lock"); }
-
-// A run that ended without removing its backup: the file and its lock file, nobody holding the lock.
-fs::path leave_backup(const fs::path& folder, const std::string& name, const std::string& text) {
-    EXPECT_TRUE(write_recovery_slot(folder, name, bytes_of(text)));
-    { EXPECT_TRUE(lock_recovery_slot(folder, name)); }
-    return folder / (name + ".vorlatine");
-}
-
 // The project text of a start document with the cells of the top row at these columns painted.
 std::string painted_project(std::initializer_list<std::int32_t> columns) {
     ScriptedEditor scripted;
