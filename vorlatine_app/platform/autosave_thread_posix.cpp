@@ -14,7 +14,7 @@ static_assert(sizeof(pthread_t) <= sizeof(std::uintptr_t));
 
 constexpr std::size_t backup_stack_size = 2 * 1024 * 1024;
 
-void* run_body(void* raw) {
+void* run_backup(void* raw) {
     std::unique_ptr<std::move_only_function<void()>> body(static_cast<std::move_only_function<void()>*>(raw));
     pthread_setname_np(pthread_self(), "vorlatine-autos");  // at most 15 bytes
     (*body)();
@@ -31,7 +31,7 @@ std::expected<BackupThread, IoError> BackupThread::start(std::move_only_function
     if (int rc = pthread_attr_init(&attr); rc != 0) return std::unexpected(IoError::from_errno(rc));
     pthread_attr_setstacksize(&attr, backup_stack_size);
     pthread_t thread;
-    const int rc = pthread_create(&thread, &attr, run_body, owned.get());
+    const int rc = pthread_create(&thread, &attr, run_backup, owned.get());
     pthread_attr_destroy(&attr);
     if (rc != 0) return std::unexpected(IoError::from_errno(rc));
     owned.release();  // the thread owns it now
