@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
-#include <iterator>
+#include <limits>
 #include <vector>
 
 namespace vorlatine {
@@ -34,18 +34,24 @@ constexpr std::array<DrawnGlyph, 4> drawn_glyphs = {{
 }};
 
 std::expected<ImFont*, std::string> add_font(ImFontAtlas& atlas, const std::filesystem::path& path, float size) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in.is_open()) return std::unexpected(path.string() + ": the file cannot be opened");
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return std::unexpected(path.string() + ": the file cannot be read");
-    if (bytes.empty()) return std::unexpected(path.string() + ": the file is empty");
-    // The atlas owns the copy and frees it with its own allocator.
-    void* owned = ImGui::MemAlloc(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(owned));
+    const std::streamoff length = in.tellg();
+    if (length < 0) return std::unexpected(path.string() + ": the file cannot be read");
+    if (length == 0) return std::unexpected(path.string() + ": the file is empty");
+    if (length > std::numeric_limits<int>::max())
+        return std::unexpected(path.string() + ": not a font Dear ImGui can read");
+    // Read whole into the buffer the atlas owns and frees with its own allocator: a font is read at every start.
+    void* owned = ImGui::MemAlloc(static_cast<std::size_t>(length));
+    in.seekg(0);
+    if (!in.read(static_cast<char*>(owned), length)) {
+        ImGui::MemFree(owned);
+        return std::unexpected(path.string() + ": the file cannot be read");
+    }
     ImFontConfig config;
     config.OversampleH = 2;
     config.OversampleV = 1;
-    ImFont* font = atlas.AddFontFromMemoryTTF(owned, static_cast<int>(bytes.size()), size, &config, interface_ranges);
+    ImFont* font = atlas.AddFontFromMemoryTTF(owned, static_cast<int>(length), size, &config, interface_ranges);
     if (font == nullptr) return std::unexpected(path.string() + ": not a font Dear ImGui can read");
     return font;
 }
