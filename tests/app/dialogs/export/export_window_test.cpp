@@ -130,7 +130,11 @@ protected:
     bool export_to(const std::filesystem::path& file) {
         if (!press("Export")) return false;
         answer_file_dialog("Save", file);
-        return !HasFatalFailure() && wait_for_file(file);
+        if (HasFatalFailure()) return false;
+        if (wait_for_file(file)) return true;
+        // What the window shows then tells a lost click from a failed export.
+        keep_screenshot("export-no-file");
+        return false;
     }
 
     std::vector<std::uint8_t> file_bytes(const std::filesystem::path& file) {
