@@ -9,6 +9,20 @@
 
 namespace vorlatine {
 
+namespace {
+
+// The count of the latest primary press: 2 for the second press of a double click. The system's count comes
+// first, as Dear ImGui counts by frame times.
+int primary_click_count(const UiContext& ui) {
+    return std::max<int>(ui.input().primary_clicks, ImGui::GetIO().MouseClickedLastCount[ImGuiMouseButton_Left]);
+}
+
+}  // namespace
+
+bool first_press_of_click(const UiContext& ui) {
+    return ImGui::IsMouseClicked(ImGuiMouseButton_Left) && primary_click_count(ui) == 1;
+}
+
 void outline_hovered_item(UiContext& ui) {
     if (!ImGui::IsItemHovered() && !ImGui::IsItemActive()) return;
     ui.painter().rect_stroke(last_item_rect(), ImGui::GetStyle().FrameRounding, {1, colors::accent},
@@ -57,13 +71,11 @@ Response sense_area(UiContext& ui, std::string_view label, Vec2 size, bool enabl
         // True on the release of either button over the area, after a press on it.
         const bool released = ImGui::InvisibleButton(
             text.c_str(), ImVec2(size.x, size.y), ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
+        response.pressed = ImGui::IsItemActivated() && ImGui::IsMouseClicked(ImGuiMouseButton_Left);
         response.clicked = released && ImGui::IsMouseReleased(ImGuiMouseButton_Left);
         response.secondary_clicked = released && ImGui::IsMouseReleased(ImGuiMouseButton_Right);
-        // The press began a multiple click; its release is the click that counts. The system's count comes
-        // first, as Dear ImGui counts by frame times.
-        const int clicks =
-            std::max<int>(ui.input().primary_clicks, ImGui::GetIO().MouseClickedLastCount[ImGuiMouseButton_Left]);
-        response.double_clicked = response.clicked && clicks >= 2;
+        // The press began a multiple click; its release is the click that counts.
+        response.double_clicked = response.clicked && primary_click_count(ui) >= 2;
         response.dragged = ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left);
         response.hovered = ImGui::IsItemHovered();
     } else {

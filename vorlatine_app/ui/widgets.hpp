@@ -13,6 +13,7 @@ namespace vorlatine {
 struct Response {
     Rect rect;
     bool hovered = false;
+    bool pressed = false;            // the primary button went down on it in this frame
     bool clicked = false;            // primary button
     bool secondary_clicked = false;  // secondary button
     bool double_clicked = false;     // a primary click that is the second (or later) of a multiple click
@@ -28,6 +29,10 @@ bool radio_button(UiContext& ui, std::string_view label, bool active, bool enabl
 // An area of a fixed size at the layout's position that senses the pointer, drawn by the caller; a disabled
 // one senses hovering only.
 Response sense_area(UiContext& ui, std::string_view label, Vec2 size, bool enabled = true);
+
+// The primary button went down in this frame for a click of its own: not for the second or a later click of a
+// multiple click.
+bool first_press_of_click(const UiContext& ui);
 
 // Outlines the last widget in the accent colour while it is hovered or held, as the theme asks.
 void outline_hovered_item(UiContext& ui);
