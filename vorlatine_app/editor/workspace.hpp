@@ -40,6 +40,8 @@ struct ColorColumnState {
     float value = 0;
     ColorTarget target = ColorTarget::GlyphColor;
     bool hex_invalid = false;  // the last hex text did not parse
+    // The palette swatch the first press of the latest click hit, none when it hit none.
+    std::optional<std::uint32_t> first_pressed_swatch;
 };
 
 enum class SidePanelTab : std::uint8_t { Typographer = 0, Animation = 1 };

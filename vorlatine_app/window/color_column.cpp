@@ -36,13 +36,14 @@ void paint_transparent_mark(const Painter& painter, const Rect& square) {
     painter.line({square.min.x, square.max.y}, {square.max.x, square.min.y}, {1.5f, colors::weak_text});
 }
 
-void show_palette_swatch(UiContext& ui, std::size_t i, Rgb color, Session& session, const ColorColumnState& state,
+void show_palette_swatch(UiContext& ui, std::size_t i, Rgb color, Session& session, ColorColumnState& state,
                          PaletteSelection selection) {
     const Response response = sense_area(ui, fmt::format("Color {}", i), {palette_swatch_size, palette_swatch_size});
     pointing_hand_while_hovered(ui, response);
     const Painter painter = ui.painter();
     painter.rect_filled(response.rect, 0, opaque(color));
     const auto index = static_cast<ColorId>(i);
+    if (response.pressed && first_press_of_click(ui)) state.first_pressed_swatch = index;
     const bool background = selection.background == index;
     if (background) painter.rect_stroke(response.rect, 0, {swatch_marker, colors::text}, StrokeKind::Inside);
     if (selection.glyph == index) {
@@ -52,7 +53,7 @@ void show_palette_swatch(UiContext& ui, std::size_t i, Rgb color, Session& sessi
     hover_text_for_last_item(swatch_hover_text(color));
     const bool inside = i < session.document.palette.size();
     if (response.double_clicked) {
-        session.begin_palette_edit(index);
+        session.begin_palette_edit(state.first_pressed_swatch.value_or(index));
     } else if (response.clicked) {
         session.commit_palette_edit();
         if (inside) choose_palette_entry(session, state.target, index);
@@ -231,6 +232,9 @@ void show_color_column_body(UiContext& ui, Session& session, ColorColumnState& s
 
 void show_palette_grid(UiContext& ui, std::size_t items, const Palette& palette, Session& session,
                        ColorColumnState& state, PaletteSelection selection) {
+    // A double click edits the swatch its first press hit: when that click ends an edit, the column becomes
+    // shorter and can pull the palette under the pointer before the second press.
+    if (first_press_of_click(ui)) state.first_pressed_swatch.reset();
     // Only the rows in view are built: nothing limits a palette's length.
     const std::size_t rows = (items + palette_columns - 1) / palette_columns;
     visible_rows_area("palette", rows, palette_swatch_size, palette_max_height, [&](std::size_t row) {

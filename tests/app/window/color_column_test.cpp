@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/color_column_window.hpp"
 #include "vorlatine_app/window/color_picker.hpp"
 
@@ -322,6 +324,55 @@ TEST_F(ColorColumn, ADoubleClickOnAnotherSwatchCommitsTheFirstEditAndEditsTheSec
     EXPECT_EQ(undo_steps(), 1u);
     EXPECT_EQ(session.document.palette[0], edited);
     EXPECT_EQ(state.synced_color, session.document.palette[5]);
+}
+
+// In a window too short for the whole column, an edit scrolls the column down to its section; the first click of a
+// double click ends that edit, the column pulls back, and the palette moves before the second press.
+TEST_F(ColorColumn, ADoubleClickDuringAnEditEditsTheSwatchUnderItsFirstPress) {
+    window.gui.state().window.inner_height = 900;
+    window.frame();
+    ASSERT_NE(find("Color 63"), nullptr);
+    const float unscrolled = find("Color 63")->rect.min.y;
+    double_click("Color 60");
+    window.frame();
+    ASSERT_TRUE(session.palette_edit.has_value());
+    const ProbedWidget* aimed = find("Color 63");
+    ASSERT_NE(aimed, nullptr);
+    ASSERT_LT(aimed->rect.min.y, unscrolled) << "the column did not scroll to the edit's section";
+    const Vec2 at = aimed->rect.center();
+
+    window.frame({PointerMoved{at.x, at.y}});
+    const auto press_and_release = [&] {
+        window.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, {}}});
+        window.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, false, {}}});
+        window.frame();
+    };
+    press_and_release();
+    EXPECT_EQ(session.palette_edit, std::nullopt);
+    const auto under_pointer = std::ranges::find_if(window.gui.probe().widgets(), [&](const ProbedWidget& widget) {
+        return widget.label.starts_with("Color ") && widget.rect.contains(at);
+    });
+    ASSERT_NE(under_pointer, window.gui.probe().widgets().end());
+    ASSERT_NE(under_pointer->label, "Color 63") << "the palette stayed under the pointer";
+    press_and_release();
+    ASSERT_TRUE(session.palette_edit.has_value());
+    EXPECT_EQ(session.palette_edit->index, 63u);
+}
+
+// Double-clicking "Add color" adds the colour with the first click and lands the second on the new swatch: a
+// swatch clicked earlier is not the one edited.
+TEST_F(ColorColumn, ADoubleClickThatBeganOnNoSwatchEditsTheSwatchUnderItsSecondPress) {
+    click("Color 5");
+    const std::size_t length = session.document.palette.size();
+    const Hsv hsv = rgb_to_hsv(Rgb{1, 2, 3}, 0);
+    state.hue = hsv.hue;
+    state.saturation = hsv.saturation;
+    state.value = hsv.value;
+    state.synced_color = session.document.palette[session.glyph_color];
+    double_click("Add color");
+    ASSERT_EQ(session.document.palette.size(), length + 1);
+    ASSERT_TRUE(session.palette_edit.has_value());
+    EXPECT_EQ(session.palette_edit->index, length);
 }
 
 TEST_F(ColorColumn, EscapeTakenByAWindowOrATextFieldLeavesTheEditOpen) {
