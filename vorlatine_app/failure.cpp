@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,20 @@ void raise_broken_invariant(std::string_view what, const std::source_location& w
     throw FatalError(std::string(what), where);
 }
 
+// Nothing is mapped this low (the system keeps the first pages free), and the compiler cannot see the value.
+volatile std::uintptr_t unmapped_address = 16;
+
+// Each call goes through a pointer the compiler cannot follow and reads its frame after the call returns, so no
+// call turns into a jump and every call keeps its frame on the stack.
+std::size_t recurse_without_end(std::size_t depth);
+std::size_t (*volatile recurse_deeper)(std::size_t) = recurse_without_end;
+
+std::size_t recurse_without_end(std::size_t depth) {
+    volatile char frame[1024] = {};
+    frame[depth % sizeof frame] = 1;
+    return recurse_deeper(depth + 1) + frame[0];
+}
+
 }  // namespace
 
 CrashTest crash_test_from(const char* value) {
@@ -36,6 +51,9 @@ CrashTest crash_test_from(const char* value) {
     const std::string_view text(value);
     if (text == "start") return CrashTest::Start;
     if (text == "frame") return CrashTest::Frame;
+    if (text == "segv") return CrashTest::Segv;
+    if (text == "abort") return CrashTest::Abort;
+    if (text == "stack-overflow") return CrashTest::StackOverflow;
     return CrashTest::None;
 }
 
@@ -145,5 +163,22 @@ void leave_process(int exit_code) {
 }
 
 void crash_test_frame() { fatal_error("VORLATINE_TEST_CRASH=frame"); }
+
+void crash_test_after_frame(CrashTest test) {
+    switch (test) {
+        case CrashTest::Segv:
+            *reinterpret_cast<volatile char*>(unmapped_address) = 1;
+            break;
+        case CrashTest::Abort:
+            std::abort();
+        case CrashTest::StackOverflow:
+            (void)recurse_without_end(0);
+            break;
+        case CrashTest::Start:
+        case CrashTest::Frame:
+        case CrashTest::None:
+            break;
+    }
+}
 
 }  // namespace vorlatine

@@ -15,10 +15,12 @@
 
 namespace vorlatine {
 
-// The crash tests named by VORLATINE_TEST_CRASH.
-enum class CrashTest : std::uint8_t { Start, Frame, None };
+// The crash tests named by VORLATINE_TEST_CRASH. Start and Frame raise a fatal error; Segv, Abort and
+// StackOverflow are test hooks that end the process by a fatal signal from inside once the first frame is drawn.
+enum class CrashTest : std::uint8_t { Start, Frame, Segv, Abort, StackOverflow, None };
 
-// "start" gives Start, "frame" gives Frame, exactly; anything else (or nothing, or text that is not UTF-8) None.
+// "start", "frame", "segv", "abort" and "stack-overflow" give their crash test, exactly; anything else (or nothing,
+// or text that is not UTF-8) None.
 CrashTest crash_test_from(const char* value);
 // Reads VORLATINE_TEST_CRASH.
 CrashTest crash_test_from_environment();
@@ -103,5 +105,8 @@ void deliver_failure_report(const FailureReport& report, const std::optional<std
 
 // The per-frame entry of the frame crash test.
 [[noreturn]] void crash_test_frame();
+// After a frame: the signal crash tests end the process from inside, Segv by a write where nothing is mapped,
+// Abort by std::abort, StackOverflow by a recursion without end. The other crash tests do nothing here.
+void crash_test_after_frame(CrashTest test);
 
 }  // namespace vorlatine

@@ -17,16 +17,17 @@ constexpr std::uint32_t icon_size = 256;
 
 class EditorApp final : public App {
 public:
-    EditorApp(Editor editor, bool crash_in_frame) : editor_(std::move(editor)), crash_in_frame_(crash_in_frame) {}
+    EditorApp(Editor editor, CrashTest crash_test) : editor_(std::move(editor)), crash_test_(crash_test) {}
 
     void update(FrameContext& frame) override {
-        if (crash_in_frame_) crash_test_frame();
+        if (crash_test_ == CrashTest::Frame) crash_test_frame();
         editor_.shell_update(frame);
+        crash_test_after_frame(crash_test_);
     }
 
 private:
     Editor editor_;
-    bool crash_in_frame_;
+    CrashTest crash_test_;
 };
 
 }  // namespace
@@ -63,7 +64,7 @@ std::unique_ptr<App> create_editor(StartupArgs args, const CreationContext& crea
     if (const auto folder = recovery_folder()) editor.offer_recovery(*folder);
     if (editor.autosave) editor.autosave->set_interval(args.autosave_interval);
     if (args.editor_created) *args.editor_created = true;
-    return std::make_unique<EditorApp>(std::move(editor), args.crash_test == CrashTest::Frame);
+    return std::make_unique<EditorApp>(std::move(editor), args.crash_test);
 }
 
 }  // namespace vorlatine

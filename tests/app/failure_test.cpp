@@ -36,9 +36,19 @@ TEST(CrashTest, OnlyTheExactWordsStartACrashTest) {
         CrashTest expected;
     };
     const Case cases[] = {
-        {"start", CrashTest::Start}, {"frame", CrashTest::Frame}, {"Start", CrashTest::None},
-        {"FRAME", CrashTest::None},  {"start ", CrashTest::None}, {"", CrashTest::None},
-        {nullptr, CrashTest::None},  {"\xff", CrashTest::None},
+        {"start", CrashTest::Start},
+        {"frame", CrashTest::Frame},
+        {"segv", CrashTest::Segv},
+        {"abort", CrashTest::Abort},
+        {"stack-overflow", CrashTest::StackOverflow},
+        {"Start", CrashTest::None},
+        {"FRAME", CrashTest::None},
+        {"SEGV", CrashTest::None},
+        {"stack", CrashTest::None},
+        {"start ", CrashTest::None},
+        {"", CrashTest::None},
+        {nullptr, CrashTest::None},
+        {"\xff", CrashTest::None},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(crash_test_from(c.value), c.expected) << (c.value ? c.value : "(unset)");
