@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "vorlatine_app/platform/fatal_signals.hpp"
 #include "vorlatine_app/shell/message_box.hpp"
 #include "vorlatine_core/invariant.hpp"
 #include "vorlatine_core/utf8.hpp"
@@ -29,6 +30,10 @@ constexpr std::string_view opengl_text =
 void raise_broken_invariant(std::string_view what, const std::source_location& where) {
     throw FatalError(std::string(what), where);
 }
+
+// The report as a report file holds it, and as standard error shows it.
+std::string file_text(const FailureReport& report) { return fmt::format("{}\n\n{}", report.title, report.message); }
+std::string printed_text(const FailureReport& report) { return fmt::format("{}\n{}\n", report.title, report.message); }
 
 // Nothing is mapped this low (the system keeps the first pages free), and the compiler cannot see the value.
 volatile std::uintptr_t unmapped_address = 16;
@@ -133,7 +138,7 @@ void write_failure_report(const FailureReport& report, const std::filesystem::pa
     std::FILE* file = std::fopen(path.c_str(), "wb");
     int error = file == nullptr ? errno : 0;
     if (file != nullptr) {
-        const std::string text = fmt::format("{}\n\n{}", report.title, report.message);
+        const std::string text = file_text(report);
         if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) error = errno != 0 ? errno : EIO;
         if (std::fclose(file) != 0 && error == 0) error = errno;
     }
@@ -143,7 +148,7 @@ void write_failure_report(const FailureReport& report, const std::filesystem::pa
 }
 
 void show_failure_report(const FailureReport& report) {
-    std::fprintf(stderr, "%s\n%s\n", report.title.c_str(), report.message.c_str());
+    std::fputs(printed_text(report).c_str(), stderr);
     std::fflush(stderr);
     show_error_message_box(report.title, report.message);
 }
@@ -154,6 +159,27 @@ void deliver_failure_report(const FailureReport& report, const std::optional<std
     } else {
         show_failure_report(report);
     }
+}
+
+FailureReport fatal_signal_report(std::string_view signal, bool editor_created, const std::filesystem::path& backup) {
+    std::string details = fmt::format("fatal signal {}", signal);
+    if (!editor_created)
+        return {"Vorlatine can't start", fmt::format("Vorlatine could not start.\n\nDetails: {}", details)};
+    if (!backup.empty()) details += fmt::format("; unsaved changes are backed up in {}", backup.string());
+    return internal_error_report(details);
+}
+
+void install_fatal_signal_report(const std::optional<std::filesystem::path>& test_report) {
+    // The texts are there before the first signal can come.
+    prepare_fatal_signal_report(false, {});
+    install_fatal_signal_handler(test_report);
+}
+
+void prepare_fatal_signal_report(bool editor_created, const std::filesystem::path& backup) {
+    prepare_fatal_signal_texts([&](std::string_view signal) {
+        const FailureReport report = fatal_signal_report(signal, editor_created, backup);
+        return FatalSignalTexts{printed_text(report), file_text(report)};
+    });
 }
 
 void leave_process(int exit_code) {

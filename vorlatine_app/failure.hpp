@@ -1,7 +1,8 @@
 #pragma once
 
 // How a failure ends the program: the fatal error and its source location, the report's texts, and their
-// delivery to a test's report file or to the user (standard error, then a message box), and the exit after it.
+// delivery to a test's report file or to the user (standard error, then a message box), and the exit after it;
+// the report a fatal signal leaves, made ready beforehand; the crash tests.
 
 #include <cstdint>
 #include <exception>
@@ -98,6 +99,17 @@ void write_failure_report(const FailureReport& report, const std::filesystem::pa
 void show_failure_report(const FailureReport& report);
 // The report file when a test named one, else the user.
 void deliver_failure_report(const FailureReport& report, const std::optional<std::filesystem::path>& test_report);
+
+// The report of a fatal signal (a fault inside a library, an assertion that aborts), named as the system names it
+// ("SIGSEGV"): "Vorlatine can't start" before the editor existed; after it "Vorlatine stopped", whose details name
+// this run's backup when it has a slot for one (`backup` not empty).
+FailureReport fatal_signal_report(std::string_view signal, bool editor_created, const std::filesystem::path& backup);
+// Makes a fatal signal end the process with its report, on standard error and, when a test named one, in the
+// report file, and with the signal's own exit status. No message box: nothing may wait once a signal has come.
+// Once per process, at the start of main.
+void install_fatal_signal_report(const std::optional<std::filesystem::path>& test_report);
+// Makes the report of a fatal signal from now on the one for these facts. Main thread only.
+void prepare_fatal_signal_report(bool editor_created, const std::filesystem::path& backup);
 
 // Flushes the standard streams and ends the process without running static destructors, which could race the
 // detached worker threads that may still run.

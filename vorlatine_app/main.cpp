@@ -1,6 +1,6 @@
 // The program's entry: the crash-test variables, the preferences, the file
 // named on the command line, the window, and the failure report of a run that
-// did not end normally.
+// did not end normally or ended by a fatal signal.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     const CrashTest crash_test = crash_test_from_environment();
     const auto report_path = test_report_path_from_environment();
     install_fatal_error_hook();
+    install_fatal_signal_report(report_path);
     const auto editor_created = std::make_shared<bool>(false);
     display_lost_report_path = report_path;
     display_lost_editor_created = editor_created;

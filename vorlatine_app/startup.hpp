@@ -33,8 +33,9 @@ std::optional<std::filesystem::path> startup_file_from_arguments(int argc, const
 // flag; a crash-test run's window is hidden.
 WindowOptions startup_window_options(const Preferences& preferences, CrashTest crash_test);
 
-// Builds the editor once the window exists and hands it to the shell. With the
-// frame crash test its per-frame entry is the crash instead; the signal crash
+// Builds the editor once the window exists and hands it to the shell, and from
+// then on a fatal signal reports that Vorlatine stopped, naming the backup. With
+// the frame crash test its per-frame entry is the crash instead; the signal crash
 // tests end the process after the first frame.
 std::unique_ptr<App> create_editor(StartupArgs args, const CreationContext& creation);
 

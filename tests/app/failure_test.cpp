@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "support/temp_folder.hpp"
@@ -152,6 +153,32 @@ TEST(FailureReport, RunGuardedCatchesEveryKindOfFailure) {
     ASSERT_TRUE(unknown.has_value());
     EXPECT_EQ(unknown->message, stopped_intro + "unknown error");
     EXPECT_FALSE(run_guarded([] { return std::expected<void, WindowError>(); }, created).has_value());
+}
+
+TEST(FailureReport, AFatalSignalIsReportedByNameAndNamesTheBackupOnceTheEditorExists) {
+    const std::filesystem::path backup = "/home/u/.config/Vorlatine/recovery/session-1-2-0.vorlatine";
+    struct Case {
+        bool editor_created;
+        std::filesystem::path backup;
+        FailureReport expected;
+    };
+    const Case cases[] = {
+        {false, {}, {"Vorlatine can't start", "Vorlatine could not start.\n\nDetails: fatal signal SIGBUS"}},
+        // Nothing is backed up before the editor exists.
+        {false, backup, {"Vorlatine can't start", "Vorlatine could not start.\n\nDetails: fatal signal SIGBUS"}},
+        // Without an application folder or a free slot the run has no backup to name.
+        {true, {}, {"Vorlatine stopped", stopped_intro + "fatal signal SIGBUS"}},
+        {true,
+         backup,
+         {"Vorlatine stopped",
+          stopped_intro + "fatal signal SIGBUS; unsaved changes are backed up in " + backup.string()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.editor_created ? "editor created" : "at start");
+        const FailureReport report = fatal_signal_report("SIGBUS", c.editor_created, c.backup);
+        EXPECT_EQ(report.title, c.expected.title);
+        EXPECT_EQ(report.message, c.expected.message);
+    }
 }
 
 TEST(FailureReport, ReportFileHoldsTitleEmptyLineAndMessage) {

@@ -1,12 +1,16 @@
 // The real program's entry under the X server of the test run: the crash tests and their report files, a
 // report that cannot be written, and a close that leaves the preferences behind.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "support/no_core_files.hpp"
 #include "support/temp_folder.hpp"
 #include "support/window_process.hpp"
 
@@ -66,6 +70,45 @@ TEST_F(ProgramEntryTest, AReportThatCannotBeWrittenLeavesOneLineOnStandardError)
               1);
     EXPECT_FALSE(std::filesystem::exists(report));
     EXPECT_EQ(read_file(errors), "Vorlatine: cannot write " + report.string() + ": No such file or directory\n");
+}
+
+TEST_F(ProgramEntryTest, ASignalCrashTestEndsByItsSignalWithTheReportNamingTheBackup) {
+    // A fault, an abort and a stack overflow from inside the program once its first frame is drawn: it ends by the
+    // signal within the deadline, with the report on standard error and in the report file.
+    struct Case {
+        const char* crash_test;
+        int signal;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"segv", SIGSEGV, "SIGSEGV"},
+        {"abort", SIGABRT, "SIGABRT"},
+        {"stack-overflow", SIGSEGV, "SIGSEGV"},
+    };
+    const NoCoreFiles no_core_files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crash_test);
+        const auto report = folder_ / "report.txt";
+        const auto errors = folder_ / "stderr.txt";
+        ProgramProcess program(
+            VORLATINE_PROGRAM,
+            {std::string("VORLATINE_TEST_CRASH=") + c.crash_test, "VORLATINE_TEST_REPORT=" + report.string()},
+            {{}, folder_.path(), errors});
+        ASSERT_TRUE(program.started());
+        const std::optional<int> status = program.wait_for_exit(window_deadline);
+        ASSERT_TRUE(status.has_value()) << "the program did not end";
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << describe_exit(program);
+
+        // This run's slot: the start time, the process and the first attempt.
+        const std::string message = stopped_message + "fatal signal " + c.name + "; unsaved changes are backed up in " +
+                                    (program.application_folder() / "Vorlatine" / "recovery" / "session-").string();
+        const std::string slot_end = fmt::format("-{}-0.vorlatine", program.pid());
+        const std::string title = "Vorlatine stopped";
+        const std::string text = read_file(report);
+        ASSERT_TRUE(text.starts_with(title + "\n\n" + message) && text.ends_with(slot_end)) << text;
+        const std::string printed = read_file(errors);
+        EXPECT_NE(printed.find(title + "\n" + text.substr(title.size() + 2) + "\n"), std::string::npos) << printed;
+    }
 }
 
 TEST_F(ProgramEntryTest, OtherLetterCasesStartNormally) {

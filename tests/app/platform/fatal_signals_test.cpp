@@ -1,0 +1,87 @@
+// The fatal-signal handler in a forked child of its own: each fatal signal, whether a real fault, a stack overflow,
+// an abort or one raised, writes the texts prepared last on standard error and into the report file, and the
+// child ends by that same signal.
+#include "vorlatine_app/platform/fatal_signals.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "support/child_process.hpp"
+#include "support/temp_folder.hpp"
+#include "vorlatine_app/failure.hpp"
+
+namespace vorlatine {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+
+// Far more than writing a few lines and ending takes; a handler that waits on anything runs into it.
+constexpr auto end_deadline = std::chrono::seconds(30);
+
+FatalSignalTexts texts_saying(std::string_view word, std::string_view signal) {
+    return {std::string(word) + " printed " + std::string(signal) + "\n",
+            std::string(word) + " file " + std::string(signal)};
+}
+
+// In the child: standard error into `printed`, the texts prepared (first earlier ones, then the ones to be
+// written), the handler installed, and the crash. Returns only when the crash did not end the child.
+std::string crash_in_child(const fs::path& printed, const std::optional<fs::path>& report,
+                           const std::function<void()>& crash) {
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    const int error_file = ::open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (error_file < 0 || ::dup2(error_file, STDERR_FILENO) < 0) return "standard error not redirected";
+    prepare_fatal_signal_texts([](std::string_view signal) { return texts_saying("earlier", signal); });
+    install_fatal_signal_handler(report);
+    prepare_fatal_signal_texts([](std::string_view signal) { return texts_saying("last", signal); });
+    crash();
+    return "the crash returned";
+}
+
+TEST(FatalSignals, EachEndsInTheTextsPreparedLastAndThenBySignal) {
+    struct Case {
+        const char* what;
+        std::function<void()> crash;
+        int signal;
+        std::string_view name;
+    };
+    const Case cases[] = {
+        {"a write where nothing is mapped", [] { crash_test_after_frame(CrashTest::Segv); }, SIGSEGV, "SIGSEGV"},
+        // Only a handler on a stack of its own can run once the stack is full.
+        {"a stack overflow", [] { crash_test_after_frame(CrashTest::StackOverflow); }, SIGSEGV, "SIGSEGV"},
+        {"an abort", [] { crash_test_after_frame(CrashTest::Abort); }, SIGABRT, "SIGABRT"},
+        {"SIGBUS raised", [] { std::raise(SIGBUS); }, SIGBUS, "SIGBUS"},
+        {"SIGFPE raised", [] { std::raise(SIGFPE); }, SIGFPE, "SIGFPE"},
+        {"SIGILL raised", [] { std::raise(SIGILL); }, SIGILL, "SIGILL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const fs::path printed = folder / "stderr.txt";
+        const fs::path report = folder / "report.txt";
+        ForkedChild child([&](const ForkedChild::Answer&) { return crash_in_child(printed, report, c.crash); });
+        ASSERT_TRUE(child.started());
+        const std::optional<int> status = child.wait_for_end(end_deadline);
+        ASSERT_TRUE(status.has_value()) << "the child lived on after the signal";
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << "wait status " << *status;
+        const FatalSignalTexts expected = texts_saying("last", c.name);
+        EXPECT_EQ(read_file(printed), expected.printed);
+        EXPECT_EQ(read_file(report), expected.file_text);
+    }
+}
+
+}  // namespace
+}  // namespace vorlatine

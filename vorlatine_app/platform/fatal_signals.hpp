@@ -1,0 +1,35 @@
+#pragma once
+
+// A fatal signal (a fault inside a library, an assertion that aborts) ends the process with a report. While a
+// signal is handled nothing may allocate, format or take a lock, so the report's texts are made beforehand on the
+// main thread, and the handler only writes them out and ends the process by the same signal.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorlatine {
+
+// What the handler writes for one signal: `printed` on standard error, `file_text` into the report file.
+struct FatalSignalTexts {
+    std::string printed;
+    std::string file_text;
+};
+
+// The texts for the signal of that name, as the system names it ("SIGSEGV").
+using FatalSignalTextsOf = std::function<FatalSignalTexts(std::string_view signal)>;
+
+// Makes the signals that end a process for a fault or an abort (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) write
+// the texts prepared last, the file text into `report_file` too when there is one, and then end the process by
+// that signal, so that its exit status names it and a core file can be written. The handler runs on a stack of
+// its own, so that an overflow of the main thread's stack is reported too. Once per process, on the main thread;
+// later calls do nothing.
+void install_fatal_signal_handler(const std::optional<std::filesystem::path>& report_file);
+
+// Replaces the texts with those `texts_of` gives for every signal the handler covers; a text longer than 8 KiB is
+// cut there. Main thread only. A signal that comes meanwhile, on any thread, still finds the whole earlier texts.
+void prepare_fatal_signal_texts(const FatalSignalTextsOf& texts_of);
+
+}  // namespace vorlatine
