@@ -1,0 +1,54 @@
+// A fatal signal sent from outside to a program with unsaved work: it ends by that signal at once, its report on
+// standard error names the backup, and the backup stays for the next start.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/driven_window.hpp"
+#include "support/no_core_files.hpp"
+#include "vorlatine_io/builtin.hpp"
+#include "vorlatine_io/recovery.hpp"
+
+namespace vorlatine::testing {
+namespace {
+
+class FatalSignalWindowTest : public DrivenWindowTest {};
+
+TEST_F(FatalSignalWindowTest, ASegmentationFaultFromOutsideEndsByItWithTheReportAndTheBackupStays) {
+    const NoCoreFiles no_core_files;
+    ASSERT_NO_FATAL_FAILURE(start(*Document::create(12, 5, builtin_fonts().front().font)));
+    click("Canvas");
+    wait_for_title(title(true));
+    // The autosave's first check, about ten seconds in, writes the backup.
+    const std::filesystem::path recovery = program_->application_folder() / "Vorlatine" / "recovery";
+    std::vector<std::filesystem::path> backups;
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         backups.empty() && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        backups = list_recovery_files(recovery);
+    }
+    ASSERT_EQ(backups.size(), 1u) << "no backup appeared in " << recovery;
+
+    ASSERT_EQ(::kill(program_->pid(), SIGSEGV), 0);
+    const std::optional<int> status = program_->wait_for_exit(window_deadline);
+    ASSERT_TRUE(status.has_value()) << "the program lived on after the signal";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << describe_exit(*program_);
+    const std::string printed = read_file(folder_ / "stderr.txt");
+    const std::string report =
+        "Vorlatine stopped\nVorlatine stopped because of an internal error.\nIf your drawing had unsaved changes, "
+        "Vorlatine will offer to recover them the next time it starts (the last few seconds may be missing).\n\n"
+        "Details: fatal signal SIGSEGV; unsaved changes are backed up in " +
+        backups.front().string() + "\n";
+    EXPECT_NE(printed.find(report), std::string::npos) << printed;
+    EXPECT_EQ(list_recovery_files(recovery), backups) << "the backup of the unsaved work is gone";
+}
+
+}  // namespace
+}  // namespace vorlatine::testing
