@@ -7,7 +7,8 @@
 // What the frame drew is read back from its vertices: each text widget draws
 // its whole text, and each widget taking a label (a button, a check box, a
 // radio button, a selectable) the label's shown part, the bytes before a NUL
-// or a "##", as Dear ImGui's own text renderer draws those bytes alone.
+// or a "##", as Dear ImGui's own text renderer draws those bytes alone (a check
+// box or radio button only when that part has a width).
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -78,9 +79,17 @@ GlyphRun drawn_alone(ImFont& font, std::string_view text) {
     return run;
 }
 
+// What a widget must draw of its text: all of it, or (a check box's or a radio button's label, which Dear ImGui
+// draws only when it is wider than nothing: a lone combining mark is not) all of it when it has a width.
+enum class Shown { always, when_wide };
+
+bool has_width(ImFont& font, std::string_view text) {
+    return font.CalcTextSizeA(font.FontSize, 1e9f, 0, text.data(), text.data() + text.size()).x > 0;
+}
+
 // Whether the vertices of that window hold a run of `text` in one of the interface fonts; true when `text` draws
 // nothing visible.
-bool window_drew(std::string_view window, std::string_view text) {
+bool window_drew(std::string_view window, std::string_view text, Shown shown) {
     const ImGuiWindow* drawn = ImGui::FindWindowByName(std::string(window).c_str());
     if (drawn == nullptr) return false;
     GlyphRun vertices;
@@ -88,6 +97,7 @@ bool window_drew(std::string_view window, std::string_view text) {
     for (ImFont* font : ImGui::GetIO().Fonts->Fonts) {
         const GlyphRun run = drawn_alone(*font, text);
         if (run.empty()) return true;
+        if (shown == Shown::when_wide && !has_width(*font, text)) return true;
         if (std::search(vertices.begin(), vertices.end(), run.begin(), run.end(), same_corner) != vertices.end())
             return true;
     }
@@ -126,12 +136,17 @@ void show_pieces(HeadlessGui& gui, const std::vector<std::string>& pieces) {
     }
     // The window of each widget and what it must show; the wrapped ones (whose line breaks drop blanks), the one
     // clipped to a fixed size and the row are only drawn.
-    std::vector<std::pair<int, std::string_view>> shows;
+    struct Show {
+        int window;
+        std::string_view text;
+        Shown shown;
+    };
+    std::vector<Show> shows;
     const auto draw = [&](UiContext& ui) {
         shows.clear();
         int window = 0;
-        const auto showing = [&](std::string_view shown, auto widget) {
-            shows.emplace_back(window, shown);
+        const auto showing = [&](std::string_view text, auto widget, Shown shown = Shown::always) {
+            shows.push_back({window, text, shown});
             in_own_window(window++, widget);
         };
         const auto drawing = [&](auto widget) { in_own_window(window++, widget); };
@@ -147,8 +162,10 @@ void show_pieces(HeadlessGui& gui, const std::vector<std::string>& pieces) {
             drawing([&] { wrapped_colored_label(ui, text, colors::accent); });
             drawing([&] { wrapped_label(ui, text, 120); });
             showing(label_text, [&] { (void)button(ui, text); });
-            showing(label_text, [&] { (void)checkbox(ui, text, value); });
-            showing(label_text, [&] { (void)radio_button(ui, text, value); });
+            showing(
+                label_text, [&] { (void)checkbox(ui, text, value); }, Shown::when_wide);
+            showing(
+                label_text, [&] { (void)radio_button(ui, text, value); }, Shown::when_wide);
             showing(label_text, [&] { (void)selectable(ui, text, value); });
             drawing([&] { (void)selectable(ui, text, value, {200, 20}); });
             drawing([&] {
@@ -163,8 +180,8 @@ void show_pieces(HeadlessGui& gui, const std::vector<std::string>& pieces) {
         if (!reported(gui, piece)) std::abort();
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(gui.gui());
-    for (const auto& [window, text] : shows)
-        if (!window_drew(window_name(window), text)) std::abort();
+    for (const Show& show : shows)
+        if (!window_drew(window_name(show.window), show.text, show.shown)) std::abort();
     ImGui::SetCurrentContext(previous);
 }
 
