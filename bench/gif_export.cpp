@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -61,21 +62,27 @@ Document animation() {
     return doc;
 }
 
-// The same frames, every one written whole over one global table: the input gifsicle optimises.
-std::vector<std::uint8_t> whole_frames_gif(const Document& doc, std::uint32_t scale) {
+// The same frames, every one written whole over one global table: the input gifsicle optimises. At scale 4
+// they pass the export's 256 MiB cap, so the buffer has none; none when a frame cannot be written.
+std::optional<std::vector<std::uint8_t>> whole_frames_gif(const Document& doc, std::uint32_t scale) {
     ExactColorTable table;
     for (std::size_t f = 0; f < doc.frames.size(); ++f) (void)table.add_colors(*render_frame(doc, f, 1));
     const auto width = static_cast<std::uint16_t>(columns * 8 * scale);
     const auto height = static_cast<std::uint16_t>(rows * 16 * scale);
-    auto encoder = GifEncoder::start(LimitedBuffer{}, width, height, table.rgb, true);
+    auto encoder =
+        GifEncoder::start(LimitedBuffer{std::numeric_limits<std::size_t>::max()}, width, height, table.rgb, true);
+    if (!encoder) return std::nullopt;
     for (std::size_t f = 0; f < doc.frames.size(); ++f) {
         const RenderedImage image = *render_frame(doc, f, 1);
         auto frame = map_to_palette(image, &table, scale, PixelRect{0, 0, image.width, image.height});
+        if (!frame || !*frame) return std::nullopt;
         GifImage gif_image = std::move(**frame);
         gif_image.disposal = 1;
-        (void)encoder->write_image(gif_image, 4);
+        if (!encoder->write_image(gif_image, 4)) return std::nullopt;
     }
-    return *encoder->finish();
+    auto bytes = encoder->finish();
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
 }
 
 const Document& animation_document() {
@@ -93,14 +100,13 @@ std::optional<std::uintmax_t> gifsicle_bytes(std::uint32_t scale) {
         std::filesystem::temp_directory_path() / ("vorlatine-gif-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path input = folder / "frames.gif", output = folder / "optimised.gif";
-    {
-        const std::vector<std::uint8_t> frames = whole_frames_gif(animation_document(), scale);
-        std::ofstream(input, std::ios::binary)
-            .write(reinterpret_cast<const char*>(frames.data()), static_cast<std::streamsize>(frames.size()));
-    }
-    const std::string command = "gifsicle -O2 -o '" + output.string() + "' '" + input.string() + "'";
     std::optional<std::uintmax_t> bytes;
-    if (std::system(command.c_str()) == 0) bytes = std::filesystem::file_size(output);
+    if (const auto frames = whole_frames_gif(animation_document(), scale)) {
+        std::ofstream(input, std::ios::binary)
+            .write(reinterpret_cast<const char*>(frames->data()), static_cast<std::streamsize>(frames->size()));
+        const std::string command = "gifsicle -O2 -o '" + output.string() + "' '" + input.string() + "'";
+        if (std::system(command.c_str()) == 0) bytes = std::filesystem::file_size(output);
+    }
     std::filesystem::remove_all(folder);
     measured[scale] = bytes;
     return bytes;
@@ -141,7 +147,7 @@ void BM_GifExport(benchmark::State& state) {
         state.counters["size_ratio"] = static_cast<double>(our_bytes) / static_cast<double>(*theirs);
         state.SetLabel("size_ratio: ours / gifsicle -O2 (its time is not comparable and not measured)");
     } else {
-        state.SetLabel("no size ratio: gifsicle -O2 failed or is not installed");
+        state.SetLabel("no size ratio: the whole frames or gifsicle -O2 failed, or gifsicle is not installed");
     }
 }
 BENCHMARK(BM_GifExport)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
