@@ -9,85 +9,155 @@ namespace vorlatine {
 namespace {
 
 constexpr std::uint32_t max_code_bits = 12;
-// The table is cleared before its last code is taken, as most encoders do, so
-// that no decoder ever meets a full table.
-constexpr std::uint32_t code_limit = 4095;
-constexpr std::uint32_t slot_bits = 13;  // twice the codes: short probe runs
+constexpr std::uint32_t table_end = 1u << max_code_bits;  // codes stop below it
+constexpr std::uint32_t slot_bits = 13;                   // twice the codes: short probe runs
 constexpr std::uint32_t slot_count = 1u << slot_bits;
 constexpr std::uint32_t empty_slot = 0xFFFFFFFFu;
+// Indices coded both ways before the shorter is kept: long enough for a fresh
+// table to fill and show what it is worth, short enough to follow the picture.
+constexpr std::size_t trial_indices = 0x10000;
 
 std::uint32_t slot_of(std::uint32_t key) { return (key * 2654435761u) >> (32 - slot_bits); }
 
 }  // namespace
 
-LzwEncoder::LzwEncoder(std::uint8_t min_code_size)
-    : clear_code_(1u << min_code_size), slots_(std::make_unique<std::uint32_t[]>(slot_count)) {
-    out_.reserve(256);
+LzwEncoder::Coder::Coder(std::uint32_t clear)
+    : slots(std::make_unique<std::uint32_t[]>(slot_count)), clear_code(clear) {
     reset_table();
-    emit(clear_code_);
 }
 
-void LzwEncoder::reset_table() {
-    std::fill_n(slots_.get(), slot_count, empty_slot);
-    next_code_ = clear_code_ + 2;
-    code_bits_ = std::countr_zero(clear_code_) + 1;
+void LzwEncoder::Coder::copy_from(const Coder& other) {
+    std::copy_n(other.slots.get(), slot_count, slots.get());
+    clear_code = other.clear_code;
+    next_code = other.next_code;
+    code_bits = other.code_bits;
+    current = other.current;
+    bit_buffer = other.bit_buffer;
+    bit_count = other.bit_count;
 }
 
-void LzwEncoder::emit(std::uint32_t code) {
-    bit_buffer_ |= std::uint64_t{code} << bit_count_;
-    bit_count_ += code_bits_;
-    while (bit_count_ >= 8) {
-        out_.push_back(static_cast<std::uint8_t>(bit_buffer_));
-        bit_buffer_ >>= 8;
-        bit_count_ -= 8;
+bool LzwEncoder::Coder::full() const { return next_code == table_end; }
+
+void LzwEncoder::Coder::reset_table() {
+    std::fill_n(slots.get(), slot_count, empty_slot);
+    next_code = clear_code + 2;
+    code_bits = std::countr_zero(clear_code) + 1;
+}
+
+void LzwEncoder::Coder::emit(std::uint32_t code, std::vector<std::uint8_t>& out) {
+    bit_buffer |= std::uint64_t{code} << bit_count;
+    bit_count += code_bits;
+    while (bit_count >= 8) {
+        out.push_back(static_cast<std::uint8_t>(bit_buffer));
+        bit_buffer >>= 8;
+        bit_count -= 8;
     }
     // The decoder adds a table entry for every code after the first, so the
     // width grows as soon as the next free code no longer fits.
-    if (next_code_ >= (1u << code_bits_) && code_bits_ < max_code_bits) ++code_bits_;
+    if (next_code >= (1u << code_bits) && code_bits < max_code_bits) ++code_bits;
 }
 
-void LzwEncoder::push(std::span<const std::uint8_t> indices) {
+std::size_t LzwEncoder::Coder::code(std::span<const std::uint8_t> indices, std::vector<std::uint8_t>& out,
+                                    WhenFull when_full) {
     std::size_t i = 0;
-    if (current_ < 0) {
-        if (indices.empty()) return;
-        current_ = indices[0];
+    if (current < 0) {
+        if (indices.empty()) return 0;
+        current = indices[0];
         i = 1;
     }
-    std::uint32_t current = static_cast<std::uint32_t>(current_);
-    std::uint32_t* slots = slots_.get();
+    std::uint32_t matched = static_cast<std::uint32_t>(current);
+    std::uint32_t* const table = slots.get();
     for (; i < indices.size(); ++i) {
         const std::uint32_t index = indices[i];
-        const std::uint32_t key = current << 8 | index;
+        const std::uint32_t key = matched << 8 | index;
         std::uint32_t s = slot_of(key);
         for (;;) {
-            const std::uint32_t entry = slots[s];
+            const std::uint32_t entry = table[s];
             if (entry == empty_slot) break;
             if (entry >> 12 == key) break;
             s = (s + 1) & (slot_count - 1);
         }
-        if (slots[s] != empty_slot) {
-            current = slots[s] & 0xFFFu;
+        if (table[s] != empty_slot) {
+            matched = table[s] & 0xFFFu;
             continue;
         }
-        emit(current);
-        if (next_code_ >= code_limit) {
-            emit(clear_code_);
+        emit(matched, out);
+        matched = index;
+        if (next_code < table_end) {
+            table[s] = key << 12 | next_code++;
+            if (when_full == WhenFull::Stop && full()) {
+                current = static_cast<std::int32_t>(matched);
+                return i + 1;
+            }
+        } else if (when_full == WhenFull::Clear) {
+            emit(clear_code, out);
             reset_table();
-        } else {
-            slots[s] = key << 12 | next_code_++;
         }
-        current = index;
     }
-    current_ = static_cast<std::int32_t>(current);
+    current = static_cast<std::int32_t>(matched);
+    return indices.size();
+}
+
+LzwEncoder::LzwEncoder(std::uint8_t min_code_size) : coder_(1u << min_code_size) {
+    out_.reserve(256);
+    coder_.emit(coder_.clear_code, out_);
+}
+
+void LzwEncoder::push(std::span<const std::uint8_t> indices) {
+    while (!indices.empty()) {
+        if (!trying_ && !coder_.full()) {
+            indices = indices.subspan(coder_.code(indices, out_, Coder::WhenFull::Stop));
+            continue;
+        }
+        if (!trying_) start_trial();
+        const std::size_t n = std::min(indices.size(), trial_left_);
+        coder_.code(indices.first(n), out_, Coder::WhenFull::Keep);
+        trial_->code(indices.first(n), trial_out_, Coder::WhenFull::Clear);
+        indices = indices.subspan(n);
+        trial_left_ -= n;
+        if (trial_left_ == 0) end_trial();
+    }
+}
+
+void LzwEncoder::start_trial() {
+    if (!trial_) trial_ = std::make_unique<Coder>(coder_.clear_code);
+    trial_->copy_from(coder_);
+    trial_out_.clear();
+    // A single index stays a valid code after the clear; a longer string goes out first.
+    if (trial_->current >= static_cast<std::int32_t>(trial_->clear_code)) {
+        trial_->emit(static_cast<std::uint32_t>(trial_->current), trial_out_);
+        trial_->current = -1;
+    }
+    trial_->emit(trial_->clear_code, trial_out_);
+    trial_->reset_table();
+    trying_ = true;
+    trial_from_ = out_.size();
+    trial_left_ = trial_indices;
+}
+
+void LzwEncoder::end_trial() {
+    trying_ = false;
+    const std::size_t kept_bits = (out_.size() - trial_from_) * 8 + coder_.bit_count;
+    const std::size_t cleared_bits = trial_out_.size() * 8 + trial_->bit_count;
+    if (cleared_bits >= kept_bits) return;
+    out_.resize(trial_from_);
+    out_.insert(out_.end(), trial_out_.begin(), trial_out_.end());
+    std::swap(coder_, *trial_);
+}
+
+std::size_t LzwEncoder::size() const {
+    if (!trying_) return out_.size();
+    return trial_from_ + std::min(out_.size() - trial_from_, trial_out_.size());
 }
 
 std::vector<std::uint8_t> LzwEncoder::finish() {
-    if (current_ >= 0) emit(static_cast<std::uint32_t>(current_));
-    emit(clear_code_ + 1);
-    if (bit_count_ > 0) out_.push_back(static_cast<std::uint8_t>(bit_buffer_));
-    bit_buffer_ = 0;
-    bit_count_ = 0;
-    current_ = -1;
+    if (trying_) end_trial();
+    if (coder_.current >= 0) coder_.emit(static_cast<std::uint32_t>(coder_.current), out_);
+    coder_.emit(coder_.clear_code + 1, out_);
+    if (coder_.bit_count > 0) out_.push_back(static_cast<std::uint8_t>(coder_.bit_buffer));
+    coder_.bit_buffer = 0;
+    coder_.bit_count = 0;
+    coder_.current = -1;
     return std::move(out_);
 }
 

@@ -11,7 +11,12 @@
 namespace vorlatine {
 
 // Compresses a stream of colour indices, pushed in pieces, into one GIF code
-// stream (without the sub-block framing).
+// stream (without the sub-block framing). The code table fills up to its last
+// code and is not simply cleared then: from there on each stretch of indices
+// is coded both keeping the full table and clearing it (and again whenever it
+// fills), and the shorter way is kept. A full table serves well while the
+// picture goes on alike (a scaled image repeats every row), a fresh one once
+// it changes.
 class LzwEncoder {
 public:
     // Indices must stay below 2^min_code_size; min_code_size is 2 to 8.
@@ -19,24 +24,51 @@ public:
 
     void push(std::span<const std::uint8_t> indices);
 
-    // Bytes of compressed data so far: the finished stream is never shorter.
-    std::size_t size() const { return out_.size(); }
+    // Bytes of compressed data so far, counting the shorter way of a stretch
+    // still being tried: the finished stream is never shorter.
+    std::size_t size() const;
 
     // Ends the stream (last code, end-of-information code, padding) and hands it out.
     std::vector<std::uint8_t> finish();
 
 private:
-    void emit(std::uint32_t code);
-    void reset_table();
+    // One way of coding: its code table, the string matched so far and the bits not yet out.
+    struct Coder {
+        std::unique_ptr<std::uint32_t[]> slots;  // open-addressing table: key << 12 | code
+        std::uint32_t clear_code = 0;
+        std::uint32_t next_code = 0;
+        std::uint32_t code_bits = 0;
+        std::int32_t current = -1;  // code of the string matched so far, -1 before the first index
+        std::uint64_t bit_buffer = 0;
+        std::uint32_t bit_count = 0;
 
-    std::uint32_t clear_code_;
-    std::uint32_t next_code_;
-    std::uint32_t code_bits_;
-    std::int32_t current_ = -1;  // code of the string matched so far, -1 before the first index
-    std::uint64_t bit_buffer_ = 0;
-    std::uint32_t bit_count_ = 0;
-    std::unique_ptr<std::uint32_t[]> slots_;  // open-addressing table: key << 12 | code
+        explicit Coder(std::uint32_t clear);
+        void copy_from(const Coder& other);
+        bool full() const;
+        void reset_table();
+        void emit(std::uint32_t code, std::vector<std::uint8_t>& out);
+        enum class WhenFull {
+            Stop,   // give back once the table has filled
+            Keep,   // go on with the full table
+            Clear,  // clear it and go on
+        };
+        // Codes indices from the front and gives how many it took: all of
+        // them, or fewer when it stopped.
+        std::size_t code(std::span<const std::uint8_t> indices, std::vector<std::uint8_t>& out, WhenFull when_full);
+    };
+
+    void start_trial();
+    void end_trial();
+
+    Coder coder_;
     std::vector<std::uint8_t> out_;
+    // The other way over the stretch being tried: coder_ keeps the full table,
+    // trial_ clears it where the stretch begins.
+    std::unique_ptr<Coder> trial_;
+    std::vector<std::uint8_t> trial_out_;
+    bool trying_ = false;
+    std::size_t trial_from_ = 0;  // out_'s size when the stretch began
+    std::size_t trial_left_ = 0;  // indices of the stretch not yet coded
 };
 
 enum class LzwDecodeResult {

@@ -107,9 +107,15 @@ struct CodeWriter {
     }
 };
 
-// A plain LZW encoder that never clears: once 4,096 codes are taken the table stays full and the codes 12 bits
-// wide, which every reader must follow.
-std::vector<std::uint8_t> encode_without_clear(const std::vector<std::uint8_t>& indices, std::uint8_t min_code_size) {
+enum class Clearing {
+    Never,     // once 4,096 codes are taken the table stays full and the codes 12 bits wide, which every reader must
+               // follow
+    WhenFull,  // a clear code as soon as the table is full, as most encoders do
+};
+
+// A plain LZW encoder, the measure of the program's.
+std::vector<std::uint8_t> plain_lzw(const std::vector<std::uint8_t>& indices, std::uint8_t min_code_size,
+                                    Clearing clearing) {
     const std::uint32_t clear = 1u << min_code_size;
     CodeWriter writer(min_code_size + 1u);
     std::map<std::pair<std::uint32_t, std::uint8_t>, std::uint32_t> table;
@@ -126,12 +132,74 @@ std::vector<std::uint8_t> encode_without_clear(const std::vector<std::uint8_t>& 
             continue;
         }
         put(current);
-        if (next < 4096) table[{current, indices[i]}] = next++;
+        if (next < 4096) {
+            table[{current, indices[i]}] = next++;
+        } else if (clearing == Clearing::WhenFull) {
+            put(clear);
+            table.clear();
+            next = clear + 2;
+            writer.bits = min_code_size + 1u;
+        }
         current = indices[i];
     }
     put(current);
     put(clear + 1);
     return writer.finish();
+}
+
+// Random indices below `colors`, from `first` on.
+std::vector<std::uint8_t> random_indices(std::mt19937& random, std::size_t count, int first, int colors) {
+    std::uniform_int_distribution<int> pick(first, first + colors - 1);
+    std::vector<std::uint8_t> indices(count);
+    for (auto& i : indices) i = static_cast<std::uint8_t>(pick(random));
+    return indices;
+}
+
+// Compressed in pieces through the program's encoder, checking that size() never passes the finished length.
+std::vector<std::uint8_t> encode_in_pieces(const std::vector<std::uint8_t>& indices, std::uint8_t min_code_size) {
+    LzwEncoder lzw(min_code_size);
+    std::vector<std::size_t> sizes;
+    for (std::size_t at = 0; at < indices.size(); at += 1000) {
+        lzw.push(std::span(indices).subspan(at, std::min<std::size_t>(1000, indices.size() - at)));
+        sizes.push_back(lzw.size());
+    }
+    std::vector<std::uint8_t> data = lzw.finish();
+    EXPECT_TRUE(std::ranges::is_sorted(sizes)) << "size() went down";
+    EXPECT_LE(sizes.back(), data.size()) << "size() passed the finished length";
+    return data;
+}
+
+TEST(LzwEncoder, KeepsAFullTableWhileThePictureGoesOnAlike) {
+    // One random stretch that fills the table, then the same again and again: the full table knows it.
+    std::mt19937 random(3);
+    const std::vector<std::uint8_t> stretch = random_indices(random, 20000, 0, 4);
+    std::vector<std::uint8_t> indices;
+    for (int copy = 0; copy < 10; ++copy) indices.insert(indices.end(), stretch.begin(), stretch.end());
+    const std::vector<std::uint8_t> data = encode_in_pieces(indices, 2);
+    EXPECT_EQ(giflib_decode(data, 2, 1000, 200, 4), indices);
+    EXPECT_EQ(own_decode(data, 2, indices.size()), indices);
+    const std::size_t never = plain_lzw(indices, 2, Clearing::Never).size();
+    const std::size_t when_full = plain_lzw(indices, 2, Clearing::WhenFull).size();
+    EXPECT_LE(data.size(), never + never / 100);
+    EXPECT_LT(data.size(), when_full - when_full / 50);
+}
+
+TEST(LzwEncoder, ClearsAFullTableOnceThePictureChanges) {
+    // Indices 0 to 3 fill the table and repeat, so that it is kept full a while; after them come only 4 to 7,
+    // which a table kept full codes one by one.
+    std::mt19937 random(4);
+    const std::vector<std::uint8_t> stretch = random_indices(random, 30000, 0, 4);
+    std::vector<std::uint8_t> indices;
+    for (int copy = 0; copy < 4; ++copy) indices.insert(indices.end(), stretch.begin(), stretch.end());
+    const std::vector<std::uint8_t> after = random_indices(random, 160000, 4, 4);
+    indices.insert(indices.end(), after.begin(), after.end());
+    const std::vector<std::uint8_t> data = encode_in_pieces(indices, 3);
+    EXPECT_EQ(giflib_decode(data, 3, 1000, 280, 8), indices);
+    EXPECT_EQ(own_decode(data, 3, indices.size()), indices);
+    const std::size_t never = plain_lzw(indices, 3, Clearing::Never).size();
+    const std::size_t when_full = plain_lzw(indices, 3, Clearing::WhenFull).size();
+    EXPECT_LT(data.size(), never / 2);
+    EXPECT_LE(data.size(), when_full + when_full / 100);
 }
 
 TEST(LzwDecoder, ReadsAFullTableAndItsTwelveBitCodesAsGiflibDoes) {
@@ -143,7 +211,7 @@ TEST(LzwDecoder, ReadsAFullTableAndItsTwelveBitCodesAsGiflibDoes) {
         for (std::size_t i = 0; i < indices.size(); ++i)
             indices[i] = i % 1000 < 100 ? 1 : static_cast<std::uint8_t>(pick(random));
         const std::uint8_t min_code_size = lzw_min_code_size(colors);
-        const std::vector<std::uint8_t> data = encode_without_clear(indices, min_code_size);
+        const std::vector<std::uint8_t> data = plain_lzw(indices, min_code_size, Clearing::Never);
         const std::vector<std::uint8_t> read = giflib_decode(data, min_code_size, 300, 200, colors);
         ASSERT_EQ(read, indices) << colors << " colours: giflib reads otherwise";
         EXPECT_EQ(own_decode(data, min_code_size, indices.size()), read) << colors << " colours";
