@@ -92,9 +92,8 @@ Step GifExportJob::write(GifWriting& writing) {
         // A frame that looks like the one before only lengthens its image.
         if (!state.pending || state.pending->image != *image) {
             if (state.pending) {
-                if (auto written = write_gif_frame(state, *state.pending, scale); !written)
+                if (auto written = write_gif_frame(state, std::move(*state.pending), scale); !written)
                     return Step::failed(written.error());
-                state.previous = std::move(state.pending->image);
                 work += image_work();
             }
             state.pending = PreparedFrame{std::move(*image), 0};
@@ -108,7 +107,7 @@ Step GifExportJob::write(GifWriting& writing) {
     const std::unique_ptr<GifEncodeState> finishing = std::move(writing.state);
     phase = GifFinished{};
     if (finishing->pending) {
-        if (auto written = write_gif_frame(*finishing, *finishing->pending, scale); !written)
+        if (auto written = write_gif_frame(*finishing, std::move(*finishing->pending), scale); !written)
             return Step::failed(written.error());
     }
     auto bytes = finishing->encoder.finish();

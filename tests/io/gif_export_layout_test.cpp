@@ -126,6 +126,26 @@ TEST(GifImageArea, FramesWithTransparencyCoverTheirOpaquePixels) {
     EXPECT_EQ(written_images(doc, 2), (std::vector<WrittenImage>{{4, 6, 8, 4, 2}, {0, 0, 2, 2, 2}}));
 }
 
+TEST(GifImageArea, PixelsTheScreenShowsInsideTheAreaAreLeftTransparentWhenThatIsShorter) {
+    // Two far pixels change over noise, then every pixel of a small block does.
+    const PixelFrame noise = noise_frame(30, 20, 16, 3);
+    PixelFrame corners = noise, block = noise;
+    for (std::size_t at : {2 * 30 + 2, 17 * 30 + 27}) corners[at] = block[at] = (*noise[at] + 1) % 16;
+    for (std::size_t y = 8; y < 11; ++y)
+        for (std::size_t x = 10; x < 13; ++x) block[y * 30 + x] = (*corners[y * 30 + x] + 1) % 16;
+    const Document doc = pixel_document(30, 20, distinct_palette(16), {noise, corners, block});
+    EXPECT_EQ(written_images(doc, 1),
+              (std::vector<WrittenImage>{{0, 0, 30, 20, 1}, {2, 2, 26, 16, 1}, {10, 8, 3, 3, 1}}));
+    auto out = run_export(doc, 1);
+    ASSERT_TRUE(out);
+    auto gif = slurp_gif(out->bytes);
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->images.size(), 3u);
+    EXPECT_EQ(gif->images[0].control.TransparentColor, NO_TRANSPARENT_COLOR);
+    EXPECT_NE(gif->images[1].control.TransparentColor, NO_TRANSPARENT_COLOR);
+    EXPECT_EQ(gif->images[2].control.TransparentColor, NO_TRANSPARENT_COLOR) << "every pixel of it changes";
+}
+
 TEST(GifExportJob, TakesTwoStepsPerFrameAndOneMoreThenRefuses) {
     // 2 x 2 pixels at scale 2: each step renders 4 scale-1 pixels, and writing an
     // image costs its 16 pixels plus 3 for each of its 4 scale-1 pixels.

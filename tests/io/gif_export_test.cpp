@@ -12,17 +12,28 @@ namespace {
 
 using namespace testing;  // the GIF test helpers
 
-// Every image giflib composes equals the document's frame rendered at the scale.
+// Every image equals the document's frame rendered at the scale: as the preview shows it, and as giflib's records
+// compose, twice over, the second time on what the last image left, as a viewer that does not clear the screen
+// between loops shows it.
 void expect_exact_frames(const Document& doc, std::uint32_t scale) {
     auto out = run_export(doc, scale);
     ASSERT_TRUE(out) << out.error().message();
     auto shown = preview_frames(out->bytes, doc.frames.size());
     ASSERT_TRUE(shown) << shown.error().message();
     ASSERT_EQ(shown->size(), doc.frames.size());
-    for (std::size_t f = 0; f < doc.frames.size(); ++f) {
+    auto gif = slurp_gif(out->bytes);
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->images.size(), doc.frames.size());
+    SlurpedGif twice = *gif;
+    twice.images.insert(twice.images.end(), gif->images.begin(), gif->images.end());
+    const std::vector<std::vector<std::uint8_t>> composed = composed_frames(twice);
+    const std::size_t count = doc.frames.size();
+    for (std::size_t f = 0; f < count; ++f) {
         auto expected = render_frame(doc, f, scale);
         ASSERT_TRUE(expected);
         EXPECT_TRUE((*shown)[f].canvas == expected->rgba) << "frame " << f << " at scale " << scale;
+        EXPECT_TRUE(composed[f] == expected->rgba) << "frame " << f << " at scale " << scale << " by giflib";
+        EXPECT_TRUE(composed[count + f] == expected->rgba) << "frame " << f << " at scale " << scale << ", looped";
     }
 }
 
@@ -129,6 +140,26 @@ TEST(GifExactColors, OpaqueBlackStaysOpaqueBesideTheTransparentEntry) {
         const Document doc = pixel_document(15, 10, distinct_palette(colors), frames);
         expect_exact_frames(doc, 2);
     }
+}
+
+TEST(GifExactColors, PixelsLeftToWhatTheScreenShowsStayExact) {
+    // Noise, then a few scattered pixels changing each frame: the images cover wide areas of which the screen
+    // already shows most, so they leave those pixels transparent.
+    std::vector<PixelFrame> frames = {noise_frame(30, 20, 16, 1)};
+    for (std::uint32_t f = 1; f < 5; ++f) {
+        PixelFrame frame = frames.back();
+        for (std::size_t at : {std::size_t{f * 3}, std::size_t{599 - f * 5}, std::size_t{300 + f}})
+            frame[at] = (*frame[at] + 1 + f) % 16;
+        frames.push_back(frame);
+    }
+    const Document doc = pixel_document(30, 20, distinct_palette(16), frames);
+    for (std::uint32_t scale : {1u, 2u, 4u}) expect_exact_frames(doc, scale);
+    auto out = run_export(doc, 2);
+    ASSERT_TRUE(out);
+    auto gif = slurp_gif(out->bytes);
+    ASSERT_TRUE(gif);
+    for (std::size_t i = 1; i < gif->images.size(); ++i)
+        EXPECT_NE(gif->images[i].control.TransparentColor, NO_TRANSPARENT_COLOR) << "image " << i;
 }
 
 TEST(GifExactColors, TooManyColoursFailWithTheirSentence) {

@@ -1,5 +1,5 @@
 #pragma once
-// Documents whose cells are single pixels, running a GIF export to its end,
+// Documents whose cells are single pixels, images of one row of pixels, running a GIF export to its end,
 // and reading a GIF back with giflib's whole-file reader.
 #include <gif_lib.h>
 
@@ -33,6 +33,18 @@ inline Palette distinct_palette(std::uint32_t n) {
     return palette;
 }
 
+// An image of one row; none is a transparent pixel.
+inline RenderedImage row_image(const std::vector<std::optional<Rgb>>& pixels) {
+    RenderedImage image{{}, static_cast<std::uint32_t>(pixels.size()), 1};
+    for (const auto& p : pixels) {
+        if (p)
+            image.rgba.insert(image.rgba.end(), {p->r, p->g, p->b, 255});
+        else
+            image.rgba.insert(image.rgba.end(), {0, 0, 0, 0});
+    }
+    return image;
+}
+
 // A w x h canvas drawn with a 1 x 1 font: each cell is one pixel of its background colour.
 inline Document pixel_document(std::uint32_t width, std::uint32_t height, Palette palette,
                                const std::vector<PixelFrame>& frames, std::vector<std::uint32_t> durations = {}) {
@@ -54,6 +66,17 @@ inline PixelFrame one_pixel_differs(std::uint32_t width, std::uint32_t height, C
                                     ColorId color) {
     PixelFrame frame(std::size_t{width} * height, ground);
     frame[at] = color;
+    return frame;
+}
+
+// A frame of colours 0 to colors - 1 in no order, the same for the same seed.
+inline PixelFrame noise_frame(std::uint32_t width, std::uint32_t height, std::uint32_t colors, std::uint32_t seed) {
+    PixelFrame frame(std::size_t{width} * height);
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (auto& pixel : frame) {
+        state = state * 1664525u + 1013904223u;
+        pixel = (state >> 24) % colors;
+    }
     return frame;
 }
 

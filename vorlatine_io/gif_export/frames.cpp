@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "vorlatine_io/gif_export/lzw.hpp"
+#include "vorlatine_io/gif_export/overlay.hpp"
 
 namespace vorlatine {
 
@@ -18,15 +19,13 @@ std::uint32_t pixel_word(const std::uint8_t* p) {
     return word;
 }
 
-std::uint32_t rgb_key(const std::uint8_t* p) { return std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]; }
-
 const std::uint8_t* row_at(const RenderedImage& image, std::uint32_t x, std::uint32_t y) {
     return image.rgba.data() + (std::size_t{y} * image.width + x) * 4;
 }
 
 PixelRect whole_image(const RenderedImage& image) { return {0, 0, image.width, image.height}; }
 
-// Grows a bounding box pixel by pixel; an empty box becomes the pixel at (0, 0).
+// Grows a bounding box row span by row span.
 struct Bounds {
     std::uint32_t x0 = std::numeric_limits<std::uint32_t>::max(), y0 = x0, x1 = 0, y1 = 0;
 
@@ -36,9 +35,9 @@ struct Bounds {
         y0 = std::min(y0, y);
         y1 = y + 1;
     }
-    PixelRect rect() const {
-        if (x1 == 0) return {0, 0, 1, 1};
-        return {x0, y0, x1 - x0, y1 - y0};
+    std::optional<PixelRect> rect() const {
+        if (x1 == 0) return std::nullopt;
+        return PixelRect{x0, y0, x1 - x0, y1 - y0};
     }
 };
 
@@ -97,7 +96,7 @@ bool has_transparent_pixel(const RenderedImage& image) {
     return false;
 }
 
-PixelRect changed_bounds(const RenderedImage& before, const RenderedImage& after) {
+std::optional<PixelRect> changed_bounds(const RenderedImage& before, const RenderedImage& after) {
     if (before.width != after.width || before.height != after.height) return whole_image(after);
     Bounds bounds;
     for (std::uint32_t y = 0; y < after.height; ++y) {
@@ -112,7 +111,7 @@ PixelRect changed_bounds(const RenderedImage& before, const RenderedImage& after
     return bounds.rect();
 }
 
-PixelRect opaque_bounds(const RenderedImage& image) {
+std::optional<PixelRect> opaque_bounds(const RenderedImage& image) {
     Bounds bounds;
     for (std::uint32_t y = 0; y < image.height; ++y) {
         const std::uint8_t* row = row_at(image, 0, y);
@@ -203,29 +202,38 @@ std::expected<ExactColorTable, GifExportError> local_table(const RenderedImage& 
     return table;
 }
 
-// The whole image, or the area when its encoding is strictly the shorter.
-std::expected<GifImage, GifExportError> encode_shorter(const RenderedImage& image, const ExactColorTable& table,
-                                                       std::uint32_t scale, PixelRect area) {
-    const PixelRect whole = whole_image(image);
-    if (area == whole) {
-        auto full = map_to_palette(image, &table, scale, whole);
-        if (!full) return std::unexpected(full.error());
-        return std::move(**full);
+// The shortest of the area written with its colours, the area leaving what the
+// canvas shows transparent, and the whole image: the whole image when it is no
+// longer than the area.
+std::expected<GifImage, GifExportError> encode_shortest(const RenderedImage& image, const RenderedImage* canvas,
+                                                        const ExactColorTable& table, std::uint32_t scale,
+                                                        PixelRect area) {
+    auto overlay = overlay_indices(image, canvas, table, area);
+    if (!overlay) return std::unexpected(overlay.error());
+    GifImage shortest = *encode_overlay(*overlay, table, scale, false);
+    if (overlay->transparent && std::ranges::find(overlay->pixels, OverlayPixel::Shown) != overlay->pixels.end()) {
+        if (auto transparent = encode_overlay(*overlay, table, scale, true, shortest.data.size() - 1))
+            shortest = std::move(*transparent);
     }
-    auto cropped = map_to_palette(image, &table, scale, area);
-    if (!cropped) return std::unexpected(cropped.error());
+    const PixelRect whole = whole_image(image);
+    if (area == whole) return shortest;
     // The whole image only wins when it is no longer, so its encoding stops
     // as soon as it is.
-    auto full = map_to_palette(image, &table, scale, whole, (*cropped)->data.size());
+    auto full = map_to_palette(image, &table, scale, whole, shortest.data.size());
     if (!full) return std::unexpected(full.error());
     if (*full) return std::move(**full);
-    return std::move(**cropped);
+    return shortest;
+}
+
+void clear_area(RenderedImage& image, PixelRect area) {
+    for (std::uint32_t y = area.y; y < area.y + area.height; ++y)
+        std::fill_n(image.rgba.begin() + static_cast<std::ptrdiff_t>((std::size_t{y} * image.width + area.x) * 4),
+                    std::size_t{area.width} * 4, 0);
 }
 
 }  // namespace
 
-std::expected<void, GifExportError> write_gif_frame(GifEncodeState& state, const PreparedFrame& frame,
-                                                    std::uint32_t scale) {
+std::expected<void, GifExportError> write_gif_frame(GifEncodeState& state, PreparedFrame frame, std::uint32_t scale) {
     std::uint64_t delay_left = take_gif_delay(state, frame.duration_ms);
 
     std::optional<ExactColorTable> local;
@@ -236,23 +244,28 @@ std::expected<void, GifExportError> write_gif_frame(GifEncodeState& state, const
     }
     const ExactColorTable& table = local ? *local : *state.global_table;
 
-    PixelRect area = whole_image(frame.image);
-    if (state.has_transparency)
-        area = opaque_bounds(frame.image);
-    else if (state.previous)
-        area = changed_bounds(*state.previous, frame.image);
+    // The pixels that differ from the canvas; with transparency every image
+    // covers its opaque pixels and gives them back to the background.
+    const RenderedImage* canvas = state.canvas ? &*state.canvas : nullptr;
+    std::optional<PixelRect> area = opaque_bounds(frame.image);
+    if (canvas && !state.has_transparency) area = changed_bounds(*canvas, frame.image);
+    const std::uint8_t disposal = state.has_transparency ? 2 : 1;
 
-    auto image = encode_shorter(frame.image, table, scale, area);
+    auto image = encode_shortest(frame.image, canvas, table, scale, area.value_or(PixelRect{0, 0, 1, 1}));
     if (!image) return std::unexpected(image.error());
-    image->disposal = state.has_transparency ? 2 : 1;
     if (local) image->local_rgb = std::move(local->rgb);
 
+    image->disposal = disposal;
     while (delay_left > 0) {
         const std::uint16_t block = gif_delay_block(delay_left);
         if (auto written = state.encoder.write_image(*image, block); !written)
             return std::unexpected(gif_error_from_io(written.error()));
         delay_left -= block;
     }
+    state.canvas = std::move(frame.image);
+    if (disposal == 2)
+        clear_area(*state.canvas,
+                   {image->left / scale, image->top / scale, image->width / scale, image->height / scale});
     return {};
 }
 

@@ -16,6 +16,11 @@ namespace vorlatine {
 
 inline constexpr std::size_t max_gif_colors = 256;
 
+// The colour of an RGBA pixel as 0xRRGGBB.
+inline std::uint32_t rgb_key(const std::uint8_t* rgba) {
+    return std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
+}
+
 // Colours (0xRRGGBB) to table entries, for at most 256 colours; found in a
 // few probes, since every pixel of every frame is looked up.
 class ColorIndexMap {
@@ -73,8 +78,11 @@ struct GifEncodeState {
     GifEncoder encoder;
     std::optional<ExactColorTable> global_table;  // none: every image carries a local table
     bool has_transparency = false;
-    std::optional<RenderedImage> previous = {};  // the scale-1 pixels last written
-    std::optional<PreparedFrame> pending = {};   // the run of identical frames not yet written
+    // The scale-1 pixels a viewer shows before the next image: the last image
+    // written, less the area its disposal gave back to the background; none
+    // before the first image.
+    std::optional<RenderedImage> canvas = {};
+    std::optional<PreparedFrame> pending = {};  // the run of identical frames not yet written
     std::size_t next_frame = 0;
     std::uint64_t total_ms = 0;    // durations of the images written so far
     std::uint64_t written_cs = 0;  // delays written so far
@@ -84,9 +92,9 @@ struct GifEncodeState {
 bool has_transparent_pixel(const RenderedImage& image);
 
 // The bounding rectangle of the pixels that differ, or of the opaque pixels;
-// an empty one is the single pixel at (0, 0).
-PixelRect changed_bounds(const RenderedImage& before, const RenderedImage& after);
-PixelRect opaque_bounds(const RenderedImage& image);
+// none when there are none.
+std::optional<PixelRect> changed_bounds(const RenderedImage& before, const RenderedImage& after);
+std::optional<PixelRect> opaque_bounds(const RenderedImage& image);
 
 // The delay of the next image in centiseconds: rounded against the running
 // total so that errors do not add up, and at least 2.
@@ -103,8 +111,8 @@ std::expected<std::optional<GifImage>, GifExportError> map_to_palette(
     const RenderedImage& image, const ExactColorTable* table, std::uint32_t scale, PixelRect rect,
     std::size_t longest = std::numeric_limits<std::size_t>::max());
 
-// Writes one prepared image through the encoder, in as many blocks as its delay needs.
-std::expected<void, GifExportError> write_gif_frame(GifEncodeState& state, const PreparedFrame& frame,
-                                                    std::uint32_t scale);
+// Writes one prepared image through the encoder, in as many blocks as its
+// delay needs, over what the canvas shows. The image becomes the canvas.
+std::expected<void, GifExportError> write_gif_frame(GifEncodeState& state, PreparedFrame frame, std::uint32_t scale);
 
 }  // namespace vorlatine

@@ -12,18 +12,6 @@ namespace {
 
 using namespace testing;  // the GIF test helpers
 
-// An image of one row; none is a transparent pixel.
-RenderedImage row_image(const std::vector<std::optional<Rgb>>& pixels) {
-    RenderedImage image{{}, static_cast<std::uint32_t>(pixels.size()), 1};
-    for (const auto& p : pixels) {
-        if (p)
-            image.rgba.insert(image.rgba.end(), {p->r, p->g, p->b, 255});
-        else
-            image.rgba.insert(image.rgba.end(), {0, 0, 0, 0});
-    }
-    return image;
-}
-
 TEST(ExactColorTable, NumbersColoursAsFirstMetSkipsTransparencyAndStopsWhenFull) {
     ExactColorTable table;
     ASSERT_TRUE(table.add_colors(row_image({Rgb{9, 8, 7}, std::nullopt, Rgb{1, 2, 3}, Rgb{9, 8, 7}})));
