@@ -92,7 +92,7 @@ Step GifExportJob::write(GifWriting& writing) {
         // A frame that looks like the one before only lengthens its image.
         if (!state.pending || state.pending->image != *image) {
             if (state.pending) {
-                if (auto written = write_gif_frame(state, std::move(*state.pending), scale); !written)
+                if (auto written = write_gif_frame(state, std::move(*state.pending), &*image, scale); !written)
                     return Step::failed(written.error());
                 work += image_work();
             }
@@ -107,7 +107,7 @@ Step GifExportJob::write(GifWriting& writing) {
     const std::unique_ptr<GifEncodeState> finishing = std::move(writing.state);
     phase = GifFinished{};
     if (finishing->pending) {
-        if (auto written = write_gif_frame(*finishing, std::move(*finishing->pending), scale); !written)
+        if (auto written = write_gif_frame(*finishing, std::move(*finishing->pending), nullptr, scale); !written)
             return Step::failed(written.error());
     }
     auto bytes = finishing->encoder.finish();

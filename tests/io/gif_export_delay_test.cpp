@@ -5,6 +5,7 @@
 
 #include "io/gif_support.hpp"
 #include "vorlatine_io/gif_export.hpp"
+#include "vorlatine_render/lib.hpp"
 
 namespace vorlatine {
 namespace {
@@ -59,6 +60,36 @@ TEST(GifDelays, ALongImageRepeatsTheSameImageInEachBlock) {
     ASSERT_EQ(gif->images.size(), 2u);
     EXPECT_EQ(gif->images[0].indices, gif->images[1].indices);
     EXPECT_EQ(gif->images[1].width, 3);
+}
+
+TEST(GifDelays, ARepeatedBlockGivesItsAreaBackOnlyAfterTheLastRepeat) {
+    // Noise over part of a transparent ground, then the same with one pixel changed for 700,000 ms: the last
+    // image leaves the noise it keeps transparent and gives its area back, which must wait for its last block.
+    PixelFrame noise(20 * 10);
+    const PixelFrame block = noise_frame(10, 10, 8, 4);
+    for (std::size_t y = 0; y < 10; ++y)
+        for (std::size_t x = 0; x < 10; ++x) noise[y * 20 + x] = block[y * 10 + x];
+    PixelFrame changed = noise;
+    changed[5 * 20 + 5] = (*noise[5 * 20 + 5] + 1) % 8;
+    const Document doc = pixel_document(20, 10, distinct_palette(8), {noise, changed}, {100, 700000});
+    auto out = run_export(doc, 2);
+    ASSERT_TRUE(out) << out.error().message();
+    auto gif = slurp_gif(out->bytes);
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->images.size(), 3u);
+    EXPECT_NE(gif->images[2].control.TransparentColor, NO_TRANSPARENT_COLOR);
+    EXPECT_EQ(gif->images[1].control.DisposalMode, DISPOSE_DO_NOT);
+    EXPECT_EQ(gif->images[2].control.DisposalMode, DISPOSE_BACKGROUND);
+    auto expected = render_frame(doc, 1, 2);
+    ASSERT_TRUE(expected);
+    const auto composed = composed_frames(*gif);
+    auto shown = preview_frames(out->bytes, 3);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->size(), 3u);
+    for (std::size_t i : {1, 2}) {
+        EXPECT_TRUE(composed[i] == expected->rgba) << "block " << i;
+        EXPECT_TRUE((*shown)[i].canvas == expected->rgba) << "block " << i << " in the preview";
+    }
 }
 
 TEST(GifDelays, NoticeText) {

@@ -126,6 +126,20 @@ TEST(GifImageArea, FramesWithTransparencyCoverTheirOpaquePixels) {
     EXPECT_EQ(written_images(doc, 2), (std::vector<WrittenImage>{{4, 6, 8, 4, 2}, {0, 0, 2, 2, 2}}));
 }
 
+TEST(GifImageArea, WithTransparencyOnlyWhatVanishesGoesBackToTheBackground) {
+    // A alone, then A and B, then B alone: only the second image must give A back.
+    const std::size_t a = 1 * 8 + 1, b = 5 * 8 + 6;
+    PixelFrame only_a(64), both(64), only_b(64);
+    only_a[a] = both[a] = 0;
+    both[b] = only_b[b] = 1;
+    const Document doc = pixel_document(8, 8, distinct_palette(2), {only_a, both, only_b});
+    EXPECT_EQ(written_images(doc, 2), (std::vector<WrittenImage>{
+                                          {2, 2, 2, 2, 1},    // A, left in place
+                                          {2, 2, 12, 10, 2},  // B, over an area that covers A too
+                                          {12, 10, 2, 2, 2},  // the last image gives all back
+                                      }));
+}
+
 TEST(GifImageArea, PixelsTheScreenShowsInsideTheAreaAreLeftTransparentWhenThatIsShorter) {
     // Two far pixels change over noise, then every pixel of a small block does.
     const PixelFrame noise = noise_frame(30, 20, 16, 3);

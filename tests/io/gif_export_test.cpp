@@ -162,6 +162,25 @@ TEST(GifExactColors, PixelsLeftToWhatTheScreenShowsStayExact) {
         EXPECT_NE(gif->images[i].control.TransparentColor, NO_TRANSPARENT_COLOR) << "image " << i;
 }
 
+TEST(GifExactColors, ShapesMovingOverTransparencyStayExact) {
+    // A block of noise moving right and down and back over a transparent ground, beside a pixel that
+    // comes and goes: pixels appear, change, stay and vanish.
+    std::vector<PixelFrame> frames;
+    const std::uint32_t width = 16, height = 12;
+    const PixelFrame noise = noise_frame(5, 5, 7, 2);
+    const std::uint32_t steps[] = {0, 1, 2, 3, 2, 1, 0, 1};
+    for (std::uint32_t f = 0; f < 8; ++f) {
+        PixelFrame frame(std::size_t{width} * height);
+        const std::uint32_t step = steps[f];
+        for (std::uint32_t y = 0; y < 5; ++y)
+            for (std::uint32_t x = 0; x < 5; ++x) frame[(y + step) * width + x + 2 * step] = noise[y * 5 + x];
+        if (f % 3 != 2) frame[width * height - 1] = 7;
+        frames.push_back(frame);
+    }
+    const Document doc = pixel_document(width, height, distinct_palette(8), frames);
+    for (std::uint32_t scale : {1u, 3u}) expect_exact_frames(doc, scale);
+}
+
 TEST(GifExactColors, TooManyColoursFailWithTheirSentence) {
     struct Case {
         std::uint32_t colors;

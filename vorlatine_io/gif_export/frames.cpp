@@ -41,6 +41,15 @@ struct Bounds {
     }
 };
 
+std::optional<PixelRect> united(std::optional<PixelRect> a, std::optional<PixelRect> b) {
+    if (!a) return b;
+    if (!b) return a;
+    const std::uint32_t x0 = std::min(a->x, b->x), y0 = std::min(a->y, b->y);
+    const std::uint32_t x1 = std::max(a->x + a->width, b->x + b->width);
+    const std::uint32_t y1 = std::max(a->y + a->height, b->y + b->height);
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
 
 ColorIndexMap::ColorIndexMap() : keys_(color_slots, empty_key), values_(color_slots, 0) {}
@@ -120,6 +129,22 @@ std::optional<PixelRect> opaque_bounds(const RenderedImage& image) {
         if (first == image.width) continue;
         std::uint32_t last = image.width - 1;
         while (row[last * 4 + 3] == 0) --last;
+        bounds.add_row_span(y, first, last);
+    }
+    return bounds.rect();
+}
+
+std::optional<PixelRect> vanishing_bounds(const RenderedImage& before, const RenderedImage& after) {
+    Bounds bounds;
+    auto vanishes = [&](std::uint32_t x, std::uint32_t y) {
+        return row_at(before, x, y)[3] != 0 && row_at(after, x, y)[3] == 0;
+    };
+    for (std::uint32_t y = 0; y < after.height; ++y) {
+        std::uint32_t first = 0;
+        while (first < after.width && !vanishes(first, y)) ++first;
+        if (first == after.width) continue;
+        std::uint32_t last = after.width - 1;
+        while (!vanishes(last, y)) --last;
         bounds.add_row_span(y, first, last);
     }
     return bounds.rect();
@@ -233,7 +258,8 @@ void clear_area(RenderedImage& image, PixelRect area) {
 
 }  // namespace
 
-std::expected<void, GifExportError> write_gif_frame(GifEncodeState& state, PreparedFrame frame, std::uint32_t scale) {
+std::expected<void, GifExportError> write_gif_frame(GifEncodeState& state, PreparedFrame frame,
+                                                    const RenderedImage* next, std::uint32_t scale) {
     std::uint64_t delay_left = take_gif_delay(state, frame.duration_ms);
 
     std::optional<ExactColorTable> local;
@@ -244,23 +270,33 @@ std::expected<void, GifExportError> write_gif_frame(GifEncodeState& state, Prepa
     }
     const ExactColorTable& table = local ? *local : *state.global_table;
 
-    // The pixels that differ from the canvas; with transparency every image
-    // covers its opaque pixels and gives them back to the background.
+    // The pixels that differ from the canvas. With transparency, what turns
+    // transparent in the next image must go back to the background after this
+    // one, and so must all of the last one, so that the loop starts on an
+    // empty screen whether or not a viewer clears it.
     const RenderedImage* canvas = state.canvas ? &*state.canvas : nullptr;
-    std::optional<PixelRect> area = opaque_bounds(frame.image);
-    if (canvas && !state.has_transparency) area = changed_bounds(*canvas, frame.image);
-    const std::uint8_t disposal = state.has_transparency ? 2 : 1;
+    std::optional<PixelRect> area = canvas ? changed_bounds(*canvas, frame.image) : opaque_bounds(frame.image);
+    std::uint8_t disposal = 1;
+    if (state.has_transparency) {
+        const auto vanishing = next ? vanishing_bounds(frame.image, *next) : opaque_bounds(frame.image);
+        if (vanishing || !next) {
+            disposal = 2;
+            area = united(area, vanishing);
+        }
+    }
 
     auto image = encode_shortest(frame.image, canvas, table, scale, area.value_or(PixelRect{0, 0, 1, 1}));
     if (!image) return std::unexpected(image.error());
     if (local) image->local_rgb = std::move(local->rgb);
 
-    image->disposal = disposal;
+    // A repeated block draws over what the one before left, so only the last
+    // gives the area back.
     while (delay_left > 0) {
         const std::uint16_t block = gif_delay_block(delay_left);
+        delay_left -= block;
+        image->disposal = delay_left > 0 ? 1 : disposal;
         if (auto written = state.encoder.write_image(*image, block); !written)
             return std::unexpected(gif_error_from_io(written.error()));
-        delay_left -= block;
     }
     state.canvas = std::move(frame.image);
     if (disposal == 2)

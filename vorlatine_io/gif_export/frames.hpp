@@ -91,10 +91,11 @@ struct GifEncodeState {
 
 bool has_transparent_pixel(const RenderedImage& image);
 
-// The bounding rectangle of the pixels that differ, or of the opaque pixels;
-// none when there are none.
+// The bounding rectangle of the pixels that differ, of the opaque pixels, or
+// of the opaque pixels that turn transparent; none when there are none.
 std::optional<PixelRect> changed_bounds(const RenderedImage& before, const RenderedImage& after);
 std::optional<PixelRect> opaque_bounds(const RenderedImage& image);
+std::optional<PixelRect> vanishing_bounds(const RenderedImage& before, const RenderedImage& after);
 
 // The delay of the next image in centiseconds: rounded against the running
 // total so that errors do not add up, and at least 2.
@@ -112,7 +113,9 @@ std::expected<std::optional<GifImage>, GifExportError> map_to_palette(
     std::size_t longest = std::numeric_limits<std::size_t>::max());
 
 // Writes one prepared image through the encoder, in as many blocks as its
-// delay needs, over what the canvas shows. The image becomes the canvas.
-std::expected<void, GifExportError> write_gif_frame(GifEncodeState& state, PreparedFrame frame, std::uint32_t scale);
+// delay needs, over what the canvas shows; `next` is the image that follows,
+// none for the last. The image becomes the canvas.
+std::expected<void, GifExportError> write_gif_frame(GifEncodeState& state, PreparedFrame frame,
+                                                    const RenderedImage* next, std::uint32_t scale);
 
 }  // namespace vorlatine
