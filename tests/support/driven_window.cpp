@@ -275,8 +275,10 @@ void DrivenWindowTest::type_into_text_field(std::string_view label, const std::s
 }
 
 void DrivenWindowTest::wait_for_title(const std::string& window_title) {
-    ASSERT_TRUE(x_->wait_for_window(*program_, window_title, window_deadline).has_value())
-        << "the title never became \"" << window_title << "\"" << describe_exit(*program_);
+    if (x_->wait_for_window(*program_, window_title, window_deadline)) return;
+    // What the window showed instead tells a lost input from a program that is busy or stuck.
+    if (const std::optional<Screenshot> now = capture()) keep_screenshot("title-never-changed", *now);
+    FAIL() << "the title never became \"" << window_title << "\"" << describe_exit(*program_);
 }
 
 Document DrivenWindowTest::save_document() {
@@ -399,7 +401,9 @@ void DrivenWindowTest::keep_screenshot(const std::string& name, const Screenshot
 
 void DrivenWindowTest::close() {
     x_->request_close(window_);
-    EXPECT_TRUE(program_->wait_for_exit(window_deadline).has_value()) << "the program did not exit";
+    if (program_->wait_for_exit(window_deadline)) return;
+    if (const std::optional<Screenshot> now = capture()) keep_screenshot("close-not-taken", *now);
+    ADD_FAILURE() << "the program did not exit";
 }
 
 std::string DrivenWindowTest::wait_for_replica_dialog() {
