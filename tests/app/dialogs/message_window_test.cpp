@@ -113,9 +113,11 @@ TEST_P(MessageWindowTest, RecoveredFromADamagedBackup) {
     replica_->editor().open_modal(Modal::Recovery{{backup}});
     replica_->frames({});
     const Rect recover = replica_->rect("Recover");
-    const std::optional<Screenshot> before = capture();
-    ASSERT_TRUE(before.has_value());
-    xdotool(fmt::format("{} sleep 0.2 click 1", move_to(recover.center())));
+    // The click comes once the window shows the button hovered, so that it lands on the button; what the button
+    // then shows differs from its hovered look.
+    const std::optional<Screenshot> before = hover(recover);
+    ASSERT_TRUE(before.has_value()) << "the window never showed Recover hovered";
+    xdotool("click 1");
     ASSERT_TRUE(wait_for_picture([&](const Screenshot& now) {
         return now.pixels_in(recover) != before->pixels_in(recover);
     })) << "Recover did nothing"

@@ -32,11 +32,17 @@ protected:
         return {"APPDATA=" + application.string()};
     }
 
-    // Turns the wheel down over that point in both windows, `notches` times.
-    void wheel_down(Vec2 at, int notches) {
-        xdotool(fmt::format("{} sleep 0.2 click --repeat {} --delay 50 5 sleep 0.3", move_to(at), notches));
+    // Turns the wheel down `notches` times over that point of a panel in both windows, and waits until the real
+    // window's panel shows it moved. A turn goes to where the pointer is when the program takes it, and the program
+    // takes the pointer's move first: the turns need no pause after the move.
+    void wheel_down(Vec2 at, float panel_width, int notches) {
+        const Rect panel{{at.x - panel_width / 2, 0}, {at.x + panel_width / 2, panels_bottom()}};
+        const std::optional<Screenshot> before = capture();
+        ASSERT_TRUE(before.has_value()) << "the window cannot be read";
+        xdotool(fmt::format("{} click --repeat {} --delay 50 5", move_to(at), notches));
         replica_->frames({PointerMoved{at.x, at.y}});
         for (int turn = 0; turn < notches; ++turn) replica_->frames({WheelEvent{0, -1, {}}});
+        ASSERT_TRUE(wait_for_change(panel, before->pixels_in(panel)).has_value()) << "the panel never moved";
     }
 
     // Where the side panels end: the timeline's edge.
@@ -52,7 +58,8 @@ TEST_F(SmallestWindowTest, TheGlyphPanelWheeledDownReachesDuplicateGlyph) {
     ASSERT_GT(replica_->rect("Duplicate glyph").max.y, panels_bottom()) << "the panel was not too short";
 
     // Enough turns to reach the end of the panel in both, whatever one turn scrolls.
-    wheel_down({float(width_) - glyphs_panel_width / 2, panels_bottom() - 16}, 12);
+    ASSERT_NO_FATAL_FAILURE(
+        wheel_down({float(width_) - glyphs_panel_width / 2, panels_bottom() - 16}, glyphs_panel_width, 12));
     const Rect duplicate = replica_->rect("Duplicate glyph");
     ASSERT_LE(duplicate.max.y, panels_bottom());
     const std::optional<Screenshot> shown = hover(duplicate);
@@ -65,7 +72,7 @@ TEST_F(SmallestWindowTest, TheGlyphPanelWheeledDownReachesDuplicateGlyph) {
     EXPECT_EQ(saved.font->glyphs.size(), document.font->glyphs.size() + 1);
 
     // The tools panel wheeled down too, for a person to look at.
-    wheel_down({tools_panel_width / 2, panels_bottom() - 16}, 12);
+    ASSERT_NO_FATAL_FAILURE(wheel_down({tools_panel_width / 2, panels_bottom() - 16}, tools_panel_width, 12));
     keep_screenshot("smallest-window-tools-wheeled");
     close();
 }
