@@ -56,8 +56,19 @@ protected:
     // Clicks the widget in the real window only, once the window draws it hovered where the replica lays it out:
     // the window grows and shrinks with what it lists, and a click made before it has the replica's layout lands
     // elsewhere.
+    // An outline already there can come from a frame drawn before the layout changed, as when the pointer rests on a
+    // button whose click adds a row above it: the pointer leaves first, and only an outline drawn since counts.
     void click_in_window(std::string_view label) {
-        ASSERT_TRUE(hover(replica_->rect(label)).has_value()) << "\"" << label << "\" is never drawn hovered";
+        const Rect rect = replica_->rect(label);
+        const auto outlined = [&](const Screenshot& shot) {
+            return std::ranges::count(shot.pixels_in(rect), hover_outline) > 0;
+        };
+        if (const std::optional<Screenshot> now = capture(); now && outlined(*now)) {
+            move_away();
+            ASSERT_TRUE(wait_for_picture([&](const Screenshot& shot) { return !outlined(shot); }).has_value())
+                << "\"" << label << "\" stays drawn hovered with the pointer away";
+        }
+        ASSERT_TRUE(hover(rect).has_value()) << "\"" << label << "\" is never drawn hovered";
         xdotool("click 1");
     }
     // The same in both windows.
