@@ -216,13 +216,16 @@ TEST_F(CanvasWindowTest, ASwatchEditAndAHexColourThroughTheWindow) {
         xdotool(move_to(column) + " click --repeat 12 --delay 30 4");
         layout.wheel_up(column, 12);
         const Vec2 swatch = layout.rect("Color 0").center();
-        ASSERT_TRUE(wait_for_picture([&](const Screenshot& now) {
-            return now.at(std::uint32_t(swatch.x), std::uint32_t(swatch.y)) == first;
-        })) << "the column did not scroll back to swatch 0";
+        const std::optional<Screenshot> shut = wait_for_picture(
+            [&](const Screenshot& now) { return now.at(std::uint32_t(swatch.x), std::uint32_t(swatch.y)) == first; });
+        ASSERT_TRUE(shut.has_value()) << "the column did not scroll back to swatch 0";
         layout.double_click("Color 0");
         const Rect square = layout.rect("Saturation and value");
-        // The edit is open once its square shows a gradient where the column had one colour.
+        // The edit is open once its square shows a gradient where the column had something else. The brush's own
+        // square is always in the column, below: in a column not scrolled by an edit it reaches into where the
+        // edit's square would be, so a gradient there alone proves nothing.
         const auto edit_open = [&](const Screenshot& shot) {
+            if (shot.pixels_in(square) == shut->pixels_in(square)) return false;
             std::vector<Rgb> colors = shot.pixels_in(square);
             std::ranges::sort(colors, {}, [](Rgb c) { return std::tuple(c.r, c.g, c.b); });
             return std::ranges::distance(colors.begin(), std::ranges::unique(colors).begin()) > 16;
