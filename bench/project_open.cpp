@@ -42,8 +42,8 @@
 #include <thread>
 #include <vector>
 
+#include "large_project.hpp"
 #include "ratio.hpp"
-#include "render_sample.hpp"
 #include "text_scan.hpp"
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/files/files.hpp"
@@ -56,8 +56,7 @@ namespace {
 using namespace vorlatine;
 using bench::seconds_of;
 
-constexpr std::uint32_t side = 1024;
-constexpr std::size_t frame_count = 10;
+constexpr std::uint32_t side = bench::large_project_side;
 
 // The project's file, written once per run into the system's temporary folder and removed at exit.
 struct ProjectFile {
@@ -66,17 +65,7 @@ struct ProjectFile {
     std::size_t cel_count = 0;
 
     ProjectFile() {
-        Document document = bench::random_drawing(side, side, 8, 16, 4);
-        const std::vector<Grid> first = document.cels;
-        for (std::size_t f = 1; f < frame_count; ++f) {
-            document.frames.push_back(Frame{100});
-            for (Grid cel : first) {
-                // Each frame's cels of their own: one cell differs, so none is shared.
-                std::vector<Cell>& cells = cel.cells.make_mut();
-                cells[f].background = static_cast<ColorId>(f);
-                document.cels.push_back(std::move(cel));
-            }
-        }
+        const Document document = bench::large_project();
         cel_count = document.cels.size();
         const std::string text = write_project(document);
         size = text.size();
