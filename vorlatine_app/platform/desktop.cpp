@@ -98,6 +98,7 @@ private:
     float pixels_per_point() const;
     void apply_requests(const FrameRequests& requests);
     void take_screenshot(int width, int height);
+    [[noreturn]] void exit_once_shown();
 
     bool sdl_started_ = false;
     // Set once the display server has gone: nothing of SDL, OpenGL or the application is released any more,
@@ -120,6 +121,7 @@ private:
     std::uint64_t frame_number_ = 0;
     int settle_frames_ = settle_frame_count;
     std::optional<std::string> screenshot_path_;
+    bool exit_after_first_frame_ = false;
 };
 
 DesktopShell::~DesktopShell() {
@@ -234,6 +236,9 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
 
     if (const char* path = std::getenv("VORLATINE_SCREENSHOT"); path != nullptr && *path != '\0') {
         screenshot_path_ = path;
+    }
+    if (const char* exit = std::getenv("VORLATINE_EXIT_AFTER_FIRST_FRAME"); exit != nullptr && *exit != '\0') {
+        exit_after_first_frame_ = true;
     }
     return {};
 }
@@ -362,6 +367,7 @@ bool DesktopShell::draw_frame(App& app) {
         take_screenshot(width, height);
     }
     SDL_GL_SwapWindow(window_);
+    if (exit_after_first_frame_) exit_once_shown();
 
     textures_->end_frame();
     const FrameRequests& requests = frame.requests();
@@ -415,6 +421,15 @@ void DesktopShell::take_screenshot(int width, int height) {
     if (auto written = write_screenshot_png(path, width, height, top_down); !written) {
         std::fprintf(stderr, "Vorlatine: screenshot failed: %s\n", written.error().c_str());
     }
+}
+
+// The time from the process's start to its end is then the time to its first painted window, for a timer of whole
+// processes; nothing is saved and nothing released.
+void DesktopShell::exit_once_shown() {
+    glFinish();
+    wait_for_display(window_);
+    std::fflush(stderr);
+    std::_Exit(0);
 }
 
 }  // namespace

@@ -183,6 +183,17 @@ TEST_F(WindowTest, ScreenshotVariableWritesThePictureOfTheWindow) {
     EXPECT_EQ(off_ground, 0u) << "pixels of x 212 to 959, y 110 to 214 are not the canvas area's ground";
 }
 
+// For timing a start as a whole process: the program ends by itself, without a close request, once it has drawn
+// its first frame.
+TEST_F(WindowTest, ExitAfterFirstFrameVariableEndsTheProgramOnceItHasDrawn) {
+    ProgramProcess program(VORLATINE_PROGRAM, {"VORLATINE_EXIT_AFTER_FIRST_FRAME=1"});
+    ASSERT_TRUE(program.started());
+    const std::optional<int> status = program.wait_for_exit(window_deadline);
+    ASSERT_TRUE(status.has_value()) << "the program lived on after its first frame";
+    ASSERT_TRUE(WIFEXITED(*status)) << "the program did not exit by itself (status " << *status << ")";
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
 // The program's full path on PATH; empty when none is there.
 std::filesystem::path on_path(const std::string& name) {
     const char* path = std::getenv("PATH");
