@@ -98,6 +98,8 @@ std::expected<InterfaceFonts, std::string> load_interface_fonts(ImGuiIO& io, flo
     const float scale = std::max(pixels_per_point, 1.0f);
     ImFontAtlas& atlas = *io.Fonts;
     atlas.Clear();
+    // The texture is as tall as the glyphs need rather than the next power of two: less to convert and upload.
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     InterfaceFonts fonts;
     struct Wanted {
         ImFont** font;
