@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <iterator>
 #include <limits>
 #include <system_error>
@@ -12,71 +11,13 @@
 
 #include "vorlatine_core/utf8.hpp"
 #include "vorlatine_io/excerpt.hpp"
+#include "vorlatine_io/project_cels.hpp"
 
 namespace vorlatine {
 
 namespace {
 
 using ReadResult = std::expected<std::optional<Document>, FormatError>;
-
-char* put_number(char* out, std::uint32_t value) { return std::to_chars(out, out + 10, value).ptr; }
-
-// Writes the cell's token at out (room for max_cell_token_bytes bytes) and returns its end.
-char* put_cell(char* out, const Cell& cell) {
-    if (cell.is_empty()) {
-        *out++ = '.';
-        return out;
-    }
-    if (cell.glyph) {
-        out = put_number(out, cell.glyph->id);
-        *out++ = ':';
-        out = put_number(out, cell.glyph->color);
-        *out++ = ':';
-    } else {
-        out = std::copy_n("-:-:", 4, out);
-    }
-    if (cell.background) return put_number(out, *cell.background);
-    *out++ = '-';
-    return out;
-}
-
-std::size_t number_length(std::uint32_t value) {
-    std::size_t digits = 1;
-    for (; value >= 10; value /= 10) ++digits;
-    return digits;
-}
-
-std::size_t cell_token_length(const Cell& cell) {
-    if (cell.is_empty()) return 1;
-    const std::size_t glyph = cell.glyph ? number_length(cell.glyph->id) + number_length(cell.glyph->color) + 2 : 4;
-    return glyph + (cell.background ? number_length(*cell.background) : 1);
-}
-
-// The length of every cel section: headers and rows. Sizing the text once
-// spares copying a text of hundreds of megabytes as it grows.
-std::size_t cels_length(const Document& document) {
-    std::size_t length = 0;
-    for (const Grid& cel : document.cels) {
-        length += 32 + std::size_t{cel.height} * (3 + cel.width);  // "cel l f", row indents, separators, LFs
-        for (const Cell& cell : *cel.cells) length += cell_token_length(cell);
-    }
-    return length;
-}
-
-// Appends one cel row: two spaces, the tokens separated by single spaces, LF.
-// The row is put together in a buffer first, which is much faster than
-// appending each token to the text.
-void append_row(std::string& out, std::string& buffer, const Grid& cel, std::uint32_t y) {
-    buffer.resize(2 + std::size_t{cel.width} * (max_cell_token_bytes + 1));
-    char* p = buffer.data();
-    *p++ = ' ';
-    for (std::uint32_t x = 0; x < cel.width; ++x) {
-        *p++ = ' ';
-        p = put_cell(p, cel.at(x, y));
-    }
-    *p++ = '\n';
-    out.append(buffer.data(), p);
-}
 
 // A layer or tag line cut at single spaces into at most four pieces; the last
 // piece keeps the rest of the line, spaces included.
@@ -423,9 +364,11 @@ ReadResult read_cels(TextLines& lines, ProjectReader::Cels& state, std::uint64_t
 
 std::string write_project(const Document& document) {
     std::string out;
+    const std::size_t cels_length = cels_text_length(document);
     const std::size_t font_length = document.font->glyphs.size() * (document.font->pixel_count() + 3 * 64);
     const std::size_t names_length = (document.layers.size() + document.tags.size()) * 64 + document.frames.size() * 16;
-    out.reserve(cels_length(document) + font_length + names_length + document.palette.size() * 9 + 4096);
+    // Sized once: a text of hundreds of megabytes is not copied as it grows.
+    out.reserve(cels_length + font_length + names_length + document.palette.size() * 9 + 4096);
     auto it = std::back_inserter(out);
 
     const bool square = document.cell_shape == CellShape::Square;
@@ -446,14 +389,11 @@ std::string write_project(const Document& document) {
     for (const Tag& tag : document.tags)
         fmt::format_to(it, "tag {} {} {}\n", tag.from, tag.to, single_line_name(tag.name));
 
-    std::string row;
-    for (std::size_t f = 0; f < document.frames.size(); ++f) {
-        for (std::size_t l = 0; l < document.layers.size(); ++l) {
-            fmt::format_to(it, "cel {} {}\n", l, f);
-            const Grid& cel = document.cels[document.cel_index(l, f)];
-            for (std::uint32_t y = 0; y < cel.height; ++y) append_row(out, row, cel, y);
-        }
-    }
+    // The cels straight into the text's own memory, which is not cleared first.
+    const std::size_t head = out.size();
+    out.resize_and_overwrite(head + cels_length, [&](char* text, std::size_t) {
+        return static_cast<std::size_t>(put_cels(text + head, document) - text);
+    });
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "vorlatine_io/project.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,6 +45,43 @@ TEST(ProjectWriter, WritesEverySectionLineByLineWithLineBreaksInNamesAsSpaces) {
               "tag 0 0 loop \n"
               "cel 0 0\n"
               "  65:1:0 65:0:- -:-:1 .\n");
+}
+
+// Every length a cell's number can have, at both ends of it: glyph identifiers of one to ten digits, colours and
+// backgrounds of one to six (the palette holds 100001 colours), each written as plain decimal writing gives it.
+TEST(ProjectWriter, CellNumbersOfEveryLengthAreWrittenWhole) {
+    std::vector<GlyphId> ids = {0};
+    for (std::uint64_t power = 10; power <= 1'000'000'000; power *= 10) {
+        ids.push_back(static_cast<GlyphId>(power - 1));
+        ids.push_back(static_cast<GlyphId>(power));
+    }
+    ids.push_back(4294967295u);
+    const std::vector<ColorId> colors = {0, 9, 10, 99, 100, 999, 1000, 9999, 10000, 99999, 100000};
+    Shared<Font> font = *Font::create(1, 1);
+    for (const GlyphId id : ids) ASSERT_TRUE(Font::insert_glyph(font, id, std::nullopt, {1}));
+    const std::uint32_t width = static_cast<std::uint32_t>(ids.size());
+    Grid cel = Grid::create(width, 2);
+    std::string expected = "cel 0 0\n ";
+    for (std::uint32_t x = 0; x < width; ++x) {
+        const GlyphId id = ids[x];
+        const ColorId color = colors[x % colors.size()];
+        const ColorId background = colors[(x + 4) % colors.size()];
+        cel.set(std::int32_t(x), 0, testing::full_cell(id, color, background));
+        expected += fmt::format(" {}:{}:{}", id, color, background);
+    }
+    expected += "\n ";
+    for (std::uint32_t x = 0; x < width; ++x) {
+        const ColorId color = colors[(x + 7) % colors.size()];
+        cel.set(std::int32_t(x), 1,
+                x % 2 == 0 ? testing::glyph_cell(ids[width - 1 - x], color) : testing::background_cell(color));
+        expected += x % 2 == 0 ? fmt::format(" {}:{}:-", ids[width - 1 - x], color) : fmt::format(" -:-:{}", color);
+    }
+    expected += "\n";
+    const Document doc = *Document::from_parts(width, 2, CellShape::Native, Palette(100001, Rgb{1, 2, 3}), font,
+                                               {Layer{"ink", true, false}}, {Frame{100}}, {}, {cel});
+    const std::string text = write_project(doc);
+    ASSERT_GE(text.size(), expected.size());
+    EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
 }
 
 TEST(ProjectFormat, RoundTripGivesAnEqualDocument) {
