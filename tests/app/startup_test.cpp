@@ -53,7 +53,7 @@ TEST(StartupWindow, OptionsFromThePreferencesAndTheCrashTest) {
     EXPECT_TRUE(startup_window_options(saved, CrashTest::Start).hidden);
 }
 
-CreationContext creation_of(HeadlessGui& gui) { return {gui.gui(), &gui.textures(), &gui.fonts()}; }
+CreationContext creation_of(HeadlessGui& gui) { return {gui.gui(), &gui.textures(), &gui.fonts(), nullptr}; }
 
 // The editor's application folder (APPDATA) is a fresh one, so that its backups and recovery never reach the
 // folder of the user who runs the tests.

@@ -6,6 +6,7 @@
 #include "vorlatine_app/platform/native_dialogs.hpp"
 #include "vorlatine_app/platform/screenshot.hpp"
 #include "vorlatine_app/platform/textures_gl.hpp"
+#include "vorlatine_app/platform/window_wake_sdl.hpp"
 #include "vorlatine_app/ui/fonts.hpp"
 #include "vorlatine_app/ui/gui_input.hpp"
 
@@ -109,6 +110,8 @@ private:
     ImGuiContext* gui_ = nullptr;
     bool gl_backend_ = false;
     std::unique_ptr<GlTextureStore> textures_;
+    // Shared with the application's threads, which may outlive the shell: closed before SDL goes.
+    std::shared_ptr<WindowWake> wake_;
     InterfaceFonts fonts_;
     GuiInput gui_input_;
     SdlCursors cursors_;
@@ -125,6 +128,9 @@ private:
 };
 
 DesktopShell::~DesktopShell() {
+    if (wake_) {
+        wake_->close();
+    }
     if (display_lost_) {
         static_cast<void>(textures_.release());
         return;
@@ -156,6 +162,7 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
     }
     sdl_started_ = true;
     install_display_loss_hook();
+    wake_ = std::make_shared<WindowWake>(push_wake_event);
 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -244,7 +251,7 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
 }
 
 std::expected<void, WindowError> DesktopShell::run(const AppCreator& create) {
-    CreationContext creation{gui_, textures_.get(), &fonts_};
+    CreationContext creation{gui_, textures_.get(), &fonts_, wake_};
     auto app = create(creation);
     if (!app) {
         return std::unexpected(WindowError{WindowErrorKind::CreatorFailed, app.error()});
@@ -254,8 +261,10 @@ std::expected<void, WindowError> DesktopShell::run(const AppCreator& create) {
         if (auto waited = wait_for_frame(); !waited) {
             if (waited.error().kind == WindowErrorKind::DisplayLost) {
                 // The application's end would free textures on the lost display; the process ends with the
-                // failure report next, and the open document's backup stays for the next start.
+                // failure report next, and the open document's backup stays for the next start. A wake would
+                // reach the closed connection too, through SDL's own wake of its wait.
                 display_lost_ = true;
+                wake_->close();
                 static_cast<void>(app->release());
             }
             return waited;
@@ -273,6 +282,10 @@ std::expected<void, WindowError> DesktopShell::wait_for_frame() {
         }
         const bool complete = input_.take_queued_events();
         const auto now = Clock::now();
+        // A wake asks for a frame now, as a repaint request does.
+        if (input_.take_wake()) {
+            repaint_at_ = now;
+        }
         std::optional<Clock::time_point> due = input_.input_arrived() ? std::optional(now) : repaint_at_;
         if (due) {
             if (frame_number_ > 0) {

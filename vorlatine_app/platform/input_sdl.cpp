@@ -1,5 +1,7 @@
 #include "vorlatine_app/platform/input_sdl.hpp"
 
+#include "vorlatine_app/platform/window_wake_sdl.hpp"
+
 #include <optional>
 #include <utility>
 
@@ -161,6 +163,11 @@ std::string sdl_clipboard_text() {
 }
 
 void SdlInput::handle(const SDL_Event& event) {
+    if (event.type == wake_event_type()) {
+        // A frame asked for, not input: it brings no settling frames after it.
+        woken_ = true;
+        return;
+    }
     switch (event.type) {
         case SDL_QUIT:
             close_requested_ = true;
@@ -333,6 +340,8 @@ InputEvents SdlInput::take_events() {
 }
 
 bool SdlInput::take_input_arrived() { return std::exchange(input_arrived_, false); }
+
+bool SdlInput::take_wake() { return std::exchange(woken_, false); }
 
 bool SdlInput::take_close_request() { return std::exchange(close_requested_, false); }
 

@@ -21,7 +21,8 @@ public:
 
     explicit SdlInput(ClipboardReader read_clipboard) : read_clipboard_(std::move(read_clipboard)) {}
 
-    // Records one event. Every event asks for a frame, also those that change only the picture.
+    // Records one event. Every event asks for a frame, also those that change only the picture; the wake event
+    // (platform/window_wake_sdl.hpp) asks for one without being input.
     void handle(const SDL_Event& event);
     // Records the events waiting in SDL's queue that belong to the next frame; true once that frame takes no more
     // until `take_events`. A press or release of a pointer button has a frame of its own, with the pointer where
@@ -42,6 +43,8 @@ public:
     // The same from SDL's current record.
     void take_held_state_from_sdl();
     bool take_input_arrived();
+    // Whether a wake event arrived since the last call.
+    bool take_wake();
     bool take_close_request();
     bool input_arrived() const { return input_arrived_; }
 
@@ -58,6 +61,7 @@ private:
     std::uint8_t primary_clicks_ = 0;
     std::optional<Vec2> pointer_;
     bool input_arrived_ = false;
+    bool woken_ = false;
     bool close_requested_ = false;
     bool frame_closed_ = false;
     // The frame being collected holds a press or release of a key of ours, or typed or pasted text.

@@ -15,6 +15,7 @@
 
 #include "vorlatine_app/shell/input.hpp"
 #include "vorlatine_app/shell/repaint.hpp"
+#include "vorlatine_app/shell/window_wake.hpp"
 #include "vorlatine_render/lib.hpp"
 
 struct ImGuiContext;
@@ -157,11 +158,13 @@ public:
 };
 
 // What the application creator gets once the window and its OpenGL context exist: the GUI context with the
-// interface fonts in its atlas, and the store of the textures the renderer draws.
+// interface fonts in its atlas, the store of the textures the renderer draws, and the wake its threads ask for a
+// frame through (none without a window).
 struct CreationContext {
     ImGuiContext* gui = nullptr;
     TextureStore* textures = nullptr;
     const InterfaceFonts* fonts = nullptr;
+    std::shared_ptr<WindowWake> wake;
 };
 
 using AppCreator = std::function<std::expected<std::unique_ptr<App>, std::string>(CreationContext&)>;

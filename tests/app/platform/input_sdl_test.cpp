@@ -3,11 +3,14 @@
 
 #include "vorlatine_app/platform/input_sdl.hpp"
 
+#include "vorlatine_app/platform/window_wake_sdl.hpp"
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vorlatine {
@@ -258,6 +261,32 @@ std::string frame_words(SdlInput& input) {
     words += held.button_down(MouseButton::Primary) ? "| held" : "| up";
     if (held.pointer) words += fmt::format(" at {},{}", held.pointer->x, held.pointer->y);
     return words;
+}
+
+// A thread's wake asks for a frame without being input: no events, no settling frames after it; the events around
+// it are input as ever.
+TEST(SdlInput, AWakeFromAnotherThreadAsksForAFrameWithoutBeingInput) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    struct EventsQuit {
+        ~EventsQuit() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+    } events_quit;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::thread(push_wake_event).join();
+
+    SdlInput input([] { return std::string(); });
+    EXPECT_FALSE(input.take_queued_events());
+    EXPECT_TRUE(input.take_wake());
+    EXPECT_FALSE(input.take_wake()) << "taken once";
+    EXPECT_FALSE(input.input_arrived());
+    EXPECT_TRUE(input.take_events().empty());
+
+    SDL_Event key = key_event(SDLK_a, true);
+    ASSERT_EQ(SDL_PushEvent(&key), 1) << SDL_GetError();
+    push_wake_event();
+    EXPECT_FALSE(input.take_queued_events());
+    EXPECT_TRUE(input.take_wake());
+    EXPECT_TRUE(input.input_arrived());
+    EXPECT_EQ(words_of(input.take_events()), std::vector<std::string>{key_word("press:", Key::A)});
 }
 
 // A press, a drag and a release that all wait in SDL's queue, as they do after a slow frame.
