@@ -62,7 +62,10 @@ std::unique_ptr<App> create_editor(StartupArgs args, const CreationContext& crea
     editor.with_preferences(args.preferences, args.preferences_file);
     if (args.startup_file) editor.open_startup_file(*args.startup_file);
     if (const auto folder = recovery_folder()) editor.offer_recovery(*folder);
-    if (editor.autosave) editor.autosave->set_interval(args.autosave_interval);
+    if (editor.autosave) {
+        editor.autosave->set_interval(args.autosave_interval);
+        editor.autosave->wake = creation.wake;
+    }
     if (args.editor_created) *args.editor_created = true;
     prepare_fatal_signal_report(true, editor.autosave ? editor.autosave->backup_path : std::filesystem::path());
     return std::make_unique<EditorApp>(std::move(editor), args.crash_test);

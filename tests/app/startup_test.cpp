@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <set>
 
+#include "support/counted_wakes.hpp"
+#include "support/headless_editor.hpp"
 #include "support/scoped_environment.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_app/ui/headless.hpp"
@@ -167,6 +169,33 @@ TEST_F(CreateEditor, TheAutosaveChecksAtTheIntervalItIsCreatedWith) {
         EXPECT_EQ(requests.repaint_after, interval);
         EXPECT_TRUE(std::filesystem::is_directory(app_folder / "Vorlatine" / "recovery"));
     }
+}
+
+// The shell lends the editor the window's wake: a backup's end is taken up in the frame it brings, not at the next
+// check.
+TEST_F(CreateEditor, TheBackupsWakeTheLentWindow) {
+    HeadlessGui gui;
+    testing::CountedWakes wakes;
+    CreationContext creation = creation_of(gui);
+    creation.wake = wakes.wake();
+    StartupArgs args{Preferences{}, std::nullopt, std::nullopt, std::make_shared<bool>(false), CrashTest::None};
+    args.autosave_interval = 0.25;
+    std::unique_ptr<App> app = create_editor(std::move(args), creation);
+    const HeadlessGui::Body body = [&](UiContext& ui) { app->update(ui.frame()); };
+    // The same window in the driver says where the canvas lies; the untitled image fills the middle of it, where
+    // the default tool's click paints a cell.
+    testing::HeadlessEditor replica;
+    replica.frame();
+    const ProbedWidget* canvas = replica.gui.probe().find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    const Vec2 middle = canvas->rect.center();
+    gui.frame(body);
+    gui.frame({PointerMoved{middle.x, middle.y}}, body);
+    gui.frame({PointerButtonEvent{middle.x, middle.y, MouseButton::Primary, true, {}}}, body);
+    gui.frame({PointerButtonEvent{middle.x, middle.y, MouseButton::Primary, false, {}}}, body);
+    gui.state().time = 1.0;
+    gui.frame(body);
+    EXPECT_TRUE(wakes.wait_for(1));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/autosave/fixture.hpp"
+#include "support/counted_wakes.hpp"
 #include "support/headless_editor.hpp"
 #include "support/job_spawners.hpp"
 #include "support/temp_folder.hpp"
@@ -118,6 +120,42 @@ TEST(EditorAutosave, TheTickReportsItsErrorAndAsksForItsNextCheck) {
     const FrameRequests requests = run.frame();
     EXPECT_EQ(editor.autosave_error, "Automatic backup failed: " + *editor.autosave->last_error);
     EXPECT_EQ(requests.repaint_after, autosave_interval);
+}
+
+// The window shell draws a frame on input, on a wake, or once the delay the last frame asked for has passed. While
+// only a backup runs, the editor asks for no frame before its next check: the thread's wake brings the frame that
+// takes its result.
+TEST(EditorAutosave, WhileOnlyABackupRunsTheEditorAsksForNoFrameUntilTheThreadWakesIt) {
+    HeadlessEditor run;
+    Editor& editor = run.editor;
+    testing::TempFolder app;
+    editor.autosave.emplace(Autosave::create(app / "recovery"));
+    auto hold = testing::GateHold::make();
+    editor.autosave->hooks.before_gate = hold->hook();
+    testing::CountedWakes wakes;
+    editor.autosave->wake = wakes.wake();
+    stroke(editor.document.session, 1, 1);
+    run.frame();
+    // Nothing new for the preferences, so only the autosave asks for frames.
+    editor.preferences.last = editor.current_preferences(run.gui.state().window);
+
+    run.gui.state().time = autosave_interval;
+    const FrameRequests started = run.frame();
+    ASSERT_TRUE(editor.autosave->worker);
+    ASSERT_TRUE(hold->wait_for_arrivals(1));
+    ASSERT_TRUE(started.repaint_after);
+    EXPECT_DOUBLE_EQ(*started.repaint_after, autosave_interval) << "no frame before the next check";
+    EXPECT_EQ(wakes.count(), 0);
+
+    hold->release();
+    ASSERT_TRUE(wakes.wait_for(1));
+    run.gui.state().time = autosave_interval + 0.5;
+    const FrameRequests woken = run.frame();
+    EXPECT_FALSE(editor.autosave->worker) << "the woken frame joined the thread";
+    EXPECT_EQ(editor.autosave->backed_up, editor.document.session.change_counter);
+    ASSERT_TRUE(woken.repaint_after);
+    EXPECT_DOUBLE_EQ(*woken.repaint_after, autosave_interval - 0.5);
+    EXPECT_EQ(wakes.count(), 1);
 }
 
 TEST(EditorAutosave, AfterTheQuitTheTickNoLongerRuns) {

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-
 namespace vorlatine {
 
 namespace fs = std::filesystem;
@@ -75,6 +73,7 @@ Autosave& Autosave::operator=(Autosave&& other) noexcept {
         worker = std::move(other.worker);
         interval = other.interval;
         next_check = other.next_check;
+        wake = std::move(other.wake);
         hooks = std::move(other.hooks);
     }
     return *this;
@@ -124,10 +123,7 @@ double Autosave::tick(double now, const Session& session, bool clean) {
         }
     }
 
-    if (now < next_check) {
-        const double left = next_check - now;
-        return worker ? std::min(left, autosave_worker_poll) : left;
-    }
+    if (now < next_check) return next_check - now;
     next_check = now + interval;
 
     if (clean) {
@@ -154,7 +150,7 @@ double Autosave::tick(double now, const Session& session, bool clean) {
             }
         }
     }
-    return worker ? autosave_worker_poll : interval;
+    return interval;
 }
 
 std::expected<void, IoError> Autosave::ensure_slot_lock() {
@@ -179,8 +175,11 @@ std::expected<void, IoError> Autosave::spawn_worker(BackupSnapshot snapshot) {
                       generation,
                       hooks.before_gate};
     auto outcome = std::make_shared<BackupOutcome>();
-    auto thread =
-        BackupThread::start([write = std::move(write), outcome]() mutable { run_backup(std::move(write), *outcome); });
+    auto thread = BackupThread::start([write = std::move(write), outcome, wake = wake]() mutable {
+        run_backup(std::move(write), *outcome);
+        // The frame this asks for joins the thread and starts the waiting snapshot.
+        if (wake) wake->wake();
+    });
     if (!thread) return std::unexpected(thread.error());
     worker.emplace(BackupWorker{std::move(*thread), std::move(outcome), snapshot.change_counter, generation});
     return {};

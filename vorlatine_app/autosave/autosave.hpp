@@ -7,8 +7,9 @@
 // ended without saving.
 //
 // The record lives on the interface thread; a backup thread shares only the
-// BackupGate and the slot lock with it, and is joined by the tick once it has
-// finished, so the interface thread never waits for it.
+// BackupGate, the slot lock and the window's wake with it. It wakes the window
+// when it has finished, and the tick of that frame joins it, so the interface
+// thread never waits for it and draws no frames while it runs.
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -22,6 +23,7 @@
 
 #include "vorlatine_app/autosave/backup.hpp"
 #include "vorlatine_app/autosave/backup_thread.hpp"
+#include "vorlatine_app/shell/window_wake.hpp"
 #include "vorlatine_core/session.hpp"
 #include "vorlatine_io/io_error.hpp"
 #include "vorlatine_io/os_file.hpp"
@@ -31,8 +33,6 @@ namespace vorlatine {
 
 // Seconds of GUI time between two checks of the document.
 inline constexpr double autosave_interval = 10.0;
-// How soon the tick wants to run again while a backup thread runs.
-inline constexpr double autosave_worker_poll = 0.05;
 // Slot names tried at start. A lock that keeps answering "would block" (as on
 // some network file systems) must not hang the start.
 inline constexpr std::uint32_t max_slot_attempts = 256;
@@ -96,6 +96,8 @@ struct Autosave {
     // GUI seconds between two checks, and the time of the next one.
     double interval = autosave_interval;
     double next_check = autosave_interval;
+    // Woken by every backup thread at its end; none without a window, where the next check joins it.
+    std::shared_ptr<WindowWake> wake;
     AutosaveHooks hooks;
 
     // Takes a slot named after the wall clock and this process. Never fails:

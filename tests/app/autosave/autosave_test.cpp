@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <stdexcept>
 
 #include "app/autosave/fixture.hpp"
+#include "support/counted_wakes.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vorlatine {
@@ -154,13 +156,13 @@ TEST(AutosaveTick, TheFirstBackupIsWrittenAfterTenSecondsOfGuiTimeOnItsOwnThread
     EXPECT_EQ(autosave.tick(0.0, session, false), 10.0);
     EXPECT_EQ(autosave.tick(4.0, session, false), 6.0);
     EXPECT_FALSE(autosave.worker);
-    EXPECT_EQ(autosave.tick(10.0, session, false), 0.05) << "polled often while the thread runs";
+    EXPECT_EQ(autosave.tick(10.0, session, false), 10.0) << "the thread's end wakes the window: nothing to poll";
     ASSERT_TRUE(autosave.worker);
     EXPECT_EQ(autosave.worker->change_counter, session.change_counter);
     ASSERT_TRUE(hold->wait_for_arrivals(1));
     EXPECT_EQ(hold->thread_name(), "vorlatine-autos");
     EXPECT_EQ(hold->stack_size(), 2u * 1024 * 1024);
-    EXPECT_EQ(autosave.tick(12.0, session, false), 0.05);
+    EXPECT_EQ(autosave.tick(12.0, session, false), 8.0);
     EXPECT_FALSE(autosave.backed_up);
 
     hold->release();
@@ -171,6 +173,49 @@ TEST(AutosaveTick, TheFirstBackupIsWrittenAfterTenSecondsOfGuiTimeOnItsOwnThread
     EXPECT_FALSE(autosave.last_error);
     EXPECT_EQ(read_file(autosave.backup_path), write_project(session.document));
     EXPECT_TRUE(temp_files(root.path()).empty());
+}
+
+// The interface draws no frames to look for a thread's end: each thread wakes the window once its result is
+// there, and the tick of the frame that follows takes it and starts the snapshot that waited.
+TEST(AutosaveTick, EveryBackupThreadWakesTheWindowOnceItsResultIsThere) {
+    TempFolder root;
+    Autosave autosave = make_autosave(root.path());
+    auto hold = GateHold::make();
+    autosave.hooks.before_gate = hold->hook();
+    std::mutex mutex;
+    std::shared_ptr<BackupOutcome> outcome;
+    int woken_finished = 0;
+    CountedWakes wakes([&] {
+        std::lock_guard lock(mutex);
+        woken_finished += outcome && outcome->finished();
+    });
+    autosave.wake = wakes.wake();
+    Session session = small_session();
+    draw(session, 0);
+    const auto started = [&] {
+        std::lock_guard lock(mutex);
+        outcome = worker_outcome(autosave);
+        return outcome != nullptr;
+    };
+
+    autosave.tick(10.0, session, false);
+    ASSERT_TRUE(started());
+    ASSERT_TRUE(hold->wait_for_arrivals(1));
+    draw(session, 1);
+    EXPECT_EQ(autosave.tick(20.0, session, false), 10.0);
+    ASSERT_TRUE(autosave.waiting);
+    EXPECT_EQ(wakes.count(), 0) << "no wake while the thread runs";
+
+    hold->release();
+    ASSERT_TRUE(wakes.wait_for(1));
+    EXPECT_DOUBLE_EQ(autosave.tick(20.1, session, false), 9.9);
+    ASSERT_TRUE(started()) << "the woken frame starts the waiting snapshot";
+    hold->release();
+    ASSERT_TRUE(wakes.wait_for(2));
+    autosave.tick(20.2, session, false);
+    EXPECT_FALSE(autosave.worker);
+    EXPECT_EQ(autosave.backed_up, session.change_counter);
+    EXPECT_EQ(woken_finished, 2) << "each wake came after its thread's result";
 }
 
 TEST(AutosaveTick, AShortenedIntervalPacesEveryCheck) {
