@@ -1,7 +1,10 @@
 #pragma once
 // The joinable thread that writes one backup: named "vorlatine-autos" (the
 // first 15 bytes of "vorlatine-autosave", all a Linux thread name holds), with
-// a 2 MiB stack. Only app/autosave_thread_posix.cpp knows the system.
+// a 2 MiB stack, and below the priority of the thread that starts it: a backup
+// of a large project takes seconds of a processor, which the interface should
+// not have to share evenly. Only platform/autosave_thread_posix.cpp knows the
+// system.
 #include <cstdint>
 #include <expected>
 #include <functional>

@@ -1,7 +1,11 @@
 // The backup thread as a joinable pthread (std::thread can set neither the
-// name nor the stack size).
+// name nor the stack size), on Linux niced below the thread that starts it.
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "vorlatine_app/autosave/backup_thread.hpp"
@@ -13,10 +17,24 @@ namespace {
 static_assert(sizeof(pthread_t) <= sizeof(std::uintptr_t));
 
 constexpr std::size_t backup_stack_size = 2 * 1024 * 1024;
+// Added to the nice value the thread inherits: about a tenth of a processor's share against the interface.
+constexpr int backup_nice_step = 10;
+constexpr int lowest_priority_nice = 19;
+
+// Linux keeps a nice value per thread, which setpriority sets for the thread's own identifier. A thread that
+// cannot be niced runs all the same.
+void run_below_starter() {
+    const auto thread = static_cast<id_t>(gettid());
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, thread);
+    if (errno != 0) return;
+    static_cast<void>(setpriority(PRIO_PROCESS, thread, std::min(nice + backup_nice_step, lowest_priority_nice)));
+}
 
 void* run_backup(void* raw) {
     std::unique_ptr<std::move_only_function<void()>> body(static_cast<std::move_only_function<void()>*>(raw));
     pthread_setname_np(pthread_self(), "vorlatine-autos");  // at most 15 bytes
+    run_below_starter();
     (*body)();
     return nullptr;
 }

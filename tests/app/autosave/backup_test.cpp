@@ -1,7 +1,10 @@
 #include "vorlatine_app/autosave/backup.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 #include "app/autosave/fixture.hpp"
@@ -97,6 +100,24 @@ TEST(BackupThread, RunsItsBodyAndIsJoined) {
     ASSERT_TRUE(outcome->wait_until(deadline_from_now()));
     thread->join();
     EXPECT_EQ(outcome->take(), true);
+}
+
+// Linux keeps a nice value per thread; a higher one is a lower priority.
+int own_nice() {
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    return errno == 0 ? nice : -100;
+}
+
+TEST(BackupThread, RunsBelowThePriorityOfTheThreadThatStartsIt) {
+    const int starter = own_nice();
+    ASSERT_NE(starter, -100);
+    if (starter >= 19) GTEST_SKIP() << "the tests run at the lowest priority already";
+    int backup = -100;
+    auto thread = BackupThread::start([&] { backup = own_nice(); });
+    ASSERT_TRUE(thread);
+    thread->join();
+    EXPECT_GT(backup, starter);
 }
 
 }  // namespace
