@@ -105,10 +105,10 @@ void Editor::handle_close_request(FrameContext& frame) {
 void Editor::run_autosave(FrameContext& frame) {
     if (quit_confirmed || !autosave) return;
     const bool clean = document.saved_marker == document.current_marker();
-    const double delay = autosave->tick(frame.time(), document.session, clean);
+    const std::optional<double> delay = autosave->tick(frame.time(), document.session, clean);
     autosave_error.reset();
     if (autosave->last_error) autosave_error = fmt::format("Automatic backup failed: {}", *autosave->last_error);
-    frame.request_repaint_after(delay);
+    if (delay) frame.request_repaint_after(*delay);
 }
 
 Preferences Editor::current_preferences(const WindowState& window) const {

@@ -123,8 +123,7 @@ TEST(EditorAutosave, TheTickReportsItsErrorAndAsksForItsNextCheck) {
 }
 
 // The window shell draws a frame on input, on a wake, or once the delay the last frame asked for has passed. While
-// only a backup runs, the editor asks for no frame before its next check: the thread's wake brings the frame that
-// takes its result.
+// only a backup runs, the editor asks for no frame: the thread's wake brings the one that takes its result.
 TEST(EditorAutosave, WhileOnlyABackupRunsTheEditorAsksForNoFrameUntilTheThreadWakesIt) {
     HeadlessEditor run;
     Editor& editor = run.editor;
@@ -143,8 +142,7 @@ TEST(EditorAutosave, WhileOnlyABackupRunsTheEditorAsksForNoFrameUntilTheThreadWa
     const FrameRequests started = run.frame();
     ASSERT_TRUE(editor.autosave->worker);
     ASSERT_TRUE(hold->wait_for_arrivals(1));
-    ASSERT_TRUE(started.repaint_after);
-    EXPECT_DOUBLE_EQ(*started.repaint_after, autosave_interval) << "no frame before the next check";
+    EXPECT_FALSE(started.repaint_after) << "the frame that starts the backup asks for no other";
     EXPECT_EQ(wakes.count(), 0);
 
     hold->release();

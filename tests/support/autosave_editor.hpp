@@ -13,10 +13,11 @@ namespace vorlatine::testing {
 // Long enough for a sanitizer build on a busy machine; a passing test never waits that long.
 inline constexpr auto backup_deadline = std::chrono::seconds(60);
 
-// One frame's tick at `now` seconds of GUI time; the seconds until it wants to run again.
+// One frame's tick at `now` seconds of GUI time; the seconds until it wants to run again. The editor's autosave
+// here wakes no window, so the tick always asks for its next check.
 inline double autosave_tick(Editor& editor, double now) {
     const EditorDocument& document = editor.document;
-    return editor.autosave->tick(now, document.session, document.saved_marker == document.current_marker());
+    return editor.autosave->tick(now, document.session, document.saved_marker == document.current_marker()).value();
 }
 
 // Waits until the running backup thread has finished; the next tick joins it.

@@ -100,7 +100,7 @@ void Autosave::invalidate() {
     waiting.reset();
 }
 
-double Autosave::tick(double now, const Session& session, bool clean) {
+std::optional<double> Autosave::tick(double now, const Session& session, bool clean) {
     if (clean && (waiting || (worker && worker->generation == generation))) invalidate();
 
     if (worker && worker->outcome->finished()) {
@@ -123,7 +123,7 @@ double Autosave::tick(double now, const Session& session, bool clean) {
         }
     }
 
-    if (now < next_check) return next_check - now;
+    if (now < next_check) return until_next_check(next_check - now);
     next_check = now + interval;
 
     if (clean) {
@@ -150,7 +150,12 @@ double Autosave::tick(double now, const Session& session, bool clean) {
             }
         }
     }
-    return interval;
+    return until_next_check(interval);
+}
+
+std::optional<double> Autosave::until_next_check(double seconds) const {
+    if (worker && wake) return std::nullopt;
+    return seconds;
 }
 
 std::expected<void, IoError> Autosave::ensure_slot_lock() {

@@ -125,8 +125,10 @@ struct Autosave {
     }
     // Once a frame while the program is not quitting. `now` is the GUI clock
     // in seconds; `clean` is whether the document is at its saved state.
-    // Returns the seconds until it wants to run again.
-    double tick(double now, const Session& session, bool clean);
+    // Returns the seconds until it wants to run again; none while a backup
+    // thread runs that wakes the window, whose frame then makes a check that
+    // fell due meanwhile.
+    std::optional<double> tick(double now, const Session& session, bool clean);
     // Makes every backup in flight stale and drops the waiting snapshot. Once
     // it returns, no write that started before it can rename its file.
     void invalidate();
@@ -146,6 +148,8 @@ struct Autosave {
 
 private:
     Autosave() = default;
+    // What the tick returns with the next check that many seconds away.
+    std::optional<double> until_next_check(double seconds) const;
     // The slot lock, taken now when it could not be taken at start.
     std::expected<void, IoError> ensure_slot_lock();
     void shut_down() noexcept;

@@ -156,7 +156,8 @@ TEST(AutosaveTick, TheFirstBackupIsWrittenAfterTenSecondsOfGuiTimeOnItsOwnThread
     EXPECT_EQ(autosave.tick(0.0, session, false), 10.0);
     EXPECT_EQ(autosave.tick(4.0, session, false), 6.0);
     EXPECT_FALSE(autosave.worker);
-    EXPECT_EQ(autosave.tick(10.0, session, false), 10.0) << "the thread's end wakes the window: nothing to poll";
+    EXPECT_EQ(autosave.tick(10.0, session, false), 10.0)
+        << "nothing to poll: with no window to wake, the next check joins it";
     ASSERT_TRUE(autosave.worker);
     EXPECT_EQ(autosave.worker->change_counter, session.change_counter);
     ASSERT_TRUE(hold->wait_for_arrivals(1));
@@ -167,7 +168,7 @@ TEST(AutosaveTick, TheFirstBackupIsWrittenAfterTenSecondsOfGuiTimeOnItsOwnThread
 
     hold->release();
     ASSERT_TRUE(worker_finishes(autosave));
-    EXPECT_DOUBLE_EQ(autosave.tick(12.5, session, false), 7.5) << "joined; the next check is due at 20";
+    EXPECT_DOUBLE_EQ(autosave.tick(12.5, session, false).value(), 7.5) << "joined; the next check is due at 20";
     EXPECT_FALSE(autosave.worker);
     EXPECT_EQ(autosave.backed_up, session.change_counter);
     EXPECT_FALSE(autosave.last_error);
@@ -175,9 +176,10 @@ TEST(AutosaveTick, TheFirstBackupIsWrittenAfterTenSecondsOfGuiTimeOnItsOwnThread
     EXPECT_TRUE(temp_files(root.path()).empty());
 }
 
-// The interface draws no frames to look for a thread's end: each thread wakes the window once its result is
-// there, and the tick of the frame that follows takes it and starts the snapshot that waited.
-TEST(AutosaveTick, EveryBackupThreadWakesTheWindowOnceItsResultIsThere) {
+// The interface draws no frames while a thread that wakes the window runs: the tick asks for none, each thread
+// wakes the window once its result is there, and the tick of the frame that follows takes the result and makes
+// the check that fell due meanwhile.
+TEST(AutosaveTick, WhileAThreadRunsNoFrameIsAskedForAndItsWakeBringsTheCheckThatFellDue) {
     TempFolder root;
     Autosave autosave = make_autosave(root.path());
     auto hold = GateHold::make();
@@ -198,21 +200,24 @@ TEST(AutosaveTick, EveryBackupThreadWakesTheWindowOnceItsResultIsThere) {
         return outcome != nullptr;
     };
 
-    autosave.tick(10.0, session, false);
+    EXPECT_EQ(autosave.tick(10.0, session, false), std::nullopt);
     ASSERT_TRUE(started());
+    const std::uint64_t first = session.change_counter;
     ASSERT_TRUE(hold->wait_for_arrivals(1));
-    draw(session, 1);
-    EXPECT_EQ(autosave.tick(20.0, session, false), 10.0);
-    ASSERT_TRUE(autosave.waiting);
+    draw(session, 1);  // in a frame of its own, before the next check
+    EXPECT_EQ(autosave.tick(12.0, session, false), std::nullopt);
     EXPECT_EQ(wakes.count(), 0) << "no wake while the thread runs";
 
     hold->release();
     ASSERT_TRUE(wakes.wait_for(1));
-    EXPECT_DOUBLE_EQ(autosave.tick(20.1, session, false), 9.9);
-    ASSERT_TRUE(started()) << "the woken frame starts the waiting snapshot";
+    // The woken frame comes after the check due at 20, which no frame made.
+    EXPECT_EQ(autosave.tick(25.0, session, false), std::nullopt);
+    EXPECT_EQ(autosave.backed_up, first);
+    ASSERT_TRUE(started()) << "the overdue check starts the next backup";
+    EXPECT_EQ(autosave.worker->change_counter, session.change_counter);
     hold->release();
     ASSERT_TRUE(wakes.wait_for(2));
-    autosave.tick(20.2, session, false);
+    EXPECT_DOUBLE_EQ(autosave.tick(25.5, session, false).value(), 9.5) << "the next check is due at 35";
     EXPECT_FALSE(autosave.worker);
     EXPECT_EQ(autosave.backed_up, session.change_counter);
     EXPECT_EQ(woken_finished, 2) << "each wake came after its thread's result";
@@ -230,7 +235,7 @@ TEST(AutosaveTick, AShortenedIntervalPacesEveryCheck) {
     ASSERT_TRUE(backup_runs_at(autosave, session, 0.5));
     EXPECT_EQ(autosave.backed_up, session.change_counter);
     draw(session, 1);
-    EXPECT_DOUBLE_EQ(autosave.tick(0.75, session, false), 0.25) << "the next check is due at 1";
+    EXPECT_DOUBLE_EQ(autosave.tick(0.75, session, false).value(), 0.25) << "the next check is due at 1";
     EXPECT_FALSE(autosave.worker);
     ASSERT_TRUE(backup_runs_at(autosave, session, 1.0));
     EXPECT_EQ(read_file(autosave.backup_path), write_project(session.document));
