@@ -42,8 +42,15 @@ std::size_t number_length(std::uint32_t value) {
     return static_cast<std::size_t>((value + digit_count_steps[static_cast<std::size_t>(bits)]) >> 32);
 }
 
-// Writes the value's digits at out, two at a time from the last, and returns their end.
+// Writes the value's digits at out, two at a time from the last, and returns their end. A value below 100 (the
+// glyphs of a small font, the colours of a small palette) is written as two characters and kept as one or two,
+// without a branch: the byte past a single digit is always written over by what follows the number.
 char* put_number(char* out, std::uint32_t value) {
+    if (value < 100) {
+        const std::size_t single = value < 10;
+        std::memcpy(out, &digit_pairs[2 * value + single], 2);
+        return out + 2 - single;
+    }
     char* const end = out + number_length(value);
     char* p = end;
     for (; value >= 100; value /= 100) {
@@ -58,10 +65,15 @@ char* put_number(char* out, std::uint32_t value) {
 }
 
 // "id:color:background", "-" for what the cell lacks, "." for an empty cell.
+// Counted without a branch: whether a cell holds a glyph or a background follows no pattern a processor could
+// predict, and the count runs over every cell before any is written.
 std::size_t cell_token_length(const Cell& cell) {
-    if (cell.is_empty()) return 1;
-    const std::size_t glyph = cell.glyph ? number_length(cell.glyph->id) + number_length(cell.glyph->color) + 2 : 4;
-    return glyph + (cell.background ? number_length(*cell.background) : 1);
+    const std::size_t glyph = cell.glyph.has_value();
+    const std::size_t background = cell.background.has_value();
+    const std::size_t glyph_part = 4 + glyph * (number_length(cell.glyph->id) + number_length(cell.glyph->color) - 2);
+    const std::size_t background_part = 1 + background * (number_length(*cell.background) - 1);
+    const std::size_t drawn = glyph | background;
+    return 1 + drawn * (glyph_part + background_part - 1);
 }
 
 char* put_cell(char* out, const Cell& cell) {
