@@ -288,50 +288,51 @@ void SdlInput::take_held_state_from_sdl() {
 
 void SdlInput::fill_held_state(FrameInput& input) const {
     input.keys_down = keys_down_;
-    if (shown_up_) input.keys_down.reset(*shown_up_);
     input.modifiers = modifiers_;
     input.buttons_down = buttons_down_;
     input.primary_clicks = primary_clicks_;
     input.pointer = pointer_;
 }
 
-bool SdlInput::take_queued_events() {
-    if (gap_key_ && !gap_frame_) {
-        // A frame without events, in which the key shows as up before it is pressed again.
-        gap_frame_ = true;
-        input_arrived_ = true;
-        frame_closed_ = true;
+bool SdlInput::starts_next_frame(const SDL_Event& event) const {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // What came before the button's change is the frame before it.
+            return input_arrived_;
+        case SDL_KEYDOWN: {
+            const auto key = key_from(event.key.keysym.sym);
+            if (!key) return false;
+            const auto index = static_cast<std::size_t>(*key);
+            // A key the frame before showed held, though let go since, is shown up in this frame first.
+            return key_in_frame_ || text_in_frame_ || (shown_down_.test(index) && !keys_down_.test(index));
+        }
+        case SDL_TEXTINPUT:
+            return event.text.text[0] != '\0' && text_in_frame_;
+        default:
+            return false;
     }
+}
+
+bool SdlInput::take_queued_events() {
     SDL_PumpEvents();
     SDL_Event event;
     while (!frame_closed_ && SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        const bool button = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
-        const bool key_press = event.type == SDL_KEYDOWN && key_from(event.key.keysym.sym).has_value();
-        const bool text = event.type == SDL_TEXTINPUT;
-        // What came before the button's change is the frame before it. The GUI toolkit sees a key as held or not
-        // once a frame, its text fields act on one key a frame, and they take a frame's text before its keys: a
-        // key press after a key or text event waits too, and so does a text after a text.
-        if ((button && input_arrived_) || (key_press && (key_in_frame_ || text_in_frame_)) ||
-            (text && text_in_frame_)) {
-            // The toolkit saw a key pressed in this frame as held: pressed again, or repeated, in the next frame it
-            // would seem held on.
-            if (key_press) {
-                const auto index = static_cast<std::size_t>(*key_from(event.key.keysym.sym));
-                if (pressed_in_frame_.test(index)) gap_key_ = index;
-            }
+        if (starts_next_frame(event)) {
+            // The frame is drawn even without events: the toolkit sees a key up in it before it is pressed again.
+            input_arrived_ = true;
             frame_closed_ = true;
             break;
         }
         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         handle(event);
-        frame_closed_ = button;
+        frame_closed_ = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
     }
     return frame_closed_;
 }
 
 InputEvents SdlInput::take_events() {
-    shown_up_.reset();
-    if (std::exchange(gap_frame_, false)) shown_up_ = std::exchange(gap_key_, std::nullopt);
+    shown_down_ = keys_down_ | pressed_in_frame_;
     frame_closed_ = false;
     key_in_frame_ = false;
     text_in_frame_ = false;

@@ -28,9 +28,11 @@ public:
     // until `take_events`. A press or release of a pointer button has a frame of its own, with the pointer where
     // the button changed: a slow frame would otherwise see a press, the moves after it and the release at once,
     // with the pointer at its last place, so that a stroke began where the pointer ended and a drag never moved.
-    // A key press that follows a key or text event of the frame starts the next one, and so does a text that
-    // follows a text: in one frame, three presses of Backspace would count once, a text field would act on one of
-    // two keys, and it would take a text before a Backspace that came first.
+    // The GUI toolkit sees each key as held or not once a frame and counts a press where a key it saw up is down;
+    // its text fields act on one key a frame and take a frame's text before its keys. So a key press that follows
+    // a key or text event of the frame starts the next one, and so does the press of a key that the frame before
+    // showed held though it has been let go since, so that the frame it ends, which may have no events, shows the
+    // key up. A text starts the next frame after a text.
     bool take_queued_events();
 
     // The events since the last call, and whether anything arrived or the user asked to close since then.
@@ -50,6 +52,8 @@ public:
 
 private:
     void push_key(const SDL_KeyboardEvent& key);
+    // Whether the event waiting in SDL's queue belongs to the next frame.
+    bool starts_next_frame(const SDL_Event& event) const;
 
     ClipboardReader read_clipboard_;
     InputEvents events_;
@@ -68,11 +72,8 @@ private:
     bool key_in_frame_ = false;
     bool text_in_frame_ = false;
     std::bitset<key_count> pressed_in_frame_;
-    // A key pressed in a frame and pressed or repeated again after it: the frame between them has no events and
-    // shows the key up.
-    std::optional<std::size_t> gap_key_;
-    bool gap_frame_ = false;
-    std::optional<std::size_t> shown_up_;
+    // The keys the frame taken last showed held: those held at its end and those pressed in it.
+    std::bitset<key_count> shown_down_;
 };
 
 // SDL's clipboard text with Windows line breaks made "\n".

@@ -62,8 +62,9 @@ struct WindowState {
 struct FrameInput {
     // What happened since the last frame, in order. The desktop shell gives a pointer button's press or release a
     // frame of its own, so that the frame's pointer is where the button changed; later events wait for the next.
-    // A key press that follows a key event starts a frame too, so that the GUI toolkit, which sees each key once a
-    // frame, misses no press.
+    // A key press that follows a key event starts a frame too, and so does one whose key the frame before showed
+    // held though it was let go since, so that the GUI toolkit, which sees each key once a frame, misses no press;
+    // such a frame may have no events.
     InputEvents events;
     // What is held once those events are over: keys (including those of a clipboard shortcut), modifiers and
     // buttons, and where the pointer is (none while it is outside the window).

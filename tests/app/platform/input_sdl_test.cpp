@@ -1,5 +1,6 @@
-// SDL's events as the frame's own input: clipboard shortcuts become clipboard events only, and what is held
-// is tracked between frames.
+// SDL's events as the frame's own input: clipboard shortcuts become clipboard events only, what is held is
+// tracked between frames, and the events waiting in SDL's queue fall into frames in which the toolkit misses no
+// press.
 
 #include "vorlatine_app/platform/input_sdl.hpp"
 
@@ -7,11 +8,17 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/text_field.hpp"
 
 namespace vorlatine {
 namespace {
@@ -329,7 +336,8 @@ namespace vorlatine {
 namespace {
 
 // Each frame's key events as words: "press:KEY", "repeat:KEY", "release:KEY", "paste:TEXT", "text:TEXT"; "" for a
-// frame without events, which lets a key pressed and let go in the frame before show as up.
+// frame without events, which lets a key pressed and let go in the frame before show as up. While a complete frame
+// waits for its time, the window shell asks for the queued events again.
 std::vector<std::string> key_frames(const std::vector<SDL_Event>& events) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     for (SDL_Event event : events) EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
@@ -337,6 +345,7 @@ std::vector<std::string> key_frames(const std::vector<SDL_Event>& events) {
     std::vector<std::string> frames;
     for (int frame = 0; frame < 20; ++frame) {
         const bool complete = input.take_queued_events();
+        EXPECT_EQ(input.take_queued_events(), complete);
         std::string words;
         for (const InputEvent& event : input.take_events()) {
             if (const auto* text = std::get_if<TextEvent>(&event)) {
@@ -381,7 +390,7 @@ TEST(SdlInput, AKeyPressOrTextAfterAnotherStartsTheNextFrame) {
         {"repeats",
          {key_event(SDLK_LEFT, true), key_event(SDLK_LEFT, true, KMOD_NONE, true),
           key_event(SDLK_LEFT, true, KMOD_NONE, true), key_event(SDLK_LEFT, false)},
-         {key_word("press:", Key::ArrowLeft) + " ", "", key_word("repeat:", Key::ArrowLeft) + " ", "",
+         {key_word("press:", Key::ArrowLeft) + " ", key_word("repeat:", Key::ArrowLeft) + " ",
           key_word("repeat:", Key::ArrowLeft) + " " + key_word("release:", Key::ArrowLeft) + " "}},
         {"two keys with their text",
          {key_event(SDLK_x, true), text_event("x"), key_event(SDLK_x, false), key_event(SDLK_BACKSPACE, true),
@@ -400,6 +409,136 @@ TEST(SdlInput, AKeyPressOrTextAfterAnotherStartsTheNextFrame) {
          {"paste:clip ", "", "paste:clip "}},
     };
     for (const auto& c : cases) EXPECT_EQ(key_frames(c.events), c.expected) << c.name;
+}
+
+}  // namespace
+}  // namespace vorlatine
+
+namespace vorlatine {
+namespace {
+
+struct SdlEvents {
+    SdlEvents() {
+        EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    ~SdlEvents() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+};
+
+void push(const std::vector<SDL_Event>& events) {
+    for (SDL_Event event : events) EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// The frames the window shell draws from what waits in SDL's queue: it asks for the queued events again while a
+// complete frame waits for its time, and draws a frame once anything arrived.
+void draw_queued_frames(SdlInput& input, const std::function<void(InputEvents)>& draw) {
+    for (int frame = 0; frame < 50; ++frame) {
+        static_cast<void>(input.take_queued_events());
+        static_cast<void>(input.take_queued_events());
+        if (!input.take_input_arrived()) return;
+        draw(input.take_events());
+    }
+    ADD_FAILURE() << "the queue gave frames without end";
+}
+
+// What a focused text field holds once each group of events has come while the frame before it was drawn, and the
+// frames it brought have been drawn through the toolkit.
+std::string field_text(const std::vector<std::vector<SDL_Event>>& arrivals) {
+    const SdlEvents sdl;
+    HeadlessGui gui;
+    SdlInput input([] { return std::string("clip"); });
+    std::string text;
+    const HeadlessGui::Body body = [&](UiContext& ui) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 100));
+        ImGui::Begin("field", nullptr, ImGuiWindowFlags_NoDecoration);
+        TextFieldOptions options;
+        options.take_focus = ImGui::GetFrameCount() == 1;
+        text_field(ui, "Name", text, 300, options);
+        ImGui::End();
+    };
+    gui.frame(body);
+    gui.frame(body);
+    for (const std::vector<SDL_Event>& events : arrivals) {
+        push(events);
+        draw_queued_frames(input, [&](InputEvents frame_events) {
+            input.fill_held_state(gui.state());
+            gui.frame(std::move(frame_events), body);
+        });
+    }
+    return text;
+}
+
+std::vector<SDL_Event> typed(SDL_Keycode key, const char* text) {
+    return {key_event(key, true), text_event(text), key_event(key, false)};
+}
+
+std::vector<SDL_Event> tap(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+    return {key_event(key, true, mod), key_event(key, false, mod)};
+}
+
+std::vector<SDL_Event> joined(std::initializer_list<std::vector<SDL_Event>> parts) {
+    std::vector<SDL_Event> all;
+    for (const std::vector<SDL_Event>& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// However the presses fall into frames, the toolkit sees each key up before it is pressed again, one key a frame,
+// and text in its place among the keys.
+TEST(SdlInput, ATextFieldTakesEveryPressAndTextInTheOrderTheyCame) {
+    const std::vector<SDL_Event> wxyz =
+        joined({typed(SDLK_w, "w"), typed(SDLK_x, "x"), typed(SDLK_y, "y"), typed(SDLK_z, "z")});
+    const std::vector<SDL_Event> backspace = tap(SDLK_BACKSPACE);
+    const SDL_Event backspace_down = key_event(SDLK_BACKSPACE, true);
+    const SDL_Event backspace_up = key_event(SDLK_BACKSPACE, false);
+    const SDL_Event ctrl_down = key_event(SDLK_LCTRL, true, KMOD_LCTRL);
+    const struct {
+        const char* name;
+        std::vector<std::vector<SDL_Event>> arrivals;
+        const char* text;
+    } cases[] = {
+        {"letters and three Backspaces queued before one frame",
+         {joined({wxyz, backspace, backspace, backspace})},
+         "w"},
+        {"each Backspace coming while the frame before is drawn", {wxyz, backspace, backspace, backspace}, "w"},
+        {"a Backspace let go and pressed again in one frame",
+         {joined({wxyz, {backspace_down}}),
+          {backspace_up, backspace_down},
+          {backspace_up, backspace_down},
+          {backspace_up}},
+         "w"},
+        {"letters typed between Backspaces",
+         {joined(
+             {typed(SDLK_w, "w"), typed(SDLK_x, "x"), backspace, typed(SDLK_y, "y"), backspace, typed(SDLK_z, "z")})},
+         "wz"},
+        {"a character the field inserts itself, then a Backspace",
+         {joined({typed(SDLK_w, "w"), typed(SDLK_x, "x"), {text_event("\U0001F600")}, backspace})},
+         "wx"},
+        {"two pastes",
+         {{ctrl_down, key_event(SDLK_v, true, KMOD_LCTRL), key_event(SDLK_v, false, KMOD_LCTRL)},
+          tap(SDLK_v, KMOD_LCTRL)},
+         "clipclip"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(field_text(c.arrivals), c.text) << c.name;
+}
+
+// Space pans the canvas while it is held: the system's repeats, however many wait together, never show it up.
+TEST(SdlInput, AKeyHeldWithItsRepeatsShowsHeldInEveryFrame) {
+    const SdlEvents sdl;
+    SdlInput input([] { return std::string(); });
+    push({key_event(SDLK_SPACE, true), key_event(SDLK_SPACE, true, KMOD_NONE, true),
+          key_event(SDLK_SPACE, true, KMOD_NONE, true), key_event(SDLK_SPACE, true, KMOD_NONE, true)});
+    std::vector<std::string> words;
+    int frame = 0;
+    draw_queued_frames(input, [&](InputEvents events) {
+        FrameInput held;
+        input.fill_held_state(held);
+        EXPECT_TRUE(held.key_down(Key::Space)) << "frame " << frame++;
+        for (const std::string& word : words_of(events)) words.push_back(word);
+    });
+    const std::string space = std::to_string(static_cast<int>(Key::Space));
+    EXPECT_EQ(words,
+              (std::vector<std::string>{"press:" + space, "repeat:" + space, "repeat:" + space, "repeat:" + space}));
 }
 
 }  // namespace
