@@ -302,7 +302,8 @@ bool SdlInput::starts_next_frame(const SDL_Event& event) const {
             return input_arrived_;
         case SDL_KEYDOWN: {
             const auto key = key_from(event.key.keysym.sym);
-            if (!key) return false;
+            // A repeat leaves the key held, as the toolkit saw it: it repeats a held key by its own clock.
+            if (!key || event.key.repeat != 0) return false;
             const auto index = static_cast<std::size_t>(*key);
             // A key the frame before showed held, though let go since, is shown up in this frame first.
             return key_in_frame_ || text_in_frame_ || (shown_down_.test(index) && !keys_down_.test(index));

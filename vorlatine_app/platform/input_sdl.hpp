@@ -32,7 +32,7 @@ public:
     // its text fields act on one key a frame and take a frame's text before its keys. So a key press that follows
     // a key or text event of the frame starts the next one, and so does the press of a key that the frame before
     // showed held though it has been let go since, so that the frame it ends, which may have no events, shows the
-    // key up. A text starts the next frame after a text.
+    // key up. A text starts the next frame after a text. The system's repeats of a held key join any frame.
     bool take_queued_events();
 
     // The events since the last call, and whether anything arrived or the user asked to close since then.

@@ -371,7 +371,8 @@ SDL_Event text_event(const char* text) {
 
 // Keys pressed faster than frames are drawn, as they wait in SDL's queue after a slow frame or come from a quick
 // hand: the GUI toolkit counts a key once a frame and takes a frame's text before its keys, so each press that
-// follows a key or text event, and each text that follows a text, has a frame of its own.
+// follows a key or text event, and each text that follows a text, has a frame of its own. The system's repeats of
+// a held key are no new presses for the toolkit, which repeats a held key by its own clock.
 TEST(SdlInput, AKeyPressOrTextAfterAnotherStartsTheNextFrame) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     struct EventsQuit {
@@ -390,7 +391,7 @@ TEST(SdlInput, AKeyPressOrTextAfterAnotherStartsTheNextFrame) {
         {"repeats",
          {key_event(SDLK_LEFT, true), key_event(SDLK_LEFT, true, KMOD_NONE, true),
           key_event(SDLK_LEFT, true, KMOD_NONE, true), key_event(SDLK_LEFT, false)},
-         {key_word("press:", Key::ArrowLeft) + " ", key_word("repeat:", Key::ArrowLeft) + " ",
+         {key_word("press:", Key::ArrowLeft) + " " + key_word("repeat:", Key::ArrowLeft) + " " +
           key_word("repeat:", Key::ArrowLeft) + " " + key_word("release:", Key::ArrowLeft) + " "}},
         {"two keys with their text",
          {key_event(SDLK_x, true), text_event("x"), key_event(SDLK_x, false), key_event(SDLK_BACKSPACE, true),
