@@ -168,6 +168,7 @@ void SdlInput::handle(const SDL_Event& event) {
         woken_ = true;
         return;
     }
+    after_key_press_ = false;
     switch (event.type) {
         case SDL_QUIT:
             close_requested_ = true;
@@ -234,6 +235,7 @@ void SdlInput::push_key(const SDL_KeyboardEvent& key) {
     const bool pressed = key.type == SDL_KEYDOWN;
     keys_down_.set(index, pressed);
     key_in_frame_ = true;
+    after_key_press_ = pressed;
     if (pressed) pressed_in_frame_.set(index);
     if (!pressed) {
         // The release of a clipboard shortcut's key is no key event: the shortcut was the clipboard event.
@@ -309,7 +311,8 @@ bool SdlInput::starts_next_frame(const SDL_Event& event) const {
             return key_in_frame_ || text_in_frame_ || (shown_down_.test(index) && !keys_down_.test(index));
         }
         case SDL_TEXTINPUT:
-            return event.text.text[0] != '\0' && text_in_frame_;
+            // The text of the key pressed just before goes with it; after any other key it would come first.
+            return event.text.text[0] != '\0' && (text_in_frame_ || (key_in_frame_ && !after_key_press_));
         default:
             return false;
     }
@@ -337,6 +340,7 @@ InputEvents SdlInput::take_events() {
     frame_closed_ = false;
     key_in_frame_ = false;
     text_in_frame_ = false;
+    after_key_press_ = false;
     pressed_in_frame_.reset();
     return std::exchange(events_, {});
 }

@@ -32,7 +32,8 @@ public:
     // its text fields act on one key a frame and take a frame's text before its keys. So a key press that follows
     // a key or text event of the frame starts the next one, and so does the press of a key that the frame before
     // showed held though it has been let go since, so that the frame it ends, which may have no events, shows the
-    // key up. A text starts the next frame after a text. The system's repeats of a held key join any frame.
+    // key up. A text starts the next frame after a text, and after a key event unless it is the text of the press
+    // just before. The system's repeats of a held key join any frame.
     bool take_queued_events();
 
     // The events since the last call, and whether anything arrived or the user asked to close since then.
@@ -68,9 +69,11 @@ private:
     bool woken_ = false;
     bool close_requested_ = false;
     bool frame_closed_ = false;
-    // The frame being collected holds a press or release of a key of ours, or typed or pasted text.
+    // The frame being collected holds a press or release of a key of ours, or typed or pasted text; the last event
+    // it took is the press of a key of ours.
     bool key_in_frame_ = false;
     bool text_in_frame_ = false;
+    bool after_key_press_ = false;
     std::bitset<key_count> pressed_in_frame_;
     // The keys the frame taken last showed held: those held at its end and those pressed in it.
     std::bitset<key_count> shown_down_;

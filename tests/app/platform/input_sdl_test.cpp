@@ -512,6 +512,9 @@ TEST(SdlInput, ATextFieldTakesEveryPressAndTextInTheOrderTheyCame) {
          {joined(
              {typed(SDLK_w, "w"), typed(SDLK_x, "x"), backspace, typed(SDLK_y, "y"), backspace, typed(SDLK_z, "z")})},
          "wz"},
+        {"text without a key after a Backspace, as an input method gives it",
+         {joined({typed(SDLK_w, "w"), typed(SDLK_x, "x"), backspace, {text_event("a")}})},
+         "wa"},
         {"a character the field inserts itself, then a Backspace",
          {joined({typed(SDLK_w, "w"), typed(SDLK_x, "x"), {text_event("\U0001F600")}, backspace})},
          "wx"},
