@@ -426,7 +426,7 @@ struct SdlEvents {
     ~SdlEvents() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
 };
 
-void push(const std::vector<SDL_Event>& events) {
+void push_sdl_events(const std::vector<SDL_Event>& events) {
     for (SDL_Event event : events) EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
@@ -461,7 +461,7 @@ std::string field_text(const std::vector<std::vector<SDL_Event>>& arrivals) {
     gui.frame(body);
     gui.frame(body);
     for (const std::vector<SDL_Event>& events : arrivals) {
-        push(events);
+        push_sdl_events(events);
         draw_queued_frames(input, [&](InputEvents frame_events) {
             input.fill_held_state(gui.state());
             gui.frame(std::move(frame_events), body);
@@ -470,15 +470,15 @@ std::string field_text(const std::vector<std::vector<SDL_Event>>& arrivals) {
     return text;
 }
 
-std::vector<SDL_Event> typed(SDL_Keycode key, const char* text) {
+std::vector<SDL_Event> key_typing(SDL_Keycode key, const char* text) {
     return {key_event(key, true), text_event(text), key_event(key, false)};
 }
 
-std::vector<SDL_Event> tap(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+std::vector<SDL_Event> key_tap(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
     return {key_event(key, true, mod), key_event(key, false, mod)};
 }
 
-std::vector<SDL_Event> joined(std::initializer_list<std::vector<SDL_Event>> parts) {
+std::vector<SDL_Event> joined_events(std::initializer_list<std::vector<SDL_Event>> parts) {
     std::vector<SDL_Event> all;
     for (const std::vector<SDL_Event>& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;
@@ -487,9 +487,9 @@ std::vector<SDL_Event> joined(std::initializer_list<std::vector<SDL_Event>> part
 // However the presses fall into frames, the toolkit sees each key up before it is pressed again, one key a frame,
 // and text in its place among the keys.
 TEST(SdlInput, ATextFieldTakesEveryPressAndTextInTheOrderTheyCame) {
-    const std::vector<SDL_Event> wxyz =
-        joined({typed(SDLK_w, "w"), typed(SDLK_x, "x"), typed(SDLK_y, "y"), typed(SDLK_z, "z")});
-    const std::vector<SDL_Event> backspace = tap(SDLK_BACKSPACE);
+    const std::vector<SDL_Event> wxyz = joined_events(
+        {key_typing(SDLK_w, "w"), key_typing(SDLK_x, "x"), key_typing(SDLK_y, "y"), key_typing(SDLK_z, "z")});
+    const std::vector<SDL_Event> backspace = key_tap(SDLK_BACKSPACE);
     const SDL_Event backspace_down = key_event(SDLK_BACKSPACE, true);
     const SDL_Event backspace_up = key_event(SDLK_BACKSPACE, false);
     const SDL_Event ctrl_down = key_event(SDLK_LCTRL, true, KMOD_LCTRL);
@@ -499,28 +499,28 @@ TEST(SdlInput, ATextFieldTakesEveryPressAndTextInTheOrderTheyCame) {
         const char* text;
     } cases[] = {
         {"letters and three Backspaces queued before one frame",
-         {joined({wxyz, backspace, backspace, backspace})},
+         {joined_events({wxyz, backspace, backspace, backspace})},
          "w"},
         {"each Backspace coming while the frame before is drawn", {wxyz, backspace, backspace, backspace}, "w"},
         {"a Backspace let go and pressed again in one frame",
-         {joined({wxyz, {backspace_down}}),
+         {joined_events({wxyz, {backspace_down}}),
           {backspace_up, backspace_down},
           {backspace_up, backspace_down},
           {backspace_up}},
          "w"},
         {"letters typed between Backspaces",
-         {joined(
-             {typed(SDLK_w, "w"), typed(SDLK_x, "x"), backspace, typed(SDLK_y, "y"), backspace, typed(SDLK_z, "z")})},
+         {joined_events({key_typing(SDLK_w, "w"), key_typing(SDLK_x, "x"), backspace, key_typing(SDLK_y, "y"),
+                         backspace, key_typing(SDLK_z, "z")})},
          "wz"},
         {"text without a key after a Backspace, as an input method gives it",
-         {joined({typed(SDLK_w, "w"), typed(SDLK_x, "x"), backspace, {text_event("a")}})},
+         {joined_events({key_typing(SDLK_w, "w"), key_typing(SDLK_x, "x"), backspace, {text_event("a")}})},
          "wa"},
         {"a character the field inserts itself, then a Backspace",
-         {joined({typed(SDLK_w, "w"), typed(SDLK_x, "x"), {text_event("\U0001F600")}, backspace})},
+         {joined_events({key_typing(SDLK_w, "w"), key_typing(SDLK_x, "x"), {text_event("\U0001F600")}, backspace})},
          "wx"},
         {"two pastes",
          {{ctrl_down, key_event(SDLK_v, true, KMOD_LCTRL), key_event(SDLK_v, false, KMOD_LCTRL)},
-          tap(SDLK_v, KMOD_LCTRL)},
+          key_tap(SDLK_v, KMOD_LCTRL)},
          "clipclip"},
     };
     for (const auto& c : cases) EXPECT_EQ(field_text(c.arrivals), c.text) << c.name;
@@ -530,8 +530,8 @@ TEST(SdlInput, ATextFieldTakesEveryPressAndTextInTheOrderTheyCame) {
 TEST(SdlInput, AKeyHeldWithItsRepeatsShowsHeldInEveryFrame) {
     const SdlEvents sdl;
     SdlInput input([] { return std::string(); });
-    push({key_event(SDLK_SPACE, true), key_event(SDLK_SPACE, true, KMOD_NONE, true),
-          key_event(SDLK_SPACE, true, KMOD_NONE, true), key_event(SDLK_SPACE, true, KMOD_NONE, true)});
+    push_sdl_events({key_event(SDLK_SPACE, true), key_event(SDLK_SPACE, true, KMOD_NONE, true),
+                     key_event(SDLK_SPACE, true, KMOD_NONE, true), key_event(SDLK_SPACE, true, KMOD_NONE, true)});
     std::vector<std::string> words;
     int frame = 0;
     draw_queued_frames(input, [&](InputEvents events) {
