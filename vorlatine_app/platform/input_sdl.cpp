@@ -146,6 +146,21 @@ ClipboardShortcut clipboard_shortcut(Key key, const Modifiers& m) {
     return ClipboardShortcut::None;
 }
 
+// The key the GUI toolkit sees pressed: its text fields know the clipboard shortcuts as C, X and V.
+Key toolkit_key(Key key, const Modifiers& m) {
+    switch (clipboard_shortcut(key, m)) {
+        case ClipboardShortcut::Copy:
+            return Key::C;
+        case ClipboardShortcut::Cut:
+            return Key::X;
+        case ClipboardShortcut::Paste:
+            return Key::V;
+        case ClipboardShortcut::None:
+            break;
+    }
+    return key;
+}
+
 }  // namespace
 
 std::string sdl_clipboard_text() {
@@ -236,7 +251,7 @@ void SdlInput::push_key(const SDL_KeyboardEvent& key) {
     keys_down_.set(index, pressed);
     key_in_frame_ = true;
     after_key_press_ = pressed;
-    if (pressed) pressed_in_frame_.set(index);
+    if (pressed) pressed_in_frame_.set(static_cast<std::size_t>(toolkit_key(*logical, modifiers_)));
     if (!pressed) {
         // The release of a clipboard shortcut's key is no key event: the shortcut was the clipboard event.
         if (!shortcut_keys_.test(index)) events_.emplace_back(KeyEvent{*logical, false, false, modifiers_});
@@ -306,7 +321,7 @@ bool SdlInput::starts_next_frame(const SDL_Event& event) const {
             const auto key = key_from(event.key.keysym.sym);
             // A repeat leaves the key held, as the toolkit saw it: it repeats a held key by its own clock.
             if (!key || event.key.repeat != 0) return false;
-            const auto index = static_cast<std::size_t>(*key);
+            const auto index = static_cast<std::size_t>(toolkit_key(*key, modifiers_from(event.key.keysym.mod)));
             // A key the frame before showed held, though let go since, is shown up in this frame first.
             return key_in_frame_ || text_in_frame_ || (shown_down_.test(index) && !keys_down_.test(index));
         }

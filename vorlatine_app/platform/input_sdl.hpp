@@ -75,7 +75,8 @@ private:
     bool text_in_frame_ = false;
     bool after_key_press_ = false;
     std::bitset<key_count> pressed_in_frame_;
-    // The keys the frame taken last showed held: those held at its end and those pressed in it.
+    // The keys the frame taken last showed held: those held at its end and those pressed in it, a clipboard
+    // shortcut as the toolkit's C, X or V.
     std::bitset<key_count> shown_down_;
 };
 

@@ -522,6 +522,13 @@ TEST(SdlInput, ATextFieldTakesEveryPressAndTextInTheOrderTheyCame) {
          {{ctrl_down, key_event(SDLK_v, true, KMOD_LCTRL), key_event(SDLK_v, false, KMOD_LCTRL)},
           key_tap(SDLK_v, KMOD_LCTRL)},
          "clipclip"},
+        {"a paste by Ctrl+V and one by Shift+Insert queued before one frame",
+         {joined_events({{ctrl_down},
+                         key_tap(SDLK_v, KMOD_LCTRL),
+                         {key_event(SDLK_LCTRL, false)},
+                         {key_event(SDLK_LSHIFT, true, KMOD_LSHIFT)},
+                         key_tap(SDLK_INSERT, KMOD_LSHIFT)})},
+         "clipclip"},
     };
     for (const auto& c : cases) EXPECT_EQ(field_text(c.arrivals), c.text) << c.name;
 }
