@@ -248,6 +248,7 @@ void SdlInput::push_key(const SDL_KeyboardEvent& key) {
     if (!logical) return;
     const auto index = static_cast<std::size_t>(*logical);
     const bool pressed = key.type == SDL_KEYDOWN;
+    if (pressed && key.repeat == 0) pressed_at_[index] = key.timestamp;
     keys_down_.set(index, pressed);
     key_in_frame_ = true;
     after_key_press_ = pressed;
@@ -333,17 +334,45 @@ bool SdlInput::starts_next_frame(const SDL_Event& event) const {
     }
 }
 
+bool SdlInput::is_merged_press(const SDL_KeyboardEvent& key) const {
+    // No desktop repeats a held key sooner than this after its press.
+    constexpr Uint32 earliest_system_repeat_ms = 100;
+    if (key.type != SDL_KEYDOWN || key.repeat == 0) return false;
+    const auto logical = key_from(key.keysym.sym);
+    if (!logical) return false;
+    const auto index = static_cast<std::size_t>(*logical);
+    return keys_down_.test(index) && key.timestamp - pressed_at_[index] < earliest_system_repeat_ms;
+}
+
 bool SdlInput::take_queued_events() {
     SDL_PumpEvents();
     SDL_Event event;
-    while (!frame_closed_ && SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    while (!frame_closed_) {
+        if (split_press_) {
+            event = *split_press_;
+        } else if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) {
+            break;
+        } else if (event.type == SDL_KEYDOWN && is_merged_press(event.key)) {
+            SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+            split_press_ = event;
+            split_press_->key.repeat = 0;
+            // The release joins the frame, as any release does; the press then comes as any press does.
+            event.type = SDL_KEYUP;
+            event.key.state = SDL_RELEASED;
+            event.key.repeat = 0;
+            handle(event);
+            continue;
+        }
         if (starts_next_frame(event)) {
             // The frame is drawn even without events: the toolkit sees a key up in it before it is pressed again.
             input_arrived_ = true;
             frame_closed_ = true;
             break;
         }
-        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (split_press_)
+            split_press_.reset();
+        else
+            SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         handle(event);
         frame_closed_ = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
     }

@@ -33,7 +33,10 @@ public:
     // a key or text event of the frame starts the next one, and so does the press of a key that the frame before
     // showed held though it has been let go since, so that the frame it ends, which may have no events, shows the
     // key up. A text starts the next frame after a text, and after a key event unless it is the text of the press
-    // just before. The system's repeats of a held key join any frame.
+    // just before. The system's repeats of a held key join any frame. SDL on X11 takes a release followed within
+    // two milliseconds of the server's clock by a press of the same key for the system's repeat and gives only the
+    // press, as a repeat: under load, quick presses arrive that way. A repeat sooner after the key's press than any
+    // system repeats a key is therefore taken as the release and the press it was.
     bool take_queued_events();
 
     // The events since the last call, and whether anything arrived or the user asked to close since then.
@@ -55,6 +58,8 @@ private:
     void push_key(const SDL_KeyboardEvent& key);
     // Whether the event waiting in SDL's queue belongs to the next frame.
     bool starts_next_frame(const SDL_Event& event) const;
+    // Whether SDL's repeat of a key came too soon after its press to be the system's repeat.
+    bool is_merged_press(const SDL_KeyboardEvent& key) const;
 
     ClipboardReader read_clipboard_;
     InputEvents events_;
@@ -78,6 +83,10 @@ private:
     // The keys the frame taken last showed held: those held at its end and those pressed in it, a clipboard
     // shortcut as the toolkit's C, X or V.
     std::bitset<key_count> shown_down_;
+    // When each key was last pressed, not repeated, in SDL's milliseconds.
+    std::array<Uint32, key_count> pressed_at_{};
+    // The press of a merged release and press, once its release is taken: it comes next, in the frame it starts.
+    std::optional<SDL_Event> split_press_;
 };
 
 // SDL's clipboard text with Windows line breaks made "\n".

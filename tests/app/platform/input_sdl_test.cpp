@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -33,6 +34,10 @@ SDL_Event key_event(SDL_Keycode key, bool pressed, Uint16 mod = KMOD_NONE, bool 
     event.key.keysym.mod = mod;
     return event;
 }
+
+// The system repeats a held key only some time after its press, and SDL stamps each event as it is queued: a
+// repeat queued sooner is taken for a press whose release SDL merged away.
+void wait_out_system_repeat_delay() { std::this_thread::sleep_for(std::chrono::milliseconds(110)); }
 
 // What a sequence of events gives, written as short words: "copy", "cut", "paste:TEXT", "press:KEY",
 // "repeat:KEY", "release:KEY".
@@ -340,7 +345,14 @@ namespace {
 // waits for its time, the window shell asks for the queued events again.
 std::vector<std::string> key_frames(const std::vector<SDL_Event>& events) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    for (SDL_Event event : events) EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    // The first of a run of repeats comes after the system's delay.
+    bool repeating = false;
+    for (SDL_Event event : events) {
+        const bool repeat = event.type == SDL_KEYDOWN && event.key.repeat != 0;
+        if (repeat && !repeating) wait_out_system_repeat_delay();
+        repeating = repeat;
+        EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
     SdlInput input([] { return std::string("clip"); });
     std::vector<std::string> frames;
     for (int frame = 0; frame < 20; ++frame) {
@@ -502,6 +514,12 @@ TEST(SdlInput, ATextFieldTakesEveryPressAndTextInTheOrderTheyCame) {
          {joined_events({wxyz, backspace, backspace, backspace})},
          "w"},
         {"each Backspace coming while the frame before is drawn", {wxyz, backspace, backspace, backspace}, "w"},
+        {"Backspaces whose releases SDL merged into its repeats, as it does with a release and a press of one key "
+         "within two milliseconds",
+         {joined_events({wxyz,
+                         {backspace_down, key_event(SDLK_BACKSPACE, true, KMOD_NONE, true),
+                          key_event(SDLK_BACKSPACE, true, KMOD_NONE, true), backspace_up}})},
+         "w"},
         {"a Backspace let go and pressed again in one frame",
          {joined_events({wxyz, {backspace_down}}),
           {backspace_up, backspace_down},
@@ -537,8 +555,10 @@ TEST(SdlInput, ATextFieldTakesEveryPressAndTextInTheOrderTheyCame) {
 TEST(SdlInput, AKeyHeldWithItsRepeatsShowsHeldInEveryFrame) {
     const SdlEvents sdl;
     SdlInput input([] { return std::string(); });
-    push_sdl_events({key_event(SDLK_SPACE, true), key_event(SDLK_SPACE, true, KMOD_NONE, true),
-                     key_event(SDLK_SPACE, true, KMOD_NONE, true), key_event(SDLK_SPACE, true, KMOD_NONE, true)});
+    push_sdl_events({key_event(SDLK_SPACE, true)});
+    wait_out_system_repeat_delay();
+    push_sdl_events({key_event(SDLK_SPACE, true, KMOD_NONE, true), key_event(SDLK_SPACE, true, KMOD_NONE, true),
+                     key_event(SDLK_SPACE, true, KMOD_NONE, true)});
     std::vector<std::string> words;
     int frame = 0;
     draw_queued_frames(input, [&](InputEvents events) {
