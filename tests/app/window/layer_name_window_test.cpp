@@ -1,5 +1,5 @@
 // Layer names given to the real program's rename field through its own X server, checked in the saved file:
-// every character typed or pasted is kept.
+// each key press counts however quickly the presses come, and every character typed or pasted is kept.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +43,16 @@ struct LayerNameWindowTest : DrivenWindowTest {
         return saved->layers[0].name;
     }
 };
+
+// Three Backspaces 5 ms apart come faster than the window draws; each removes a character.
+TEST_F(LayerNameWindowTest, EveryBackspaceOfAQuickRunRemovesACharacter) {
+    ASSERT_NO_FATAL_FAILURE(open_rename());
+    xdotool("type --delay 50 xyz");
+    xdotool("key --delay 5 BackSpace BackSpace BackSpace");
+    xdotool("type q");
+    EXPECT_EQ(applied_name(), "q");
+    close();
+}
 
 TEST_F(LayerNameWindowTest, APastedEmojiAndTabAreKept) {
     const XClipboardText clipboard(display_->name(), "\U0001F600\tx");
