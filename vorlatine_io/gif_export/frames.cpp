@@ -167,6 +167,15 @@ std::uint16_t gif_delay_block(std::uint64_t delay_left) {
     return 65535;
 }
 
+GifImage scaled_image_over(PixelRect rect, std::uint32_t scale) {
+    GifImage image;
+    image.left = static_cast<std::uint16_t>(rect.x * scale);
+    image.top = static_cast<std::uint16_t>(rect.y * scale);
+    image.width = static_cast<std::uint16_t>(rect.width * scale);
+    image.height = static_cast<std::uint16_t>(rect.height * scale);
+    return image;
+}
+
 std::expected<std::optional<GifImage>, GifExportError> map_to_palette(const RenderedImage& image,
                                                                       const ExactColorTable* table, std::uint32_t scale,
                                                                       PixelRect rect, std::size_t longest) {
@@ -199,11 +208,7 @@ std::expected<std::optional<GifImage>, GifExportError> map_to_palette(const Rend
         for (std::uint32_t copy = 0; copy < scale; ++copy) encoder.push(row);
         if (encoder.size() > longest) return std::nullopt;
     }
-    GifImage frame;
-    frame.left = static_cast<std::uint16_t>(rect.x * scale);
-    frame.top = static_cast<std::uint16_t>(rect.y * scale);
-    frame.width = static_cast<std::uint16_t>(rect.width * scale);
-    frame.height = static_cast<std::uint16_t>(rect.height * scale);
+    GifImage frame = scaled_image_over(rect, scale);
     frame.transparent = table->transparent;
     frame.min_code_size = min_code_size;
     frame.data = encoder.finish();

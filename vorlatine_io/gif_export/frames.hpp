@@ -105,6 +105,10 @@ std::uint64_t take_gif_delay(GifEncodeState& state, std::uint64_t duration_ms);
 // last one too, lasts 2 to 65,535 centiseconds.
 std::uint16_t gif_delay_block(std::uint64_t delay_left);
 
+// An image placed and sized over a rectangle of scale-1 pixels at that scale;
+// its indices, table and code size are the caller's.
+GifImage scaled_image_over(PixelRect rect, std::uint32_t scale);
+
 // The colour-index image of a rectangle of a scale-1 image, scaled up and
 // compressed, placed at the rectangle's scaled position; none when the
 // compressed data grows longer than `longest` bytes.

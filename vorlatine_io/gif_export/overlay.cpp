@@ -90,11 +90,7 @@ std::optional<GifImage> encode_overlay(const OverlayIndices& overlay, const Exac
         for (std::uint32_t copy = 0; copy < scale; ++copy) encoder.push(row);
         if (encoder.size() > longest) return std::nullopt;
     }
-    GifImage frame;
-    frame.left = static_cast<std::uint16_t>(rect.x * scale);
-    frame.top = static_cast<std::uint16_t>(rect.y * scale);
-    frame.width = static_cast<std::uint16_t>(rect.width * scale);
-    frame.height = static_cast<std::uint16_t>(rect.height * scale);
+    GifImage frame = scaled_image_over(rect, scale);
     if (shows_through || table.transparent) frame.transparent = overlay.transparent;
     frame.min_code_size = min_code_size;
     frame.data = encoder.finish();
