@@ -302,14 +302,19 @@ bool DrivenWindowTest::wait_for_file(const std::filesystem::path& file) {
     return false;
 }
 
-void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const std::filesystem::path& file,
-                                          FileDialogKind kind) {
-    // GTK creates the dialog's window before it maps it, and only a mapped window takes the focus.
+std::optional<WindowFacts> DrivenWindowTest::wait_for_mapped_dialog(const std::string& dialog_title) {
     std::optional<WindowFacts> dialog;
     for (const auto until = std::chrono::steady_clock::now() + window_deadline;
          (!dialog || !dialog->viewable) && std::chrono::steady_clock::now() < until;)
         dialog = x_->wait_for_window(*program_, dialog_title, window_deadline);
-    ASSERT_TRUE(dialog && dialog->viewable) << "no file dialog \"" << dialog_title << "\" appeared";
+    if (dialog && dialog->viewable) return dialog;
+    return std::nullopt;
+}
+
+void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const std::filesystem::path& file,
+                                          FileDialogKind kind) {
+    const std::optional<WindowFacts> dialog = wait_for_mapped_dialog(dialog_title);
+    ASSERT_TRUE(dialog.has_value()) << "no file dialog \"" << dialog_title << "\" appeared";
     // Without a window manager nobody gives the dialog the focus: the test does, as a click on it would. GTK's
     // name field takes a whole path, and ctrl+a lets it replace whatever the dialog proposed; an open dialog
     // shows its location field on ctrl+l.

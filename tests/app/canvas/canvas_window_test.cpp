@@ -103,11 +103,8 @@ TEST_F(CanvasWindowTest, AfterSavingThroughTheFileDialogWithReturnADragPaintsIts
     // sooner.
     x_->set_key_repeat(false);
     xdotool(fmt::format("windowfocus --sync {} keydown ctrl+shift+s", window_));
-    std::optional<WindowFacts> dialog;
-    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
-         (!dialog || !dialog->viewable) && std::chrono::steady_clock::now() < until;)
-        dialog = x_->wait_for_window(*program_, "Save", window_deadline);
-    ASSERT_TRUE(dialog && dialog->viewable) << "no file dialog appeared";
+    const std::optional<WindowFacts> dialog = wait_for_mapped_dialog("Save");
+    ASSERT_TRUE(dialog.has_value()) << "no file dialog appeared";
     // A window manager gives the new dialog the focus.
     const std::filesystem::path saved = folder_ / "dog.vorlatine";
     xdotool(fmt::format("windowfocus --sync {} keyup ctrl+shift+s key ctrl+a type --delay 20 '{}'", dialog->id,

@@ -35,11 +35,8 @@ TEST_F(LostDisplayWindowTest, WithAFileDialogOpenTheReportComesAndTheBackupStays
 
     // Save As asks for a name in the dialog at once, whatever the document holds.
     xdotool("key --clearmodifiers ctrl+shift+s");
-    std::optional<WindowFacts> dialog;
-    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
-         (!dialog || !dialog->viewable) && std::chrono::steady_clock::now() < until;)
-        dialog = x_->wait_for_window(*program_, "Save", window_deadline);
-    ASSERT_TRUE(dialog && dialog->viewable) << "no file dialog appeared";
+    const std::optional<WindowFacts> dialog = wait_for_mapped_dialog("Save");
+    ASSERT_TRUE(dialog.has_value()) << "no file dialog appeared";
     ASSERT_TRUE(wait_for_picture_of(dialog->id,
                                     [](const Screenshot& shot) {
                                         return std::ranges::any_of(
