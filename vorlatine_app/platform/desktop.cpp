@@ -21,7 +21,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 namespace vorlatine {
@@ -74,6 +76,28 @@ constexpr GlVersion gl_versions[] = {
 // connection is gone.
 constexpr std::chrono::milliseconds display_check_interval{500};
 
+using AtlasBuild = std::future<std::expected<InterfaceAtlas, std::string>>;
+
+// The interface fonts need no window and take longer than anything else the start does besides opening it: they
+// are built on a thread of their own while the window and its OpenGL context come up, for one device pixel per
+// point, which is what an X11 window has. None when no thread can start: they are built when needed.
+std::optional<AtlasBuild> begin_atlas_build() {
+    try {
+        return std::async(std::launch::async, [] { return build_interface_atlas(1.0f); });
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+}
+
+// The atlas for the window's pixels per point: the one built meanwhile when it was built for them.
+std::expected<InterfaceAtlas, std::string> interface_atlas(std::optional<AtlasBuild>& build, float pixels_per_point) {
+    if (build) {
+        auto built = build->get();
+        if (!built || built->pixels_per_point == pixels_per_point) return built;
+    }
+    return build_interface_atlas(pixels_per_point);
+}
+
 std::string sdl_error() {
     const char* error = SDL_GetError();
     return error != nullptr && *error != '\0' ? error : "unknown SDL error";
@@ -107,6 +131,8 @@ private:
     bool display_lost_ = false;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
+    // Shared with the GUI context, which does not free it.
+    std::unique_ptr<ImFontAtlas> font_atlas_;
     ImGuiContext* gui_ = nullptr;
     bool gl_backend_ = false;
     std::unique_ptr<GlTextureStore> textures_;
@@ -142,6 +168,10 @@ DesktopShell::~DesktopShell() {
     if (gui_ != nullptr) {
         ImGui::DestroyContext(gui_);
     }
+    if (font_atlas_) {
+        // A frame that ended in an exception leaves it locked, and only an atlas of its own is unlocked by the context.
+        font_atlas_->Locked = false;
+    }
     if (gl_ != nullptr) {
         SDL_GL_DeleteContext(gl_);
     }
@@ -157,6 +187,7 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
     // Xlib converts window titles through the C library's character type; in the default "C" locale it cannot
     // carry non-ASCII text and the title would lose its em dash. Numbers keep the "C" conventions.
     std::setlocale(LC_CTYPE, "C.UTF-8");
+    std::optional<AtlasBuild> atlas_build = begin_atlas_build();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return std::unexpected(WindowError{WindowErrorKind::EventLoop, sdl_error()});
     }
@@ -218,8 +249,15 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
     // Where vsync exists it keeps frames from tearing; the frame pacing does not rely on it.
     SDL_GL_SetSwapInterval(1);
 
+    auto atlas = interface_atlas(atlas_build, pixels_per_point());
+    if (!atlas) {
+        return std::unexpected(WindowError{WindowErrorKind::Fonts, atlas.error()});
+    }
+    font_atlas_ = std::move(atlas->atlas);
+    fonts_ = atlas->fonts;
+
     IMGUI_CHECKVERSION();
-    gui_ = ImGui::CreateContext();
+    gui_ = ImGui::CreateContext(font_atlas_.get());
     ImGuiIO& io = ImGui::GetIO();
     // The preferences file is the only configuration; the GUI keeps no files of its own.
     io.IniFilename = nullptr;
@@ -230,11 +268,7 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
     io.BackendPlatformName = "vorlatine_sdl";
     io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
     gui_input_.attach(io);
-    auto fonts = load_interface_fonts(io, pixels_per_point());
-    if (!fonts) {
-        return std::unexpected(WindowError{WindowErrorKind::Fonts, fonts.error()});
-    }
-    fonts_ = *fonts;
+    use_interface_atlas(io, *atlas);
     gl_backend_ = ImGui_ImplOpenGL3_Init(glsl);
     if (!gl_backend_) {
         return std::unexpected(WindowError{WindowErrorKind::GlPainter, "the OpenGL 3 backend did not start"});

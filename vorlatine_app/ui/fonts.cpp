@@ -7,6 +7,8 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace vorlatine {
@@ -91,12 +93,8 @@ void draw_triangle(ImFontAtlas& atlas, const ImFontAtlasCustomRect& rect, Pointi
     }
 }
 
-}  // namespace
-
-std::expected<InterfaceFonts, std::string> load_interface_fonts(ImGuiIO& io, float pixels_per_point,
-                                                                const FontFiles& files) {
-    const float scale = std::max(pixels_per_point, 1.0f);
-    ImFontAtlas& atlas = *io.Fonts;
+// The interface fonts rasterised into `atlas`, cleared first, for `scale` device pixels per point.
+std::expected<InterfaceFonts, std::string> build_fonts(ImFontAtlas& atlas, float scale, const FontFiles& files) {
     atlas.Clear();
     // The texture is as tall as the glyphs need rather than the next power of two: less to convert and upload.
     atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
@@ -134,9 +132,46 @@ std::expected<InterfaceFonts, std::string> load_interface_fonts(ImGuiIO& io, flo
         return std::unexpected("the font atlas could not be built");
     }
     for (const auto& [rect, pointing] : drawn) draw_triangle(atlas, *atlas.GetCustomRectByIndex(rect), pointing);
-    io.FontDefault = fonts.body;
-    io.FontGlobalScale = 1.0f / scale;
     return fonts;
+}
+
+float font_scale(float pixels_per_point) { return std::max(pixels_per_point, 1.0f); }
+
+void use_fonts(ImGuiIO& io, const InterfaceFonts& fonts, float pixels_per_point) {
+    io.FontDefault = fonts.body;
+    io.FontGlobalScale = 1.0f / font_scale(pixels_per_point);
+}
+
+}  // namespace
+
+std::expected<InterfaceFonts, std::string> load_interface_fonts(ImGuiIO& io, float pixels_per_point,
+                                                                const FontFiles& files) {
+    auto fonts = build_fonts(*io.Fonts, font_scale(pixels_per_point), files);
+    if (fonts) use_fonts(io, *fonts, pixels_per_point);
+    return fonts;
+}
+
+InterfaceAtlas::InterfaceAtlas() = default;
+InterfaceAtlas::InterfaceAtlas(InterfaceAtlas&&) noexcept = default;
+InterfaceAtlas& InterfaceAtlas::operator=(InterfaceAtlas&&) noexcept = default;
+InterfaceAtlas::~InterfaceAtlas() = default;
+
+std::expected<InterfaceAtlas, std::string> build_interface_atlas(float pixels_per_point, const FontFiles& files) {
+    InterfaceAtlas built;
+    built.atlas = std::make_unique<ImFontAtlas>();
+    built.pixels_per_point = pixels_per_point;
+    auto fonts = build_fonts(*built.atlas, font_scale(pixels_per_point), files);
+    if (!fonts) return std::unexpected(std::move(fonts.error()));
+    built.fonts = *fonts;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    built.atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+    return built;
+}
+
+void use_interface_atlas(ImGuiIO& io, const InterfaceAtlas& atlas) {
+    use_fonts(io, atlas.fonts, atlas.pixels_per_point);
 }
 
 }  // namespace vorlatine

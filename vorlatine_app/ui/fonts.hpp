@@ -6,9 +6,11 @@
 
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 struct ImFont;
+struct ImFontAtlas;
 struct ImGuiIO;
 
 namespace vorlatine {
@@ -36,5 +38,24 @@ struct FontFiles {
 // could not be read.
 std::expected<InterfaceFonts, std::string> load_interface_fonts(ImGuiIO& io, float pixels_per_point,
                                                                 const FontFiles& files = {});
+
+// The interface fonts in an atlas of their own, made without a GUI context, so that they can be built on another
+// thread while the window opens; a GUI context is then created over the atlas (ImGui::CreateContext(atlas)), which
+// it does not free.
+struct InterfaceAtlas {
+    std::unique_ptr<ImFontAtlas> atlas;  // built, and its RGBA pixels made, as the renderer uploads them
+    InterfaceFonts fonts;
+    float pixels_per_point = 1;  // what it was built for
+
+    InterfaceAtlas();
+    InterfaceAtlas(InterfaceAtlas&&) noexcept;
+    InterfaceAtlas& operator=(InterfaceAtlas&&) noexcept;
+    ~InterfaceAtlas();
+};
+
+// The atlas load_interface_fonts builds, built into a new atlas instead.
+std::expected<InterfaceAtlas, std::string> build_interface_atlas(float pixels_per_point, const FontFiles& files = {});
+// For a GUI context over that atlas, as load_interface_fonts leaves `io`: the body font the default, sizes in points.
+void use_interface_atlas(ImGuiIO& io, const InterfaceAtlas& atlas);
 
 }  // namespace vorlatine

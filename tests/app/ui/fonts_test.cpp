@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cstring>
+#include <thread>
+
 #include "vorlatine_app/ui/headless.hpp"
 
 namespace vorlatine {
@@ -96,6 +99,61 @@ TEST(InterfaceFonts, AMissingFontFileIsNamedInTheError) {
     EXPECT_EQ(fonts.error(), "/nonexistent/DejaVuSansMono.ttf: the file cannot be opened");
     ImGui::DestroyContext(gui);
     ImGui::SetCurrentContext(previous);
+}
+
+// Built on another thread while the window opens: the same atlas a GUI context loads for itself, its RGBA pixels
+// made ahead of the renderer's upload.
+TEST(InterfaceAtlas, BuiltOnAnotherThreadItHoldsWhatAContextLoads) {
+    std::expected<InterfaceAtlas, std::string> built = std::unexpected("not built");
+    std::thread([&] { built = build_interface_atlas(1.0f); }).join();
+    ASSERT_TRUE(built.has_value()) << built.error();
+    const ImFontAtlas& atlas = *built->atlas;
+    ASSERT_NE(atlas.TexPixelsRGBA32, nullptr);
+
+    HeadlessGui gui;
+    const InterfaceFonts& loaded = gui.fonts();
+    const ImFontAtlas& context_atlas = *loaded.body->ContainerAtlas;
+    ASSERT_EQ(atlas.TexWidth, context_atlas.TexWidth);
+    ASSERT_EQ(atlas.TexHeight, context_atlas.TexHeight);
+    EXPECT_EQ(std::memcmp(atlas.TexPixelsRGBA32, context_atlas.TexPixelsRGBA32,
+                          std::size_t(atlas.TexWidth) * atlas.TexHeight * 4),
+              0);
+    const std::pair<ImFont*, ImFont*> faces[] = {{built->fonts.body, loaded.body},
+                                                 {built->fonts.small, loaded.small},
+                                                 {built->fonts.heading, loaded.heading},
+                                                 {built->fonts.monospace, loaded.monospace}};
+    for (const auto& [own, context] : faces) {
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->ContainerAtlas, &atlas);
+        EXPECT_EQ(own->FontSize, context->FontSize);
+        EXPECT_EQ(own->Glyphs.Size, context->Glyphs.Size);
+    }
+}
+
+// A GUI context over the atlas draws with the body font at sizes in points, and leaves the atlas to its owner.
+TEST(InterfaceAtlas, AContextOverItDrawsInTheBodyFontAndLeavesItAlive) {
+    auto built = build_interface_atlas(2.0f);
+    ASSERT_TRUE(built.has_value()) << built.error();
+    EXPECT_EQ(built->fonts.body->FontSize, 2 * body_text_size);
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGuiContext* gui = ImGui::CreateContext(built->atlas.get());
+    ImGui::SetCurrentContext(gui);
+    use_interface_atlas(ImGui::GetIO(), *built);
+    EXPECT_EQ(ImGui::GetIO().Fonts, built->atlas.get());
+    EXPECT_EQ(ImGui::GetIO().FontDefault, built->fonts.body);
+    EXPECT_EQ(ImGui::GetIO().FontGlobalScale, 0.5f);
+    ImGui::DestroyContext(gui);
+    ImGui::SetCurrentContext(previous);
+    // Still the owner's: a context that freed it would leave this to read freed memory.
+    EXPECT_EQ(built->atlas->Fonts.Size, 4);
+}
+
+TEST(InterfaceAtlas, AMissingFontFileIsNamedInTheError) {
+    FontFiles files;
+    files.proportional = "/nonexistent/DejaVuSans.ttf";
+    const auto built = build_interface_atlas(1.0f, files);
+    ASSERT_FALSE(built.has_value());
+    EXPECT_EQ(built.error(), "/nonexistent/DejaVuSans.ttf: the file cannot be opened");
 }
 
 }  // namespace
