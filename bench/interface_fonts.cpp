@@ -1,7 +1,7 @@
-// The interface fonts' share of the start-up, before the first window is painted: reading DejaVu Sans and
-// DejaVu Sans Mono, rasterising the four text styles into Dear ImGui's atlas and drawing the arrow triangles
-// (load_interface_fonts), and the atlas's upload as RGBA, as the renderer asks for it. Baseline: the same atlas
-// with Latin-1 only, the least the interface writes.
+// The interface fonts' share of the start-up: reading DejaVu Sans and DejaVu Sans Mono, rasterising the four text
+// styles into an atlas of their own and drawing the arrow triangles, and the atlas's RGBA pixels made for the upload
+// (build_interface_atlas), which the start runs on a thread of its own while the window opens; "atlas_bytes" is what
+// the first frame uploads. Baseline: the same atlas with Latin-1 only, the least the interface writes.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -11,50 +11,43 @@ namespace {
 
 using namespace vorlatine;
 
-struct GuiContext {
-    GuiContext() : context(ImGui::CreateContext()) {}
-    ~GuiContext() { ImGui::DestroyContext(context); }
-    ImGuiContext* context;
-};
-
-// Rasterises the atlas the fonts added so far ask for, as the first frame does.
-void build_atlas(ImGuiIO& io, benchmark::State& state) {
+// The RGBA pixels the renderer uploads, made where they are not yet (rasterising the atlas first where it is not yet
+// built), and their count.
+void build_atlas(ImFontAtlas& atlas, benchmark::State& state) {
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
     benchmark::DoNotOptimize(pixels);
     state.counters["atlas_side"] = static_cast<double>(height);
+    state.counters["atlas_bytes"] = static_cast<double>(width) * height * 4;
 }
 
 void BM_InterfaceFonts(benchmark::State& state) {
-    GuiContext gui;
-    ImGuiIO& io = ImGui::GetIO();
     for (auto _ : state) {
-        auto fonts = load_interface_fonts(io, 1.0f);
-        if (!fonts) {
-            state.SkipWithError(fonts.error().c_str());
+        auto built = build_interface_atlas(1.0f);
+        if (!built) {
+            state.SkipWithError(built.error().c_str());
             return;
         }
-        build_atlas(io, state);
+        build_atlas(*built->atlas, state);
     }
 }
 BENCHMARK(BM_InterfaceFonts)->Unit(benchmark::kMillisecond);
 
 void BM_Latin1Fonts(benchmark::State& state) {
-    GuiContext gui;
-    ImGuiIO& io = ImGui::GetIO();
     static const ImWchar latin1[] = {0x0020, 0x00FF, 0};
     const FontFiles files;
     for (auto _ : state) {
-        io.Fonts->Clear();
+        ImFontAtlas atlas;
+        atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
         ImFontConfig config;
         config.OversampleH = 2;
         config.OversampleV = 1;
         for (const float size : {body_text_size, small_text_size, heading_text_size})
-            io.Fonts->AddFontFromFileTTF(files.proportional.c_str(), size, &config, latin1);
-        io.Fonts->AddFontFromFileTTF(files.monospace.c_str(), monospace_text_size, &config, latin1);
-        build_atlas(io, state);
+            atlas.AddFontFromFileTTF(files.proportional.c_str(), size, &config, latin1);
+        atlas.AddFontFromFileTTF(files.monospace.c_str(), monospace_text_size, &config, latin1);
+        build_atlas(atlas, state);
     }
 }
 BENCHMARK(BM_Latin1Fonts)->Unit(benchmark::kMillisecond);
