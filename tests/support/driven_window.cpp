@@ -123,6 +123,9 @@ void DrivenWindowTest::SetUp() {
     ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
     x_.emplace(display_->name());
     ASSERT_TRUE(x_->connected()) << "cannot connect to the test's own X server " << display_->name();
+    // A person lets go of a key sooner than the server starts to repeat it; xdotool's release of a tap can come
+    // later than that on a loaded machine, and the server would repeat the tap (a paste five times over).
+    x_->set_key_repeat(false);
 }
 
 std::string DrivenWindowTest::title(bool changed) const {

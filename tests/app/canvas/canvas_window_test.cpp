@@ -99,9 +99,7 @@ TEST_F(CanvasWindowTest, PaintSaveUndoAndEraseThroughTheWindow) {
 // window has the focus back. Each step waits for what the window shows.
 TEST_F(CanvasWindowTest, AfterSavingThroughTheFileDialogWithReturnADragPaintsItsWholeLine) {
     ASSERT_NO_FATAL_FAILURE(start_on_canvas());
-    // A held key repeats after the server's delay, which a slow program's dialog may outlast; a person lets go
-    // sooner.
-    x_->set_key_repeat(false);
+    // The keys are held down until the dialog has come; the test's server repeats no held key.
     xdotool(fmt::format("windowfocus --sync {} keydown ctrl+shift+s", window_));
     const std::optional<WindowFacts> dialog = wait_for_mapped_dialog("Save");
     ASSERT_TRUE(dialog.has_value()) << "no file dialog appeared";
