@@ -209,14 +209,19 @@ void Session::end_one_step(bool reopen) {
 
 // ---- Undo and redo ----
 
+bool Session::can_undo() const {
+    return floating.has_value() || palette_edit_changed() || !history.undo_steps.empty() ||
+           (history.open_step && !history.open_step->ops.empty());
+}
+
+bool Session::can_redo() const { return !history.redo_steps.empty() && !palette_edit_changed(); }
+
 void Session::undo() { step_history(false); }
 
 void Session::redo() {
     // A colour the picker changed but nobody committed would be lost under the
     // redone step, so redo waits until the edit is committed or cancelled.
-    if (palette_edit && (palette_edit->index >= document.palette.size() ||
-                         document.palette[palette_edit->index] != palette_edit->saved))
-        return;
+    if (palette_edit_changed()) return;
     step_history(true);
 }
 

@@ -16,6 +16,7 @@
 
 #include "vorlatine_core/cell_rect.hpp"
 #include "vorlatine_core/document.hpp"
+#include "vorlatine_core/document/swatch_use.hpp"
 #include "vorlatine_core/font.hpp"
 #include "vorlatine_core/history.hpp"
 #include "vorlatine_core/op.hpp"
@@ -249,6 +250,10 @@ struct Session {
     void add_region(const ChangedRegion& region) { add_to_region_slots(region_slots, region); }
 
     // ---- Undo and redo (session.cpp) ----
+    // What the Undo and Redo buttons may do: undo while a floating selection, a changed palette edit or a
+    // recorded change waits; redo while a step waits and no palette edit changed its entry.
+    bool can_undo() const;
+    bool can_redo() const;
     void undo();
     void redo();
     void go_to_step_location(StepLocation location);
@@ -270,12 +275,30 @@ struct Session {
     void text_cursor_to_line_end();
 
     // ---- Timeline edits (session/animation.cpp) ----
+    // The last frame stays.
+    bool can_delete_frame() const;
+    // The last layer and a locked current layer stay.
+    bool can_delete_layer() const;
     void insert_frame(bool duplicate);
     void move_frame(std::size_t to);
     void delete_frame();
     void add_layer();
     void delete_layer();
+    // Moves the current layer to `to`; the current layer follows only when the document took the move.
+    void move_current_layer(std::size_t to);
     void set_layer_properties(const Layer& layer);
+
+    // ---- Brush colours, Writes and the shared-swatch edit (session/brush.cpp) ----
+    // The brush's glyph and background colours change places with the picked colours; nothing happens without
+    // any background colour.
+    void swap_brush_colors();
+    // Flips one Writes toggle unless it is the last one on; true when it flipped (the erase notice is then stale).
+    bool flip_writes(WritesPart part);
+    // An open palette edit whose entry no longer holds the colour saved when it began (or lies outside the palette).
+    bool palette_edit_changed() const;
+    // Ends a shared-swatch edit without an undo step: the entry gets its saved colour back and every view redraws.
+    void cancel_palette_edit();
+    std::uint64_t swatch_use_count(ColorId entry) const { return vorlatine::swatch_use_count(document, entry); }
 
     // ---- Canvas size and snapshot (session/canvas.cpp) ----
     // Nothing when the size is unchanged; BadCanvasSize for a side outside 1..1024.

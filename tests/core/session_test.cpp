@@ -307,5 +307,39 @@ TEST(SessionRegions, EveryRecordedRegionReachesEverySlot) {
     for (const ChangedRegion& slot : s.region_slots) EXPECT_EQ(slot, ChangedRegion::all());
 }
 
+// ---- What Undo and Redo may do ----
+
+struct Enablement : ::testing::Test {
+    Session session = Session::create(sample_document());
+};
+
+TEST_F(Enablement, AFreshDocumentHasNeither) {
+    EXPECT_FALSE(session.can_undo());
+    EXPECT_FALSE(session.can_redo());
+}
+
+TEST_F(Enablement, AChangedPaletteEditEnablesUndoAndBarsRedo) {
+    session.apply_edit(SetPaletteEntry{0, Rgb{1, 2, 3}});
+    session.undo();
+    ASSERT_TRUE(session.can_redo());
+    ASSERT_FALSE(session.can_undo());
+    ASSERT_TRUE(session.begin_palette_edit(1));
+    EXPECT_FALSE(session.can_undo());  // not changed yet
+    EXPECT_TRUE(session.can_redo());
+    session.document.palette[1] = Rgb{9, 9, 9};
+    EXPECT_TRUE(session.can_undo());
+    EXPECT_FALSE(session.can_redo());
+}
+
+TEST_F(Enablement, AFloatingSelectionOrAnOpenStepWithOpsEnablesUndo) {
+    session.floating = FloatingSelection{};
+    EXPECT_TRUE(session.can_undo());
+    session.floating.reset();
+    session.history.open_empty_step();
+    EXPECT_FALSE(session.can_undo());
+    session.history.open_step->ops.push_back(SetPaletteEntry{0, Rgb{}});
+    EXPECT_TRUE(session.can_undo());
+}
+
 }  // namespace
 }  // namespace vorlatine

@@ -143,14 +143,6 @@ std::vector<ShortcutRow> shortcut_rows(KeyboardFlags flags) {
     return rows;
 }
 
-void swap_brush_colors(Session& session) {
-    if (!session.background_color && !session.picked_background_color) return;
-    const ColorId old_glyph_color = session.glyph_color;
-    if (session.background_color) session.glyph_color = *session.background_color;
-    session.background_color = old_glyph_color;
-    std::swap(session.picked_glyph_color, session.picked_background_color);
-}
-
 namespace {
 
 std::optional<Tool> command_tool(Command command) {
@@ -250,7 +242,7 @@ void Editor::run_command(Command command) {
             document.canvas_view.fit_requested = true;
             break;
         case Command::SwapColors:
-            swap_brush_colors(session);
+            session.swap_brush_colors();
             break;
         case Command::ShortcutsAndCredits:
             open_modal(Modal::Shortcuts{shortcut_rows(keyboard_in_page())});

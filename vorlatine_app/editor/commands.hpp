@@ -96,8 +96,4 @@ std::vector<ShortcutRow> shortcut_rows(KeyboardFlags flags);
 // "{label} · {shortcut}" for tooltips and menus; the bare label without a shortcut.
 std::string command_label_with_shortcut(bool in_page, bool apple, Command command);
 
-// The brush's glyph and background colours change places with the picked
-// colours; nothing happens without any background colour.
-void swap_brush_colors(Session& session);
-
 }  // namespace vorlatine

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 
 #include "vorlatine_app/canvas/texture_fitted.hpp"
 #include "vorlatine_app/editor/commands.hpp"
@@ -109,13 +108,13 @@ void show_edit_button(UiContext& ui, Session& session, const ColorColumnState& s
 void show_edit_section(UiContext& ui, Session& session, ColorColumnState& state, bool escape) {
     const std::uint32_t index = session.palette_edit->index;
     if (!state.use_count || state.use_count->index != index) {
-        state.use_count = SwatchUseCount{index, swatch_use_count(session.document, index)};
+        state.use_count = SwatchUseCount{index, session.swatch_use_count(index)};
     }
     wrapped_colored_label(ui, "Editing swatch \u2014 every cell using it changes", colors::warning);
     // A large drawing's count is wider than the column.
     wrapped_colored_label(ui, fmt::format("{} cells use this swatch", state.use_count->cells), colors::text);
     show_swatch_edit_buttons(ui, session);
-    if (escape) cancel_palette_edit(session);
+    if (escape) session.cancel_palette_edit();
 }
 
 }  // namespace
@@ -137,44 +136,6 @@ std::string swatch_hover_text(Rgb color) {
     return fmt::format(
         "#{} \u00b7 click: paint the active color \u00b7 right-click: background \u00b7 double-click: edit",
         hex_digits(color));
-}
-
-std::uint64_t swatch_use_count(const Document& document, ColorId entry) {
-    // Keyed by the cells' storage: frames copied from one another share it until edited.
-    std::unordered_map<const std::vector<Cell>*, std::uint64_t> counted;
-    std::uint64_t total = 0;
-    for (const Grid& cel : document.cels) {
-        const std::vector<Cell>* cells = &*cel.cells;
-        auto [at, fresh] = counted.try_emplace(cells, 0);
-        if (fresh) {
-            std::uint64_t n = 0;
-            for (const Cell& cell : *cells) {
-                n += (cell.background == entry) || (cell.glyph && cell.glyph->color == entry);
-            }
-            at->second = n;
-        }
-        total += at->second;
-    }
-    return total;
-}
-
-void cancel_palette_edit(Session& session) {
-    if (!session.palette_edit) return;
-    const PaletteEdit edit = *session.palette_edit;
-    session.palette_edit.reset();
-    Palette& palette = session.document.palette;
-    if (edit.index < palette.size()) palette[edit.index] = edit.saved;
-    session.add_region(ChangedRegion::all());
-}
-
-bool flip_writes(Session& session, WritesPart part) {
-    Writes next = session.writes;
-    bool& flag = part == WritesPart::Glyph ? next.glyph : part == WritesPart::Color ? next.color : next.background;
-    flag = !flag;
-    if (!next.glyph && !next.color && !next.background) return false;
-    session.writes = next;
-    session.erase_hint.reset();
-    return true;
 }
 
 void show_color_column(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas,
@@ -289,7 +250,7 @@ void show_brush_preview(UiContext& ui, Session& session, GlyphAtlas& atlas) {
     same_line();
     const Vec2 at = layout_position();
     set_layout_position({at.x, at.y + (brush_preview_size - icon_button_size) / 2});
-    if (command_button(ui, IconKind::SwapColors, Command::SwapColors, true)) swap_brush_colors(session);
+    if (command_button(ui, IconKind::SwapColors, Command::SwapColors, true)) session.swap_brush_colors();
 }
 
 void show_active_color_swatches(UiContext& ui, Session& session, ColorColumnState& state) {
@@ -372,14 +333,14 @@ void show_writes_toggles(UiContext& ui, Session& session) {
         painter.text(response.rect.center(), TextAlign::Center, TextAlign::Center, toggle.text, ui.fonts().body,
                      body_text_size, on ? colors::text : colors::weak_text);
         hover_text_for_last_item(toggle.hover);
-        if (response.clicked) flip_writes(session, toggle.part);
+        if (response.clicked) session.flip_writes(toggle.part);
     }
 }
 
 void show_swatch_edit_buttons(UiContext& ui, Session& session) {
     if (button(ui, "Done")) session.commit_palette_edit();
     same_line();
-    if (button(ui, "Cancel")) cancel_palette_edit(session);
+    if (button(ui, "Cancel")) session.cancel_palette_edit();
 }
 
 }  // namespace vorlatine

@@ -24,16 +24,6 @@ inline constexpr float target_swatch_height = 24.0f;
 // index outside the palette.
 std::optional<Rgb> target_color(const Session& session, ColorTarget target);
 std::string swatch_hover_text(Rgb color);
-// Cells of every cel whose background is the entry or, failing that, whose glyph has it as colour. Cels that
-// share their cells are read once.
-std::uint64_t swatch_use_count(const Document& document, ColorId entry);
-// Ends a shared-swatch edit without an undo step: the entry gets its saved colour back and every view redraws.
-void cancel_palette_edit(Session& session);
-
-enum class WritesPart : std::uint8_t { Glyph, Color, Background };
-// Flips one Writes toggle unless it is the last one on; true when it flipped (the erase notice is then stale).
-bool flip_writes(Session& session, WritesPart part);
-
 // `page_keyboard`: no modal, window or text field has the keyboard, so an Escape of this frame ends a swatch
 // edit.
 void show_color_column(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas, bool page_keyboard);

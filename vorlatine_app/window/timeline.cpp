@@ -69,13 +69,6 @@ void show_rename_field(UiContext& ui, Session& session, const TimelineParts& par
 
 }  // namespace
 
-void move_current_layer(Session& session, std::size_t to) {
-    session.settle_for_timeline_edit();
-    const std::uint64_t before = session.change_counter;
-    session.apply_edit(ReorderLayer{session.current_layer, to});
-    if (session.change_counter != before) session.current_layer = to;
-}
-
 TimelineParts timeline_parts(Workspace& workspace) {
     return {workspace.playback, workspace.playback_change_count, workspace.layer_rename, workspace.loop_playback,
             workspace.onion_skin};
@@ -137,7 +130,7 @@ void show_frame_buttons(UiContext& ui, Session& session, const TimelineParts& pa
         session.insert_frame(true);
     }
     same_line();
-    if (button(ui, "Delete frame", count > 1)) {
+    if (button(ui, "Delete frame", session.can_delete_frame())) {
         parts.playback.stop();
         session.delete_frame();
     }
@@ -163,7 +156,7 @@ void show_layer_buttons(UiContext& ui, Session& session, const TimelineParts& pa
         parts.layer_rename.reset();
     }
     same_line();
-    if (button(ui, "Delete layer", count >= 2 && current_exists && !session.current_layer_locked())) {
+    if (button(ui, "Delete layer", session.can_delete_layer())) {
         parts.playback.stop();
         session.delete_layer();
         parts.layer_rename.reset();
@@ -171,13 +164,13 @@ void show_layer_buttons(UiContext& ui, Session& session, const TimelineParts& pa
     same_line();
     if (button(ui, "Layer up", current + 1 < count)) {
         parts.playback.stop();
-        move_current_layer(session, current + 1);
+        session.move_current_layer(current + 1);
         parts.layer_rename.reset();
     }
     same_line();
     if (button(ui, "Layer down", current > 0 && current_exists)) {
         parts.playback.stop();
-        move_current_layer(session, current - 1);
+        session.move_current_layer(current - 1);
         parts.layer_rename.reset();
     }
     same_line();

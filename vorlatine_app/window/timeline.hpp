@@ -34,9 +34,6 @@ void show_frame_buttons(UiContext& ui, Session& session, const TimelineParts& pa
 void show_layer_buttons(UiContext& ui, Session& session, const TimelineParts& parts);
 void show_timeline_grid(UiContext& ui, Session& session, const TimelineParts& parts);
 
-// Moves the current layer to `to`; the current layer follows only when the document took the move.
-void move_current_layer(Session& session, std::size_t to);
-
 // The grid's geometry in points, from the content's top-left corner: the name, "Visible" and "Locked" columns,
 // then one column per frame; the header row, then one row per layer from the top layer down.
 struct TimelineGridMetrics {

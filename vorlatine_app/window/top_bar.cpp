@@ -47,23 +47,6 @@ std::string format_zoom_label(float zoom) {
     return fmt::format("{}\u00d7", std::string_view(digits, written.ptr));
 }
 
-bool palette_edit_changed(const Session& session) {
-    if (!session.palette_edit) return false;
-    const Palette& palette = session.document.palette;
-    const PaletteEdit& edit = *session.palette_edit;
-    return edit.index >= palette.size() || palette[edit.index] != edit.saved;
-}
-
-bool undo_enabled(const Session& session) {
-    const History& history = session.history;
-    return session.floating.has_value() || palette_edit_changed(session) || !history.undo_steps.empty() ||
-           (history.open_step && !history.open_step->ops.empty());
-}
-
-bool redo_enabled(const Session& session) {
-    return !session.history.redo_steps.empty() && !palette_edit_changed(session);
-}
-
 bool square_cells_permitted(std::uint32_t cell_width, std::uint32_t cell_height, CellShape shape) {
     return cell_width != cell_height || shape == CellShape::Square;
 }
@@ -87,8 +70,8 @@ void show_top_bar(UiContext& ui, CommandSlot& slot, std::string_view title, Canv
     row_separator();
     same_line();
     const Session& session = target.session;
-    const bool can_undo = undo_enabled(session);
-    const bool can_redo = redo_enabled(session);
+    const bool can_undo = session.can_undo();
+    const bool can_redo = session.can_redo();
     offer_on_click(ui, slot, IconKind::Undo, Command::Undo, can_undo);
     same_line();
     offer_on_click(ui, slot, IconKind::Redo, Command::Redo, can_redo);

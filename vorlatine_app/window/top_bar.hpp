@@ -16,11 +16,6 @@ namespace vorlatine {
 // "¼×", "½×", else the shortest decimal form of the zoom followed by "×".
 std::string format_zoom_label(float zoom);
 
-// An open palette edit whose entry no longer holds the colour saved when it began (or lies outside the palette).
-bool palette_edit_changed(const Session& session);
-bool undo_enabled(const Session& session);
-bool redo_enabled(const Session& session);
-
 // Square cells can be chosen for a font whose cells are not square, and turned off while the document is Square.
 bool square_cells_permitted(std::uint32_t cell_width, std::uint32_t cell_height, CellShape shape);
 

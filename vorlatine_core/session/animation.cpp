@@ -43,8 +43,10 @@ void Session::move_frame(std::size_t to) {
     current_frame = to;
 }
 
+bool Session::can_delete_frame() const { return document.frames.size() > 1; }
+
 void Session::delete_frame() {
-    if (document.frames.size() <= 1) return;
+    if (!can_delete_frame()) return;
     settle_for_timeline_edit();
     const std::size_t f = current_frame;
     apply_edit(FrameChange{f, false, 0, {}, tags_after_frame_delete(document.tags, f)});
@@ -58,11 +60,22 @@ void Session::add_layer() {
     current_layer += 1;
 }
 
+bool Session::can_delete_layer() const {
+    return document.layers.size() > 1 && current_layer < document.layers.size() && !current_layer_locked();
+}
+
 void Session::delete_layer() {
-    if (document.layers.size() <= 1 || current_layer_locked()) return;
+    if (!can_delete_layer()) return;
     settle_for_timeline_edit();
     apply_edit(LayerChange{current_layer, std::nullopt, {}});
     clamp_current_position();
+}
+
+void Session::move_current_layer(std::size_t to) {
+    settle_for_timeline_edit();
+    const std::uint64_t before = change_counter;
+    apply_edit(ReorderLayer{current_layer, to});
+    if (change_counter != before) current_layer = to;
 }
 
 void Session::set_layer_properties(const Layer& layer) {

@@ -214,24 +214,6 @@ TEST_F(ColorColumn, EditSharedSwatchNeedsAPaletteTarget) {
     EXPECT_EQ(find("Edit shared swatch"), nullptr);
 }
 
-TEST(SwatchUseCount, CountsACellOnceAndEverySharingCel) {
-    const testing::ScriptedEditor scripted;
-    Document document = scripted.editor.document.session.document;
-    Grid& cel = document.cels[0];
-    cel.set(0, 0, Cell{CellGlyph{35, 5}, 5});   // both: once
-    cel.set(1, 0, Cell{CellGlyph{35, 5}, 2});   // glyph colour, beside another background
-    cel.set(2, 0, Cell{CellGlyph{35, 2}, 5});   // background
-    cel.set(3, 0, Cell{CellGlyph{35, 5}, {}});  // glyph colour
-    cel.set(4, 0, Cell{{}, 5});
-    cel.set(5, 0, Cell{CellGlyph{35, 2}, 2});
-    EXPECT_EQ(swatch_use_count(document, 5), 5u);
-    // A second frame sharing the cel's cells counts them again, read once.
-    document.frames.push_back(Frame{});
-    document.cels.push_back(document.cels[0]);
-    EXPECT_EQ(swatch_use_count(document, 5), 10u);
-    EXPECT_EQ(swatch_use_count(document, 6), 0u);
-}
-
 // A 1024 x 1024 drawing in one swatch gives the longest count a drawing can have; the line wraps inside the
 // column instead of running past its edge.
 TEST_F(ColorColumn, ALongUseCountWrapsInsideTheColumn) {

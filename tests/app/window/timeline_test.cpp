@@ -189,17 +189,6 @@ TEST_F(Timeline, LayerUpAndDownCarryTheCurrentLayer) {
     EXPECT_EQ(undo_steps(), 2u);
 }
 
-TEST(MoveCurrentLayer, ARefusedMoveLeavesTheCurrentLayer) {
-    Session session = testing::timeline_session({100}, 2);
-    session.current_layer = 1;
-    move_current_layer(session, 2);
-    EXPECT_EQ(session.current_layer, 1u);
-    EXPECT_TRUE(session.history.undo_steps.empty());
-    move_current_layer(session, 0);
-    EXPECT_EQ(session.current_layer, 0u);
-    EXPECT_EQ(session.document.layers[0].name, "Layer 2");
-}
-
 TEST_F(Timeline, TypingZeroIntoTheDurationStoresOne) {
     open({100, 100});
     Modifiers ctrl;

@@ -1,4 +1,4 @@
-// The top bar: zoom label, Undo and Redo enablement, the Square cells permission and the canvas size menu.
+// The top bar: zoom label, the Square cells permission and the canvas size menu.
 #include "vorlatine_app/window/top_bar.hpp"
 
 #include <gtest/gtest.h>
@@ -15,39 +15,6 @@ TEST(ZoomLabel, FractionsAsSignsAndWholeZoomsAsDigits) {
     } cases[] = {{0.25f, "\u00bc\u00d7"}, {0.5f, "\u00bd\u00d7"}, {1, "1\u00d7"},     {2, "2\u00d7"},
                  {16, "16\u00d7"},        {32, "32\u00d7"},       {1.5f, "1.5\u00d7"}};
     for (const auto& c : cases) EXPECT_EQ(format_zoom_label(c.zoom), c.text) << c.zoom;
-}
-
-struct Enablement : ::testing::Test {
-    testing::ScriptedEditor scripted;
-    Session& session = scripted.editor.document.session;
-};
-
-TEST_F(Enablement, AFreshDocumentHasNeither) {
-    EXPECT_FALSE(undo_enabled(session));
-    EXPECT_FALSE(redo_enabled(session));
-}
-
-TEST_F(Enablement, AChangedPaletteEditEnablesUndoAndBarsRedo) {
-    session.apply_edit(SetPaletteEntry{0, Rgb{1, 2, 3}});
-    session.undo();
-    ASSERT_TRUE(redo_enabled(session));
-    ASSERT_FALSE(undo_enabled(session));
-    ASSERT_TRUE(session.begin_palette_edit(1));
-    EXPECT_FALSE(undo_enabled(session));  // not changed yet
-    EXPECT_TRUE(redo_enabled(session));
-    session.document.palette[1] = Rgb{9, 9, 9};
-    EXPECT_TRUE(undo_enabled(session));
-    EXPECT_FALSE(redo_enabled(session));
-}
-
-TEST_F(Enablement, AFloatingSelectionOrAnOpenStepWithOpsEnablesUndo) {
-    session.floating = FloatingSelection{};
-    EXPECT_TRUE(undo_enabled(session));
-    session.floating.reset();
-    session.history.open_empty_step();
-    EXPECT_FALSE(undo_enabled(session));
-    session.history.open_step->ops.push_back(SetPaletteEntry{0, Rgb{}});
-    EXPECT_TRUE(undo_enabled(session));
 }
 
 TEST(SquareCells, PermittedForNonSquareFontsOrASquareDocument) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/edit_fixture.hpp"
+#include "support/timeline_documents.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
@@ -207,6 +208,17 @@ TEST_F(TimelineEditTest, AnEditFirstDropsTheFloatingBlockAndCommitsTheColour) {
     s.undo();
     EXPECT_EQ(s.document.frames.size(), 5u);
     EXPECT_EQ(s.document.palette[2], (Rgb{9, 9, 9}));
+}
+
+TEST(MoveCurrentLayer, ARefusedMoveLeavesTheCurrentLayer) {
+    Session session = testing::timeline_session({100}, 2);
+    session.current_layer = 1;
+    session.move_current_layer(2);
+    EXPECT_EQ(session.current_layer, 1u);
+    EXPECT_TRUE(session.history.undo_steps.empty());
+    session.move_current_layer(0);
+    EXPECT_EQ(session.current_layer, 0u);
+    EXPECT_EQ(session.document.layers[0].name, "Layer 2");
 }
 
 }  // namespace

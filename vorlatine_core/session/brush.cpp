@@ -1,0 +1,39 @@
+#include <utility>
+
+#include "vorlatine_core/session.hpp"
+
+namespace vorlatine {
+
+void Session::swap_brush_colors() {
+    if (!background_color && !picked_background_color) return;
+    const ColorId old_glyph_color = glyph_color;
+    if (background_color) glyph_color = *background_color;
+    background_color = old_glyph_color;
+    std::swap(picked_glyph_color, picked_background_color);
+}
+
+bool Session::flip_writes(WritesPart part) {
+    Writes next = writes;
+    bool& flag = part == WritesPart::Glyph ? next.glyph : part == WritesPart::Color ? next.color : next.background;
+    flag = !flag;
+    if (!next.glyph && !next.color && !next.background) return false;
+    writes = next;
+    erase_hint.reset();
+    return true;
+}
+
+bool Session::palette_edit_changed() const {
+    if (!palette_edit) return false;
+    return palette_edit->index >= document.palette.size() ||
+           document.palette[palette_edit->index] != palette_edit->saved;
+}
+
+void Session::cancel_palette_edit() {
+    if (!palette_edit) return;
+    const PaletteEdit edit = *palette_edit;
+    palette_edit.reset();
+    if (edit.index < document.palette.size()) document.palette[edit.index] = edit.saved;
+    add_region(ChangedRegion::all());
+}
+
+}  // namespace vorlatine
