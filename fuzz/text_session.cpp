@@ -121,7 +121,7 @@ void step(Session& s, Bytes& in) {
             if (in.next() % 2) s.stamp_floating();
             break;
         case 9: {
-            constexpr Tool tools[] = {Tool::Text, Tool::Selection, Tool::Pencil, Tool::Eraser};
+            constexpr Tool tools[] = {Tool::Text, Tool::Select, Tool::Pencil, Tool::Eraser};
             s.set_left_tool(tools[in.next() % 4]);
             break;
         }

@@ -75,7 +75,7 @@ struct Gesture : std::variant<PointerGesture, GlyphStrokeGesture, GroupedGesture
     GlyphStrokeGesture* glyph_stroke() { return std::get_if<GlyphStrokeGesture>(this); }
     bool is_grouped() const { return std::holds_alternative<GroupedGesture>(*this); }
     // A Pointer gesture of the Selection tool.
-    bool is_selection_drag() const { return pointer() && pointer()->tool == Tool::Selection; }
+    bool is_selection_drag() const { return pointer() && pointer()->tool == Tool::Select; }
     // Glyph strokes, grouped edits and Pencil or Eraser strokes collect their
     // ops in the history's open step across calls.
     bool owns_open_step() const {

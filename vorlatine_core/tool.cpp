@@ -14,9 +14,9 @@ std::string_view tool_name(Tool tool) {
             return "Rectangle";
         case Tool::Fill:
             return "Fill";
-        case Tool::Picker:
+        case Tool::ColorPicker:
             return "Picker";
-        case Tool::Selection:
+        case Tool::Select:
             return "Selection";
         case Tool::Text:
             return "Text";

@@ -6,10 +6,10 @@
 
 namespace vorlatine {
 
-enum class Tool : std::uint8_t { Pencil = 0, Eraser, Line, Rectangle, Fill, Picker, Selection, Text };
+enum class Tool : std::uint8_t { Pencil = 0, Eraser, Line, Rectangle, Fill, ColorPicker, Select, Text };
 
-inline constexpr Tool all_tools[] = {Tool::Pencil, Tool::Eraser, Tool::Line,      Tool::Rectangle,
-                                     Tool::Fill,   Tool::Picker, Tool::Selection, Tool::Text};
+inline constexpr Tool all_tools[] = {Tool::Pencil, Tool::Eraser,      Tool::Line,   Tool::Rectangle,
+                                     Tool::Fill,   Tool::ColorPicker, Tool::Select, Tool::Text};
 
 // "Pencil", "Eraser", ...: shown in the interface and stored in the preferences.
 std::string_view tool_name(Tool tool);

@@ -85,7 +85,7 @@ TEST(SessionFinish, WhatEachStateGivesBack) {
 
     // A selection drag gives back the selection of its press.
     s.selection = CellRect{5, 5, 1, 1};
-    s.begin_gesture(pointer_gesture(Tool::Selection, CellRect{1, 1, 2, 2}));
+    s.begin_gesture(pointer_gesture(Tool::Select, CellRect{1, 1, 2, 2}));
     EXPECT_TRUE(s.finish_interaction());
     EXPECT_EQ(s.selection, (CellRect{1, 1, 2, 2}));
 }
@@ -101,7 +101,7 @@ TEST(SessionLeftTool, SameToolKeepsTheFloatingBlockButClearsCursorAndHint) {
     EXPECT_FALSE(s.erase_hint.has_value());
 
     s.selection = CellRect{4, 4, 1, 1};
-    s.begin_gesture(pointer_gesture(Tool::Selection));
+    s.begin_gesture(pointer_gesture(Tool::Select));
     s.set_left_tool(Tool::Text);
     EXPECT_FALSE(s.floating.has_value());
     EXPECT_FALSE(s.gesture.has_value());
@@ -242,7 +242,7 @@ TEST(SessionUndo, DuringASelectionDragOnlyRestoresTheSelection) {
     Session s = Session::create(sample_document());
     s.apply_edit(paint(0, 0));
     s.selection = std::nullopt;
-    s.begin_gesture(pointer_gesture(Tool::Selection, CellRect{2, 2, 3, 3}));
+    s.begin_gesture(pointer_gesture(Tool::Select, CellRect{2, 2, 3, 3}));
     s.undo();
     EXPECT_EQ(s.selection, (CellRect{2, 2, 3, 3}));
     EXPECT_FALSE(s.gesture.has_value());

@@ -7,7 +7,7 @@ namespace {
 
 TEST(ToolNames, RoundTripAndMatchExactly) {
     for (Tool t : all_tools) EXPECT_EQ(tool_from_name(tool_name(t)), t);
-    EXPECT_EQ(tool_name(Tool::Picker), "Picker");
+    EXPECT_EQ(tool_name(Tool::ColorPicker), "Picker");
     EXPECT_FALSE(tool_from_name("pencil").has_value());
 }
 

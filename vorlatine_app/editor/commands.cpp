@@ -158,9 +158,9 @@ std::optional<Tool> command_tool(Command command) {
         case Command::Fill:
             return Tool::Fill;
         case Command::ColorPicker:
-            return Tool::Picker;
+            return Tool::ColorPicker;
         case Command::Select:
-            return Tool::Selection;
+            return Tool::Select;
         case Command::Text:
             return Tool::Text;
         default:

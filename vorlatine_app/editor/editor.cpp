@@ -12,7 +12,7 @@ inline constexpr std::uint32_t start_columns = 80;
 inline constexpr std::uint32_t start_rows = 25;
 
 // The right-button tools the preferences keep and a new document takes over.
-bool carried_right_tool(Tool tool) { return tool != Tool::Selection && tool != Tool::Text; }
+bool carried_right_tool(Tool tool) { return tool != Tool::Select && tool != Tool::Text; }
 
 // The part of a file name before its last dot; a name whose only dot comes
 // first, and "..", stay whole.

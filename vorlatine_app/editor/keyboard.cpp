@@ -134,7 +134,7 @@ void Editor::handle_key(const KeyEvent& key) {
         }
         return;
     }
-    if (session.left_tool == Tool::Selection) {
+    if (session.left_tool == Tool::Select) {
         if (const auto step = arrow_step(key.key)) {
             session.nudge_floating(step->first, step->second);
             return;

@@ -88,7 +88,7 @@ std::optional<Tool> parse_right_tool(std::string_view v) {
     if (v == "line") return Tool::Line;
     if (v == "rect") return Tool::Rectangle;
     if (v == "fill") return Tool::Fill;
-    if (v == "picker") return Tool::Picker;
+    if (v == "picker") return Tool::ColorPicker;
     return std::nullopt;
 }
 
@@ -102,7 +102,7 @@ std::string_view right_tool_keyword(Tool tool) {
             return "rect";
         case Tool::Fill:
             return "fill";
-        case Tool::Picker:
+        case Tool::ColorPicker:
             return "picker";
         default:
             return "eraser";  // Selection and Text are not kept

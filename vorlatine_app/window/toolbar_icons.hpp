@@ -26,7 +26,7 @@ enum class IconKind : std::uint8_t {
     Line,
     Rectangle,
     Fill,
-    Picker,
+    ColorPicker,
     Select,
     Text,
     Shortcuts,

@@ -20,8 +20,8 @@ constexpr std::array<ToolEntry, 8> tools{{
     {Tool::Line, IconKind::Line, Command::Line, "Line", true},
     {Tool::Rectangle, IconKind::Rectangle, Command::Rectangle, "Rectangle", true},
     {Tool::Fill, IconKind::Fill, Command::Fill, "Fill", true},
-    {Tool::Picker, IconKind::Picker, Command::ColorPicker, "Picker", true},
-    {Tool::Selection, IconKind::Select, Command::Select, "Selection", false},
+    {Tool::ColorPicker, IconKind::ColorPicker, Command::ColorPicker, "Picker", true},
+    {Tool::Select, IconKind::Select, Command::Select, "Selection", false},
     {Tool::Text, IconKind::Text, Command::Text, "Text", false},
 }};
 

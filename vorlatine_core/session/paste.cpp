@@ -76,7 +76,7 @@ void Session::paste(std::int32_t x, std::int32_t y) {
     cancel_floating();
     if (!abandon_selection_drag() && gesture && !gesture->is_grouped()) end_gesture();
     text_cursor.reset();
-    left_tool = Tool::Selection;
+    left_tool = Tool::Select;
     floating = FloatingSelection{std::move(clip), clamp_pointer(x), clamp_pointer(y), std::move(prepared_font),
                                  false,           CellRect{}};
 }

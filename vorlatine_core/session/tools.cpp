@@ -262,7 +262,7 @@ void Session::pointer_pressed(PointerButton button, std::int32_t x, std::int32_t
     end_grouped_or_glyph_stroke();
     x = clamp_pointer(x);
     y = clamp_pointer(y);
-    if (tool != Tool::Selection && cancel_floating()) abandon_selection_drag();
+    if (tool != Tool::Select && cancel_floating()) abandon_selection_drag();
     // A fill that would change nothing does nothing at all, not even a gesture.
     if (tool == Tool::Fill && !fill_changes_seed(*this, x, y)) return;
 
@@ -271,7 +271,7 @@ void Session::pointer_pressed(PointerButton button, std::int32_t x, std::int32_t
     end_gesture();
 
     PointerGesture pressed{selection, x, y, x, y, button, false, tool};
-    if (tool == Tool::Selection && (floating || selection)) {
+    if (tool == Tool::Select && (floating || selection)) {
         pressed.grabbed = floating || selection->contains(x, y);
         begin_gesture(pressed);
         if (pressed.grabbed)
@@ -295,10 +295,10 @@ void Session::pointer_pressed(PointerButton button, std::int32_t x, std::int32_t
         case Tool::Fill:
             fill(*this, x, y);
             break;
-        case Tool::Picker:
+        case Tool::ColorPicker:
             pick(*this, x, y);
             break;
-        case Tool::Selection:
+        case Tool::Select:
             selection.reset();
             break;
         case Tool::Text: {
@@ -325,7 +325,7 @@ void Session::pointer_dragged(std::int32_t x, std::int32_t y) {
         case Tool::Eraser:
             erase_points(*this, line_points(previous.x, previous.y, x, y));
             break;
-        case Tool::Selection:
+        case Tool::Select:
             if (held->grabbed && floating) move_floating(*floating, x - previous.x, y - previous.y);
             break;
         default:
@@ -350,7 +350,7 @@ void Session::pointer_released(PointerButton button, std::int32_t x, std::int32_
             if (auto op = paint_cells_op(current_frame, points, brush)) apply_edit(std::move(*op));
             break;
         }
-        case Tool::Selection:
+        case Tool::Select:
             if (!released.grabbed) {
                 selection = clip_to_canvas(released.anchor_x, released.anchor_y, x, y, document.width, document.height);
             } else if (floating) {

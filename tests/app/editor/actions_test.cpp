@@ -133,7 +133,7 @@ TEST(DiscardThen, ASelectionDragInProgressGivesBackTheSelectionFromBefore) {
     ScriptedEditor scripted;
     Editor& editor = scripted.editor;
     Session& session = editor.document.session;
-    session.set_left_tool(Tool::Selection);
+    session.set_left_tool(Tool::Select);
     session.selection = CellRect{1, 1, 2, 2};
     session.pointer_pressed(PointerButton::Left, 10, 10);
     session.pointer_dragged(14, 12);

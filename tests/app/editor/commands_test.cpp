@@ -207,9 +207,10 @@ TEST(RunCommand, EveryCommandStopsPlayback) {
 
 TEST(RunCommand, ToolCommandsChooseTheLeftTool) {
     const std::pair<Command, Tool> cases[] = {
-        {Command::Pencil, Tool::Pencil},       {Command::Eraser, Tool::Eraser}, {Command::Line, Tool::Line},
-        {Command::Rectangle, Tool::Rectangle}, {Command::Fill, Tool::Fill},     {Command::ColorPicker, Tool::Picker},
-        {Command::Select, Tool::Selection},    {Command::Text, Tool::Text},
+        {Command::Pencil, Tool::Pencil}, {Command::Eraser, Tool::Eraser},
+        {Command::Line, Tool::Line},     {Command::Rectangle, Tool::Rectangle},
+        {Command::Fill, Tool::Fill},     {Command::ColorPicker, Tool::ColorPicker},
+        {Command::Select, Tool::Select}, {Command::Text, Tool::Text},
     };
     ScriptedEditor scripted;
     for (const auto& [command, tool] : cases) {

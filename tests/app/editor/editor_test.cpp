@@ -155,7 +155,7 @@ TEST(EditorPreferences, TheLoadedRecordSetsTheViewTheExportAndTheRightTool) {
 }
 
 TEST(EditorPreferences, SelectionAndTextAreNotTakenAsTheRightTool) {
-    for (Tool tool : {Tool::Selection, Tool::Text}) {
+    for (Tool tool : {Tool::Select, Tool::Text}) {
         ScriptedEditor scripted;
         Preferences loaded;
         loaded.right_tool = tool;
@@ -188,10 +188,8 @@ TEST(EditorInstallSession, ToolSettingsCarryOverExceptASelectionOrTextRightTool)
         Tool right_tool;
         Tool installed;
     };
-    const Case cases[] = {{Tool::Fill, Tool::Fill},
-                          {Tool::Line, Tool::Line},
-                          {Tool::Selection, Tool::Pencil},
-                          {Tool::Text, Tool::Pencil}};
+    const Case cases[] = {
+        {Tool::Fill, Tool::Fill}, {Tool::Line, Tool::Line}, {Tool::Select, Tool::Pencil}, {Tool::Text, Tool::Pencil}};
     for (const Case& c : cases) {
         SCOPED_TRACE(tool_name(c.right_tool));
         ScriptedEditor scripted;

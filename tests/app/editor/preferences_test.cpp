@@ -120,7 +120,7 @@ TEST(Preferences, RoundTrip) {
     p.transparency = p.onion = p.animation_tab = true;
     p.looping = false;
     p.timeline_height = 0.1f;
-    p.right_tool = Tool::Picker;
+    p.right_tool = Tool::ColorPicker;
     p.last_dir = "/a b/c";
     p.export_format = ExportFormat::Gif;
     p.export_scale = 64;

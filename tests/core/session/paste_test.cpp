@@ -45,7 +45,7 @@ TEST_F(PasteTest, WithoutAFontChangeTheIdentifiersStayAndTheStampWritesOnlyCells
     EXPECT_FALSE(s.floating->prepared_font);
     EXPECT_TRUE(s.floating->clip.font.same(s.document.font));
     EXPECT_EQ(s.floating->clip.cells, s.clipboard->cells);
-    EXPECT_EQ(s.left_tool, Tool::Selection);
+    EXPECT_EQ(s.left_tool, Tool::Select);
     EXPECT_FALSE(s.text_cursor);
     EXPECT_EQ(s.selection, (CellRect{0, 0, 1, 1}));
 
@@ -227,7 +227,7 @@ TEST_F(PasteTest, AGroupedEditCarriesOnAndAStrokeEndsWithItsStep) {
     EXPECT_EQ(s.history.undo_steps.size(), 1u);
 
     s.selection = CellRect{0, 0, 1, 1};
-    s.gesture = PointerGesture{CellRect{5, 5, 1, 1}, 0, 0, 2, 2, PointerButton::Left, false, Tool::Selection};
+    s.gesture = PointerGesture{CellRect{5, 5, 1, 1}, 0, 0, 2, 2, PointerButton::Left, false, Tool::Select};
     s.paste(0, 3);
     EXPECT_FALSE(s.gesture);
     EXPECT_EQ(s.selection, (CellRect{5, 5, 1, 1}));  // the abandoned drag's saved selection

@@ -164,7 +164,7 @@ TEST_F(SelectionTest, DeleteOrCutOfAFloatingBlockLeavesTheCanvasUntouched) {
 TEST_F(SelectionTest, DeleteOnALockedLayerOrDuringASelectionDragDoesNothing) {
     const Document before = s.document.clone();
     s.selection = CellRect{2, 3, 3, 2};
-    s.gesture = PointerGesture{CellRect{0, 0, 1, 1}, 2, 3, 4, 4, PointerButton::Left, false, Tool::Selection};
+    s.gesture = PointerGesture{CellRect{0, 0, 1, 1}, 2, 3, 4, 4, PointerButton::Left, false, Tool::Select};
     s.delete_selection();
     EXPECT_EQ(s.selection, (CellRect{0, 0, 1, 1}));  // the drag's saved selection is back
     EXPECT_FALSE(s.gesture);
@@ -192,7 +192,7 @@ TEST_F(SelectionTest, DeselectDropsTheFloatingBlockFirstAndTheRectangleSecond) {
 TEST_F(SelectionTest, SelectAllReplacesADragAndTheFloatingBlock) {
     s.selection = CellRect{2, 3, 3, 2};
     s.lift_selection(2, 3);
-    s.gesture = PointerGesture{std::nullopt, 2, 3, 4, 4, PointerButton::Left, true, Tool::Selection};
+    s.gesture = PointerGesture{std::nullopt, 2, 3, 4, 4, PointerButton::Left, true, Tool::Select};
     s.document.layers[0].locked = true;  // applies on a locked layer too
     s.select_all();
     EXPECT_FALSE(s.floating);
@@ -358,7 +358,7 @@ TEST_F(SelectionTest, AStampEndsAStrokeAndCommitsAPaletteEditBeforeItsOwnStep) {
     s.floating->y = 6;
     s.begin_palette_edit(0);
     s.document.palette[0] = Rgb{1, 2, 3};
-    s.gesture = PointerGesture{std::nullopt, 0, 0, 0, 0, PointerButton::Left, true, Tool::Selection};
+    s.gesture = PointerGesture{std::nullopt, 0, 0, 0, 0, PointerButton::Left, true, Tool::Select};
     s.stamp_floating();
     EXPECT_FALSE(s.gesture);
     EXPECT_FALSE(s.palette_edit);
@@ -375,15 +375,15 @@ TEST_F(SelectionTest, SelectionOutlineFollowsTheFloatingBlockTheDragOrTheRectang
     s.selection = CellRect{2, 3, 3, 2};
     EXPECT_EQ(s.selection_outline(), (SelectionOutline{2, 3, 3, 2}));
 
-    s.gesture = PointerGesture{s.selection, 2, 3, -1, 5, PointerButton::Left, true, Tool::Selection};
+    s.gesture = PointerGesture{s.selection, 2, 3, -1, 5, PointerButton::Left, true, Tool::Select};
     EXPECT_EQ(s.selection_outline(), (SelectionOutline{-1, 5, 3, 2}));
     s.document.layers[0].locked = true;
     EXPECT_EQ(s.selection_outline(), (SelectionOutline{2, 3, 3, 2}));
     s.document.layers[0].locked = false;
 
-    s.gesture = PointerGesture{std::nullopt, 5, 5, -3, 2, PointerButton::Left, false, Tool::Selection};
+    s.gesture = PointerGesture{std::nullopt, 5, 5, -3, 2, PointerButton::Left, false, Tool::Select};
     EXPECT_EQ(s.selection_outline(), (SelectionOutline{0, 2, 6, 4}));
-    s.gesture = PointerGesture{std::nullopt, -5, 2, -3, 2, PointerButton::Left, false, Tool::Selection};
+    s.gesture = PointerGesture{std::nullopt, -5, 2, -3, 2, PointerButton::Left, false, Tool::Select};
     EXPECT_FALSE(s.selection_outline());
 
     s.gesture.reset();

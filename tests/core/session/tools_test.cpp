@@ -175,7 +175,7 @@ TEST(PointerTools, RightPressClearsTheTextCursorButNotWithAFloatingBlock) {
     s.left_tool = Tool::Text;
     click(s, 2, 2);
     ASSERT_TRUE(s.text_cursor);
-    s.right_tool = Tool::Picker;
+    s.right_tool = Tool::ColorPicker;
     click(s, 0, 0, PointerButton::Right);
     EXPECT_FALSE(s.text_cursor);
 
@@ -226,7 +226,7 @@ TEST(PointerTools, PickedColourEntersThePaletteOnlyWhenWritten) {
 TEST(PointerTools, PickerTakesTheCellOrNothing) {
     Session s = paint_session(4, 1);
     s.document.cels[0].set(1, 0, background_cell(9));
-    s.left_tool = Tool::Picker;
+    s.left_tool = Tool::ColorPicker;
     s.picked_glyph_color = Rgb{1, 1, 1};
     click(s, 0, 0);  // empty: nothing picked
     EXPECT_EQ(s.brush_glyph, GlyphId{0});
@@ -367,7 +367,7 @@ TEST(PointerTools, RubberBandSelectionIsClippedToTheCanvas) {
     };
     for (const Case& k : cases) {
         Session s = paint_session(8, 6);
-        s.left_tool = Tool::Selection;
+        s.left_tool = Tool::Select;
         s.pointer_pressed(PointerButton::Left, k.from.x, k.from.y);
         s.pointer_dragged(k.to.x, k.to.y);
         s.pointer_released(PointerButton::Left, k.to.x, k.to.y);
@@ -411,7 +411,7 @@ Session selected_drawing() {
     cel.set(4, 2, glyph_cell(3, 4));
     cel.set(3, 3, background_cell(5));
     cel.set(5, 4, glyph_cell(2, 6));
-    s.left_tool = Tool::Selection;
+    s.left_tool = Tool::Select;
     s.selection = CellRect{2, 2, 3, 2};
     return s;
 }
@@ -509,7 +509,7 @@ TEST(PointerTools, PreviewShowsWhatTheToolWouldLeave) {
     s.writes = Writes{};
     s.picked_glyph_color = Rgb{1, 2, 3};
     EXPECT_EQ(s.tool_preview_cell(Tool::Line, 1, 0), (RgbCell{RgbGlyph{0, Rgb{1, 2, 3}}, p[6]}));
-    for (Tool none : {Tool::Picker, Tool::Selection, Tool::Text})
+    for (Tool none : {Tool::ColorPicker, Tool::Select, Tool::Text})
         EXPECT_FALSE(s.tool_preview_cell(none, 0, 0)) << tool_name(none);
     EXPECT_FALSE(s.tool_preview_cell(Tool::Pencil, 4, 0));
     s.document.cels[0].set(2, 0, glyph_cell(1, 999));  // a colour outside the palette
