@@ -51,14 +51,11 @@ void Editor::handle_keyboard(UiContext& ui) {
     for (const InputEvent& event : events) {
         std::visit(Overloaded{
                        [&](const CopyEvent&) {
-                           workspace.stop_playback();
-                           session.copy();
+                           run_command(Command::Copy);
                            send_clipboard();
                        },
                        [&](const CutEvent&) {
-                           workspace.stop_playback();
-                           session.copy();
-                           session.delete_selection();
+                           run_command(Command::Cut);
                            send_clipboard();
                        },
                        [&](const PasteEvent& paste) {
@@ -66,10 +63,8 @@ void Editor::handle_keyboard(UiContext& ui) {
                                session.type_text(paste.text);
                                return;
                            }
-                           workspace.stop_playback();
                            // The session's own clipboard, not the system's text.
-                           const auto [x, y] = paste_position();
-                           session.paste(x, y);
+                           run_command(Command::Paste);
                        },
                        [&](const TextEvent& text) {
                            if (!typing()) return;
