@@ -30,4 +30,6 @@ std::optional<Tool> tool_from_name(std::string_view name) {
     return std::nullopt;
 }
 
+bool can_be_right_tool(Tool tool) { return tool != Tool::Select && tool != Tool::Text; }
+
 }  // namespace vorlatine

@@ -15,4 +15,7 @@ inline constexpr Tool all_tools[] = {Tool::Pencil, Tool::Eraser,      Tool::Line
 std::string_view tool_name(Tool tool);
 std::optional<Tool> tool_from_name(std::string_view name);
 
+// Every tool but Select and Text can be the right button's tool.
+bool can_be_right_tool(Tool tool);
+
 }  // namespace vorlatine

@@ -11,5 +11,8 @@ TEST(ToolNames, RoundTripAndMatchExactly) {
     EXPECT_FALSE(tool_from_name("pencil").has_value());
 }
 
+TEST(RightTool, EveryToolButSelectAndText) {
+    for (Tool t : all_tools) EXPECT_EQ(can_be_right_tool(t), t != Tool::Select && t != Tool::Text) << tool_name(t);
+}
 }  // namespace
 }  // namespace vorlatine

@@ -15,6 +15,7 @@ struct ColorColumnWindow : ::testing::Test {
     ColorColumnState& state = window.editor().workspace.color_column;
 
     void SetUp() override {
+        window.run_commands = true;  // the swap button's
         window.gui.state().window.inner_height = 1000;
         window.frame();
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The main window of a scripted editor in the headless driver, with the program's theme, and the command the
-// last frame handed back.
+// last frame handed back (run when asked).
 #include <optional>
 
 #include "support/editor_fixture.hpp"
@@ -15,6 +15,8 @@ struct MainWindow {
     ScriptedEditor scripted;
     std::optional<Command> command;
     std::optional<std::string_view> message;
+    // Each frame's command runs, as the per-frame update runs it.
+    bool run_commands = false;
 
     MainWindow() { apply_theme(gui.gui()); }
 
@@ -25,6 +27,7 @@ struct MainWindow {
         return [this](UiContext& ui) {
             const Rect root{{0, 0}, {float(gui.state().window.inner_width), float(gui.state().window.inner_height)}};
             command = show_main_layout(ui, root, editor(), editor().workspace, message);
+            if (run_commands && command) editor().run_command(*command);
         };
     }
     void frame(InputEvents events = {}) { gui.frame(std::move(events), body()); }

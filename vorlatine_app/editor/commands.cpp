@@ -14,39 +14,43 @@ struct CommandEntry {
     Command command;
     std::string_view label;
     KeyBinding binding;
+    std::optional<IconKind> icon;
+    std::optional<Tool> tool;
+    // Whether the command's button can run it for the session; none: always.
+    bool (*enabled)(const Session&) = nullptr;
 };
 
 constexpr KeyBinding plain(Key key) { return {KeyBinding::modifier_up, 0, key}; }
 constexpr KeyBinding ctrl(Key key) { return {KeyBinding::modifier_held, 0, key}; }
 
-// The command table: order, labels and shortcuts.
+// The command table: order, labels, shortcuts, button pictures, tools and enablement.
 constexpr std::array<CommandEntry, command_count> command_table{{
-    {Command::New, "New", ctrl(Key::N)},
-    {Command::Open, "Open", ctrl(Key::O)},
-    {Command::Save, "Save", ctrl(Key::S)},
-    {Command::SaveAs, "Save as", {KeyBinding::modifier_held, 1, Key::S}},
-    {Command::Export, "Export\u2026", ctrl(Key::E)},
-    {Command::Undo, "Undo", ctrl(Key::Z)},
-    {Command::Redo, "Redo", ctrl(Key::Y)},
-    {Command::Cut, "Cut", ctrl(Key::X)},
-    {Command::Copy, "Copy", ctrl(Key::C)},
-    {Command::Paste, "Paste", ctrl(Key::V)},
-    {Command::DeleteSelection, "Delete selection", plain(Key::Delete)},
-    {Command::SelectAll, "Select all", ctrl(Key::A)},
-    {Command::Deselect, "Deselect", plain(Key::Escape)},
-    {Command::ZoomIn, "Zoom in", plain(Key::Equals)},
-    {Command::ZoomOut, "Zoom out", plain(Key::Minus)},
-    {Command::FitToWindow, "Fit to window", plain(Key::F)},
-    {Command::Pencil, "Pencil", plain(Key::B)},
-    {Command::Eraser, "Eraser", plain(Key::E)},
-    {Command::Line, "Line", plain(Key::L)},
-    {Command::Rectangle, "Rectangle", plain(Key::U)},
-    {Command::Fill, "Fill", plain(Key::G)},
-    {Command::ColorPicker, "Color picker", plain(Key::I)},
-    {Command::Select, "Select", plain(Key::M)},
-    {Command::Text, "Text", plain(Key::T)},
-    {Command::SwapColors, "Swap colors", plain(Key::X)},
-    {Command::ShortcutsAndCredits, "Shortcuts and credits", plain(Key::F1)},
+    {Command::New, "New", ctrl(Key::N), IconKind::New, std::nullopt},
+    {Command::Open, "Open", ctrl(Key::O), IconKind::Open, std::nullopt},
+    {Command::Save, "Save", ctrl(Key::S), IconKind::Save, std::nullopt},
+    {Command::SaveAs, "Save as", {KeyBinding::modifier_held, 1, Key::S}, std::nullopt, std::nullopt},
+    {Command::Export, "Export\u2026", ctrl(Key::E), IconKind::Export, std::nullopt},
+    {Command::Undo, "Undo", ctrl(Key::Z), IconKind::Undo, std::nullopt, [](const Session& s) { return s.can_undo(); }},
+    {Command::Redo, "Redo", ctrl(Key::Y), IconKind::Redo, std::nullopt, [](const Session& s) { return s.can_redo(); }},
+    {Command::Cut, "Cut", ctrl(Key::X), std::nullopt, std::nullopt},
+    {Command::Copy, "Copy", ctrl(Key::C), std::nullopt, std::nullopt},
+    {Command::Paste, "Paste", ctrl(Key::V), std::nullopt, std::nullopt},
+    {Command::DeleteSelection, "Delete selection", plain(Key::Delete), std::nullopt, std::nullopt},
+    {Command::SelectAll, "Select all", ctrl(Key::A), std::nullopt, std::nullopt},
+    {Command::Deselect, "Deselect", plain(Key::Escape), std::nullopt, std::nullopt},
+    {Command::ZoomIn, "Zoom in", plain(Key::Equals), IconKind::ZoomIn, std::nullopt},
+    {Command::ZoomOut, "Zoom out", plain(Key::Minus), IconKind::ZoomOut, std::nullopt},
+    {Command::FitToWindow, "Fit to window", plain(Key::F), IconKind::FitToWindow, std::nullopt},
+    {Command::Pencil, "Pencil", plain(Key::B), IconKind::Pencil, Tool::Pencil},
+    {Command::Eraser, "Eraser", plain(Key::E), IconKind::Eraser, Tool::Eraser},
+    {Command::Line, "Line", plain(Key::L), IconKind::Line, Tool::Line},
+    {Command::Rectangle, "Rectangle", plain(Key::U), IconKind::Rectangle, Tool::Rectangle},
+    {Command::Fill, "Fill", plain(Key::G), IconKind::Fill, Tool::Fill},
+    {Command::ColorPicker, "Color picker", plain(Key::I), IconKind::ColorPicker, Tool::ColorPicker},
+    {Command::Select, "Select", plain(Key::M), IconKind::Select, Tool::Select},
+    {Command::Text, "Text", plain(Key::T), IconKind::Text, Tool::Text},
+    {Command::SwapColors, "Swap colors", plain(Key::X), IconKind::SwapColors, std::nullopt},
+    {Command::ShortcutsAndCredits, "Shortcuts and credits", plain(Key::F1), IconKind::Shortcuts, std::nullopt},
 }};
 
 constexpr bool table_in_command_order() {
@@ -99,6 +103,15 @@ const std::array<Command, command_count>& all_commands() {
 
 std::string_view command_label(Command command) { return entry(command).label; }
 
+std::optional<IconKind> command_icon(Command command) { return entry(command).icon; }
+
+std::optional<Tool> command_tool(Command command) { return entry(command).tool; }
+
+bool command_enabled(Command command, const Session& session) {
+    const CommandEntry& e = entry(command);
+    return e.enabled == nullptr || e.enabled(session);
+}
+
 KeyBinding key_binding(Command command) { return entry(command).binding; }
 
 std::string_view key_name(Key key) { return key_names[static_cast<std::size_t>(key)]; }
@@ -142,33 +155,6 @@ std::vector<ShortcutRow> shortcut_rows(KeyboardFlags flags) {
     }
     return rows;
 }
-
-namespace {
-
-std::optional<Tool> command_tool(Command command) {
-    switch (command) {
-        case Command::Pencil:
-            return Tool::Pencil;
-        case Command::Eraser:
-            return Tool::Eraser;
-        case Command::Line:
-            return Tool::Line;
-        case Command::Rectangle:
-            return Tool::Rectangle;
-        case Command::Fill:
-            return Tool::Fill;
-        case Command::ColorPicker:
-            return Tool::ColorPicker;
-        case Command::Select:
-            return Tool::Select;
-        case Command::Text:
-            return Tool::Text;
-        default:
-            return std::nullopt;
-    }
-}
-
-}  // namespace
 
 std::pair<std::int32_t, std::int32_t> Editor::paste_position() const {
     if (const auto& hovered = document.canvas_view.hovered_cell) return {hovered->column, hovered->row};

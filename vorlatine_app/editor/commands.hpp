@@ -1,6 +1,8 @@
 #pragma once
 // The 26 commands of the menu buttons, the tool buttons and the keyboard, in
-// table order, with their labels and the fixed shortcut table.
+// one table: each command's label, shortcut, button picture, the tool it
+// chooses and whether its button can run it now. The buttons, their tooltips
+// and the shortcuts list are drawn from it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +12,7 @@
 #include <vector>
 
 #include "vorlatine_app/dialogs/shortcuts.hpp"
-
+#include "vorlatine_app/editor/icon_kind.hpp"
 #include "vorlatine_app/shell/input.hpp"
 #include "vorlatine_core/session.hpp"
 
@@ -52,6 +54,15 @@ const std::array<Command, command_count>& all_commands();
 
 // "New", "Save as", "Export…", ...
 std::string_view command_label(Command command);
+
+// The picture of the command's button; none for a command that has no button.
+std::optional<IconKind> command_icon(Command command);
+
+// The left tool a tool command chooses; none for the other commands.
+std::optional<Tool> command_tool(Command command);
+
+// Whether the command's button is enabled: Undo and Redo ask the session, every other command can always run.
+bool command_enabled(Command command, const Session& session);
 
 // One shortcut.
 struct KeyBinding {

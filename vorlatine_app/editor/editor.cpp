@@ -11,9 +11,6 @@ namespace {
 inline constexpr std::uint32_t start_columns = 80;
 inline constexpr std::uint32_t start_rows = 25;
 
-// The right-button tools the preferences keep and a new document takes over.
-bool carried_right_tool(Tool tool) { return tool != Tool::Select && tool != Tool::Text; }
-
 // The part of a file name before its last dot; a name whose only dot comes
 // first, and "..", stay whole.
 std::string file_stem(std::string name) {
@@ -51,7 +48,7 @@ void Editor::apply_preferences(const Preferences& loaded, std::shared_ptr<Prefer
     workspace.timeline_height = loaded.timeline_height;
     export_settings = ExportSettings{loaded.export_scale, loaded.export_format, loaded.export_loop};
     if (loaded.last_dir) file_dialogs->set_last_folder(loaded.last_dir->string());
-    if (carried_right_tool(loaded.right_tool)) {
+    if (can_be_right_tool(loaded.right_tool)) {
         document.session.right_tool = loaded.right_tool;
         document.session.erase_hint.reset();
     }
@@ -65,7 +62,7 @@ void Editor::install_session(EditorDocument replacement) {
     Session& next = replacement.session;
     next.fill_scope = current.fill_scope;
     next.writes = current.writes;
-    if (carried_right_tool(current.right_tool)) next.right_tool = current.right_tool;
+    if (can_be_right_tool(current.right_tool)) next.right_tool = current.right_tool;
     next.erase_hint.reset();
     document = std::move(replacement);
     workspace.reset_for_document();

@@ -6,12 +6,11 @@
 #include <array>
 
 #include "vorlatine_app/canvas/texture_fitted.hpp"
-#include "vorlatine_app/editor/commands.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/layout_scope.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
 #include "vorlatine_app/window/color_picker.hpp"
-#include "vorlatine_app/window/top_bar.hpp"
+#include "vorlatine_app/window/command_button.hpp"
 
 namespace vorlatine {
 
@@ -138,13 +137,13 @@ std::string swatch_hover_text(Rgb color) {
         hex_digits(color));
 }
 
-void show_color_column(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas,
+void show_color_column(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas, CommandSlot& slot,
                        bool page_keyboard) {
-    scroll_area("color_column", [&] { show_color_column_body(ui, session, state, atlas, page_keyboard); });
+    scroll_area("color_column", [&] { show_color_column_body(ui, session, state, atlas, slot, page_keyboard); });
 }
 
 void show_color_column_body(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas,
-                            bool page_keyboard) {
+                            CommandSlot& slot, bool page_keyboard) {
     const std::optional<std::uint32_t> editing =
         session.palette_edit ? std::optional(session.palette_edit->index) : std::nullopt;
     const bool just_started = editing && state.edit_seen != editing;
@@ -158,7 +157,7 @@ void show_color_column_body(UiContext& ui, Session& session, ColorColumnState& s
     // screen is read, and nothing before the grid changes a colour.
     show_palette_grid(ui, session.document.palette.size() + 1, session.document.palette, session, state, selection);
 
-    show_brush_preview(ui, session, atlas);
+    show_brush_preview(ui, session, atlas, slot);
     show_active_color_swatches(ui, session, state);
     label(ui, "Writes");
     show_writes_toggles(ui, session);
@@ -221,7 +220,7 @@ void show_palette_row(UiContext& ui, std::size_t first, std::size_t items, const
     }
 }
 
-void show_brush_preview(UiContext& ui, Session& session, GlyphAtlas& atlas) {
+void show_brush_preview(UiContext& ui, Session& session, GlyphAtlas& atlas, CommandSlot& slot) {
     const Response response = sense_area(ui, "Brush preview", {brush_preview_size, brush_preview_size}, false);
     const Rect& square = response.rect;
     const Painter painter = ui.painter();
@@ -250,7 +249,7 @@ void show_brush_preview(UiContext& ui, Session& session, GlyphAtlas& atlas) {
     same_line();
     const Vec2 at = layout_position();
     set_layout_position({at.x, at.y + (brush_preview_size - icon_button_size) / 2});
-    if (command_button(ui, IconKind::SwapColors, Command::SwapColors, true)) session.swap_brush_colors();
+    command_button(ui, slot, session, Command::SwapColors);
 }
 
 void show_active_color_swatches(UiContext& ui, Session& session, ColorColumnState& state) {

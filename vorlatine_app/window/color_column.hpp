@@ -1,13 +1,15 @@
 #pragma once
 // The colour column: the palette grid, the brush preview, the glyph and background target swatches, the Writes
 // toggles, the fill scope while a Fill tool is chosen, the shared-swatch edit, the picker and the hex field. It
-// writes brush choices into the session directly; only a committed swatch edit becomes an undo step.
+// writes brush choices into the session directly, except the swap button, which offers its command to the slot;
+// only a committed swatch edit becomes an undo step.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "vorlatine_app/canvas/glyph_atlas.hpp"
+#include "vorlatine_app/editor/command_slot.hpp"
 #include "vorlatine_app/editor/workspace.hpp"
 #include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_core/session.hpp"
@@ -26,9 +28,10 @@ std::optional<Rgb> target_color(const Session& session, ColorTarget target);
 std::string swatch_hover_text(Rgb color);
 // `page_keyboard`: no modal, window or text field has the keyboard, so an Escape of this frame ends a swatch
 // edit.
-void show_color_column(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas, bool page_keyboard);
+void show_color_column(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas, CommandSlot& slot,
+                       bool page_keyboard);
 void show_color_column_body(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas,
-                            bool page_keyboard);
+                            CommandSlot& slot, bool page_keyboard);
 
 // The selections drawn by the grid: the glyph colour's entry unless a picked colour replaces it, the background's
 // likewise.
@@ -42,7 +45,7 @@ void show_palette_grid(UiContext& ui, std::size_t items, const Palette& palette,
                        ColorColumnState& state, PaletteSelection selection);
 void show_palette_row(UiContext& ui, std::size_t first, std::size_t items, const Palette& palette, Session& session,
                       ColorColumnState& state, PaletteSelection selection);
-void show_brush_preview(UiContext& ui, Session& session, GlyphAtlas& atlas);
+void show_brush_preview(UiContext& ui, Session& session, GlyphAtlas& atlas, CommandSlot& slot);
 void show_active_color_swatches(UiContext& ui, Session& session, ColorColumnState& state);
 void active_color_swatch(UiContext& ui, const Session& session, ColorColumnState& state, ColorTarget target,
                          float width);

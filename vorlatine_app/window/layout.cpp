@@ -16,6 +16,7 @@
 #include "vorlatine_app/window/glyph_panel.hpp"
 #include "vorlatine_app/window/status_bar.hpp"
 #include "vorlatine_app/window/timeline.hpp"
+#include "vorlatine_app/window/toolbar_icons.hpp"
 #include "vorlatine_app/window/tools_panel.hpp"
 #include "vorlatine_app/window/top_bar.hpp"
 
@@ -126,7 +127,7 @@ std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor&
         scroll_area("tools-scroll", [&] { show_tools_panel(ui, keyboard_in_page(), editor.document.session, slot); });
     });
     panel(ui, "colors", rects.colors, {panel_margin, panel_margin}, PanelEdge::None, [&] {
-        show_color_column(ui, editor.document.session, workspace.color_column, workspace.glyph_atlas,
+        show_color_column(ui, editor.document.session, workspace.color_column, workspace.glyph_atlas, slot,
                           editor.keyboard_for_page(ui));
     });
     panel(ui, "glyphs", rects.glyphs, {panel_margin, panel_margin}, PanelEdge::Left,

@@ -6,32 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "vorlatine_app/editor/icon_kind.hpp"
 #include "vorlatine_app/ui/painter.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
 
 namespace vorlatine {
-
-enum class IconKind : std::uint8_t {
-    New,
-    Open,
-    Save,
-    Export,
-    Undo,
-    Redo,
-    ZoomIn,
-    ZoomOut,
-    FitToWindow,
-    Pencil,
-    Eraser,
-    Line,
-    Rectangle,
-    Fill,
-    ColorPicker,
-    Select,
-    Text,
-    Shortcuts,
-    SwapColors,
-};
 
 inline constexpr float icon_button_size = 32.0f;
 

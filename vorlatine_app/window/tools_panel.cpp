@@ -2,9 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <array>
-
 #include "vorlatine_app/ui/cursor.hpp"
+#include "vorlatine_app/window/command_button.hpp"
 
 namespace vorlatine {
 
@@ -13,17 +12,6 @@ namespace {
 inline constexpr float tools_spacing = 6.0f;
 inline constexpr float badge_inset = 7.0f;
 inline constexpr float badge_radius = 6.0f;
-
-constexpr std::array<ToolEntry, 8> tools{{
-    {Tool::Pencil, IconKind::Pencil, Command::Pencil, "Pencil", true},
-    {Tool::Eraser, IconKind::Eraser, Command::Eraser, "Eraser", true},
-    {Tool::Line, IconKind::Line, Command::Line, "Line", true},
-    {Tool::Rectangle, IconKind::Rectangle, Command::Rectangle, "Rectangle", true},
-    {Tool::Fill, IconKind::Fill, Command::Fill, "Fill", true},
-    {Tool::ColorPicker, IconKind::ColorPicker, Command::ColorPicker, "Picker", true},
-    {Tool::Select, IconKind::Select, Command::Select, "Selection", false},
-    {Tool::Text, IconKind::Text, Command::Text, "Text", false},
-}};
 
 void paint_badge(UiContext& ui, const Rect& button) {
     const Vec2 center{button.max.x - badge_inset, button.max.y - badge_inset};
@@ -44,27 +32,27 @@ void paint_badge(UiContext& ui, const Rect& button) {
 
 }  // namespace
 
-std::span<const ToolEntry> tool_table() { return tools; }
-
-std::string_view right_click_hint(const ToolEntry& entry, Tool right_tool) {
-    if (!entry.right_click) return "Select and Text cannot be the right-click tool";
-    return entry.tool == right_tool ? "This is the right-click tool" : "Right-click: set as right-click tool";
+std::string_view right_click_hint(Tool tool, Tool right_tool) {
+    if (!can_be_right_tool(tool)) return "Select and Text cannot be the right-click tool";
+    return tool == right_tool ? "This is the right-click tool" : "Right-click: set as right-click tool";
 }
 
 void show_tools_panel(UiContext& ui, KeyboardFlags flags, Session& session, CommandSlot& slot) {
     const ItemSpacingScope spacing({tools_spacing, tools_spacing});
-    for (const ToolEntry& entry : tools) {
+    for (const Command command : all_commands()) {
+        const std::optional<Tool> tool = command_tool(command);
+        if (!tool) continue;
         const std::string tooltip =
-            fmt::format("{}\n{}", command_label_with_shortcut(flags.in_page, flags.apple, entry.command),
-                        right_click_hint(entry, session.right_tool));
-        const Response response =
-            icon_button(ui, entry.icon, entry.label, tooltip, entry.tool == session.left_tool, true);
-        if (response.clicked) slot.offer(entry.command);
-        if (response.secondary_clicked && entry.right_click) {
-            session.right_tool = entry.tool;
+            fmt::format("{}\n{}", command_label_with_shortcut(flags.in_page, flags.apple, command),
+                        right_click_hint(*tool, session.right_tool));
+        const Response response = icon_button(ui, button_icon(command), tool_name(*tool), tooltip,
+                                              *tool == session.left_tool, command_enabled(command, session));
+        if (response.clicked) slot.offer(command);
+        if (response.secondary_clicked && can_be_right_tool(*tool)) {
+            session.right_tool = *tool;
             session.erase_hint.reset();
         }
-        if (entry.tool == session.right_tool) paint_badge(ui, response.rect);
+        if (*tool == session.right_tool) paint_badge(ui, response.rect);
     }
 }
 

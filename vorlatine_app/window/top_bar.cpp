@@ -10,6 +10,7 @@
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/popup.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/window/command_button.hpp"
 
 namespace vorlatine {
 
@@ -33,10 +34,6 @@ bool pressed_outside(const UiContext& ui, const Rect& rect) {
     });
 }
 
-void offer_on_click(UiContext& ui, CommandSlot& slot, IconKind icon, Command command, bool enabled = true) {
-    if (command_button(ui, icon, command, enabled)) slot.offer(command);
-}
-
 }  // namespace
 
 std::string format_zoom_label(float zoom) {
@@ -51,31 +48,19 @@ bool square_cells_permitted(std::uint32_t cell_width, std::uint32_t cell_height,
     return cell_width != cell_height || shape == CellShape::Square;
 }
 
-bool command_button(UiContext& ui, IconKind icon, Command command, bool enabled) {
-    const KeyboardFlags flags = keyboard_in_page();
-    const std::string tooltip = command_label_with_shortcut(flags.in_page, flags.apple, command);
-    return icon_button(ui, icon, command_label(command), tooltip, false, enabled).clicked;
-}
-
 void show_top_bar(UiContext& ui, CommandSlot& slot, std::string_view title, CanvasTarget target, CanvasSizeForm& form) {
     const ItemSpacingScope spacing({top_bar_spacing, top_bar_spacing});
-    offer_on_click(ui, slot, IconKind::New, Command::New);
-    same_line();
-    offer_on_click(ui, slot, IconKind::Open, Command::Open);
-    same_line();
-    offer_on_click(ui, slot, IconKind::Save, Command::Save);
-    same_line();
-    offer_on_click(ui, slot, IconKind::Export, Command::Export);
-    same_line();
+    const Session& session = target.session;
+    for (const Command command : {Command::New, Command::Open, Command::Save, Command::Export}) {
+        command_button(ui, slot, session, command);
+        same_line();
+    }
     row_separator();
     same_line();
-    const Session& session = target.session;
-    const bool can_undo = session.can_undo();
-    const bool can_redo = session.can_redo();
-    offer_on_click(ui, slot, IconKind::Undo, Command::Undo, can_undo);
-    same_line();
-    offer_on_click(ui, slot, IconKind::Redo, Command::Redo, can_redo);
-    same_line();
+    for (const Command command : {Command::Undo, Command::Redo}) {
+        command_button(ui, slot, session, command);
+        same_line();
+    }
     row_separator();
     same_line();
     align_text_to_frame_padding();
@@ -83,26 +68,24 @@ void show_top_bar(UiContext& ui, CommandSlot& slot, std::string_view title, Canv
     same_line();
     show_canvas_size_menu(ui, target, form);
     same_line();
-    show_top_bar_view_group(ui, slot, target.view.zoom);
+    show_top_bar_view_group(ui, slot, session, target.view.zoom);
 }
 
-void show_top_bar_view_group(UiContext& ui, CommandSlot& slot, float zoom) {
+void show_top_bar_view_group(UiContext& ui, CommandSlot& slot, const Session& session, float zoom) {
     // Hugs the right edge: the group's width is known before it is drawn.
     const std::string zoom_text = format_zoom_label(zoom);
     const float spacing = item_spacing().x;
     const float width = 4 * icon_button_size + text_extent(zoom_text).x + 4 * spacing;
     const float right = window_content_right();
     set_cursor_x(std::max(cursor_x(), right - width));
-    offer_on_click(ui, slot, IconKind::ZoomOut, Command::ZoomOut);
+    command_button(ui, slot, session, Command::ZoomOut);
     same_line();
     align_text_to_frame_padding();
     label(ui, zoom_text);
-    same_line();
-    offer_on_click(ui, slot, IconKind::ZoomIn, Command::ZoomIn);
-    same_line();
-    offer_on_click(ui, slot, IconKind::FitToWindow, Command::FitToWindow);
-    same_line();
-    offer_on_click(ui, slot, IconKind::Shortcuts, Command::ShortcutsAndCredits);
+    for (const Command command : {Command::ZoomIn, Command::FitToWindow, Command::ShortcutsAndCredits}) {
+        same_line();
+        command_button(ui, slot, session, command);
+    }
 }
 
 void show_canvas_size_menu(UiContext& ui, CanvasTarget target, CanvasSizeForm& form) {

@@ -8,7 +8,7 @@
 #include "vorlatine_app/canvas/target.hpp"
 #include "vorlatine_app/dialogs/canvas_size_form.hpp"
 #include "vorlatine_app/editor/command_slot.hpp"
-#include "vorlatine_app/window/toolbar_icons.hpp"
+#include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
@@ -19,12 +19,9 @@ std::string format_zoom_label(float zoom);
 // Square cells can be chosen for a font whose cells are not square, and turned off while the document is Square.
 bool square_cells_permitted(std::uint32_t cell_width, std::uint32_t cell_height, CellShape shape);
 
-// An icon button for the command with the command's label and its shortcut as tooltip; true on a primary click.
-bool command_button(UiContext& ui, IconKind icon, Command command, bool enabled);
-
 // `title` is the document name with its unsaved-changes mark.
 void show_top_bar(UiContext& ui, CommandSlot& slot, std::string_view title, CanvasTarget target, CanvasSizeForm& form);
-void show_top_bar_view_group(UiContext& ui, CommandSlot& slot, float zoom);
+void show_top_bar_view_group(UiContext& ui, CommandSlot& slot, const Session& session, float zoom);
 // Its Apply resizes the canvas and sets the cell shape as one edit of the session.
 void show_canvas_size_menu(UiContext& ui, CanvasTarget target, CanvasSizeForm& form);
 

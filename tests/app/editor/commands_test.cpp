@@ -205,6 +205,62 @@ TEST(RunCommand, EveryCommandStopsPlayback) {
     }
 }
 
+// The buttons are drawn from the table: the top bar's, the tools panel's and the swap button's commands have
+// pictures, the tool commands name their tools, and only Undo and Redo ask the session whether they can run.
+TEST(CommandTable, PicturesToolsAndEnablement) {
+    struct Case {
+        Command command;
+        std::optional<IconKind> icon;
+        std::optional<Tool> tool;
+    };
+    const Case cases[] = {
+        {Command::New, IconKind::New, {}},
+        {Command::Open, IconKind::Open, {}},
+        {Command::Save, IconKind::Save, {}},
+        {Command::SaveAs, {}, {}},
+        {Command::Export, IconKind::Export, {}},
+        {Command::Undo, IconKind::Undo, {}},
+        {Command::Redo, IconKind::Redo, {}},
+        {Command::Cut, {}, {}},
+        {Command::Copy, {}, {}},
+        {Command::Paste, {}, {}},
+        {Command::DeleteSelection, {}, {}},
+        {Command::SelectAll, {}, {}},
+        {Command::Deselect, {}, {}},
+        {Command::ZoomIn, IconKind::ZoomIn, {}},
+        {Command::ZoomOut, IconKind::ZoomOut, {}},
+        {Command::FitToWindow, IconKind::FitToWindow, {}},
+        {Command::Pencil, IconKind::Pencil, Tool::Pencil},
+        {Command::Eraser, IconKind::Eraser, Tool::Eraser},
+        {Command::Line, IconKind::Line, Tool::Line},
+        {Command::Rectangle, IconKind::Rectangle, Tool::Rectangle},
+        {Command::Fill, IconKind::Fill, Tool::Fill},
+        {Command::ColorPicker, IconKind::ColorPicker, Tool::ColorPicker},
+        {Command::Select, IconKind::Select, Tool::Select},
+        {Command::Text, IconKind::Text, Tool::Text},
+        {Command::SwapColors, IconKind::SwapColors, {}},
+        {Command::ShortcutsAndCredits, IconKind::Shortcuts, {}},
+    };
+    ASSERT_EQ(std::size(cases), command_count);
+    ScriptedEditor scripted;
+    Session& session = scripted.editor.document.session;
+    ASSERT_FALSE(session.can_undo());
+    ASSERT_FALSE(session.can_redo());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(command_label(c.command));
+        EXPECT_EQ(command_icon(c.command), c.icon);
+        EXPECT_EQ(command_tool(c.command), c.tool);
+        const bool history = c.command == Command::Undo || c.command == Command::Redo;
+        EXPECT_EQ(command_enabled(c.command, session), !history);
+    }
+    session.apply_edit(SetPaletteEntry{0, Rgb{1, 2, 3}});
+    EXPECT_TRUE(command_enabled(Command::Undo, session));
+    EXPECT_FALSE(command_enabled(Command::Redo, session));
+    session.undo();
+    EXPECT_FALSE(command_enabled(Command::Undo, session));
+    EXPECT_TRUE(command_enabled(Command::Redo, session));
+}
+
 TEST(RunCommand, ToolCommandsChooseTheLeftTool) {
     const std::pair<Command, Tool> cases[] = {
         {Command::Pencil, Tool::Pencil}, {Command::Eraser, Tool::Eraser},

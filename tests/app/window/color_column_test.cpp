@@ -146,6 +146,18 @@ TEST_F(ColorColumn, SwapColorsExchangesTheBrushColours) {
     }
 }
 
+// The button is the command's: it hands Swap colors to the slot, and running it stops playback as its key does.
+TEST_F(ColorColumn, TheSwapButtonRunsItsCommandWhichStopsPlayback) {
+    session.glyph_color = 9;
+    session.background_color = 3;
+    window.editor().workspace.playback.playing = true;
+    ASSERT_TRUE(window.click("Swap colors"));
+    EXPECT_EQ(window.command, Command::SwapColors);
+    EXPECT_EQ(session.glyph_color, 3u);
+    EXPECT_EQ(session.background_color, 9u);
+    EXPECT_FALSE(window.editor().workspace.playback.playing);
+}
+
 TEST_F(ColorColumn, TheLastWritesToggleOnCannotTurnOff) {
     struct Case {
         Writes before;

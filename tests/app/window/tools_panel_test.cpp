@@ -17,13 +17,14 @@ struct ToolsPanel : ::testing::Test {
 };
 
 TEST_F(ToolsPanel, ASecondaryClickSetsTheRightClickToolAndClearsTheEraseRecord) {
-    for (const ToolEntry& entry : tool_table()) {
-        if (!entry.right_click) continue;
+    for (const Tool tool : all_tools) {
+        if (!can_be_right_tool(tool)) continue;
+        const std::string_view label = tool_name(tool);
         session.erase_hint = EraseHint{};
-        right_click(entry.label);
-        EXPECT_EQ(session.right_tool, entry.tool) << entry.label;
-        EXPECT_EQ(session.erase_hint, std::nullopt) << entry.label;
-        EXPECT_EQ(window.command, std::nullopt) << entry.label;
+        right_click(label);
+        EXPECT_EQ(session.right_tool, tool) << label;
+        EXPECT_EQ(session.erase_hint, std::nullopt) << label;
+        EXPECT_EQ(window.command, std::nullopt) << label;
         EXPECT_EQ(session.left_tool, Tool::Pencil);
     }
 }
@@ -59,9 +60,9 @@ TEST_F(ToolsPanel, TheBadgeSitsOnTheRightClickToolsButton) {
 
 TEST_F(ToolsPanel, EveryToolHasItsButtonInTableOrder) {
     float last_y = -1;
-    for (const ToolEntry& entry : tool_table()) {
-        const ProbedWidget* button = window.gui.probe().find(entry.label);
-        ASSERT_NE(button, nullptr) << entry.label;
+    for (const Tool tool : all_tools) {
+        const ProbedWidget* button = window.gui.probe().find(tool_name(tool));
+        ASSERT_NE(button, nullptr) << tool_name(tool);
         EXPECT_EQ(button->rect.width(), 32);
         EXPECT_GT(button->rect.min.y, last_y);
         last_y = button->rect.min.y;
@@ -69,11 +70,10 @@ TEST_F(ToolsPanel, EveryToolHasItsButtonInTableOrder) {
 }
 
 TEST(RightClickHint, ByTheToolAndTheRightClickTool) {
-    const auto table = tool_table();
-    EXPECT_EQ(right_click_hint(table[1], Tool::Eraser), "This is the right-click tool");
-    EXPECT_EQ(right_click_hint(table[0], Tool::Eraser), "Right-click: set as right-click tool");
-    EXPECT_EQ(right_click_hint(table[6], Tool::Eraser), "Select and Text cannot be the right-click tool");
-    EXPECT_EQ(right_click_hint(table[7], Tool::Eraser), "Select and Text cannot be the right-click tool");
+    EXPECT_EQ(right_click_hint(Tool::Eraser, Tool::Eraser), "This is the right-click tool");
+    EXPECT_EQ(right_click_hint(Tool::Pencil, Tool::Eraser), "Right-click: set as right-click tool");
+    EXPECT_EQ(right_click_hint(Tool::Select, Tool::Eraser), "Select and Text cannot be the right-click tool");
+    EXPECT_EQ(right_click_hint(Tool::Text, Tool::Eraser), "Select and Text cannot be the right-click tool");
 }
 
 }  // namespace
