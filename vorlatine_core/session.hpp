@@ -279,12 +279,15 @@ struct Session {
     bool can_delete_frame() const;
     // The last layer and a locked current layer stay.
     bool can_delete_layer() const;
+    // The current frame (layer) and the place it would move to both exist and differ.
+    bool can_move_frame(std::size_t to) const;
+    bool can_move_layer(std::size_t to) const;
     void insert_frame(bool duplicate);
     void move_frame(std::size_t to);
     void delete_frame();
     void add_layer();
     void delete_layer();
-    // Moves the current layer to `to`; the current layer follows only when the document took the move.
+    // Moves the current layer to `to`, and the current layer with it.
     void move_current_layer(std::size_t to);
     void set_layer_properties(const Layer& layer);
 

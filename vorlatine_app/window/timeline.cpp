@@ -118,7 +118,6 @@ void show_timeline_header(UiContext& ui, Session& session, const TimelineParts& 
 }
 
 void show_frame_buttons(UiContext& ui, Session& session, const TimelineParts& parts) {
-    const std::size_t count = session.document.frames.size();
     const std::size_t current = session.current_frame;
     if (button(ui, "Add frame")) {
         parts.playback.stop();
@@ -135,12 +134,12 @@ void show_frame_buttons(UiContext& ui, Session& session, const TimelineParts& pa
         session.delete_frame();
     }
     same_line();
-    if (button(ui, "Move frame left", current > 0 && current < count)) {
+    if (button(ui, "Move frame left", current > 0 && session.can_move_frame(current - 1))) {
         parts.playback.stop();
         session.move_frame(current - 1);
     }
     same_line();
-    if (button(ui, "Move frame right", current + 1 < count)) {
+    if (button(ui, "Move frame right", session.can_move_frame(current + 1))) {
         parts.playback.stop();
         session.move_frame(current + 1);
     }
@@ -149,7 +148,6 @@ void show_frame_buttons(UiContext& ui, Session& session, const TimelineParts& pa
 void show_layer_buttons(UiContext& ui, Session& session, const TimelineParts& parts) {
     const std::size_t count = session.document.layers.size();
     const std::size_t current = session.current_layer;
-    const bool current_exists = current < count;
     if (button(ui, "Add layer")) {
         parts.playback.stop();
         session.add_layer();
@@ -162,13 +160,13 @@ void show_layer_buttons(UiContext& ui, Session& session, const TimelineParts& pa
         parts.layer_rename.reset();
     }
     same_line();
-    if (button(ui, "Layer up", current + 1 < count)) {
+    if (button(ui, "Layer up", session.can_move_layer(current + 1))) {
         parts.playback.stop();
         session.move_current_layer(current + 1);
         parts.layer_rename.reset();
     }
     same_line();
-    if (button(ui, "Layer down", current > 0 && current_exists)) {
+    if (button(ui, "Layer down", current > 0 && session.can_move_layer(current - 1))) {
         parts.playback.stop();
         session.move_current_layer(current - 1);
         parts.layer_rename.reset();

@@ -35,8 +35,18 @@ void Session::insert_frame(bool duplicate) {
     current_frame = n;
 }
 
+bool Session::can_move_frame(std::size_t to) const {
+    const std::size_t frames = document.frames.size();
+    return current_frame < frames && to < frames && to != current_frame;
+}
+
+bool Session::can_move_layer(std::size_t to) const {
+    const std::size_t layers = document.layers.size();
+    return current_layer < layers && to < layers && to != current_layer;
+}
+
 void Session::move_frame(std::size_t to) {
-    if (to >= document.frames.size() || to == current_frame) return;
+    if (!can_move_frame(to)) return;
     settle_for_timeline_edit();
     const std::size_t from = current_frame;
     apply_edit(ReorderFrame{from, to, tags_after_frame_move(document.tags, from, to)});
@@ -72,10 +82,10 @@ void Session::delete_layer() {
 }
 
 void Session::move_current_layer(std::size_t to) {
+    if (!can_move_layer(to)) return;
     settle_for_timeline_edit();
-    const std::uint64_t before = change_counter;
     apply_edit(ReorderLayer{current_layer, to});
-    if (change_counter != before) current_layer = to;
+    current_layer = to;
 }
 
 void Session::set_layer_properties(const Layer& layer) {

@@ -221,5 +221,57 @@ TEST(MoveCurrentLayer, ARefusedMoveLeavesTheCurrentLayer) {
     EXPECT_EQ(session.document.layers[0].name, "Layer 2");
 }
 
+// The timeline's buttons ask the same question the session answers when it deletes.
+TEST(TimelineDeletes, WhatTheButtonsMayDoIsWhatTheSessionDoes) {
+    struct Case {
+        const char* what;
+        std::size_t layers;
+        std::size_t frames;
+        bool locked;
+        bool frame_deletable;
+        bool layer_deletable;
+    };
+    const Case cases[] = {
+        {"one frame, one layer", 1, 1, false, false, false},
+        {"two frames, two layers", 2, 2, false, true, true},
+        {"a locked current layer", 2, 1, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s = Session::create(sample_document(4, 4, c.layers, c.frames));
+        s.document.layers[0].locked = c.locked;
+        EXPECT_EQ(s.can_delete_frame(), c.frame_deletable);
+        EXPECT_EQ(s.can_delete_layer(), c.layer_deletable);
+        s.delete_frame();
+        EXPECT_EQ(s.document.frames.size(), c.frames - c.frame_deletable);
+        s.delete_layer();
+        EXPECT_EQ(s.document.layers.size(), c.layers - c.layer_deletable);
+    }
+}
+
+TEST(TimelineMoves, WhatTheButtonsMayDoIsWhatTheSessionDoes) {
+    struct Case {
+        std::size_t current;
+        std::size_t to;
+        bool movable;
+    };
+    // Three frames and three layers: 3 lies outside both.
+    const Case cases[] = {{0, 1, true}, {1, 0, true}, {1, 1, false}, {2, 3, false}, {3, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.current << " to " << c.to);
+        Session s = Session::create(sample_document(4, 4, 3, 3));
+        s.current_frame = c.current;
+        s.current_layer = c.current;
+        EXPECT_EQ(s.can_move_frame(c.to), c.movable);
+        EXPECT_EQ(s.can_move_layer(c.to), c.movable);
+        const std::uint64_t before = s.change_counter;
+        s.move_frame(c.to);
+        EXPECT_EQ(s.change_counter - before, c.movable ? 1u : 0u);
+        EXPECT_EQ(s.current_frame, c.movable ? c.to : c.current);
+        s.move_current_layer(c.to);
+        EXPECT_EQ(s.change_counter - before, c.movable ? 2u : 0u);
+        EXPECT_EQ(s.current_layer, c.movable ? c.to : c.current);
+    }
+}
 }  // namespace
 }  // namespace vorlatine
