@@ -14,6 +14,7 @@
 #include "vorlatine_app/window/layout.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
+#include "vorlatine_io/recovery.hpp"
 
 namespace vorlatine::testing {
 
@@ -290,6 +291,20 @@ Document DrivenWindowTest::save_document() {
     auto saved = read_project(read_file(project()));
     EXPECT_TRUE(saved.has_value()) << "the saved file does not read back";
     return saved ? std::move(*saved) : Document{};
+}
+
+std::filesystem::path DrivenWindowTest::recovery_folder() const {
+    return program_->application_folder() / "Vorlatine" / "recovery";
+}
+
+std::vector<std::filesystem::path> DrivenWindowTest::wait_for_backups() {
+    std::vector<std::filesystem::path> backups;
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         backups.empty() && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        backups = list_recovery_files(recovery_folder());
+    }
+    return backups;
 }
 
 bool DrivenWindowTest::wait_for_file(const std::filesystem::path& file) {

@@ -128,6 +128,11 @@ protected:
     void type_into_number_field(std::string_view label, const std::string& text);
     // The same for the text field of that label in the real window only, focused with a click; no Return.
     void type_into_text_field(std::string_view label, const std::string& text);
+    // Where the program keeps its backups.
+    std::filesystem::path recovery_folder() const;
+    // The program's backups once its autosave has written the first (its first check comes about ten seconds
+    // in); none at the deadline.
+    std::vector<std::filesystem::path> wait_for_backups();
     // Waits until the file exists and has stopped growing; false at the deadline.
     bool wait_for_file(const std::filesystem::path& file);
     // The program's dialog window of that title once it is mapped (GTK creates a dialog's window before it maps it,

@@ -4,11 +4,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/driven_window.hpp"
@@ -26,15 +24,8 @@ TEST_F(FatalSignalWindowTest, ASegmentationFaultFromOutsideEndsByItWithTheReport
     ASSERT_NO_FATAL_FAILURE(start(*Document::create(12, 5, builtin_fonts().front().font)));
     click("Canvas");
     wait_for_title(title(true));
-    // The autosave's first check, about ten seconds in, writes the backup.
-    const std::filesystem::path recovery = program_->application_folder() / "Vorlatine" / "recovery";
-    std::vector<std::filesystem::path> backups;
-    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
-         backups.empty() && std::chrono::steady_clock::now() < until;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        backups = list_recovery_files(recovery);
-    }
-    ASSERT_EQ(backups.size(), 1u) << "no backup appeared in " << recovery;
+    const std::vector<std::filesystem::path> backups = wait_for_backups();
+    ASSERT_EQ(backups.size(), 1u) << "no backup appeared in " << recovery_folder();
 
     ASSERT_EQ(::kill(program_->pid(), SIGSEGV), 0);
     const std::optional<int> status = program_->wait_for_exit(window_deadline);
@@ -47,7 +38,7 @@ TEST_F(FatalSignalWindowTest, ASegmentationFaultFromOutsideEndsByItWithTheReport
         "Details: fatal signal SIGSEGV; unsaved changes are backed up in " +
         backups.front().string() + "\n";
     EXPECT_NE(printed.find(report), std::string::npos) << printed;
-    EXPECT_EQ(list_recovery_files(recovery), backups) << "the backup of the unsaved work is gone";
+    EXPECT_EQ(list_recovery_files(recovery_folder()), backups) << "the backup of the unsaved work is gone";
 }
 
 }  // namespace

@@ -4,10 +4,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/driven_window.hpp"
@@ -23,15 +21,8 @@ TEST_F(LostDisplayWindowTest, WithAFileDialogOpenTheReportComesAndTheBackupStays
     ASSERT_NO_FATAL_FAILURE(start(*Document::create(12, 5, builtin_fonts().front().font)));
     click("Canvas");
     wait_for_title(title(true));
-    // The autosave's first check, about ten seconds in, writes the backup.
-    const std::filesystem::path recovery = program_->application_folder() / "Vorlatine" / "recovery";
-    std::vector<std::filesystem::path> backups;
-    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
-         backups.empty() && std::chrono::steady_clock::now() < until;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        backups = list_recovery_files(recovery);
-    }
-    ASSERT_EQ(backups.size(), 1u) << "no backup appeared in " << recovery;
+    const std::vector<std::filesystem::path> backups = wait_for_backups();
+    ASSERT_EQ(backups.size(), 1u) << "no backup appeared in " << recovery_folder();
 
     // Save As asks for a name in the dialog at once, whatever the document holds.
     xdotool("key --clearmodifiers ctrl+shift+s");
@@ -55,7 +46,7 @@ TEST_F(LostDisplayWindowTest, WithAFileDialogOpenTheReportComesAndTheBackupStays
     const std::string printed = read_file(folder_ / "stderr.txt");
     EXPECT_NE(printed.find("Vorlatine stopped"), std::string::npos) << printed;
     EXPECT_NE(printed.find("the connection to the display was lost"), std::string::npos) << printed;
-    EXPECT_EQ(list_recovery_files(recovery), backups) << "the backup of the unsaved work is gone";
+    EXPECT_EQ(list_recovery_files(recovery_folder()), backups) << "the backup of the unsaved work is gone";
 }
 
 }  // namespace
