@@ -381,12 +381,13 @@ void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const
                                         std::min(pause, until - std::chrono::steady_clock::now()));
     }
     if (!gone) {
+        const std::string held = x_->held_keys();
         if (const auto screen = capture_screen(display_->name()))
             write_screenshot(*screen, std::filesystem::path("samples") / "file-dialog-stayed.png");
         FAIL() << "the file dialog \"" << dialog_title << "\" stayed open after Return"
                << (kind == FileDialogKind::Save && std::filesystem::exists(file) ? ", although the file was written"
                                                                                  : "")
-               << describe_exit(*program_);
+               << "; keys held: " << (held.empty() ? std::string("none") : held) << describe_exit(*program_);
     }
     // A window manager gives the focus back to the program's window; without one the test does.
     xdotool(fmt::format("windowfocus --sync {}", window_));

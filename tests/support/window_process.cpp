@@ -1,5 +1,6 @@
 #include "support/window_process.hpp"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -276,6 +277,20 @@ void XConnection::set_key_repeat(bool on) {
     else
         XAutoRepeatOff(display_);
     XSync(display_, False);
+}
+
+std::string XConnection::held_keys() {
+    char keys[32] = {};
+    XQueryKeymap(display_, keys);
+    std::string held;
+    for (int code = 0; code < 256; ++code) {
+        if ((keys[code / 8] & (1 << (code % 8))) == 0) continue;
+        const KeySym symbol = XkbKeycodeToKeysym(display_, KeyCode(code), 0, 0);
+        const char* name = symbol == NoSymbol ? nullptr : XKeysymToString(symbol);
+        if (!held.empty()) held += ", ";
+        held += name ? std::string(name) : "keycode " + std::to_string(code);
+    }
+    return held;
 }
 
 std::optional<WindowFrame> XConnection::frame_of(unsigned long window) {

@@ -137,6 +137,9 @@ public:
     // Turns the server's key repeat on or off for every key: a key held down by xdotool repeats as it would
     // on a keyboard.
     void set_key_repeat(bool on);
+    // The names of the keys the server holds down now ("Control_L, period"), empty when none: a key left down by
+    // one xdotool step changes what every later one types.
+    std::string held_keys();
     // True once a window manager runs on the server (it names its check window on the root), false when
     // `manager` ends or the deadline passes first.
     bool wait_for_window_manager(ProgramProcess& manager, std::chrono::steady_clock::duration deadline);
