@@ -71,6 +71,7 @@ std::optional<TextureId> GlTextureStore::create(std::string_view, const Rendered
         return std::nullopt;
     }
     textures_.push_back({name, image.width, image.height, options.mipmaps});
+    ++content_changes_;
     return TextureId{name};
 }
 
@@ -89,6 +90,7 @@ bool GlTextureStore::replace(TextureId id, const RenderedImage& image) {
         texture->mipmaps_frame = frame_;
     }
     texture->mipmaps_stale = texture->mipmaps && !resized;
+    ++content_changes_;
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -105,6 +107,7 @@ bool GlTextureStore::write(TextureId id, std::uint32_t x, std::uint32_t y, const
     glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(image.width),
                     static_cast<GLsizei>(image.height), GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     texture->mipmaps_stale = texture->mipmaps;
+    ++content_changes_;
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -124,6 +127,7 @@ void GlTextureStore::prepare_to_draw(TextureId id, float width, float height) {
     generate_mipmaps();
     texture->mipmaps_stale = false;
     texture->mipmaps_frame = frame_;
+    ++content_changes_;
 }
 
 void GlTextureStore::end_frame() {

@@ -2,6 +2,7 @@
 
 // The texture store of the OpenGL renderer. Needs the window's OpenGL context current on the calling thread.
 
+#include <cstdint>
 #include <vector>
 
 #include "vorlatine_app/ui/textures.hpp"
@@ -24,6 +25,9 @@ public:
     void prepare_to_draw(TextureId texture, float width, float height) override;
     std::uint32_t max_side() const override { return max_side_; }
     void end_frame() override;
+    // Counts every change of a texture's pixels (made, replaced, written, mipmaps built): a frame drawing the same
+    // draw lists as the last shows something new when it moved.
+    std::uint64_t content_changes() const { return content_changes_; }
 
 private:
     struct Texture {
@@ -40,6 +44,7 @@ private:
     std::vector<Texture> textures_;
     std::vector<unsigned int> freed_;
     std::uint64_t frame_ = 1;
+    std::uint64_t content_changes_ = 0;
 };
 
 }  // namespace vorlatine

@@ -86,5 +86,32 @@ TEST_F(GlTextureStoreTest, AResizedTextureKeepsCompleteMipmaps) {
     EXPECT_EQ(level(*texture, 1).first, 70);
 }
 
+// The window is drawn again after a frame whose textures changed, though its draw lists stayed the same.
+TEST_F(GlTextureStoreTest, EveryChangeOfPixelsIsCountedAndNothingElse) {
+    const auto texture = store_->create("canvas", solid(8, 0), {TextureFilter::Nearest, TextureFilter::Linear, true});
+    ASSERT_TRUE(texture.has_value());
+    std::uint64_t counted = store_->content_changes();
+    EXPECT_GT(counted, 0u) << "made";
+    const auto expect_counted = [&](bool changed, const char* step) {
+        EXPECT_EQ(store_->content_changes() > counted, changed) << step;
+        counted = store_->content_changes();
+    };
+    ASSERT_TRUE(store_->replace(*texture, solid(8, 10)));
+    expect_counted(true, "replaced");
+    ASSERT_TRUE(store_->write(*texture, 2, 2, solid(2, 20)));
+    expect_counted(true, "written");
+    store_->end_frame();
+    expect_counted(false, "a frame's end");
+    store_->prepare_to_draw(*texture, 4, 4);
+    expect_counted(true, "mipmaps rebuilt");
+    store_->prepare_to_draw(*texture, 4, 4);
+    expect_counted(false, "mipmaps already up to date");
+    EXPECT_FALSE(store_->write(*texture, 7, 7, solid(2, 30)));
+    expect_counted(false, "a write refused");
+    store_->free(*texture);
+    store_->end_frame();
+    expect_counted(false, "freed");
+}
+
 }  // namespace
 }  // namespace vorlatine
