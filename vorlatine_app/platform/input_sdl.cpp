@@ -161,6 +161,21 @@ Key toolkit_key(Key key, const Modifiers& m) {
     return key;
 }
 
+// The window events after which the window holds nothing of what was drawn, or holds it at another size.
+bool loses_picture(Uint8 window_event) {
+    switch (window_event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 std::string sdl_clipboard_text() {
@@ -202,6 +217,8 @@ void SdlInput::handle(const SDL_Event& event) {
                 keys_down_.reset();
                 shortcut_keys_.reset();
                 modifiers_ = {};
+            } else if (loses_picture(event.window.event)) {
+                picture_lost_ = true;
             }
             break;
         case SDL_MOUSEMOTION:
@@ -392,6 +409,8 @@ InputEvents SdlInput::take_events() {
 bool SdlInput::take_input_arrived() { return std::exchange(input_arrived_, false); }
 
 bool SdlInput::take_wake() { return std::exchange(woken_, false); }
+
+bool SdlInput::take_picture_lost() { return std::exchange(picture_lost_, false); }
 
 bool SdlInput::take_close_request() { return std::exchange(close_requested_, false); }
 

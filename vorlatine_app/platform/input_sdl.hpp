@@ -51,6 +51,9 @@ public:
     bool take_input_arrived();
     // Whether a wake event arrived since the last call.
     bool take_wake();
+    // Whether the window was exposed, shown, restored or resized since the last call: what it showed is gone,
+    // and the next frame is drawn even when it draws what the last one did.
+    bool take_picture_lost();
     bool take_close_request();
     bool input_arrived() const { return input_arrived_; }
 
@@ -72,6 +75,7 @@ private:
     std::optional<Vec2> pointer_;
     bool input_arrived_ = false;
     bool woken_ = false;
+    bool picture_lost_ = false;
     bool close_requested_ = false;
     bool frame_closed_ = false;
     // The frame being collected holds a press or release of a key of ours, or typed or pasted text; the last event

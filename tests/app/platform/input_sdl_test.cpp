@@ -181,6 +181,32 @@ TEST(SdlInput, EveryEventAsksForAFrameAndACloseIsReportedOnce) {
     EXPECT_FALSE(input.take_close_request());
 }
 
+TEST(SdlInput, AnExposedShownOrResizedWindowHasLostItsPicture) {
+    struct Case {
+        SDL_WindowEventID event;
+        bool lost;
+    };
+    const Case cases[] = {
+        {SDL_WINDOWEVENT_EXPOSED, true},     {SDL_WINDOWEVENT_SHOWN, true},        {SDL_WINDOWEVENT_RESTORED, true},
+        {SDL_WINDOWEVENT_MAXIMIZED, true},   {SDL_WINDOWEVENT_SIZE_CHANGED, true}, {SDL_WINDOWEVENT_RESIZED, true},
+        {SDL_WINDOWEVENT_FOCUS_LOST, false}, {SDL_WINDOWEVENT_LEAVE, false},       {SDL_WINDOWEVENT_MOVED, false},
+    };
+    for (const Case& c : cases) {
+        SdlInput input([] { return std::string(); });
+        SDL_Event window{};
+        window.type = SDL_WINDOWEVENT;
+        window.window.event = static_cast<Uint8>(c.event);
+        input.handle(window);
+        EXPECT_EQ(input.take_picture_lost(), c.lost) << int(c.event);
+        EXPECT_FALSE(input.take_picture_lost()) << "reported once: " << int(c.event);
+    }
+    // Input alone leaves the picture where it is.
+    SdlInput input([] { return std::string(); });
+    const SDL_Event key = key_event(SDLK_a, true);
+    input.handle(key);
+    EXPECT_FALSE(input.take_picture_lost());
+}
+
 }  // namespace
 }  // namespace vorlatine
 
