@@ -7,7 +7,9 @@
 #include "vorlatine_app/platform/screenshot.hpp"
 #include "vorlatine_app/platform/textures_gl.hpp"
 #include "vorlatine_app/platform/window_wake_sdl.hpp"
+#include "vorlatine_app/shell/frame_pacing.hpp"
 #include "vorlatine_app/ui/fonts.hpp"
+#include "vorlatine_app/ui/frame_output.hpp"
 #include "vorlatine_app/ui/gui_input.hpp"
 
 #include <SDL.h>
@@ -54,8 +56,6 @@ using Clock = std::chrono::steady_clock;
 
 // No vsync under Xvfb and on some drivers: at most one frame in this interval.
 constexpr auto min_frame_interval = std::chrono::milliseconds(16);
-// Dear ImGui sizes new windows and settles hover state over a frame or two after a change.
-constexpr int settle_frame_count = 3;
 // The screenshot is taken once the first frames have settled.
 constexpr std::uint64_t screenshot_frame = 3;
 
@@ -122,6 +122,7 @@ private:
     WindowState window_state() const;
     float pixels_per_point() const;
     void apply_requests(const FrameRequests& requests);
+    void draw_picture();
     void take_screenshot(int width, int height);
     [[noreturn]] void exit_once_shown();
 
@@ -140,6 +141,9 @@ private:
     std::shared_ptr<WindowWake> wake_;
     InterfaceFonts fonts_;
     GuiInput gui_input_;
+    FrameOutput output_;
+    // The textures' change count when the window's picture was last drawn.
+    std::uint64_t drawn_texture_changes_ = 0;
     SdlCursors cursors_;
     std::string title_;
 
@@ -148,7 +152,6 @@ private:
     Clock::time_point start_ = Clock::now();
     Clock::time_point last_frame_ = start_;
     std::uint64_t frame_number_ = 0;
-    int settle_frames_ = settle_frame_count;
     std::optional<std::string> screenshot_path_;
     bool exit_after_first_frame_ = false;
 };
@@ -402,6 +405,31 @@ bool DesktopShell::draw_frame(App& app) {
     if (native_dialogs_closed() != dialogs_before) take_input_after_native_dialog();
 
     ImGui::Render();
+    const FrameChanges changes = output_.take(*gui_);
+    const bool picture_lost = input_.take_picture_lost() || frame_number_ == 0 || screenshot_path_.has_value();
+    const FramePlan plan =
+        plan_frame({.input = had_input,
+                    .picture_changed = changes.picture || textures_->content_changes() != drawn_texture_changes_,
+                    .moving = changes.moving,
+                    .picture_lost = picture_lost});
+    if (plan.draw) draw_picture();
+
+    textures_->end_frame();
+    const FrameRequests& requests = frame.requests();
+    apply_requests(requests);
+    repaint_at_.reset();
+    if (requests.repaint_after) {
+        repaint_at_ = last_frame_ + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(*requests.repaint_after));
+    }
+    if (plan.settle || screenshot_path_) {
+        repaint_at_ = last_frame_;
+    }
+    ++frame_number_;
+    return !frame.closes();
+}
+
+void DesktopShell::draw_picture() {
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
@@ -414,25 +442,8 @@ bool DesktopShell::draw_frame(App& app) {
         take_screenshot(width, height);
     }
     SDL_GL_SwapWindow(window_);
+    drawn_texture_changes_ = textures_->content_changes();
     if (exit_after_first_frame_) exit_once_shown();
-
-    textures_->end_frame();
-    const FrameRequests& requests = frame.requests();
-    apply_requests(requests);
-    repaint_at_.reset();
-    if (requests.repaint_after) {
-        repaint_at_ = last_frame_ + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(*requests.repaint_after));
-    }
-    if (had_input) {
-        settle_frames_ = settle_frame_count;
-    }
-    if (settle_frames_ > 0 || screenshot_path_) {
-        settle_frames_ = std::max(settle_frames_ - 1, 0);
-        repaint_at_ = last_frame_;
-    }
-    ++frame_number_;
-    return !frame.closes();
 }
 
 void DesktopShell::apply_requests(const FrameRequests& requests) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The window shell: one SDL2 window with an OpenGL 3 context running Dear ImGui. It owns the event loop and
-// calls the application's per-frame update on the main thread. Frames are drawn on input and on request only.
+// calls the application's per-frame update on the main thread. Frames are built on input and on request only, and
+// drawn only when they show something new.
 
 #include "vorlatine_app/shell/shell.hpp"
 
