@@ -110,7 +110,7 @@ public:
     // then the waiting dialog moves up when the slot is still empty.
     void close_modal(AppAction action);
 
-    // ---- Files (files/*.cpp) ----
+    // ---- Files (editor/save.cpp, open.cpp, export.cpp, project_open.cpp) ----
     // Ends a glyph stroke, stamps a floating selection, commits a palette edit.
     void settle();
     void settle_without_stamping();
@@ -146,12 +146,14 @@ public:
 private:
     Editor() = default;
 
-    // ---- The frame's steps (editor/frame.cpp) ----
+    // ---- The frame's steps (update.cpp) ----
     void send_title(FrameContext& frame);
     void handle_close_request(FrameContext& frame);
     void run_autosave(FrameContext& frame);
     // The Fonts window's frame and the file dialog it asks for.
     void run_fonts_window(UiContext& ui);
+
+    // ---- Keyboard routing (editor/keyboard.cpp) ----
     void handle_keyboard(UiContext& ui);
     void handle_key(const KeyEvent& key);
     bool typing() const;
