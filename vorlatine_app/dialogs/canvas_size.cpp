@@ -9,6 +9,7 @@
 #include "vorlatine_app/ui/form.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_core/document.hpp"
 
 namespace vorlatine {
 
@@ -40,8 +41,8 @@ bool show_canvas_size_form(UiContext& ui, CanvasSizeFields fields, bool square_p
     begin_group();
     // At least as wide as the hint on one line, whole points.
     spacer({std::ceil(text_extent(drag_hint).x), 0});
-    number_field(ui, "Columns", fields.columns, max_canvas_side);
-    number_field(ui, "Rows", fields.rows, max_canvas_side);
+    number_field(ui, "Columns", fields.columns, max_canvas_size);
+    number_field(ui, "Rows", fields.rows, max_canvas_size);
     checkbox(ui, "Square cells", fields.square, square_permitted);
     const bool square_focused = last_item_focused();
     hover_text_for_last_item("Widen or heighten each cell to a square; glyphs keep their size");

@@ -8,8 +8,6 @@
 
 namespace vorlatine {
 
-inline constexpr std::uint32_t max_canvas_side = 1024;
-
 // What the cells will measure in pixels with the square choice.
 std::string cell_size_note(std::uint32_t cell_width, std::uint32_t cell_height, bool square);
 
