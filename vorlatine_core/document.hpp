@@ -19,6 +19,9 @@
 namespace vorlatine {
 
 inline constexpr std::uint32_t max_canvas_size = 1024;
+// The size in cells of a new drawing.
+inline constexpr std::uint32_t default_canvas_width = 80;
+inline constexpr std::uint32_t default_canvas_height = 25;
 
 struct Rgb {
     std::uint8_t r = 0;

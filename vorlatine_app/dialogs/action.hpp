@@ -45,8 +45,8 @@ struct PendingAction : std::variant<PendingNew, PendingOpen, PendingOpenPath, Pe
 
 struct DismissAction {};
 struct NewDocumentAction {
-    std::uint32_t columns = 80;
-    std::uint32_t rows = 25;
+    std::uint32_t columns = default_canvas_width;
+    std::uint32_t rows = default_canvas_height;
 };
 struct ExportPngAction {
     std::uint32_t scale = 1;

@@ -36,12 +36,9 @@ struct ExportRequest : std::variant<PngExportRequest, GifExportRequest, TextExpo
 
 // ---- The stored dialogs ----
 
-inline constexpr std::uint32_t new_document_columns = 80;
-inline constexpr std::uint32_t new_document_rows = 25;
-
 struct NewDocumentModal {
-    std::uint32_t columns = new_document_columns;  // the sizes being edited
-    std::uint32_t rows = new_document_rows;
+    std::uint32_t columns = default_canvas_width;  // the sizes being edited
+    std::uint32_t rows = default_canvas_height;
 };
 struct UnsavedChangesModal {
     std::string name;  // the document name

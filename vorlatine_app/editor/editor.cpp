@@ -1,5 +1,6 @@
 #include "vorlatine_app/editor/editor.hpp"
 
+#include "vorlatine_core/document.hpp"
 #include "vorlatine_core/invariant.hpp"
 #include "vorlatine_core/utf8.hpp"
 #include "vorlatine_io/builtin.hpp"
@@ -7,9 +8,6 @@
 namespace vorlatine {
 
 namespace {
-
-inline constexpr std::uint32_t start_columns = 80;
-inline constexpr std::uint32_t start_rows = 25;
 
 // The part of a file name before its last dot; a name whose only dot comes
 // first, and "..", stay whole.
@@ -26,7 +24,7 @@ std::string file_stem(std::string name) {
 Editor Editor::create(std::unique_ptr<FileDialogs> dialogs) {
     Editor editor;
     const Shared<Font>& font = builtin_fonts().front().font;
-    auto document = Document::create(start_columns, start_rows, font);
+    auto document = Document::create(default_canvas_width, default_canvas_height, font);
     if (!document) broken_invariant("the default size is valid");
     editor.document = EditorDocument::saved(Session::create(std::move(*document)));
     editor.file_dialogs = std::move(dialogs);
