@@ -1,6 +1,7 @@
 #pragma once
-// What a closed dialog hands back to the editor, and the continuations that
-// wait behind the unsaved-changes question.
+// What a closed dialog hands back to the editor (among it what the Export
+// modal asks for), and the continuations that wait behind the unsaved-changes
+// question.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -41,21 +42,31 @@ struct PendingAction : std::variant<PendingNew, PendingOpen, PendingOpenPath, Pe
     bool is_quit() const { return std::holds_alternative<PendingQuit>(*this); }
 };
 
+// ---- What the Export modal asks for ----
+
+struct PngExportRequest {
+    std::uint32_t scale = 1;
+};
+struct GifExportRequest {
+    SharedBytes bytes;  // the finished file, shared with the dialog's preview
+};
+struct TextExportRequest {
+    SharedText text;
+};
+
+struct ExportRequest : std::variant<PngExportRequest, GifExportRequest, TextExportRequest> {
+    using variant::variant;
+    using Png = PngExportRequest;
+    using Gif = GifExportRequest;
+    using Text = TextExportRequest;
+};
+
 // ---- What a closed dialog hands back ----
 
 struct DismissAction {};
 struct NewDocumentAction {
     std::uint32_t columns = default_canvas_width;
     std::uint32_t rows = default_canvas_height;
-};
-struct ExportPngAction {
-    std::uint32_t scale = 1;
-};
-struct ExportGifAction {
-    SharedBytes bytes;
-};
-struct ExportTextAction {
-    SharedText text;
 };
 struct SaveThenAction {
     PendingAction then;
@@ -82,15 +93,16 @@ struct OpenLoadedAction {
     Document document;
 };
 
-struct AppAction : std::variant<DismissAction, NewDocumentAction, ExportPngAction, ExportGifAction, ExportTextAction,
+struct AppAction : std::variant<DismissAction, NewDocumentAction, PngExportRequest, GifExportRequest, TextExportRequest,
                                 SaveThenAction, DiscardThenAction, RecoverBackupAction, DiscardBackupsAction,
                                 WriteFileAction, ShowMessageAction, OpenLoadedAction> {
     using variant::variant;
     using Dismiss = DismissAction;
     using NewDocument = NewDocumentAction;
-    using ExportPng = ExportPngAction;
-    using ExportGif = ExportGifAction;
-    using ExportText = ExportTextAction;
+    // The Export modal's request, carried out as it was asked.
+    using ExportPng = PngExportRequest;
+    using ExportGif = GifExportRequest;
+    using ExportText = TextExportRequest;
     using SaveThen = SaveThenAction;
     using DiscardThen = DiscardThenAction;
     using RecoverBackup = RecoverBackupAction;

@@ -1,5 +1,5 @@
 #pragma once
-// The stored modal dialogs and what the Export modal asks for.
+// The stored modal dialogs.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,27 +14,6 @@
 namespace vorlatine {
 
 class UiContext;
-
-// ---- What the Export modal asks for ----
-
-struct PngExportRequest {
-    std::uint32_t scale = 1;
-};
-struct GifExportRequest {
-    SharedBytes bytes;  // the finished file, shared with the dialog's preview
-};
-struct TextExportRequest {
-    SharedText text;
-};
-
-struct ExportRequest : std::variant<PngExportRequest, GifExportRequest, TextExportRequest> {
-    using variant::variant;
-    using Png = PngExportRequest;
-    using Gif = GifExportRequest;
-    using Text = TextExportRequest;
-};
-
-// ---- The stored dialogs ----
 
 struct NewDocumentModal {
     std::uint32_t columns = default_canvas_width;  // the sizes being edited

@@ -57,9 +57,9 @@ void Editor::run_action(AppAction action) {
                        }
                        install_session(EditorDocument::saved(Session::create(std::move(*created))));
                    },
-                   [&](AppAction::ExportPng& request) { export_file(ExportRequest::Png{request.scale}); },
-                   [&](AppAction::ExportGif& request) { export_file(ExportRequest::Gif{std::move(request.bytes)}); },
-                   [&](AppAction::ExportText& request) { export_file(ExportRequest::Text{std::move(request.text)}); },
+                   [&](AppAction::ExportPng& request) { export_file(std::move(request)); },
+                   [&](AppAction::ExportGif& request) { export_file(std::move(request)); },
+                   [&](AppAction::ExportText& request) { export_file(std::move(request)); },
                    [&](AppAction::SaveThen& request) {
                        // A cancelled or failed save leaves the continuation undone.
                        if (save(false)) run_pending(std::move(request.then));
