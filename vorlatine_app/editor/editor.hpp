@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "vorlatine_app/autosave/autosave.hpp"
@@ -145,6 +146,12 @@ public:
 
 private:
     Editor() = default;
+
+    // The task as the Work modal's job: stepped on this thread when jobs are inline, else on a worker; none
+    // when no worker could start, which a message then says (naming the label when there is one).
+    // Defined in editor/start_job.hpp.
+    template <class Task>
+    std::optional<Job<Task>> start_job(Task task, JobKind kind, std::string_view label = {});
 
     // ---- The frame's steps (update.cpp) ----
     void send_title(FrameContext& frame);

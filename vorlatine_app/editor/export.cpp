@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/editor/start_job.hpp"
 #include "vorlatine_app/files/files.hpp"
 #include "vorlatine_app/shell/overloaded.hpp"
 #include "vorlatine_io/atomic.hpp"
@@ -75,17 +76,8 @@ void Editor::start_png_export(std::uint32_t scale, std::filesystem::path target)
         show_message(created.error().message());
         return;
     }
-    std::optional<Job<PngExportJob>> job;
-    if (inline_jobs) {
-        job.emplace(inline_job(std::move(*created), inline_budget));
-    } else {
-        auto spawned = spawn_job(std::move(*created), *job_spawner);
-        if (!spawned) {
-            show_message(job_start_failure_text(JobKind::PngExport, spawned.error()));
-            return;
-        }
-        job.emplace(std::move(*spawned));
-    }
+    auto job = start_job(std::move(*created), JobKind::PngExport);
+    if (!job) return;
     open_modal(Modal::Work{PngExportWork{std::move(target), std::move(*job)}});
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/editor/start_job.hpp"
 #include "vorlatine_app/files/files.hpp"
 
 namespace vorlatine {
@@ -26,17 +27,8 @@ void Editor::start_project_load(std::string label, ProjectFileLoad load, std::fi
         run_action(AppAction::OpenLoaded{std::move(path), std::move(first.result())});
         return;
     }
-    std::optional<Job<ProjectFileLoad>> job;
-    if (inline_jobs) {
-        job.emplace(inline_job(std::move(load), inline_budget));
-    } else {
-        auto spawned = spawn_job(std::move(load), *job_spawner);
-        if (!spawned) {
-            show_message(job_start_failure_text(JobKind::ProjectOpen, spawned.error(), label));
-            return;
-        }
-        job.emplace(std::move(*spawned));
-    }
+    auto job = start_job(std::move(load), JobKind::ProjectOpen, label);
+    if (!job) return;
     open_modal(Modal::Work{ProjectOpenWork{std::move(label), std::move(path), std::move(*job), inline_budget}});
 }
 
