@@ -26,46 +26,26 @@ Palette default_palette() {
     return p;
 }
 
-std::string DocumentError::message() const {
+ErrorText DocumentError::describe() const {
     switch (kind) {
         case BadCanvasSize:
-            return fmt::format("canvas must be 1 to {} cells per side", max_canvas_size);
+            return {fmt::format("canvas must be 1 to {} cells per side", max_canvas_size), "BadCanvasSize"};
         case NoLayer:
-            return "a document needs at least one layer";
+            return {"a document needs at least one layer", "NoLayer"};
         case NoFrame:
-            return "a document needs at least one frame";
+            return {"a document needs at least one frame", "NoFrame"};
         case CelCount:
-            return "expected one cel per layer and frame";
+            return {"expected one cel per layer and frame", "CelCount"};
         case CelSize:
-            return "a cel does not match the canvas size";
+            return {"a cel does not match the canvas size", "CelSize"};
         case UnknownGlyph:
-            return fmt::format("unknown glyph {}", value);
+            return {fmt::format("unknown glyph {}", value),
+                    "UnknownGlyph(" + glyph_id_debug(static_cast<GlyphId>(value)) + ")"};
         case UnknownColor:
-            return fmt::format("unknown color {}", value);
+            return {fmt::format("unknown color {}", value),
+                    "UnknownColor(" + color_id_debug(static_cast<ColorId>(value)) + ")"};
         case BadTag:
-            return fmt::format("tag {} does not fit the frames", value);
-    }
-    return {};
-}
-
-std::string DocumentError::debug() const {
-    switch (kind) {
-        case BadCanvasSize:
-            return "BadCanvasSize";
-        case NoLayer:
-            return "NoLayer";
-        case NoFrame:
-            return "NoFrame";
-        case CelCount:
-            return "CelCount";
-        case CelSize:
-            return "CelSize";
-        case UnknownGlyph:
-            return "UnknownGlyph(" + glyph_id_debug(static_cast<GlyphId>(value)) + ")";
-        case UnknownColor:
-            return "UnknownColor(" + color_id_debug(static_cast<ColorId>(value)) + ")";
-        case BadTag:
-            return fmt::format("BadTag({})", value);
+            return {fmt::format("tag {} does not fit the frames", value), fmt::format("BadTag({})", value)};
     }
     return {};
 }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "vorlatine_core/error_text.hpp"
 #include "vorlatine_core/font.hpp"
 #include "vorlatine_core/grid.hpp"
 #include "vorlatine_core/region.hpp"
@@ -71,8 +72,9 @@ struct DocumentError {
     Kind kind;
     std::uint64_t value = 0;  // the glyph, the colour or the tag position
 
-    std::string message() const;
-    std::string debug() const;
+    ErrorText describe() const;
+    std::string message() const { return describe().message; }
+    std::string debug() const { return describe().debug; }
     bool operator==(const DocumentError&) const = default;
 };
 

@@ -52,46 +52,25 @@ constexpr std::array refused_ranges = {
 
 }  // namespace
 
-std::string FontError::message() const {
+ErrorText FontError::describe() const {
     switch (kind) {
         case BadCellSize:
-            return fmt::format("cell size must be 1 to {} pixels per side", max_font_cell_size);
+            return {fmt::format("cell size must be 1 to {} pixels per side", max_font_cell_size), "BadCellSize"};
         case BadBitmapSize:
-            return "glyph bitmap does not match the cell size";
+            return {"glyph bitmap does not match the cell size", "BadBitmapSize"};
         case DuplicateId:
-            return fmt::format("glyph {} is defined twice", id);
+            return {fmt::format("glyph {} is defined twice", id), "DuplicateId(" + glyph_id_debug(id) + ")"};
         case UnknownGlyph:
-            return fmt::format("unknown glyph {}", id);
+            return {fmt::format("unknown glyph {}", id), "UnknownGlyph(" + glyph_id_debug(id) + ")"};
         case IdExhausted:
-            return "no unused glyph identifier remains";
+            return {"no unused glyph identifier remains", "IdExhausted"};
         case TooManyGlyphs:
-            return fmt::format("a font holds at most {} glyphs", max_font_glyphs);
+            return {fmt::format("a font holds at most {} glyphs", max_font_glyphs), "TooManyGlyphs"};
         case UnusableCharacter:
-            return "use a printable character";
+            return {"use a printable character", "UnusableCharacter(" + char_debug(character) + ")"};
         case CharacterTaken:
-            return "another glyph already stands for " + utf8(character);
-    }
-    return {};
-}
-
-std::string FontError::debug() const {
-    switch (kind) {
-        case BadCellSize:
-            return "BadCellSize";
-        case BadBitmapSize:
-            return "BadBitmapSize";
-        case DuplicateId:
-            return "DuplicateId(" + glyph_id_debug(id) + ")";
-        case UnknownGlyph:
-            return "UnknownGlyph(" + glyph_id_debug(id) + ")";
-        case IdExhausted:
-            return "IdExhausted";
-        case TooManyGlyphs:
-            return "TooManyGlyphs";
-        case UnusableCharacter:
-            return "UnusableCharacter(" + char_debug(character) + ")";
-        case CharacterTaken:
-            return "CharacterTaken(" + char_debug(character) + ")";
+            return {"another glyph already stands for " + utf8(character),
+                    "CharacterTaken(" + char_debug(character) + ")"};
     }
     return {};
 }

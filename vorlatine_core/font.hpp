@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vorlatine_core/error_text.hpp"
 #include "vorlatine_core/grid.hpp"
 #include "vorlatine_core/shared.hpp"
 
@@ -33,8 +34,9 @@ struct FontError {
     GlyphId id = 0;          // DuplicateId, UnknownGlyph
     char32_t character = 0;  // UnusableCharacter, CharacterTaken
 
-    std::string message() const;
-    std::string debug() const;
+    ErrorText describe() const;
+    std::string message() const { return describe().message; }
+    std::string debug() const { return describe().debug; }
     bool operator==(const FontError&) const = default;
 };
 

@@ -131,34 +131,18 @@ std::expected<AppliedOp, OpError> apply(Document& doc, ReorderLayer op) { return
 
 }  // namespace
 
-std::string OpError::message() const {
+ErrorText OpError::describe() const {
     switch (kind) {
         case IndexOutOfRange:
-            return "index out of range";
+            return {"index out of range", "IndexOutOfRange"};
         case OutsideBounds:
-            return "position outside the bounds";
+            return {"position outside the bounds", "OutsideBounds"};
         case UnknownGlyph:
-            return fmt::format("unknown glyph {}", value);
+            return {fmt::format("unknown glyph {}", value), "UnknownGlyph(" + glyph_id_debug(value) + ")"};
         case UnknownColor:
-            return fmt::format("unknown color {}", value);
+            return {fmt::format("unknown color {}", value), fmt::format("UnknownColor({})", value)};
         case CelsMismatch:
-            return fmt::format("{} cels do not fit the document", value);
-    }
-    return {};
-}
-
-std::string OpError::debug() const {
-    switch (kind) {
-        case IndexOutOfRange:
-            return "IndexOutOfRange";
-        case OutsideBounds:
-            return "OutsideBounds";
-        case UnknownGlyph:
-            return "UnknownGlyph(" + glyph_id_debug(value) + ")";
-        case UnknownColor:
-            return fmt::format("UnknownColor({})", value);
-        case CelsMismatch:
-            return fmt::format("CelsMismatch({})", value);
+            return {fmt::format("{} cels do not fit the document", value), fmt::format("CelsMismatch({})", value)};
     }
     return {};
 }

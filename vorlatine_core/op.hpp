@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vorlatine_core/document.hpp"
+#include "vorlatine_core/error_text.hpp"
 #include "vorlatine_core/region.hpp"
 
 namespace vorlatine {
@@ -117,8 +118,9 @@ struct OpError {
     Kind kind;
     std::uint32_t value = 0;  // the glyph, the colour or the number of cels given
 
-    std::string message() const;
-    std::string debug() const;
+    ErrorText describe() const;
+    std::string message() const { return describe().message; }
+    std::string debug() const { return describe().debug; }
     bool operator==(const OpError&) const = default;
 };
 

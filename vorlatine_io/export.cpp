@@ -18,35 +18,20 @@ const char* write_to_buffer(void* state, const std::uint8_t* bytes, std::size_t 
 
 }  // namespace
 
-std::string PngExportError::message() const {
+ErrorText PngExportError::describe() const {
     switch (kind) {
         case NoSuchFrame:
-            return "no such frame";
+            return {"no such frame", "NoSuchFrame"};
         case BadScale:
-            return fmt::format("scale must be 1 to {}", max_render_scale);
+            return {fmt::format("scale must be 1 to {}", max_render_scale), "BadScale"};
         case TooLarge:
-            return at_scale_one ? "the image would be too large even at scale 1; use a smaller canvas or font"
-                                : "the image would be too large; lower the scale";
+            return {at_scale_one ? "the image would be too large even at scale 1; use a smaller canvas or font"
+                                 : "the image would be too large; lower the scale",
+                    fmt::format("TooLarge {{ at_scale_one: {} }}", at_scale_one)};
         case Failed:
-            return fmt::format("PNG encoding failed: {}", text);
+            return {fmt::format("PNG encoding failed: {}", text), fmt::format("Failed(\"{}\")", text)};
         case AlreadyFinished:
-            return "the export already finished";
-    }
-    return {};
-}
-
-std::string PngExportError::debug() const {
-    switch (kind) {
-        case NoSuchFrame:
-            return "NoSuchFrame";
-        case BadScale:
-            return "BadScale";
-        case TooLarge:
-            return fmt::format("TooLarge {{ at_scale_one: {} }}", at_scale_one);
-        case Failed:
-            return fmt::format("Failed(\"{}\")", text);
-        case AlreadyFinished:
-            return "AlreadyFinished";
+            return {"the export already finished", "AlreadyFinished"};
     }
     return {};
 }

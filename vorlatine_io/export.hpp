@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vorlatine_core/document.hpp"
+#include "vorlatine_core/error_text.hpp"
 #include "vorlatine_core/shared.hpp"
 #include "vorlatine_io/job_step.hpp"
 #include "vorlatine_io/png_stream.hpp"
@@ -31,8 +32,9 @@ struct PngExportError {
 
     static PngExportError failed(std::string text) { return {Failed, false, std::move(text)}; }
 
-    std::string message() const;
-    std::string debug() const;
+    ErrorText describe() const;
+    std::string message() const { return describe().message; }
+    std::string debug() const { return describe().debug; }
     bool operator==(const PngExportError&) const = default;
 };
 

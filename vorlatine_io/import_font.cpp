@@ -35,60 +35,44 @@ bool FontImportSettings::valid() const {
            pixel_height <= max_import_pixel_height && threshold >= 1;
 }
 
-std::string FontImportError::message() const {
+ErrorText FontImportError::describe() const {
     switch (kind) {
         case BadSettings:
-            return fmt::format(
-                "Use cells from 1 to {} pixels, a finite pixel height above 0 and at most {}, and a threshold from "
-                "1 to 255.",
-                max_import_cell_size, static_cast<int>(max_import_pixel_height));
+            return {
+                fmt::format(
+                    "Use cells from 1 to {} pixels, a finite pixel height above 0 and at most {}, and a threshold from "
+                    "1 to 255.",
+                    max_import_cell_size, static_cast<int>(max_import_pixel_height)),
+                "BadSettings"};
         case FileTooLarge:
-            return fmt::format("Font file exceeds the {} MiB import limit.", max_import_file_mib);
+            return {fmt::format("Font file exceeds the {} MiB import limit.", max_import_file_mib), "FileTooLarge"};
         case NotAFont:
-            return "This file is not a valid supported outline font.";
+            return {"This file is not a valid supported outline font.", "NotAFont"};
         case NoCharacters:
-            return "This font has no supported non-control Unicode characters.";
+            return {"This font has no supported non-control Unicode characters.", "NoCharacters"};
         case TooManyCharacters:
-            return fmt::format("Font exceeds the {} character import limit.", max_import_characters);
+            return {fmt::format("Font exceeds the {} character import limit.", max_import_characters),
+                    "TooManyCharacters"};
         case ResourceLimit:
-            return "Font exceeds an import resource limit (64 Mi pixels, or 1024 pixels per raster side). Try smaller "
-                   "cells or a smaller pixel height.";
+            return {
+                "Font exceeds an import resource limit (64 Mi pixels, or 1024 pixels per raster side). Try smaller "
+                "cells or a smaller pixel height.",
+                "ResourceLimit"};
         case CommandLimit:
-            return "Font exceeds the import limit of 8192 outline commands per glyph and 4 Mi in total, which no cell "
-                   "size or pixel height changes.";
+            return {
+                "Font exceeds the import limit of 8192 outline commands per glyph and 4 Mi in total, which no cell "
+                "size or pixel height changes.",
+                "CommandLimit"};
         case PartLimit:
-            return "Font exceeds the import limit of 32 Ki glyph parts walked per glyph and 16 Mi in total, which no "
-                   "cell size or pixel height changes.";
+            return {
+                "Font exceeds the import limit of 32 Ki glyph parts walked per glyph and 16 Mi in total, which no "
+                "cell size or pixel height changes.",
+                "PartLimit"};
         case CharacterMapLimit:
-            return fmt::format("Font exceeds the import limit of {} character maps.", max_import_subtables);
+            return {fmt::format("Font exceeds the import limit of {} character maps.", max_import_subtables),
+                    "CharacterMapLimit"};
         case AlreadyFinished:
-            return "This import already finished.";
-    }
-    return {};
-}
-
-std::string FontImportError::debug() const {
-    switch (kind) {
-        case BadSettings:
-            return "BadSettings";
-        case FileTooLarge:
-            return "FileTooLarge";
-        case NotAFont:
-            return "NotAFont";
-        case NoCharacters:
-            return "NoCharacters";
-        case TooManyCharacters:
-            return "TooManyCharacters";
-        case ResourceLimit:
-            return "ResourceLimit";
-        case CommandLimit:
-            return "CommandLimit";
-        case PartLimit:
-            return "PartLimit";
-        case CharacterMapLimit:
-            return "CharacterMapLimit";
-        case AlreadyFinished:
-            return "AlreadyFinished";
+            return {"This import already finished.", "AlreadyFinished"};
     }
     return {};
 }

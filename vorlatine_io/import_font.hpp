@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "vorlatine_core/error_text.hpp"
 #include "vorlatine_core/font.hpp"
 #include "vorlatine_core/shared.hpp"
 #include "vorlatine_io/import_font/outline.hpp"
@@ -72,8 +73,9 @@ struct FontImportError {
     };
     Kind kind;
 
-    std::string message() const;
-    std::string debug() const;
+    ErrorText describe() const;
+    std::string message() const { return describe().message; }
+    std::string debug() const { return describe().debug; }
     bool operator==(const FontImportError&) const = default;
 };
 

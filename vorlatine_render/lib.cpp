@@ -11,34 +11,18 @@
 
 namespace vorlatine {
 
-std::string RenderError::message() const {
+ErrorText RenderError::describe() const {
     switch (kind) {
         case NoSuchFrame:
-            return "no such frame";
+            return {"no such frame", "NoSuchFrame"};
         case BadScale:
-            return fmt::format("scale must be 1 to {}", max_render_scale);
+            return {fmt::format("scale must be 1 to {}", max_render_scale), "BadScale"};
         case OutsideCanvas:
-            return "the rectangle reaches outside the canvas";
+            return {"the rectangle reaches outside the canvas", "OutsideCanvas"};
         case NoPixels:
-            return "the image would have no pixels";
+            return {"the image would have no pixels", "NoPixels"};
         case TooLarge:
-            return "the image would be too large";
-    }
-    return {};
-}
-
-std::string RenderError::debug() const {
-    switch (kind) {
-        case NoSuchFrame:
-            return "NoSuchFrame";
-        case BadScale:
-            return "BadScale";
-        case OutsideCanvas:
-            return "OutsideCanvas";
-        case NoPixels:
-            return "NoPixels";
-        case TooLarge:
-            return "TooLarge";
+            return {"the image would be too large", "TooLarge"};
     }
     return {};
 }

@@ -9,6 +9,7 @@
 
 #include "vorlatine_core/cell_rect.hpp"
 #include "vorlatine_core/document.hpp"
+#include "vorlatine_core/error_text.hpp"
 #include "vorlatine_core/font.hpp"
 #include "vorlatine_core/grid.hpp"
 
@@ -32,8 +33,9 @@ struct RenderError {
     enum Kind { NoSuchFrame, BadScale, OutsideCanvas, NoPixels, TooLarge };
     Kind kind;
 
-    std::string message() const;
-    std::string debug() const;
+    ErrorText describe() const;
+    std::string message() const { return describe().message; }
+    std::string debug() const { return describe().debug; }
     bool operator==(const RenderError&) const = default;
 };
 

@@ -4,62 +4,33 @@
 
 namespace vorlatine {
 
-std::string GifExportError::sentence() const {
+ErrorText GifExportError::describe() const {
     switch (kind) {
         case BadScale:
-            return fmt::format("scale must be 1 to {}", max_render_scale);
+            return {fmt::format("scale must be 1 to {}", max_render_scale), "BadScale"};
         case ImageTooLarge:
-            return "image too large; reduce the scale or canvas size";
+            return {"image too large; reduce the scale or canvas size", "ImageTooLarge"};
         case TooManyColors:
-            return with_transparency
-                       ? "too many colors for exact export: at most 255 opaque colors per image with transparency"
-                       : "too many colors for exact export: at most 256 colors per image";
+            return {with_transparency
+                        ? "too many colors for exact export: at most 255 opaque colors per image with transparency"
+                        : "too many colors for exact export: at most 256 colors per image",
+                    fmt::format("TooManyColors {{ with_transparency: {} }}", with_transparency)};
         case FileTooLarge:
-            return "file too large; reduce the scale or animation length";
+            return {"file too large; reduce the scale or animation length", "FileTooLarge"};
         case PreviewTooLarge:
-            return "file too large";
+            return {"file too large", "PreviewTooLarge"};
         case ImageTooLargeOrEmpty:
-            return "image too large or empty";
+            return {"image too large or empty", "ImageTooLargeOrEmpty"};
         case NoImages:
-            return "animation has no images";
+            return {"animation has no images", "NoImages"};
         case UnsupportedDisposal:
-            return "unsupported disposal in prepared animation";
+            return {"unsupported disposal in prepared animation", "UnsupportedDisposal"};
         case FrameOutsideCanvas:
-            return "frame outside canvas";
+            return {"frame outside canvas", "FrameOutsideCanvas"};
         case AlreadyFinished:
-            return "export already finished";
+            return {"export already finished", "AlreadyFinished"};
         case Other:
-            return text;
-    }
-    return {};
-}
-
-std::string GifExportError::message() const { return "GIF: " + sentence(); }
-
-std::string GifExportError::debug() const {
-    switch (kind) {
-        case BadScale:
-            return "BadScale";
-        case ImageTooLarge:
-            return "ImageTooLarge";
-        case TooManyColors:
-            return fmt::format("TooManyColors {{ with_transparency: {} }}", with_transparency);
-        case FileTooLarge:
-            return "FileTooLarge";
-        case PreviewTooLarge:
-            return "PreviewTooLarge";
-        case ImageTooLargeOrEmpty:
-            return "ImageTooLargeOrEmpty";
-        case NoImages:
-            return "NoImages";
-        case UnsupportedDisposal:
-            return "UnsupportedDisposal";
-        case FrameOutsideCanvas:
-            return "FrameOutsideCanvas";
-        case AlreadyFinished:
-            return "AlreadyFinished";
-        case Other:
-            return fmt::format("Other(\"{}\")", text);
+            return {text, fmt::format("Other(\"{}\")", text)};
     }
     return {};
 }

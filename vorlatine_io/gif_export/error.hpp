@@ -3,6 +3,7 @@
 // followed by the error's text.
 #include <string>
 
+#include "vorlatine_core/error_text.hpp"
 #include "vorlatine_io/gif_export/writer.hpp"
 #include "vorlatine_render/lib.hpp"
 
@@ -28,11 +29,12 @@ struct GifExportError {
 
     static GifExportError other(std::string text) { return {Other, false, std::move(text)}; }
 
+    ErrorText describe() const;
     // The error's own sentence, without the prefix.
-    std::string sentence() const;
+    std::string sentence() const { return describe().message; }
     // As shown: "GIF: " and the sentence.
-    std::string message() const;
-    std::string debug() const;
+    std::string message() const { return "GIF: " + sentence(); }
+    std::string debug() const { return describe().debug; }
     bool operator==(const GifExportError&) const = default;
 };
 
