@@ -12,6 +12,7 @@
 #include "vorlatine_core/error_text.hpp"
 #include "vorlatine_core/font.hpp"
 #include "vorlatine_core/grid.hpp"
+#include "vorlatine_render/rendered_image.hpp"
 
 namespace vorlatine {
 
@@ -19,15 +20,6 @@ namespace vorlatine {
 inline constexpr std::uint32_t max_render_scale = 64;
 // Bounds every image built here at 256 MiB of RGBA.
 inline constexpr std::uint64_t max_render_pixels = 0x4000000;
-
-// 4 bytes per pixel (R, G, B, A), rows top to bottom without padding. A drawn
-// pixel has alpha 255, every other pixel is 0, 0, 0, 0.
-struct RenderedImage {
-    std::vector<std::uint8_t> rgba;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    bool operator==(const RenderedImage&) const = default;
-};
 
 struct RenderError {
     enum Kind { NoSuchFrame, BadScale, OutsideCanvas, NoPixels, TooLarge };

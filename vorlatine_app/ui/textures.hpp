@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "vorlatine_render/lib.hpp"
+#include "vorlatine_render/rendered_image.hpp"
 
 namespace vorlatine {
 
