@@ -7,12 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "vorlatine_app/canvas/glyph_atlas.hpp"
 #include "vorlatine_app/canvas/texture_fitted.hpp"
+#include "vorlatine_app/editor/workspace.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/layout.hpp"
 #include "vorlatine_app/ui/saturate.hpp"
 #include "vorlatine_app/ui/scroll_rows.hpp"
 #include "vorlatine_app/ui/selectable_button.hpp"
+#include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
 
@@ -107,10 +110,10 @@ void show_side_panel_tabs(UiContext& ui, SidePanelTab& tab, Session& session) {
     }
 }
 
-void show_fonts_button(UiContext& ui, Session& session, FontsWindow& fonts) {
-    if (!button(ui, "Fonts\u2026")) return;
+bool show_fonts_button(UiContext& ui, Session& session) {
+    if (!button(ui, "Fonts\u2026")) return false;
     session.end_glyph_stroke();
-    fonts.open_on_document_font(session.document.font);
+    return true;
 }
 
 void show_glyph_palette(UiContext& ui, Session& session, GlyphAtlas& atlas) {

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "vorlatine_app/canvas/glyph_atlas.hpp"
-#include "vorlatine_app/dialogs/fonts/window.hpp"
-#include "vorlatine_app/editor/workspace.hpp"
-#include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
-#include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
+
+class GlyphAtlas;
+struct Session;
+class UiContext;
+enum class SidePanelTab : std::uint8_t;
 
 inline constexpr float glyph_cell_side = 30.0f;
 inline constexpr float glyph_cell_spacing = 2.0f;
@@ -27,8 +27,8 @@ std::size_t glyph_palette_rows(std::size_t glyphs, std::uint32_t columns);
 // "Typographer" and "Animation"; leaving for Animation ends a glyph stroke first, so its pixels are one step
 // before the glyph editor goes.
 void show_side_panel_tabs(UiContext& ui, SidePanelTab& tab, Session& session);
-// "Fonts…": ends a glyph stroke and opens the Fonts window on the document font.
-void show_fonts_button(UiContext& ui, Session& session, FontsWindow& fonts);
+// "Fonts…": once clicked, ends a glyph stroke and says that the Fonts window is to open on the document font.
+bool show_fonts_button(UiContext& ui, Session& session);
 // The caption and the palette in the room left in the current area. A click sets the brush glyph once the
 // palette is drawn, so every cell of a frame shows the brush as it was when the frame began.
 void show_glyph_palette(UiContext& ui, Session& session, GlyphAtlas& atlas);

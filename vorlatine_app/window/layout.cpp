@@ -59,7 +59,7 @@ void host_glyphs_panel(UiContext& ui, Editor& editor, Workspace& workspace, cons
     // reachable. The area reaches the panel's bottom edge, where the panel clips: what fits the default window
     // shows whole without a scroll bar.
     scroll_area("glyph-panel-scroll", {0, panel.max.y - layout_position().y}, false, [&] {
-        show_fonts_button(ui, session, editor.fonts);
+        if (show_fonts_button(ui, session)) editor.fonts.open_on_document_font(session.document.font);
         const Vec2 room = available_size();
         fixed_area("glyph-palette-area", {room.x, std::max(120.0f, 0.46f * room.y)},
                    [&] { show_glyph_palette(ui, session, workspace.glyph_atlas); });
