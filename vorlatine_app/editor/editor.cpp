@@ -1,5 +1,6 @@
 #include "vorlatine_app/editor/editor.hpp"
 
+#include "vorlatine_app/jobs/job.hpp"
 #include "vorlatine_core/document.hpp"
 #include "vorlatine_core/invariant.hpp"
 #include "vorlatine_core/utf8.hpp"
@@ -28,6 +29,7 @@ Editor Editor::create(std::unique_ptr<FileDialogs> dialogs) {
     if (!document) broken_invariant("the default size is valid");
     editor.document = EditorDocument::saved(Session::create(std::move(*document)));
     editor.file_dialogs = std::move(dialogs);
+    editor.job_spawner = &thread_job_spawner();
     return editor;
 }
 

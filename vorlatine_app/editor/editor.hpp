@@ -24,11 +24,20 @@
 #include "vorlatine_app/files/export_settings.hpp"
 #include "vorlatine_app/files/file_dialogs.hpp"
 #include "vorlatine_app/files/project_file.hpp"
-#include "vorlatine_app/jobs/job.hpp"
-#include "vorlatine_app/shell/shell.hpp"
-#include "vorlatine_app/ui/context.hpp"
+#include "vorlatine_app/ui/id_memory.hpp"
 
 namespace vorlatine {
+
+class FrameContext;
+struct InterfaceFonts;
+template <class Task>
+class Job;
+enum class JobKind;
+class JobSpawner;
+struct KeyEvent;
+class TextureStore;
+class UiContext;
+struct WindowState;
 
 // Work per frame of a job stepped on the interface thread (about 512 KiB of project text).
 inline constexpr std::uint64_t default_inline_budget = 1 << 20;
@@ -51,7 +60,7 @@ public:
     std::string last_title;           // the title last sent to the window
     ExportSettings export_settings;
     std::unique_ptr<FileDialogs> file_dialogs;
-    JobSpawner* job_spawner = &thread_job_spawner();
+    JobSpawner* job_spawner = nullptr;  // the worker threads' spawner unless a test lends another
     bool quit_confirmed = false;
     // What the window shell lends for drawing (set by create_editor), and the
     // interface's per-identifier memory.
@@ -85,9 +94,7 @@ public:
     // the preferences, in that order.
     void update(UiContext& ui);
     // No modal, window or text field has the keyboard: the page's keys (shortcuts, Escape) are the editor's.
-    bool keyboard_for_page(const UiContext& ui) const {
-        return !modal && !fonts.open && !new_glyph.open && !ui.keyboard_focused();
-    }
+    bool keyboard_for_page(const UiContext& ui) const;
     // The preferences as the editor and the window stand now.
     Preferences current_preferences(const WindowState& window) const;
     // Writes the document font to a file chosen in the save dialog.

@@ -5,6 +5,8 @@
 
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/shell/overloaded.hpp"
+#include "vorlatine_app/shell/shell.hpp"
+#include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_core/utf8.hpp"
 
 namespace vorlatine {
@@ -29,6 +31,10 @@ std::optional<std::pair<std::int32_t, std::int32_t>> arrow_step(Key key) {
 std::int32_t next_row(std::int32_t row) { return row == std::numeric_limits<std::int32_t>::max() ? row : row + 1; }
 
 }  // namespace
+
+bool Editor::keyboard_for_page(const UiContext& ui) const {
+    return !modal && !fonts.open && !new_glyph.open && !ui.keyboard_focused();
+}
 
 bool Editor::typing() const {
     const Session& session = document.session;
