@@ -4,9 +4,11 @@
 // handles run, and everything painted in order.
 #include "vorlatine_app/canvas/target.hpp"
 #include "vorlatine_app/canvas/view_state.hpp"
-#include "vorlatine_app/ui/context.hpp"
+#include "vorlatine_app/ui/rect.hpp"
 
 namespace vorlatine {
+
+class UiContext;
 
 // `area` is the space below the canvas bar. Without `edits_allowed` (playback, the canvas size menu) the view
 // still zooms, pans and tracks the hovered cell, but nothing reaches the Session and the handles are left out.

@@ -8,9 +8,11 @@
 #include "vorlatine_app/canvas/pointer.hpp"
 #include "vorlatine_app/canvas/view.hpp"
 #include "vorlatine_app/shell/shell.hpp"
-#include "vorlatine_app/ui/context.hpp"
+#include "vorlatine_app/ui/rect.hpp"
 
 namespace vorlatine {
+
+class UiContext;
 
 struct CanvasSense {
     CanvasWidgetState widget;  // hovered, drag started, where it is pressed or dragged

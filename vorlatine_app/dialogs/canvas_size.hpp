@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "vorlatine_app/ui/context.hpp"
-
 namespace vorlatine {
+
+class UiContext;
 
 // What the cells will measure in pixels with the square choice.
 std::string cell_size_note(std::uint32_t cell_width, std::uint32_t cell_height, bool square);

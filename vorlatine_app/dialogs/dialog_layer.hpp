@@ -4,9 +4,10 @@
 #include <optional>
 
 #include "vorlatine_app/dialogs/modal.hpp"
-#include "vorlatine_app/ui/context.hpp"
 
 namespace vorlatine {
+
+class UiContext;
 
 // Draws the modal for one frame. Returns its action; Dismiss when it gave
 // none and the backdrop was pressed or Escape closed the layer (the body's

@@ -11,10 +11,11 @@
 #include "vorlatine_app/canvas/glyph_atlas.hpp"
 #include "vorlatine_app/editor/command_slot.hpp"
 #include "vorlatine_app/editor/workspace.hpp"
-#include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
+
+class UiContext;
 
 inline constexpr std::size_t palette_columns = 8;
 inline constexpr float palette_swatch_size = 18.0f;

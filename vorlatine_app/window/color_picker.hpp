@@ -7,11 +7,14 @@
 #include <string_view>
 
 #include "vorlatine_app/editor/workspace.hpp"
-#include "vorlatine_app/ui/context.hpp"
+#include "vorlatine_app/ui/color.hpp"
 #include "vorlatine_app/ui/painter.hpp"
+#include "vorlatine_app/ui/rect.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
+
+class UiContext;
 
 struct Hsv {
     float hue = 0;

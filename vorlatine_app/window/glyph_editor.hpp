@@ -7,11 +7,12 @@
 #include <string>
 
 #include "vorlatine_app/dialogs/new_glyph.hpp"
-#include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_core/font.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
+
+class UiContext;
 
 // Points per glyph pixel for a cell_width x cell_height glyph with that much room: the grid is at most 240
 // points high, and a height left below 64 (after the 88 points of what follows the grid) counts as 64. At

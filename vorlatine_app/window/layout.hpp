@@ -6,11 +6,12 @@
 
 #include "vorlatine_app/editor/commands.hpp"
 #include "vorlatine_app/editor/workspace.hpp"
-#include "vorlatine_app/ui/context.hpp"
+#include "vorlatine_app/ui/rect.hpp"
 
 namespace vorlatine {
 
 class Editor;
+class UiContext;
 
 inline constexpr float min_timeline_height = 150.0f;
 inline constexpr float tools_panel_width = 48.0f;

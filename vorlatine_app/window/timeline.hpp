@@ -9,10 +9,12 @@
 #include <optional>
 
 #include "vorlatine_app/editor/workspace.hpp"
-#include "vorlatine_app/ui/context.hpp"
+#include "vorlatine_app/ui/rect.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
+
+class UiContext;
 
 // The parts of the workspace the timeline reads and writes.
 struct TimelineParts {

@@ -6,10 +6,11 @@
 
 #include "vorlatine_app/editor/command_slot.hpp"
 #include "vorlatine_app/editor/commands.hpp"
-#include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
+
+class UiContext;
 
 // The second line of a tool's tooltip.
 std::string_view right_click_hint(Tool tool, Tool right_tool);

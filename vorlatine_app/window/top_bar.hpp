@@ -8,10 +8,11 @@
 #include "vorlatine_app/canvas/target.hpp"
 #include "vorlatine_app/dialogs/canvas_size_form.hpp"
 #include "vorlatine_app/editor/command_slot.hpp"
-#include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
+
+class UiContext;
 
 // "¼×", "½×", else the shortest decimal form of the zoom followed by "×".
 std::string format_zoom_label(float zoom);

@@ -16,15 +16,15 @@
 #include "vorlatine_app/dialogs/export/text_preview.hpp"
 #include "vorlatine_app/files/export_format.hpp"
 #include "vorlatine_app/files/export_settings.hpp"
-#include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_core/document.hpp"
-#include "vorlatine_render/lib.hpp"
+#include "vorlatine_render/rendered_image.hpp"
 
 namespace vorlatine {
 
-class UiContext;
 struct GifExportState;
 class JobSpawner;
+class TextureStore;
+class UiContext;
 
 inline constexpr std::uint32_t max_export_scale = 64;
 // The largest PNG, in pixels.

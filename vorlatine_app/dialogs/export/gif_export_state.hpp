@@ -10,11 +10,13 @@
 #include "vorlatine_app/jobs/gif_preparation.hpp"
 #include "vorlatine_app/jobs/job.hpp"
 #include "vorlatine_app/shell/repaint.hpp"
-#include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_core/document.hpp"
 #include "vorlatine_core/shared.hpp"
 
 namespace vorlatine {
+
+class TextureStore;
+class UiContext;
 
 // The scale and Loop choice a preparation is for.
 struct GifSettings {

@@ -6,9 +6,12 @@
 
 #include "vorlatine_app/dialogs/export/gif_export_state.hpp"
 #include "vorlatine_app/dialogs/export/gif_player.hpp"
-#include "vorlatine_app/ui/context.hpp"
+#include "vorlatine_app/ui/rect.hpp"
+#include "vorlatine_app/ui/textures.hpp"
 
 namespace vorlatine {
+
+class UiContext;
 
 inline constexpr float gif_preview_width = 320;
 inline constexpr float gif_preview_height = 200;

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <optional>
 
-#include "vorlatine_app/ui/context.hpp"
-#include "vorlatine_render/lib.hpp"
+#include "vorlatine_app/shell/input.hpp"
+#include "vorlatine_app/ui/textures.hpp"
+#include "vorlatine_render/rendered_image.hpp"
 
 namespace vorlatine {
+
+class UiContext;
 
 inline constexpr std::uint32_t png_preview_width = 320;
 inline constexpr std::uint32_t png_preview_height = 200;

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_core/shared.hpp"
 #include "vorlatine_io/export_text.hpp"
 
 namespace vorlatine {
+
+class UiContext;
 
 // Byte offsets of one line, its line feed excluded.
 struct LineSpan {
