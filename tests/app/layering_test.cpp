@@ -1,9 +1,11 @@
-// The app library's folders depend on each other one way: the includes between them form no loop, only the
-// toolkit and the platform layer see Dear ImGui, SDL, OpenGL and GTK, the toolkit and the shell contract
-// include no feature folder, and only the top-level files reach into the platform layer.
+// The app library's folders depend on each other one way: each includes only the folders below it in the
+// documented order (so the includes between them form no loop), only the toolkit and the platform layer see
+// Dear ImGui, SDL, OpenGL and GTK, the toolkit and the shell contract include no feature folder, and only the
+// top-level files reach into the platform layer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,30 @@ namespace vorlatine {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The folders from the top down, as the README's Layout lists them ("top" for the top-level files): a folder
+// includes only the folders below it. The platform layer stands aside: it implements the contracts of the
+// folders above it, may include any of them but the top-level files, and only the top-level files include it.
+constexpr std::array<std::string_view, 10> folder_order = {"top",   "window",   "editor", "dialogs", "canvas",
+                                                           "files", "autosave", "jobs",   "ui",      "shell"};
+constexpr std::string_view platform_folder = "platform";
+
+// A folder's place in the order, from 0 at the top; none for a folder the order does not name.
+std::optional<std::size_t> folder_rank(std::string_view folder) {
+    const auto found = std::ranges::find(folder_order, folder);
+    if (found == folder_order.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - folder_order.begin());
+}
+
+// Whether a file in folder `from` may include one in folder `to`, by the order above.
+bool may_include(std::string_view from, std::string_view to) {
+    if (from == to) return true;
+    if (from == platform_folder) return to != "top" && folder_rank(to).has_value();
+    if (to == platform_folder) return from == "top";
+    const auto from_rank = folder_rank(from);
+    const auto to_rank = folder_rank(to);
+    return from_rank && to_rank && *from_rank < *to_rank;
+}
 
 // The folder of a path inside vorlatine_app/: its first component, "top" for the files at the top.
 std::string folder_of(const fs::path& relative) {
@@ -171,20 +197,23 @@ TEST_F(Layering, TheIncludesBetweenFoldersFormNoLoop) {
     EXPECT_TRUE(loop.empty()) << "the folders include each other in a loop:" << told;
 }
 
-// The one file still outside the rule: the Fonts window, which is being rebuilt, writes its message straight
-// through Dear ImGui (ui/labels' plain_text is its replacement). Remove it from here once it no longer does.
-bool waits_for_the_rule(const std::string& file) { return file == "dialogs/fonts/window.cpp"; }
+TEST_F(Layering, EachFolderIncludesOnlyTheFoldersBelowItInTheOrder) {
+    for (const Include& include : tree().includes) {
+        const std::string from = folder_of(fs::path(include.from));
+        EXPECT_TRUE(from == platform_folder || folder_rank(from)) << include.from << " is in a folder the order lacks";
+        if (!include.project) continue;
+        EXPECT_TRUE(may_include(from, include_folder(include))) << where(include);
+    }
+}
 
 TEST_F(Layering, OnlyTheToolkitAndThePlatformLayerSeeTheToolkitAndSystemLibraries) {
     for (const Include& include : tree().includes) {
-        if (include.project || low_level(folder_of(fs::path(include.from))) || waits_for_the_rule(include.from)) {
-            continue;
-        }
+        if (include.project || low_level(folder_of(fs::path(include.from)))) continue;
         EXPECT_FALSE(toolkit_header(include.target)) << where(include);
     }
     for (const std::string& call : tree().toolkit_calls) {
         const std::string file = call.substr(0, call.find(':'));
-        EXPECT_TRUE(low_level(folder_of(fs::path(file))) || waits_for_the_rule(file)) << call << " calls Dear ImGui";
+        EXPECT_TRUE(low_level(folder_of(fs::path(file)))) << call << " calls Dear ImGui";
     }
 }
 
