@@ -16,7 +16,7 @@
 #include "vorlatine_app/shell/input.hpp"
 #include "vorlatine_app/shell/repaint.hpp"
 #include "vorlatine_app/shell/window_wake.hpp"
-#include "vorlatine_render/lib.hpp"
+#include "vorlatine_render/rendered_image.hpp"
 
 struct ImGuiContext;
 
