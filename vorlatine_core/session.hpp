@@ -351,6 +351,9 @@ struct Session {
     Brush brush_cells(const Points& points, std::optional<GlyphId> glyph);
     std::optional<Op> paint_cells_op(std::size_t frame, const Points& points, const Brush& brush) const;
     std::optional<Op> erase_cells_op(std::size_t frame, const Points& points, const Writes& erase) const;
+    // The op clearing glyph and background of the current layer's cells in `frame` that lie in the rectangle and
+    // hold something, walked in place: a whole canvas lists no points.
+    std::optional<Op> clear_rect_op(std::size_t frame, const CellRect& rect) const;
     void paint_points(const Points& points);
 
 private:

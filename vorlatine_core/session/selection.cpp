@@ -90,18 +90,9 @@ void Session::delete_selection() {
     const bool had_floating = cancel_floating();
     if (abandon_selection_drag() || had_floating || !selection) return;
     if (current_layer_locked()) return;
-    const Grid* cel = current_cel();
-    if (!cel) return;
     // Clearing erases glyph and background whatever the Writes toggles say,
     // and only the cells that hold something change.
-    const CellRect& r = *selection;
-    const std::uint32_t right = std::min<std::uint64_t>(std::uint64_t{r.x} + r.width, cel->width);
-    const std::uint32_t bottom = std::min<std::uint64_t>(std::uint64_t{r.y} + r.height, cel->height);
-    Points points;
-    for (std::uint32_t row = r.y; row < bottom; ++row)
-        for (std::uint32_t column = r.x; column < right; ++column)
-            points.push_back({static_cast<std::int32_t>(column), static_cast<std::int32_t>(row)});
-    if (auto op = erase_cells_op(current_frame, points, Writes{true, true, true})) apply_edit(std::move(*op));
+    if (auto op = clear_rect_op(current_frame, *selection)) apply_edit(std::move(*op));
 }
 
 void Session::lift_selection(std::int32_t column, std::int32_t row) {

@@ -245,6 +245,23 @@ std::optional<Op> Session::erase_cells_op(std::size_t frame, const Points& point
     return cells_op(*this, frame, points, [&erase](const Cell& old) { return erased(old, erase); });
 }
 
+std::optional<Op> Session::clear_rect_op(std::size_t frame, const CellRect& rect) const {
+    const Grid* cel = writable_cel(*this, frame);
+    if (!cel) return std::nullopt;
+    const std::uint32_t width = cel->width;
+    const auto right = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{rect.x} + rect.width, width));
+    const auto bottom =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{rect.y} + rect.height, cel->height));
+    const Writes everything{true, true, true};
+    return changes_op(
+        *this, frame, *cel,
+        [&](auto&& visit) {
+            for (std::uint32_t row = rect.y; row < bottom; ++row)
+                for (std::uint32_t column = rect.x; column < right; ++column) visit(row * width + column);
+        },
+        [&everything](const Cell& old) { return erased(old, everything); });
+}
+
 void Session::paint_points(const Points& points) {
     const Brush brush = brush_cells(points, brush_glyph);
     if (auto op = paint_cells_op(current_frame, points, brush)) record_and_mark(std::move(*op));
