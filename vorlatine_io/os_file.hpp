@@ -2,6 +2,7 @@
 // The operating-system file calls that std::filesystem does not offer: create
 // a file new, write it whole, flush it to the device, lock it, flush a folder.
 // Only os_file_posix.cpp knows the system; another system needs another source.
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -49,5 +50,11 @@ std::expected<void, IoError> remove_file(const std::filesystem::path& path);
 // file systems) is left to the system's own write-back.
 void sync_folder(const std::filesystem::path& folder);
 std::uint32_t current_process_id();
+
+// Hands the memory pages that lie wholly inside the bytes back to the system, for bytes of the program's own memory
+// that are never read again: they stop counting as the program's memory (and would read as zeros). Returns how
+// many of the bytes lie before the end of the last page handed back, so that a caller discarding a buffer piece by
+// piece starts its next piece there and loses no page between two pieces.
+std::size_t discard_pages(const void* bytes, std::size_t size);
 
 }  // namespace vorlatine

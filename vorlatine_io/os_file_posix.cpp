@@ -1,6 +1,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +95,17 @@ void sync_folder(const std::filesystem::path& folder) {
 }
 
 std::uint32_t current_process_id() { return static_cast<std::uint32_t>(::getpid()); }
+
+std::size_t discard_pages(const void* bytes, std::size_t size) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes);
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t end = (start + size) / page * page;
+    if (end <= first) return 0;
+    // Private anonymous memory: the pages go back at once and come back zeroed only if touched again.
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+    return end - start;
+}
 
 }  // namespace vorlatine
 #endif

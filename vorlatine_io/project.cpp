@@ -11,6 +11,7 @@
 
 #include "vorlatine_core/utf8.hpp"
 #include "vorlatine_io/excerpt.hpp"
+#include "vorlatine_io/os_file.hpp"
 #include "vorlatine_io/project_cels.hpp"
 
 namespace vorlatine {
@@ -466,6 +467,7 @@ std::expected<void, FormatError> check_project_start(std::string_view start, boo
 ProjectLoad::ProjectLoad(std::shared_ptr<const std::string> text, std::uint64_t step_bytes)
     : steps_total(estimated_load_steps(text->size(), step_bytes)),
       step_bytes_(step_bytes),
+      discards_read_text_(text.use_count() == 1),
       lines_(TextLines::create(std::move(text))) {}
 
 ProjectLoad ProjectLoad::create(std::shared_ptr<const std::string> text, std::uint64_t step_bytes) {
@@ -477,12 +479,20 @@ ProjectLoad::Step ProjectLoad::step() {
     auto result = reader_.read(lines_, step_byte_limit(start, step_bytes_));
     if (!result) return Step::failed(std::move(result.error()));
     const std::uint64_t work = load_step_work(start, lines_.cursor_offset());
+    if (discards_read_text_) discard_read_text();
     if (!*result) {
         count_load_step(steps_done, steps_total, false);
         return Step::working(work);
     }
     count_load_step(steps_done, steps_total, true);
     return Step::done(std::move(**result), work);
+}
+
+void ProjectLoad::discard_read_text() {
+    constexpr std::uint64_t piece = std::uint64_t{1} << 20;
+    const std::uint64_t read = lines_.cursor_offset();
+    if (read - discarded_ < piece) return;
+    discarded_ += discard_pages(lines_.text().data() + discarded_, read - discarded_);
 }
 
 std::string single_line_name(std::string_view name) {

@@ -55,7 +55,8 @@ std::expected<Document, FormatError> read_project(std::string_view text);
 // word that cannot be "vorlatine", or a version that is no number or no known one.
 std::expected<void, FormatError> check_project_start(std::string_view start, bool whole_file);
 
-// A project read in steps of 512 KiB of text, or of as many bytes as asked.
+// A project read in steps of 512 KiB of text, or of as many bytes as asked. A text handed over to the load alone
+// (no other holder of it) is given back to the system piece by piece as it is read.
 class ProjectLoad {
 public:
     using Step = JobStep<Document, FormatError>;
@@ -68,8 +69,14 @@ public:
 
 private:
     ProjectLoad(std::shared_ptr<const std::string> text, std::uint64_t step_bytes);
+    // Hands the text read so far back to the system, a megabyte or more at a time.
+    void discard_read_text();
 
     std::uint64_t step_bytes_;
+    // Set when the load alone holds its text: what it has read is then given back as it goes, so that a large
+    // project's text and all its cells are never in memory at once.
+    bool discards_read_text_;
+    std::uint64_t discarded_ = 0;  // bytes at the text's start no longer held
     TextLines lines_;
     ProjectReader reader_;
 };

@@ -72,6 +72,19 @@ TEST(ProjectLoad, StepsOfHalfAMebibyteGiveTheWholeReadsDocument) {
     EXPECT_EQ(load.steps_done, steps);
 }
 
+// A load holding its text alone hands the read part back as it goes; what it reads on is untouched by that.
+TEST(ProjectLoad, ATextHandedOverAloneGivesTheSameDocumentInSmallSteps) {
+    const Document doc = testing::large_document(200, 200, 3, 4);
+    const std::string text = write_project(doc);
+    ASSERT_GT(text.size(), std::size_t{3} << 20);
+    for (const std::uint64_t step_bytes : {std::uint64_t{16} << 10, (std::uint64_t{1} << 20) + 1}) {
+        ProjectLoad load = ProjectLoad::create(std::make_shared<const std::string>(text), step_bytes);
+        const LoadRun run = run_load(load);
+        ASSERT_TRUE(run.last.is_done()) << step_bytes << ": " << run.last.error().display();
+        EXPECT_TRUE(documents_equal(run.last.result(), doc)) << step_bytes;
+    }
+}
+
 TEST(ProjectLoad, HeaderPaletteFontHeaderAndTimelineAreNeverSplit) {
     Document doc = testing::format_document(CellShape::Native);
     doc.palette.resize(70000, Rgb{9, 8, 7});                                      // about 630 KB of palette lines
