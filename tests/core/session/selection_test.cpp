@@ -135,6 +135,26 @@ TEST_F(SelectionTest, DeleteClearsGlyphsAndBackgroundsAsOneStepThatUndoRestores)
     EXPECT_EQ(steps(), 0u);
 }
 
+// Every cell of the canvas drawn: a delete clears exactly the selected cells that lie on the canvas, edges and
+// corners included, whatever part of the selection runs past the canvas.
+TEST_F(SelectionTest, DeleteClearsExactlyTheSelectedCellsOnTheCanvas) {
+    for (std::int32_t y = 0; y < 10; ++y)
+        for (std::int32_t x = 0; x < 10; ++x) draw(x, y, full_cell(1, 2, 3));
+    const Document before = s.document.clone();
+    const CellRect selections[] = {{0, 0, 10, 10}, {0, 0, 1, 1},  {9, 9, 1, 1}, {3, 2, 4, 5},
+                                   {7, 8, 6, 9},   {9, 0, 5, 10}, {0, 9, 10, 4}};
+    for (const CellRect& r : selections) {
+        s.selection = r;
+        s.delete_selection();
+        for (std::int32_t y = 0; y < 10; ++y)
+            for (std::int32_t x = 0; x < 10; ++x)
+                EXPECT_EQ(at(x, y), r.contains(x, y) ? Cell{} : full_cell(1, 2, 3))
+                    << r.x << "," << r.y << " " << r.width << "x" << r.height << " at " << x << "," << y;
+        s.undo();
+        EXPECT_TRUE(documents_equal(s.document, before)) << r.x << "," << r.y;
+    }
+}
+
 TEST_F(SelectionTest, CutFillsTheClipboardAndClearsInOneStep) {
     const Document before = s.document.clone();
     s.selection = CellRect{2, 3, 3, 2};
