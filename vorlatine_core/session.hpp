@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "vorlatine_core/cell_rect.hpp"
+#include "vorlatine_core/color_target.hpp"
 #include "vorlatine_core/document.hpp"
 #include "vorlatine_core/document/swatch_use.hpp"
 #include "vorlatine_core/font.hpp"
@@ -302,6 +303,11 @@ struct Session {
     // Ends a shared-swatch edit without an undo step: the entry gets its saved colour back and every view redraws.
     void cancel_palette_edit();
     std::uint64_t swatch_use_count(ColorId entry) const { return vorlatine::swatch_use_count(document, entry); }
+    // The palette entry that a shared-swatch edit of the target's brush colour changes: none while a picked colour
+    // stands in for it, and none for a transparent background.
+    std::optional<ColorId> shared_swatch(ColorTarget target) const;
+    // Begins the shared-swatch edit of that entry; false when there is none.
+    bool begin_shared_swatch_edit(ColorTarget target);
 
     // ---- Canvas size and snapshot (session/canvas.cpp) ----
     // Nothing when the size is unchanged; BadCanvasSize for a side outside 1..1024.

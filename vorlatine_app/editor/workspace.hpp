@@ -9,6 +9,7 @@
 #include "vorlatine_app/canvas/view_state.hpp"
 #include "vorlatine_app/dialogs/canvas_size_form.hpp"
 #include "vorlatine_app/editor/playback_clock.hpp"
+#include "vorlatine_core/color_target.hpp"
 #include "vorlatine_core/document.hpp"
 
 namespace vorlatine {
@@ -19,9 +20,6 @@ struct LayerRename {
     std::uint64_t change_count = 0;  // the session's change counter when the rename began
     std::string name;
 };
-
-// Which brush colour palette clicks, the picker and the hex field change.
-enum class ColorTarget : std::uint8_t { GlyphColor = 0, Background = 1 };
 
 // The palette entry under a shared-swatch edit and how many cells use it.
 struct SwatchUseCount {

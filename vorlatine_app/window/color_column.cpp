@@ -96,12 +96,9 @@ void show_fill_scope(UiContext& ui, Session& session) {
 }
 
 void show_edit_button(UiContext& ui, Session& session, const ColorColumnState& state) {
-    const bool glyph = state.target == ColorTarget::GlyphColor;
-    const bool enabled =
-        glyph ? !session.picked_glyph_color : session.background_color.has_value() && !session.picked_background_color;
-    const bool clicked = button(ui, "Edit shared swatch", enabled);
+    const bool clicked = button(ui, "Edit shared swatch", session.shared_swatch(state.target).has_value());
     hover_text_for_last_item("Change this palette color everywhere it is used");
-    if (clicked) session.begin_palette_edit(glyph ? session.glyph_color : *session.background_color);
+    if (clicked) session.begin_shared_swatch_edit(state.target);
 }
 
 void show_edit_section(UiContext& ui, Session& session, ColorColumnState& state, bool escape) {

@@ -1,3 +1,4 @@
+#include <optional>
 #include <utility>
 
 #include "vorlatine_core/session.hpp"
@@ -26,6 +27,16 @@ bool Session::palette_edit_changed() const {
     if (!palette_edit) return false;
     return palette_edit->index >= document.palette.size() ||
            document.palette[palette_edit->index] != palette_edit->saved;
+}
+
+std::optional<ColorId> Session::shared_swatch(ColorTarget target) const {
+    if (target == ColorTarget::GlyphColor) return picked_glyph_color ? std::nullopt : std::optional(glyph_color);
+    return picked_background_color ? std::nullopt : background_color;
+}
+
+bool Session::begin_shared_swatch_edit(ColorTarget target) {
+    const std::optional<ColorId> entry = shared_swatch(target);
+    return entry && begin_palette_edit(*entry);
 }
 
 void Session::cancel_palette_edit() {
