@@ -269,6 +269,182 @@ bool move_window(ViewPictures& pictures, const ViewWindow& to, const Document& d
     return true;
 }
 
+// The changes this update follows: the frame's own, and the neighbours' while the onion skin shows; the onion's
+// slot is emptied either way, so that turning the skin on later starts from what it then shows.
+ChangedRegion take_changes(ViewPictures& pictures, Session& session, bool onion_visible) {
+    ChangedRegion region = take_region_slot(session.region_slots, pictures.region_slot);
+    if (pictures.onion_slot) {
+        const ChangedRegion onion_region = take_region_slot(session.region_slots, *pictures.onion_slot);
+        if (onion_visible) region = ChangedRegion::union_of(region, onion_region);
+    }
+    return region;
+}
+
+// What placing the window over the visible part did to it.
+enum class WindowChange : std::uint8_t { Hidden, Kept, Moved };
+
+// Sets the window to hold the visible part: kept while it holds it, moved by a pan (what both hold is kept), else
+// made anew with nothing held; Hidden, with nothing held, while nothing of the image is on screen.
+WindowChange place_window(ViewPictures& pictures, const Document& document, bool square, const ViewPlacement& placement,
+                          std::uint32_t max_side) {
+    const auto [cell_width, cell_height] = cell_pixel_size(document, square);
+    const PictureGeometry picture{cell_width * document.width, cell_height * document.height, cell_width, cell_height};
+    const auto visible = visible_window(placement.image, placement.area, placement.zoom, picture, max_side);
+    if (!visible) {
+        // What changes meanwhile is rendered once the image shows again.
+        pictures.window.reset();
+        forget(pictures);
+        return WindowChange::Hidden;
+    }
+    if (!pictures.window || pictures.picture != picture || pictures.square_cells != square ||
+        pictures.window->reduction != visible->reduction) {
+        pictures.window = widened_window(*visible, placement.zoom, picture);
+        pictures.picture = picture;
+        pictures.square_cells = square;
+        forget(pictures);
+        return WindowChange::Kept;
+    }
+    if (window_holds(*pictures.window, *visible)) return WindowChange::Kept;
+    // A pan: what stays on screen is kept, so that a drag renders only the strips it brings in.
+    const ViewWindow to = widened_window(*visible, placement.zoom, picture);
+    const CellShape shape = square ? CellShape::Square : CellShape::Native;
+    if (!move_window(pictures, to, document, shape, picture.cell_height)) forget(pictures);
+    pictures.window = to;
+    pictures.marks_valid = false;
+    return WindowChange::Moved;
+}
+
+// Both textures at least the window's size (the onion's only while it shows; one that cannot be made is let go).
+// Whether the canvas texture is new and so holds nothing yet; none when it cannot be made.
+std::optional<bool> fit_textures(ViewPictures& pictures, TextureStore& store, bool onion_visible) {
+    const std::uint32_t width = pictures.window->rect.width, height = pictures.window->rect.height;
+    bool failed = false;
+    const bool new_canvas = fit_texture(pictures.canvas, store, pictures.texture_name, width, height, failed);
+    if (failed) return std::nullopt;
+    if (onion_visible && fit_texture(pictures.onion, store, "onion-skin", width, height, failed))
+        pictures.marks_valid = false;
+    if (failed) drop(pictures.onion, store);
+    return new_canvas;
+}
+
+// A held picture whose frame is as it was rendered stays, whatever the regions say; one whose cels alone changed
+// is patched at the changed `parts` when the regions can say where (`patchable`); any other is let go.
+void patch_held_pictures(ViewPictures& pictures, const Document& document, CellShape shape,
+                         const std::vector<ReducedRect>& parts, bool patchable) {
+    const ViewWindow& window = *pictures.window;
+    for (FramePicture& held : pictures.frames) {
+        held.whole = held.patched = false;
+        if (!held.valid) continue;
+        if (held.frame >= document.frames.size()) {
+            held.valid = false;
+            continue;
+        }
+        PictureKey now = key_of(document, held.frame);
+        if (now == held.key) continue;
+        held.valid = patchable && only_cels_differ(held.key, now);
+        held.key = std::move(now);
+        if (!held.valid) continue;
+        for (const ReducedRect& part : parts) {
+            const ReducedRect at{window.rect.x + part.x, window.rect.y + part.y, part.width, part.height};
+            if (!render_window(document, held.frame, shape, window, at, pictures.part)) {
+                held.valid = false;
+                break;
+            }
+            blit(pictures.part, held.image, part.x, part.y);
+        }
+        held.patched = held.valid;
+    }
+}
+
+// Renders the wanted pictures still missing, side by side; false when the current frame's was refused (a
+// neighbour that cannot be rendered shows no marks).
+bool render_missing_pictures(ViewPictures& pictures, const Document& document, CellShape shape,
+                             const std::array<std::optional<std::size_t>, 4>& wanted) {
+    const ViewWindow& window = *pictures.window;
+    std::vector<PartJob> jobs;
+    for (std::size_t slot = 0; slot < wanted.size(); ++slot) {
+        FramePicture& held = pictures.frames[slot];
+        if (!wanted[slot] || held.valid) continue;
+        size_to(held.image, window.rect);
+        add_bands(jobs, {slot, *wanted[slot], window.rect, nullptr, &held.image, 0, 0}, pictures.crew->size(),
+                  pictures.picture.cell_height);
+    }
+    const std::array<bool, 4> refused = make_parts(pictures, jobs, document, shape, window);
+    for (std::size_t slot = 0; slot < wanted.size(); ++slot) {
+        FramePicture& held = pictures.frames[slot];
+        if (!wanted[slot] || held.valid) continue;
+        if (refused[slot]) {
+            if (slot == current_slot) return false;
+            continue;
+        }
+        held.frame = *wanted[slot];
+        held.key = key_of(document, held.frame);
+        held.valid = held.whole = true;
+    }
+    return true;
+}
+
+// The canvas texture: the whole current picture when it is new to the texture (`anew`, or rendered whole this
+// update), else its patched parts; false when the store refused a write.
+bool write_canvas_texture(ViewPictures& pictures, TextureStore& store, const std::vector<ReducedRect>& parts,
+                          bool anew) {
+    const FramePicture& current = pictures.frames[current_slot];
+    const TextureId texture = *pictures.canvas.texture;
+    if (anew || current.whole) return store.write(texture, 0, 0, current.image);
+    if (!current.patched) return true;
+    for (const ReducedRect& part : parts) {
+        cut(current.image, part, pictures.part);
+        if (!store.write(texture, part.x, part.y, pictures.part)) return false;
+    }
+    return true;
+}
+
+// The onion-skin texture while it shows: marked again whole when a shown picture is new to its slot or the current
+// frame changed, else at the patched parts; a refused write lets the texture go.
+void write_onion_texture(ViewPictures& pictures, TextureStore& store, const std::vector<ReducedRect>& parts,
+                         const std::array<std::optional<std::size_t>, 4>& wanted, const std::array<bool, 4>& moved,
+                         std::size_t frame) {
+    const FramePicture& current = pictures.frames[current_slot];
+    const FramePicture& before = pictures.frames[previous_slot];
+    const FramePicture& after = pictures.frames[next_slot];
+    const RenderedImage* previous = wanted[previous_slot] && before.valid ? &before.image : nullptr;
+    const RenderedImage* next = wanted[next_slot] && after.valid ? &after.image : nullptr;
+    bool remark = !pictures.marks_valid;
+    bool repatch = false;
+    for (std::size_t slot = 0; slot < spare_slot; ++slot) {
+        remark = remark || pictures.frames[slot].whole || moved[slot];
+        repatch = repatch || pictures.frames[slot].patched;
+    }
+    // Which neighbours there are changes with the frame too, as the slots were arranged for it.
+    remark = remark || pictures.marks_frame != frame;
+    RenderedImage& marks = pictures.marks;
+    const auto lose_onion = [&] {
+        drop(pictures.onion, store);
+        pictures.marks_valid = false;
+    };
+    if (remark) {
+        const std::uint32_t width = pictures.window->rect.width, height = pictures.window->rect.height;
+        size_to(marks, {0, 0, width, height});
+        const std::vector<ReducedRect> bands = row_bands({0, 0, width, height}, pictures.crew->size(), 1);
+        pictures.crew->run(bands.size(), [&](std::size_t band, std::size_t) {
+            mark_onion(current.image, previous, next, bands[band], marks);
+        });
+        pictures.marks_valid = true;
+        pictures.marks_frame = frame;
+        if (!store.write(*pictures.onion.texture, 0, 0, marks)) lose_onion();
+        return;
+    }
+    if (!repatch) return;
+    for (const ReducedRect& part : parts) {
+        mark_onion(current.image, previous, next, part, marks);
+        cut(marks, part, pictures.part);
+        if (!store.write(*pictures.onion.texture, part.x, part.y, pictures.part)) {
+            lose_onion();
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 ViewPictures plain_view_pictures(std::size_t region_slot, std::string_view texture_name) {
@@ -295,15 +471,7 @@ void release_view_pictures(ViewPictures& pictures, TextureStore& store, Session&
 
 bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureStore& store, Session& session,
                           bool square, const ViewPlacement& placement) {
-    ChangedRegion region = take_region_slot(session.region_slots, pictures.region_slot);
-    if (pictures.onion_slot) {
-        const ChangedRegion onion_region = take_region_slot(session.region_slots, *pictures.onion_slot);
-        if (onion_visible) region = ChangedRegion::union_of(region, onion_region);
-    }
-
-    const Document& document = session.document;
-    const std::size_t frame = session.current_frame;
-    const CellShape shape = square ? CellShape::Square : CellShape::Native;
+    const ChangedRegion region = take_changes(pictures, session, onion_visible);
     const auto refuse = [&] {
         release_view_pictures(pictures, store, session);
         return false;
@@ -311,141 +479,25 @@ bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureSto
     if (!current_frame_renderable(session)) return refuse();
     if (!onion_visible) drop(pictures.onion, store);
 
-    const auto [cell_width, cell_height] = cell_pixel_size(document, square);
-    const PictureGeometry picture{cell_width * document.width, cell_height * document.height, cell_width, cell_height};
-    const auto visible = visible_window(placement.image, placement.area, placement.zoom, picture, store.max_side());
-    if (!visible) {
-        // Nothing of the image is on screen: what changes meanwhile is rendered once it shows again.
-        pictures.window.reset();
-        forget(pictures);
-        return true;
-    }
-    bool moved_window = false;
-    if (!pictures.window || pictures.picture != picture || pictures.square_cells != square ||
-        pictures.window->reduction != visible->reduction) {
-        pictures.window = widened_window(*visible, placement.zoom, picture);
-        pictures.picture = picture;
-        pictures.square_cells = square;
-        forget(pictures);
-    } else if (!window_holds(*pictures.window, *visible)) {
-        // A pan: what stays on screen is kept, so that a drag renders only the strips it brings in.
-        const ViewWindow to = widened_window(*visible, placement.zoom, picture);
-        if (!move_window(pictures, to, document, shape, picture.cell_height)) forget(pictures);
-        pictures.window = to;
-        pictures.marks_valid = false;
-        moved_window = true;
-    }
-    const ViewWindow& window = *pictures.window;
-    const std::uint32_t width = window.rect.width, height = window.rect.height;
+    const Document& document = session.document;
+    const CellShape shape = square ? CellShape::Square : CellShape::Native;
+    const WindowChange change = place_window(pictures, document, square, placement, store.max_side());
+    if (change == WindowChange::Hidden) return true;
+    const std::optional<bool> new_canvas = fit_textures(pictures, store, onion_visible);
+    if (!new_canvas) return refuse();
 
-    bool failed = false;
-    const bool new_canvas = fit_texture(pictures.canvas, store, pictures.texture_name, width, height, failed);
-    if (failed) return refuse();
-    if (onion_visible && fit_texture(pictures.onion, store, "onion-skin", width, height, failed))
-        pictures.marks_valid = false;
-    if (failed) drop(pictures.onion, store);
-
-    // A held picture whose frame is as it was rendered stays, whatever the regions say; one whose cels alone
-    // changed is patched where the regions say; any other is rendered again.
     const bool patchable = region.kind == ChangedRegion::Kind::Rect || region.kind == ChangedRegion::Kind::Tiles;
     const std::vector<ReducedRect> parts =
-        patchable ? changed_parts(region, document, window, picture) : std::vector<ReducedRect>{};
-    for (FramePicture& held : pictures.frames) {
-        held.whole = held.patched = false;
-        if (!held.valid) continue;
-        if (held.frame >= document.frames.size()) {
-            held.valid = false;
-            continue;
-        }
-        PictureKey now = key_of(document, held.frame);
-        if (now == held.key) continue;
-        held.valid = patchable && only_cels_differ(held.key, now);
-        held.key = std::move(now);
-        if (!held.valid) continue;
-        for (const ReducedRect& part : parts) {
-            const ReducedRect at{window.rect.x + part.x, window.rect.y + part.y, part.width, part.height};
-            if (!render_window(document, held.frame, shape, window, at, pictures.part)) {
-                held.valid = false;
-                break;
-            }
-            blit(pictures.part, held.image, part.x, part.y);
-        }
-        held.patched = held.valid;
-    }
-
-    const auto wanted = wanted_frames(frame, document.frames.size(), onion_visible);
+        patchable ? changed_parts(region, document, *pictures.window, pictures.picture) : std::vector<ReducedRect>{};
+    patch_held_pictures(pictures, document, shape, parts, patchable);
+    const auto wanted = wanted_frames(session.current_frame, document.frames.size(), onion_visible);
     const std::array<bool, 4> moved = arrange(pictures.frames, wanted);
-    // The pictures still missing, rendered side by side.
-    std::vector<PartJob> jobs;
-    for (std::size_t slot = 0; slot < wanted.size(); ++slot) {
-        FramePicture& held = pictures.frames[slot];
-        if (!wanted[slot] || held.valid) continue;
-        size_to(held.image, window.rect);
-        add_bands(jobs, {slot, *wanted[slot], window.rect, nullptr, &held.image, 0, 0}, pictures.crew->size(),
-                  picture.cell_height);
-    }
-    const std::array<bool, 4> refused = make_parts(pictures, jobs, document, shape, window);
-    for (std::size_t slot = 0; slot < wanted.size(); ++slot) {
-        FramePicture& held = pictures.frames[slot];
-        if (!wanted[slot] || held.valid) continue;
-        if (refused[slot]) {
-            if (slot == current_slot) return refuse();
-            continue;  // a neighbour that cannot be rendered shows no marks
-        }
-        held.frame = *wanted[slot];
-        held.key = key_of(document, held.frame);
-        held.valid = held.whole = true;
-    }
+    if (!render_missing_pictures(pictures, document, shape, wanted)) return refuse();
 
-    // The canvas texture: whole when its picture is new to it, else the patched parts.
-    FramePicture& current = pictures.frames[current_slot];
-    if (current.whole || moved[current_slot] || new_canvas || moved_window) {
-        if (!store.write(*pictures.canvas.texture, 0, 0, current.image)) return refuse();
-    } else if (current.patched) {
-        for (const ReducedRect& part : parts) {
-            cut(current.image, part, pictures.part);
-            if (!store.write(*pictures.canvas.texture, part.x, part.y, pictures.part)) return refuse();
-        }
-    }
-
-    if (!onion_visible || !pictures.onion.texture) return true;
-    const FramePicture& before = pictures.frames[previous_slot];
-    const FramePicture& after = pictures.frames[next_slot];
-    const RenderedImage* previous = wanted[previous_slot] && before.valid ? &before.image : nullptr;
-    const RenderedImage* next = wanted[next_slot] && after.valid ? &after.image : nullptr;
-    bool remark = !pictures.marks_valid;
-    bool repatch = false;
-    for (std::size_t slot = 0; slot < spare_slot; ++slot) {
-        remark = remark || pictures.frames[slot].whole || moved[slot];
-        repatch = repatch || pictures.frames[slot].patched;
-    }
-    // Which neighbours there are changes with the frame too, as the slots were arranged for it.
-    remark = remark || pictures.marks_frame != frame;
-    RenderedImage& marks = pictures.marks;
-    const auto lose_onion = [&] {
-        drop(pictures.onion, store);
-        pictures.marks_valid = false;
-    };
-    if (remark) {
-        size_to(marks, {0, 0, width, height});
-        const std::vector<ReducedRect> bands = row_bands({0, 0, width, height}, pictures.crew->size(), 1);
-        pictures.crew->run(bands.size(), [&](std::size_t band, std::size_t) {
-            mark_onion(current.image, previous, next, bands[band], marks);
-        });
-        pictures.marks_valid = true;
-        pictures.marks_frame = frame;
-        if (!store.write(*pictures.onion.texture, 0, 0, marks)) lose_onion();
-        return true;
-    }
-    if (!repatch) return true;
-    for (const ReducedRect& part : parts) {
-        mark_onion(current.image, previous, next, part, marks);
-        cut(marks, part, pictures.part);
-        if (!store.write(*pictures.onion.texture, part.x, part.y, pictures.part)) {
-            lose_onion();
-            break;
-        }
-    }
+    const bool anew = *new_canvas || moved[current_slot] || change == WindowChange::Moved;
+    if (!write_canvas_texture(pictures, store, parts, anew)) return refuse();
+    if (onion_visible && pictures.onion.texture)
+        write_onion_texture(pictures, store, parts, wanted, moved, session.current_frame);
     return true;
 }
 
