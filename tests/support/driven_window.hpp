@@ -24,6 +24,8 @@
 
 namespace vorlatine::testing {
 
+// The canvas area's ground, which each dialog wears too; a modal's backdrop darkens it everywhere else.
+inline constexpr Rgb canvas_ground{colors::ink.r, colors::ink.g, colors::ink.b};
 // The outline the toolkit draws round a hovered control.
 inline constexpr Rgb hover_outline{colors::accent.r, colors::accent.g, colors::accent.b};
 // The ground under the selected text of a field that has the keyboard.

@@ -18,24 +18,22 @@
 namespace vorlatine::testing {
 namespace {
 
-// The canvas area's ground, which each dialog wears too; the backdrop darkens it everywhere else.
-constexpr Rgb ground{13, 17, 23};
-
 class DialogsWindowTest : public DrivenWindowTest {
 protected:
     // How much of the window wears the ground now.
     std::size_t ground_now() {
         const std::optional<Screenshot> now = capture();
-        return now ? now->count(ground) : 0;
+        return now ? now->count(canvas_ground) : 0;
     }
     // Waits for a dialog's backdrop: most of the ground the undimmed window showed is darkened.
     void wait_for_backdrop(std::size_t undimmed) {
-        ASSERT_TRUE(wait_for_picture([&](const Screenshot& shot) { return shot.count(ground) < undimmed * 8 / 10; }));
+        ASSERT_TRUE(
+            wait_for_picture([&](const Screenshot& shot) { return shot.count(canvas_ground) < undimmed * 8 / 10; }));
     }
     // Waits for the undimmed window again: the ground is back.
     void wait_for_no_backdrop(std::size_t undimmed) {
         ASSERT_TRUE(
-            wait_for_picture([&](const Screenshot& shot) { return shot.count(ground) >= undimmed * 98 / 100; }));
+            wait_for_picture([&](const Screenshot& shot) { return shot.count(canvas_ground) >= undimmed * 98 / 100; }));
     }
     // The replica's widget lies wholly inside the window.
     void expect_inside_window(std::string_view label) {
@@ -69,7 +67,7 @@ TEST_F(DialogsWindowTest, NewDocumentAfterAnEditThenTheShortcutsEachClosingOnEsc
     ASSERT_NO_FATAL_FAILURE(start(*Document::create(12, 5, builtin_fonts().front().font)));
     // The question names the document by its file, as the window's does.
     replica_->editor().document.path = project();
-    const std::size_t undimmed = first_picture_->count(ground);
+    const std::size_t undimmed = first_picture_->count(canvas_ground);
     ASSERT_GT(undimmed, 0u);
 
     click("Canvas");
@@ -159,9 +157,9 @@ TEST_F(DialogsWindowTest, ADamagedProjectOnTheCommandLineIsToldInADialogInsideTh
     ASSERT_TRUE(shown.has_value()) << "the window cannot be read";
     keep_screenshot("dialogs_damaged_project", *shown);
 
-    const std::size_t dimmed = shown->count(ground);
+    const std::size_t dimmed = shown->count(canvas_ground);
     key("Escape");
-    ASSERT_TRUE(wait_for_picture([&](const Screenshot& shot) { return shot.count(ground) > dimmed * 2; }));
+    ASSERT_TRUE(wait_for_picture([&](const Screenshot& shot) { return shot.count(canvas_ground) > dimmed * 2; }));
     keep_screenshot("dialogs_damaged_project_closed");
     close();
 }

@@ -20,8 +20,6 @@
 namespace vorlatine::testing {
 namespace {
 
-// The canvas area's ground, which each dialog wears too; the backdrop darkens it everywhere else.
-constexpr Rgb ground{13, 17, 23};
 // Far less than a file read whole of two gibibytes, and far more than the window needs.
 constexpr std::uint64_t most_resident_bytes = std::uint64_t{768} << 20;
 
@@ -64,13 +62,13 @@ protected:
         ASSERT_TRUE(peak.has_value());
         EXPECT_LT(*peak, most_resident_bytes) << "the file was read on past its overlong line";
         key("Escape", Key::Escape);
-        ASSERT_TRUE(wait_for_picture([&](const Screenshot& shot) { return shot.count(ground) > dimmed * 2; }))
+        ASSERT_TRUE(wait_for_picture([&](const Screenshot& shot) { return shot.count(canvas_ground) > dimmed * 2; }))
             << "the message did not close" << describe_exit(*program_);
     }
 
     std::size_t ground_now() const {
         const std::optional<Screenshot> now = capture();
-        return now ? now->count(ground) : 0;
+        return now ? now->count(canvas_ground) : 0;
     }
 };
 
@@ -80,7 +78,8 @@ TEST_P(MessageWindowTest, NamedOnTheCommandLine) {
     ASSERT_NO_FATAL_FAILURE(start_with({"hostile.vorlatine"}, "Untitled \u2014 Vorlatine", untitled()));
     const auto opened = open_project_file(file);
     ASSERT_FALSE(opened.has_value());
-    ASSERT_NO_FATAL_FAILURE(expect_refused_then_usable(opened.error(), first_picture_->count(ground), "command_line"));
+    ASSERT_NO_FATAL_FAILURE(
+        expect_refused_then_usable(opened.error(), first_picture_->count(canvas_ground), "command_line"));
     close();
 }
 
@@ -88,10 +87,10 @@ TEST_P(MessageWindowTest, ChosenWithCtrlO) {
     const std::filesystem::path file = folder_ / "hostile.vorlatine";
     write_hostile(file, GetParam());
     ASSERT_NO_FATAL_FAILURE(start(untitled()));
-    const std::size_t undimmed = first_picture_->count(ground);
+    const std::size_t undimmed = first_picture_->count(canvas_ground);
     xdotool("key --clearmodifiers ctrl+o");
     ASSERT_NO_FATAL_FAILURE(answer_file_dialog("Open", file, FileDialogKind::Open));
-    ASSERT_TRUE(wait_for_picture([&](const Screenshot& shot) { return shot.count(ground) < undimmed * 8 / 10; }))
+    ASSERT_TRUE(wait_for_picture([&](const Screenshot& shot) { return shot.count(canvas_ground) < undimmed * 8 / 10; }))
         << "no message over the window" << describe_exit(*program_);
     const auto opened = open_project_file(file);
     ASSERT_FALSE(opened.has_value());

@@ -20,8 +20,6 @@
 namespace vorlatine::testing {
 namespace {
 
-// The ground of the canvas area, which each dialog wears too; the backdrop darkens it everywhere else.
-constexpr Rgb ground{13, 17, 23};
 // Longer than any pause of a running job's frames (one every 40 ms, each with more of the bar), shorter than the
 // autosave's check ten seconds in, the next frame a window that waits for one would get.
 constexpr auto settled = std::chrono::seconds(3);
@@ -52,12 +50,12 @@ TEST_F(WorkEndWindowTest, AFailedOpeningShowsItsMessageWholeWithoutInput) {
     // A dialog in the middle of the dimmed window, around the replica's OK.
     const auto whole = [&](const Screenshot& shot) {
         const DecodedPng picture = shot.rgba_picture();
-        const std::optional<PixelBox> box = bounding_box(picture, ground);
+        const std::optional<PixelBox> box = bounding_box(picture, canvas_ground);
         return box && std::abs(double(box->left + box->right) - double(picture.header.width)) <= 48 &&
                std::abs(double(box->top + box->bottom) - double(picture.header.height)) <= 48 &&
                float(box->left) <= ok.min.x && ok.max.x <= float(box->right) + 1 &&
                ok.max.y <= float(box->bottom) + 1 &&
-               shot.count(ground) < picture.header.width * picture.header.height / 2;
+               shot.count(canvas_ground) < picture.header.width * picture.header.height / 2;
     };
     // Until the window shows the message whole, or stops drawing without it: the Work modal left standing at the
     // job's end, or the message cut off in the modal's frame.
