@@ -23,12 +23,12 @@
 
 #include "ratio.hpp"
 #include "render_sample.hpp"
+#include "vorlatine_app/animation_tab/animation_preview.hpp"
 #include "vorlatine_app/canvas/glyph_atlas.hpp"
 #include "vorlatine_app/canvas/textures.hpp"
 #include "vorlatine_app/canvas/view.hpp"
 #include "vorlatine_app/platform/hidden_gl_context.hpp"
 #include "vorlatine_app/platform/textures_gl.hpp"
-#include "vorlatine_app/window/animation_preview.hpp"
 
 namespace {
 
@@ -292,7 +292,7 @@ void BM_FrameJumpInTheAnimationTab(benchmark::State& state) {
     if (skip_without_gl(state, 0)) return;
     Session& session = large_session();
     const std::unique_ptr<MeasuredStore> store = make_store(state, 0);
-    AnimationPreview preview;
+    AnimationTabState preview;
     set_preview_scale(preview, session.document, std::nullopt, store->max_side());
     const Rect area{{1100, 300}, {1400, 860}};
     const Vec2 corner{area.min.x - float(reduced_side(preview.width, preview.factor)) / 2,

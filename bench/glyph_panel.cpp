@@ -23,10 +23,10 @@
 
 #include "ratio.hpp"
 #include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/glyph_editor/glyph_editor.hpp"
 #include "vorlatine_app/ui/headless.hpp"
 #include "vorlatine_app/ui/layout.hpp"
 #include "vorlatine_app/ui/theme.hpp"
-#include "vorlatine_app/window/glyph_editor.hpp"
 #include "vorlatine_app/window/glyph_panel.hpp"
 #include "vorlatine_app/window/icon.hpp"
 
@@ -135,9 +135,10 @@ void BM_GlyphEditorStrokeFrame(benchmark::State& state) {
     HeadlessGui gui;
     apply_theme(gui.gui());
     Session session = large_session();
+    GlyphEditorState editor_state;
     NewGlyphWindow window;
     time_stroke_frames(state, gui, [&](UiContext& ui) {
-        fixed_area("editor", {264, 600}, [&] { show_glyph_editor(ui, window, session); });
+        fixed_area("editor", {264, 600}, [&] { show_glyph_editor(ui, editor_state, window, session); });
     });
 }
 BENCHMARK(BM_GlyphEditorStrokeFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);

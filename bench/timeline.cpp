@@ -11,7 +11,7 @@
 
 #include "ratio.hpp"
 #include "vorlatine_app/editor/editor.hpp"
-#include "vorlatine_app/editor/playback_clock.hpp"
+#include "vorlatine_app/timeline/playback_clock.hpp"
 #include "vorlatine_app/ui/headless.hpp"
 
 namespace {

@@ -139,8 +139,8 @@ Preferences Editor::current_preferences(const WindowState& window) const {
     record.export_loop = export_settings.gif_loop;
     record.grid = workspace.canvas_view_state.show_grid;
     record.transparency = workspace.canvas_view_state.show_transparency;
-    record.onion = workspace.onion_skin;
-    record.looping = workspace.loop_playback;
+    record.onion = workspace.timeline.onion_skin;
+    record.looping = workspace.timeline.loop_playback;
     record.animation_tab = workspace.side_panel_tab == SidePanelTab::Animation;
     record.right_tool = document.session.right_tool;
     return record;

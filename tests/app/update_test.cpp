@@ -355,8 +355,8 @@ TEST(EditorPreferences, TheRecordTakesTheEditorsSettings) {
     Editor& editor = run.editor;
     editor.export_settings = {7, ExportFormat::Txt, false};
     editor.workspace.canvas_view_state.show_transparency = true;
-    editor.workspace.onion_skin = true;
-    editor.workspace.loop_playback = false;
+    editor.workspace.timeline.onion_skin = true;
+    editor.workspace.timeline.loop_playback = false;
     editor.workspace.side_panel_tab = SidePanelTab::Animation;
     editor.document.session.right_tool = Tool::Fill;
     editor.file_dialogs->set_last_folder("/tmp/pictures");

@@ -1,14 +1,11 @@
 #pragma once
 // The New glyph window: adds an empty glyph to the document's font, with a
-// keyboard character of the user's choice or with none; and what the glyph
-// editor keeps between frames.
-#include <cstdint>
+// keyboard character of the user's choice or with none.
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "vorlatine_core/font.hpp"
-#include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
 
@@ -16,24 +13,10 @@ struct Session;
 class UiContext;
 struct Font;
 
-// The last count of cells showing a glyph, valid while the session's change
-// counter and the glyph stay the same.
-struct UseCountCache {
-    std::uint64_t change_count = 0;
-    GlyphId glyph = 0;
-    std::uint64_t uses = 0;
-    bool operator==(const UseCountCache&) const = default;
-};
-
 struct NewGlyphWindow {
     std::string character;             // what the user typed
     std::optional<std::string> error;  // the font's last refusal, shown below the buttons
     bool open = false;
-    // The glyph editor's: the use count shown, the glyph the stroke in
-    // progress draws on and the button that began it (none without a stroke).
-    std::optional<UseCountCache> use_count_cache;
-    GlyphId stroke_glyph = 0;
-    std::optional<PointerButton> stroke_button;
 };
 
 // Opens the window with an empty field and no error; a glyph stroke still open

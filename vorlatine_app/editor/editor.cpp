@@ -42,8 +42,8 @@ void Editor::with_preferences(const Preferences& loaded, const std::optional<std
 void Editor::apply_preferences(const Preferences& loaded, std::shared_ptr<PreferencesStore> store) {
     workspace.canvas_view_state.show_grid = loaded.grid;
     workspace.canvas_view_state.show_transparency = loaded.transparency;
-    workspace.onion_skin = loaded.onion;
-    workspace.loop_playback = loaded.looping;
+    workspace.timeline.onion_skin = loaded.onion;
+    workspace.timeline.loop_playback = loaded.looping;
     workspace.side_panel_tab = loaded.animation_tab ? SidePanelTab::Animation : SidePanelTab::Typographer;
     workspace.timeline_height = loaded.timeline_height;
     export_settings = ExportSettings{loaded.export_scale, loaded.export_format, loaded.export_loop};

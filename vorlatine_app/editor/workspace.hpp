@@ -5,21 +5,16 @@
 #include <optional>
 #include <string>
 
+#include "vorlatine_app/animation_tab/animation_tab_state.hpp"
 #include "vorlatine_app/canvas/glyph_atlas.hpp"
 #include "vorlatine_app/canvas/view_state.hpp"
 #include "vorlatine_app/dialogs/canvas_size_form.hpp"
-#include "vorlatine_app/editor/playback_clock.hpp"
+#include "vorlatine_app/glyph_editor/glyph_editor_state.hpp"
+#include "vorlatine_app/timeline/timeline_state.hpp"
 #include "vorlatine_core/color_target.hpp"
 #include "vorlatine_core/document.hpp"
 
 namespace vorlatine {
-
-// The layer name being edited in the timeline.
-struct LayerRename {
-    std::size_t layer = 0;
-    std::uint64_t change_count = 0;  // the session's change counter when the rename began
-    std::string name;
-};
 
 // The palette entry under a shared-swatch edit and how many cells use it.
 struct SwatchUseCount {
@@ -47,29 +42,27 @@ enum class SidePanelTab : std::uint8_t { Typographer = 0, Animation = 1 };
 inline constexpr float default_timeline_height = 210.0f;
 
 struct Workspace {
-    PlaybackClock playback;
-    std::optional<LayerRename> layer_rename;
-    std::uint64_t playback_change_count = 0;  // the change counter seen by the last playback tick
+    TimelineState timeline;
     SidePanelTab side_panel_tab = SidePanelTab::Typographer;
-    bool onion_skin = false;
-    bool loop_playback = true;
     ColorColumnState color_column;
     CanvasViewState canvas_view_state;
     GlyphAtlas glyph_atlas;  // the document font's glyphs, shared by the glyph palette and the brush preview
-    AnimationPreview animation_preview;  // the Animation tab's picture of the current frame
+    AnimationTabState animation_preview;  // the Animation tab's picture of the current frame
+    GlyphEditorState glyph_editor;
     CanvasSizeForm canvas_size_form;
     float timeline_height = default_timeline_height;  // points
 
-    void stop_playback() { playback.playing = false; }
+    void stop_playback() { timeline.playback.playing = false; }
 
     // Another document takes over: playback and every interaction in progress
     // end; the tab and the view toggles stay.
     void reset_for_document() {
-        playback = PlaybackClock{};
-        playback_change_count = 0;
-        layer_rename.reset();
+        timeline.playback = PlaybackClock{};
+        timeline.playback_change_count = 0;
+        timeline.layer_rename.reset();
         color_column.use_count.reset();
         color_column.edit_seen.reset();
+        glyph_editor = GlyphEditorState{};
         canvas_size_form = CanvasSizeForm{};
     }
 };

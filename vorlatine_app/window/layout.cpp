@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
+#include "vorlatine_app/animation_tab/animation_preview.hpp"
 #include "vorlatine_app/canvas/canvas.hpp"
 #include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/glyph_editor/glyph_editor.hpp"
+#include "vorlatine_app/timeline/timeline.hpp"
 #include "vorlatine_app/ui/cursor.hpp"
 #include "vorlatine_app/ui/layout.hpp"
 #include "vorlatine_app/ui/panel.hpp"
 #include "vorlatine_app/ui/scroll_area.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
-#include "vorlatine_app/window/animation_preview.hpp"
 #include "vorlatine_app/window/canvas_bar.hpp"
 #include "vorlatine_app/window/color_column.hpp"
-#include "vorlatine_app/window/glyph_editor.hpp"
 #include "vorlatine_app/window/glyph_panel.hpp"
 #include "vorlatine_app/window/status_bar.hpp"
-#include "vorlatine_app/window/timeline.hpp"
 #include "vorlatine_app/window/toolbar_icons.hpp"
 #include "vorlatine_app/window/tools_panel.hpp"
 #include "vorlatine_app/window/top_bar.hpp"
@@ -64,7 +64,7 @@ void host_glyphs_panel(UiContext& ui, Editor& editor, Workspace& workspace, cons
         fixed_area("glyph-palette-area", {room.x, std::max(120.0f, 0.46f * room.y)},
                    [&] { show_glyph_palette(ui, session, workspace.glyph_atlas); });
         separator();
-        show_glyph_editor(ui, editor.new_glyph, session);
+        show_glyph_editor(ui, workspace.glyph_editor, editor.new_glyph, session);
     });
 }
 
@@ -77,7 +77,7 @@ float timeline_panel_height(float stored, float height_left) {
 }
 
 bool canvas_editable(const Workspace& workspace) {
-    return !workspace.canvas_size_form.open && !workspace.playback.playing;
+    return !workspace.canvas_size_form.open && !workspace.timeline.playback.playing;
 }
 
 MainLayoutRects main_layout_rects(const Rect& root, float top_bar_height, float status_bar_height,
@@ -98,8 +98,8 @@ MainLayoutRects main_layout_rects(const Rect& root, float top_bar_height, float 
 std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor& editor, Workspace& workspace,
                                         std::optional<std::string_view> message) {
     CommandSlot slot;
-    workspace.playback.tick(editor.document.session, workspace.playback_change_count, workspace.loop_playback,
-                            ui.time(), ui.frame());
+    workspace.timeline.playback.tick(editor.document.session, workspace.timeline.playback_change_count,
+                                     workspace.timeline.loop_playback, ui.time(), ui.frame());
     const float top_bar_height = std::max(20.0f, icon_button_size + 2 * bar_margin);
     const float status_bar_height = std::max(20.0f, frame_height() + 2 * bar_margin);
     const float height_left = root.height() - top_bar_height - status_bar_height;
@@ -119,7 +119,7 @@ std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor&
     float shown_height = timeline_height;
     panel(ui, "timeline", rects.timeline, {panel_margin, panel_margin}, PanelEdge::Top, [&] {
         shown_height = drag_timeline_edge(ui, rects.timeline, timeline_height);
-        show_timeline_panel(ui, editor.document.session, timeline_parts(workspace));
+        show_timeline_panel(ui, editor.document.session, workspace.timeline);
     });
     workspace.timeline_height = timeline_panel_height(shown_height, height_left);
     // Scrolled by the wheel in a short window: a bar would not fit beside the buttons.
@@ -133,7 +133,8 @@ std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor&
     panel(ui, "glyphs", rects.glyphs, {panel_margin, panel_margin}, PanelEdge::Left,
           [&] { host_glyphs_panel(ui, editor, workspace, rects.glyphs); });
     // Read by the canvas textures below.
-    workspace.canvas_view_state.onion_skin_visible = workspace.onion_skin && !workspace.playback.playing;
+    workspace.canvas_view_state.onion_skin_visible =
+        workspace.timeline.onion_skin && !workspace.timeline.playback.playing;
     panel(ui, "central", rects.central, {0, 0}, PanelEdge::None, [&] {
         const float bar_bottom = host_canvas_bar(ui, editor, workspace, rects.central);
         const Rect canvas_area{{rects.central.min.x, bar_bottom}, rects.central.max};

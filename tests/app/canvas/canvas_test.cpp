@@ -107,7 +107,7 @@ TEST(Canvas, ADragDrawsALineAsOneUndoStep) {
 
 TEST(Canvas, WhilePlaybackRunsThePointerReachesNothingButTheViewStillTracksIt) {
     CanvasWindow window;
-    window.editor().workspace.playback.playing = true;
+    window.editor().workspace.timeline.playback.playing = true;
     const Grid before = window.cel();
     window.click_cell(4, 4);
     window.drag(1, 1, 5, 1);
@@ -231,7 +231,7 @@ TEST(CanvasScreen, ShowsTheFramesRenderAtTheViewsScaleOverEditsZoomsPansAndFrame
     for (int step = 0; step < 60; ++step) {
         testing::random_edit(window.session(), toggles, fonts, random);
         toggles.preview.reset();  // the canvas size menu owns the preview
-        window.editor().workspace.onion_skin = toggles.onion;
+        window.editor().workspace.timeline.onion_skin = toggles.onion;
         CanvasView& view = window.editor().document.canvas_view;
         if (step % 3 == 0) {
             view.zoom = zooms[random() % std::size(zooms)];

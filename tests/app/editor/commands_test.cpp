@@ -199,9 +199,9 @@ TEST(RunCommand, FitToWindowAsksTheViewToFit) {
 TEST(RunCommand, EveryCommandStopsPlayback) {
     for (Command command : {Command::Undo, Command::Pencil, Command::ZoomIn, Command::SwapColors}) {
         ScriptedEditor scripted;
-        scripted.editor.workspace.playback.playing = true;
+        scripted.editor.workspace.timeline.playback.playing = true;
         scripted.editor.run_command(command);
-        EXPECT_FALSE(scripted.editor.workspace.playback.playing);
+        EXPECT_FALSE(scripted.editor.workspace.timeline.playback.playing);
     }
 }
 

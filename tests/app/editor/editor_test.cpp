@@ -103,7 +103,7 @@ TEST(EditorCreate, StartsWithAnUntitledDocumentOfTheFirstBuiltInFont) {
     EXPECT_FALSE(editor.next_modal);
     EXPECT_EQ(editor.export_settings, (ExportSettings{4, ExportFormat::Png, true}));
     EXPECT_EQ(editor.workspace.timeline_height, 210.0f);
-    EXPECT_TRUE(editor.workspace.loop_playback);
+    EXPECT_TRUE(editor.workspace.timeline.loop_playback);
     EXPECT_FALSE(editor.fonts.open);
     EXPECT_EQ(editor.fonts.save_name, "My font");
     EXPECT_EQ(editor.fonts.settings, (FontImportSettings{8, 16, 14.0f, 128}));
@@ -141,8 +141,8 @@ TEST(EditorPreferences, TheLoadedRecordSetsTheViewTheExportAndTheRightTool) {
     const Workspace& ws = editor.workspace;
     EXPECT_TRUE(ws.canvas_view_state.show_grid);
     EXPECT_TRUE(ws.canvas_view_state.show_transparency);
-    EXPECT_TRUE(ws.onion_skin);
-    EXPECT_FALSE(ws.loop_playback);
+    EXPECT_TRUE(ws.timeline.onion_skin);
+    EXPECT_FALSE(ws.timeline.loop_playback);
     EXPECT_EQ(ws.side_panel_tab, SidePanelTab::Animation);
     EXPECT_EQ(ws.timeline_height, 300.0f);
     EXPECT_EQ(editor.export_settings, (ExportSettings{9, ExportFormat::Gif, false}));
@@ -222,15 +222,16 @@ TEST(EditorInstallSession, PerDocumentStateEndsAndTheFontsJobsAreCancelled) {
     editor.fonts.save_name = "Mine";
     editor.fonts.settings.cell_width = 20;
     // A count kept for the old document must not show for the new one, whose change counter starts again.
-    editor.new_glyph = NewGlyphWindow{"A", "refused", true, UseCountCache{0, 35, 9}, 35, PointerButton::Left};
+    editor.new_glyph = NewGlyphWindow{"A", "refused", true};
     Workspace& ws = editor.workspace;
-    ws.playback = PlaybackClock{true, 5.0, 300.0};
-    ws.playback_change_count = 7;
-    ws.layer_rename = LayerRename{0, 1, "name"};
+    ws.glyph_editor = GlyphEditorState{UseCountCache{0, 35, 9}, 35, PointerButton::Left};
+    ws.timeline.playback = PlaybackClock{true, 5.0, 300.0};
+    ws.timeline.playback_change_count = 7;
+    ws.timeline.layer_rename = LayerRename{0, 1, "name"};
     ws.canvas_size_form.open = true;
     ws.side_panel_tab = SidePanelTab::Animation;
-    ws.onion_skin = true;
-    ws.loop_playback = false;
+    ws.timeline.onion_skin = true;
+    ws.timeline.loop_playback = false;
 
     editor.install_session(replacement_document());
 
@@ -242,17 +243,17 @@ TEST(EditorInstallSession, PerDocumentStateEndsAndTheFontsJobsAreCancelled) {
     EXPECT_EQ(editor.fonts.settings, FontImportSettings{});
     EXPECT_FALSE(editor.new_glyph.open);
     EXPECT_TRUE(editor.new_glyph.character.empty());
-    EXPECT_FALSE(editor.new_glyph.use_count_cache);
-    EXPECT_FALSE(editor.new_glyph.stroke_button);
+    EXPECT_FALSE(ws.glyph_editor.use_count_cache);
+    EXPECT_FALSE(ws.glyph_editor.stroke_button);
     EXPECT_FALSE(editor.new_glyph.error);
-    EXPECT_FALSE(ws.playback.playing);
-    EXPECT_EQ(ws.playback.offset_ms, 0.0);
-    EXPECT_EQ(ws.playback_change_count, 0u);
-    EXPECT_FALSE(ws.layer_rename);
+    EXPECT_FALSE(ws.timeline.playback.playing);
+    EXPECT_EQ(ws.timeline.playback.offset_ms, 0.0);
+    EXPECT_EQ(ws.timeline.playback_change_count, 0u);
+    EXPECT_FALSE(ws.timeline.layer_rename);
     EXPECT_FALSE(ws.canvas_size_form.open);
     EXPECT_EQ(ws.side_panel_tab, SidePanelTab::Animation);
-    EXPECT_TRUE(ws.onion_skin);
-    EXPECT_FALSE(ws.loop_playback);
+    EXPECT_TRUE(ws.timeline.onion_skin);
+    EXPECT_FALSE(ws.timeline.loop_playback);
 }
 
 }  // namespace

@@ -150,12 +150,12 @@ TEST_F(ColorColumn, SwapColorsExchangesTheBrushColours) {
 TEST_F(ColorColumn, TheSwapButtonRunsItsCommandWhichStopsPlayback) {
     session.glyph_color = 9;
     session.background_color = 3;
-    window.editor().workspace.playback.playing = true;
+    window.editor().workspace.timeline.playback.playing = true;
     ASSERT_TRUE(window.click("Swap colors"));
     EXPECT_EQ(window.command, Command::SwapColors);
     EXPECT_EQ(session.glyph_color, 3u);
     EXPECT_EQ(session.background_color, 9u);
-    EXPECT_FALSE(window.editor().workspace.playback.playing);
+    EXPECT_FALSE(window.editor().workspace.timeline.playback.playing);
 }
 
 TEST_F(ColorColumn, TheLastWritesToggleOnCannotTurnOff) {

@@ -126,17 +126,17 @@ TEST(MainLayout, EditsAreBarredWhileTheMenuIsOpenOrPlaybackRuns) {
     workspace.canvas_size_form.open = true;
     EXPECT_FALSE(canvas_editable(workspace));
     workspace.canvas_size_form.open = false;
-    workspace.playback.playing = true;
+    workspace.timeline.playback.playing = true;
     EXPECT_FALSE(canvas_editable(workspace));
 }
 
 TEST(MainLayout, TheOnionSkinHidesWhilePlaying) {
     testing::MainWindow window;
     Workspace& workspace = window.editor().workspace;
-    workspace.onion_skin = true;
+    workspace.timeline.onion_skin = true;
     window.frame();
     EXPECT_TRUE(workspace.canvas_view_state.onion_skin_visible);
-    workspace.playback.playing = true;
+    workspace.timeline.playback.playing = true;
     window.frame();
     EXPECT_FALSE(workspace.canvas_view_state.onion_skin_visible);
 }

@@ -2,7 +2,7 @@
 // large for one texture takes), only the part in view rendered and kept up to date over edits, frame switches and
 // scrolling, and a frame that cannot be rendered.
 
-#include "vorlatine_app/window/animation_preview.hpp"
+#include "vorlatine_app/animation_tab/animation_preview.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -37,7 +37,7 @@ struct TabFixture {
     explicit TabFixture(Shared<Font> font) : TabFixture(Session::create(*Document::create(80, 25, std::move(font)))) {}
 
     Session& session() { return scripted.editor.document.session; }
-    AnimationPreview& preview() { return scripted.editor.workspace.animation_preview; }
+    AnimationTabState& preview() { return scripted.editor.workspace.animation_preview; }
     void frame(InputEvents events = {}) {
         gui.frame(std::move(events), [&](UiContext& ui) {
             ImGui::SetNextWindowPos(ImVec2(0, 0));

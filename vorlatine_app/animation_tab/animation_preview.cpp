@@ -1,4 +1,4 @@
-#include "vorlatine_app/window/animation_preview.hpp"
+#include "vorlatine_app/animation_tab/animation_preview.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,7 @@ std::uint32_t reduced_side(std::uint32_t full, std::uint32_t factor) {
     return static_cast<std::uint32_t>((std::uint64_t{full} + factor - 1) / factor);
 }
 
-void set_preview_scale(AnimationPreview& preview, const Document& document,
+void set_preview_scale(AnimationTabState& preview, const Document& document,
                        const std::optional<ResizePreview>& resize_preview, std::uint32_t max_side) {
     // The scale keeps the whole picture within the largest texture a store could hold for it, as a picture of
     // the whole frame would be.
@@ -56,7 +56,7 @@ void set_preview_scale(AnimationPreview& preview, const Document& document,
     preview.factor = reduction_factor(preview.width, preview.height, std::max(max_side, 1u));
 }
 
-ViewPlacement preview_placement(const AnimationPreview& preview, Vec2 corner, const Rect& visible,
+ViewPlacement preview_placement(const AnimationTabState& preview, Vec2 corner, const Rect& visible,
                                 float pixels_per_point) {
     // Exactly factor picture pixels to a device pixel, so that a texel lands on a device pixel of its own.
     const float scale = 1.0f / (float(preview.factor) * pixels_per_point);
@@ -64,7 +64,7 @@ ViewPlacement preview_placement(const AnimationPreview& preview, Vec2 corner, co
             1.0f / float(preview.factor)};
 }
 
-void show_animation_preview(UiContext& ui, const Rect& area, AnimationPreview& preview, Session& session,
+void show_animation_preview(UiContext& ui, const Rect& area, AnimationTabState& preview, Session& session,
                             const std::optional<ResizePreview>& resize_preview) {
     set_preview_scale(preview, session.document, resize_preview, ui.textures().max_side());
     set_cursor_screen_pos(area.min);
@@ -80,7 +80,7 @@ void show_animation_preview(UiContext& ui, const Rect& area, AnimationPreview& p
     scroll_area("animation-preview-scroll", size, true, [&] { paint_preview_frame(ui, preview, session); });
 }
 
-void paint_preview_frame(UiContext& ui, AnimationPreview& preview, Session& session) {
+void paint_preview_frame(UiContext& ui, AnimationTabState& preview, Session& session) {
     const float pixels_per_point = ui.pixels_per_point();
     const Vec2 size{static_cast<float>(reduced_side(preview.width, preview.factor)) / pixels_per_point,
                     static_cast<float>(reduced_side(preview.height, preview.factor)) / pixels_per_point};

@@ -1,4 +1,4 @@
-#include "vorlatine_app/window/glyph_editor.hpp"
+#include "vorlatine_app/glyph_editor/glyph_editor.hpp"
 
 #include <fmt/format.h>
 
@@ -54,11 +54,11 @@ void keeping_use_count(std::optional<UseCountCache>& cache, Session& session, Ed
 // Step by step as the frame's pointer events ask: a stroke whose glyph is no longer the brush ends; a press on
 // the grid begins one (both buttons in one frame: the secondary continues); a held stroke draws the line to the
 // pointer's pixel; a released one ends.
-void run_strokes(UiContext& ui, NewGlyphWindow& window, Session& session, GlyphId glyph, const Rect& grid,
+void run_strokes(UiContext& ui, GlyphEditorState& state, Session& session, GlyphId glyph, const Rect& grid,
                  std::uint32_t zoom, bool hovered) {
-    if (window.stroke_button && window.stroke_glyph != glyph) {
+    if (state.stroke_button && state.stroke_glyph != glyph) {
         session.end_glyph_stroke();
-        window.stroke_button.reset();
+        state.stroke_button.reset();
     }
     const FrameInput& input = ui.input();
     const bool known = input.pointer.has_value();
@@ -66,12 +66,12 @@ void run_strokes(UiContext& ui, NewGlyphWindow& window, Session& session, GlyphI
     for (const PointerButton button : {PointerButton::Left, PointerButton::Right}) {
         if (!hovered || !known || !pressed(input, mouse_button(button))) continue;
         const std::uint8_t value = button == PointerButton::Left ? 1 : 0;
-        keeping_use_count(window.use_count_cache, session,
+        keeping_use_count(state.use_count_cache, session,
                           [&] { session.begin_glyph_stroke(glyph, pointer.x, pointer.y, value); });
-        window.stroke_glyph = glyph;
-        window.stroke_button = button;
+        state.stroke_glyph = glyph;
+        state.stroke_button = button;
     }
-    if (!window.stroke_button) return;
+    if (!state.stroke_button) return;
     GlyphStrokeGesture* stroke = session.gesture ? session.gesture->glyph_stroke() : nullptr;
     if (stroke && known) {
         const std::int32_t x = std::clamp(pointer.x, -pixel_reach, pixel_reach);
@@ -79,12 +79,12 @@ void run_strokes(UiContext& ui, NewGlyphWindow& window, Session& session, GlyphI
         const GlyphStrokeGesture last = *stroke;
         stroke->x = x;
         stroke->y = y;
-        keeping_use_count(window.use_count_cache, session,
+        keeping_use_count(state.use_count_cache, session,
                           [&] { session.draw_glyph_line(last.glyph, last.x, last.y, x, y, last.value); });
     }
-    if (!input.button_down(mouse_button(*window.stroke_button))) {
+    if (!input.button_down(mouse_button(*state.stroke_button))) {
         session.end_glyph_stroke();
-        window.stroke_button.reset();
+        state.stroke_button.reset();
     }
 }
 
@@ -148,7 +148,7 @@ void show_glyph_identity(UiContext& ui, const Glyph& glyph, GlyphId id, std::uin
     weak_label(ui, fmt::format("{} uses", uses));
 }
 
-void show_glyph_editor(UiContext& ui, NewGlyphWindow& window, Session& session) {
+void show_glyph_editor(UiContext& ui, GlyphEditorState& state, NewGlyphWindow& window, Session& session) {
     show_glyph_editor_header(ui, session, window.open, window.character, window.error);
     const std::optional<GlyphId> brush = session.brush_glyph;
     const Glyph* shown = brush ? session.document.font->glyph(*brush) : nullptr;
@@ -157,7 +157,7 @@ void show_glyph_editor(UiContext& ui, NewGlyphWindow& window, Session& session) 
         return;
     }
     const GlyphId glyph = *brush;
-    const std::uint64_t uses = glyph_use_count(window.use_count_cache, session, glyph);
+    const std::uint64_t uses = glyph_use_count(state.use_count_cache, session, glyph);
     show_glyph_identity(ui, *shown, glyph, uses);
     weak_label(ui, "Edits update every use in the drawing.");
 
@@ -167,7 +167,7 @@ void show_glyph_editor(UiContext& ui, NewGlyphWindow& window, Session& session) 
     const Vec2 size{static_cast<float>(font.cell_width * zoom), static_cast<float>(font.cell_height * zoom)};
     const Response grid = sense_area(ui, "Glyph pixels", size);
     if (grid.hovered) ui.set_pointer_shape(PointerShape::Crosshair);
-    run_strokes(ui, window, session, glyph, grid.rect, zoom, grid.hovered);
+    run_strokes(ui, state, session, glyph, grid.rect, zoom, grid.hovered);
     // The strokes may have made a new font: paint the glyph as it is now, so a frame shows its own strokes.
     const Font& now = *session.document.font;
     if (const Glyph* drawn = now.glyph(glyph)) paint_grid(ui, now, *drawn, grid.rect, zoom, grid.hovered);

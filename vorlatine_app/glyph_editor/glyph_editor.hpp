@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vorlatine_app/dialogs/new_glyph.hpp"
+#include "vorlatine_app/glyph_editor/glyph_editor_state.hpp"
 #include "vorlatine_core/font.hpp"
 #include "vorlatine_core/session.hpp"
 
@@ -26,7 +27,8 @@ std::string glyph_identity_text(GlyphId id, std::optional<char32_t> character);
 // those it holds, else counted again and kept.
 std::uint64_t glyph_use_count(std::optional<UseCountCache>& cache, Session& session, GlyphId glyph);
 
-void show_glyph_editor(UiContext& ui, NewGlyphWindow& window, Session& session);
+// The editor with its state; "New glyph" opens the New glyph window, whose error line it shares.
+void show_glyph_editor(UiContext& ui, GlyphEditorState& state, NewGlyphWindow& window, Session& session);
 // "Glyph editor" and "New glyph", which ends a glyph stroke and opens the New glyph window cleared.
 void show_glyph_editor_header(UiContext& ui, Session& session, bool& open, std::string& character,
                               std::optional<std::string>& error);

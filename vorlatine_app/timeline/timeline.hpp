@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "vorlatine_app/editor/workspace.hpp"
+#include "vorlatine_app/timeline/timeline_state.hpp"
 #include "vorlatine_app/ui/rect.hpp"
 #include "vorlatine_core/session.hpp"
 
@@ -16,25 +16,14 @@ namespace vorlatine {
 
 class UiContext;
 
-// The parts of the workspace the timeline reads and writes.
-struct TimelineParts {
-    PlaybackClock& playback;
-    std::uint64_t& playback_change_count;
-    std::optional<LayerRename>& layer_rename;
-    bool& loop_playback;
-    bool& onion_skin;
-};
-
-TimelineParts timeline_parts(Workspace& workspace);
-
 // The body of the timeline panel, every frame.
-void show_timeline_panel(UiContext& ui, Session& session, const TimelineParts& parts);
+void show_timeline_panel(UiContext& ui, Session& session, TimelineState& state);
 
 // Its pieces in drawing order: three rows of buttons, then the grid in a scroll area.
-void show_timeline_header(UiContext& ui, Session& session, const TimelineParts& parts);
-void show_frame_buttons(UiContext& ui, Session& session, const TimelineParts& parts);
-void show_layer_buttons(UiContext& ui, Session& session, const TimelineParts& parts);
-void show_timeline_grid(UiContext& ui, Session& session, const TimelineParts& parts);
+void show_timeline_header(UiContext& ui, Session& session, TimelineState& state);
+void show_frame_buttons(UiContext& ui, Session& session, TimelineState& state);
+void show_layer_buttons(UiContext& ui, Session& session, TimelineState& state);
+void show_timeline_grid(UiContext& ui, Session& session, TimelineState& state);
 
 // The grid's geometry in points, from the content's top-left corner: the name, "Visible" and "Locked" columns,
 // then one column per frame; the header row, then one row per layer from the top layer down.
@@ -62,7 +51,7 @@ struct IndexSpan {
 IndexSpan visible_span(float from, float to, float start, float pitch, std::size_t count);
 
 // Fills the grid: its header row and one row per layer, building only the cells inside `visible`.
-void show_timeline_grid_rows(UiContext& ui, Session& session, const TimelineParts& parts,
-                             const TimelineGridMetrics& metrics, Vec2 origin, const Rect& visible);
+void show_timeline_grid_rows(UiContext& ui, Session& session, TimelineState& state, const TimelineGridMetrics& metrics,
+                             Vec2 origin, const Rect& visible);
 
 }  // namespace vorlatine

@@ -1,6 +1,6 @@
 // The glyph editor: zoom, identity and use count, strokes as undo steps, erasing, the brush changing under a
 // stroke, duplicating and its refusal.
-#include "vorlatine_app/window/glyph_editor.hpp"
+#include "vorlatine_app/glyph_editor/glyph_editor.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,11 +67,12 @@ Session editor_session() {
 struct EditorHarness {
     HeadlessGui gui;
     Session session = editor_session();
+    GlyphEditorState state;
     NewGlyphWindow window;
 
     HeadlessGui::Body body() {
         return [this](UiContext& ui) {
-            fixed_area("editor-under-test", {232, 1000}, [&] { show_glyph_editor(ui, window, session); });
+            fixed_area("editor-under-test", {232, 1000}, [&] { show_glyph_editor(ui, state, window, session); });
         };
     }
     void frame(InputEvents events = {}) { gui.frame(std::move(events), body()); }
@@ -125,7 +126,7 @@ TEST(GlyphEditorStroke, PressDragReleaseIsOneUndoStep) {
     EXPECT_EQ(editor.pixel(1, 2, 0), 1);  // a frame shows its own stroke
     editor.release(editor.at(3, 5));
     EXPECT_FALSE(editor.session.gesture.has_value());
-    EXPECT_FALSE(editor.window.stroke_button);
+    EXPECT_FALSE(editor.state.stroke_button);
     ASSERT_EQ(editor.session.history.undo_steps.size(), 1u);
     for (std::uint32_t x = 0; x <= 3; ++x) EXPECT_EQ(editor.pixel(1, x, 0), 1) << x;
     for (std::uint32_t y = 0; y <= 5; ++y) EXPECT_EQ(editor.pixel(1, 3, y), 1) << y;
@@ -170,7 +171,7 @@ TEST(GlyphEditorStroke, ANewBrushGlyphWhileTheButtonIsHeldEndsTheStrokeThatFrame
     editor.session.brush_glyph = 7;
     editor.move(editor.at(4, 0));
     EXPECT_FALSE(editor.session.gesture.has_value());
-    EXPECT_FALSE(editor.window.stroke_button);
+    EXPECT_FALSE(editor.state.stroke_button);
     EXPECT_EQ(editor.session.history.undo_steps.size(), 1u);
     EXPECT_EQ(editor.pixel(1, 2, 0), 1);
     EXPECT_EQ(editor.pixel(1, 3, 0), 0);
@@ -182,9 +183,9 @@ TEST(GlyphEditorStroke, ANewBrushGlyphWhileTheButtonIsHeldEndsTheStrokeThatFrame
 TEST(GlyphEditorUseCount, KeptAcrossTheEditorsPixelEditsAndCountedAgainAfterOtherChanges) {
     EditorHarness editor;
     editor.frame();
-    ASSERT_TRUE(editor.window.use_count_cache);
+    ASSERT_TRUE(editor.state.use_count_cache);
     // A marker count: had a pixel edit made it count again, the marker would be gone.
-    editor.window.use_count_cache->uses = 12345;
+    editor.state.use_count_cache->uses = 12345;
     editor.press(editor.at(0, 0));
     editor.move(editor.at(5, 5));
     editor.release(editor.at(5, 5));

@@ -1,5 +1,5 @@
 // The playback clock: which frame is due when, where a run without loop ends, and what stops it.
-#include "vorlatine_app/editor/playback_clock.hpp"
+#include "vorlatine_app/timeline/playback_clock.hpp"
 
 #include <gtest/gtest.h>
 

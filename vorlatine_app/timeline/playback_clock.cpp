@@ -1,4 +1,4 @@
-#include "vorlatine_app/editor/playback_clock.hpp"
+#include "vorlatine_app/timeline/playback_clock.hpp"
 
 #include <algorithm>
 #include <cmath>

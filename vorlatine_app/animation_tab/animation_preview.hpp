@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "vorlatine_app/animation_tab/animation_tab_state.hpp"
 #include "vorlatine_app/canvas/view.hpp"
-#include "vorlatine_app/canvas/view_state.hpp"
 #include "vorlatine_app/ui/rect.hpp"
 #include "vorlatine_core/session.hpp"
 
@@ -23,18 +23,18 @@ std::uint32_t reduced_side(std::uint32_t full, std::uint32_t factor);
 
 // Sets the scale the tab shows the frame at: the full-size picture (with the cell shape a resize preview shows) and
 // the reduction that a texture of the whole picture would need in a store of that largest side.
-void set_preview_scale(AnimationPreview& preview, const Document& document,
+void set_preview_scale(AnimationTabState& preview, const Document& document,
                        const std::optional<ResizePreview>& resize_preview, std::uint32_t max_side);
 // The picture with its top-left corner at `corner`, factor x factor picture pixels to a device pixel, seen through
 // the visible rectangle (points).
-ViewPlacement preview_placement(const AnimationPreview& preview, Vec2 corner, const Rect& visible,
+ViewPlacement preview_placement(const AnimationTabState& preview, Vec2 corner, const Rect& visible,
                                 float pixels_per_point);
 
 // The whole Animation tab in the area, every frame while the tab is selected.
-void show_animation_preview(UiContext& ui, const Rect& area, AnimationPreview& preview, Session& session,
+void show_animation_preview(UiContext& ui, const Rect& area, AnimationTabState& preview, Session& session,
                             const std::optional<ResizePreview>& resize_preview);
 // The body of the preview's scroll area: a checkerboard and over it the part of the picture in view, snapped to
 // whole device pixels.
-void paint_preview_frame(UiContext& ui, AnimationPreview& preview, Session& session);
+void paint_preview_frame(UiContext& ui, AnimationTabState& preview, Session& session);
 
 }  // namespace vorlatine

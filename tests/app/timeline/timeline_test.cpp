@@ -1,6 +1,6 @@
 // The timeline panel in the main window: frame and layer buttons, the duration field, layer renaming, the grid
 // and what stops playback.
-#include "vorlatine_app/window/timeline.hpp"
+#include "vorlatine_app/timeline/timeline.hpp"
 #include "vorlatine_app/ui/theme.hpp"
 
 #include <gtest/gtest.h>
@@ -28,12 +28,12 @@ struct Timeline : ::testing::Test {
 
     HeadlessGui::Body body() {
         return [this](UiContext& ui) {
-            workspace.playback.tick(session_, workspace.playback_change_count, workspace.loop_playback, ui.time(),
-                                    ui.frame());
+            workspace.timeline.playback.tick(session_, workspace.timeline.playback_change_count,
+                                             workspace.timeline.loop_playback, ui.time(), ui.frame());
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(float(default_window_width), 300));
             ImGui::Begin("timeline", nullptr, ImGuiWindowFlags_NoDecoration);
-            show_timeline_panel(ui, session_, timeline_parts(workspace));
+            show_timeline_panel(ui, session_, workspace.timeline);
             ImGui::End();
         };
     }
@@ -42,8 +42,8 @@ struct Timeline : ::testing::Test {
     // A fresh document of those frames and layers, shown once.
     void open(const std::vector<std::uint32_t>& durations, std::size_t layers = 1) {
         session_ = testing::timeline_session(durations, layers);
-        workspace.layer_rename.reset();
-        workspace.playback.stop();
+        workspace.timeline.layer_rename.reset();
+        workspace.timeline.playback.stop();
         frame();
     }
     Session& session() { return session_; }
@@ -73,9 +73,9 @@ struct Timeline : ::testing::Test {
         frame();
     }
     void start_playing() {
-        workspace.loop_playback = true;
+        workspace.timeline.loop_playback = true;
         click("Play");
-        ASSERT_TRUE(workspace.playback.playing);
+        ASSERT_TRUE(workspace.timeline.playback.playing);
     }
     void type(std::string_view text) { frame({TextEvent{std::string(text)}}); }
     void press_enter() { frame(MainWindow::key(Key::Enter)); }
@@ -110,7 +110,7 @@ TEST_F(Timeline, WithOneFrameTheFrameEditsAreDisabledAndSteppingKeepsIt) {
         start_playing();
         click(label);
         EXPECT_EQ(session().current_frame, 0u) << label;
-        EXPECT_FALSE(workspace.playback.playing) << label;
+        EXPECT_FALSE(workspace.timeline.playback.playing) << label;
     }
 }
 
@@ -277,7 +277,7 @@ struct Renaming : Timeline {
     void SetUp() override {
         open({100}, 2);
         click("Rename layer");
-        ASSERT_TRUE(workspace.layer_rename.has_value());
+        ASSERT_TRUE(workspace.timeline.layer_rename.has_value());
         frame();  // the field takes the keyboard, its text selected
     }
 };
@@ -293,7 +293,7 @@ TEST_F(Renaming, EnterOrApplyNameIsOneStep) {
             click("Apply name");
         }
         EXPECT_EQ(session().document.layers[0].name, "Sky") << enter;
-        EXPECT_FALSE(workspace.layer_rename.has_value()) << enter;
+        EXPECT_FALSE(workspace.timeline.layer_rename.has_value()) << enter;
         EXPECT_EQ(undo_steps(), before + 1) << enter;
     }
 }
@@ -301,7 +301,7 @@ TEST_F(Renaming, EnterOrApplyNameIsOneStep) {
 TEST_F(Renaming, AClickOnAnotherLayersNameDropsItWithoutAStep) {
     type("Sea");
     click("Layer 2");
-    EXPECT_FALSE(workspace.layer_rename.has_value());
+    EXPECT_FALSE(workspace.timeline.layer_rename.has_value());
     EXPECT_EQ(session().current_layer, 1u);
     EXPECT_EQ(session().document.layers[0].name, "Layer 1");
     EXPECT_EQ(undo_steps(), 0u);
@@ -310,19 +310,19 @@ TEST_F(Renaming, AClickOnAnotherLayersNameDropsItWithoutAStep) {
 TEST_F(Renaming, AnUndoDropsIt) {
     session().apply_edit(SetFrameDuration{0, 50});
     frame();
-    ASSERT_FALSE(workspace.layer_rename.has_value());  // the edit moved the change counter
+    ASSERT_FALSE(workspace.timeline.layer_rename.has_value());  // the edit moved the change counter
     click("Rename layer");
-    ASSERT_TRUE(workspace.layer_rename.has_value());
+    ASSERT_TRUE(workspace.timeline.layer_rename.has_value());
     session().undo();
     frame();
-    EXPECT_FALSE(workspace.layer_rename.has_value());
+    EXPECT_FALSE(workspace.timeline.layer_rename.has_value());
 }
 
 TEST_F(Renaming, LosingFocusWithoutEnterKeepsIt) {
     type("Sea");
     click_at(widget("Layers / Frames").rect.center());
-    EXPECT_TRUE(workspace.layer_rename.has_value());
-    EXPECT_EQ(workspace.layer_rename->name, "Sea");
+    EXPECT_TRUE(workspace.timeline.layer_rename.has_value());
+    EXPECT_EQ(workspace.timeline.layer_rename->name, "Sea");
     EXPECT_EQ(session().document.layers[0].name, "Layer 1");
 }
 
@@ -338,10 +338,10 @@ TEST_F(Timeline, EveryActionButRenameLoopAndOnionSkinStopsPlayback) {
     };
     for (const auto& c : cases) {
         open({100, 100, 100}, 2);
-        workspace.onion_skin = false;
+        workspace.timeline.onion_skin = false;
         start_playing();
         click(c.label);
-        EXPECT_EQ(workspace.playback.playing, !c.stops) << c.label;
+        EXPECT_EQ(workspace.timeline.playback.playing, !c.stops) << c.label;
     }
 }
 
@@ -350,20 +350,20 @@ TEST(TimelineInTheMainWindow, PlayingFreezesTheCanvasAndHidesTheOnionSkin) {
     MainWindow window;
     window.session() = testing::timeline_session({100, 100});
     Workspace& workspace = window.editor().workspace;
-    workspace.onion_skin = true;
+    workspace.timeline.onion_skin = true;
     window.frame();
     const ProbedWidget* add = window.gui.probe().find("Add frame");
     ASSERT_NE(add, nullptr);
     EXPECT_GT(add->rect.min.y, float(default_window_height) / 2);  // in the bottom panel
     ASSERT_TRUE(window.click("Play"));
-    EXPECT_TRUE(workspace.playback.playing);
+    EXPECT_TRUE(workspace.timeline.playback.playing);
     EXPECT_FALSE(workspace.canvas_view_state.onion_skin_visible);
     EXPECT_FALSE(canvas_editable(workspace));
     window.frame();
     EXPECT_NE(window.gui.probe().find("Pause"), nullptr);
     window.session().apply_edit(SetFrameDuration{0, 50});
     window.frame();
-    EXPECT_FALSE(workspace.playback.playing);  // stopped by the tick
+    EXPECT_FALSE(workspace.timeline.playback.playing);  // stopped by the tick
     EXPECT_TRUE(workspace.canvas_view_state.onion_skin_visible);
 }
 

@@ -144,7 +144,7 @@ TEST_F(TimelineWindowTest, PlayWithLoopStartsOverAndARunWithoutLoopStopsOnTheLas
         return now.pixels_in(loop) != earlier.pixels_in(loop);
     })) << "the loop toggle never showed off";
     replica_->click("Loop playback");
-    ASSERT_FALSE(replica_->editor().workspace.loop_playback);
+    ASSERT_FALSE(replica_->editor().workspace.timeline.loop_playback);
 
     // Without loop: the frames the pictures catch only ever move on, up to the last, where Play shows again.
     std::vector<std::size_t> shown{0};

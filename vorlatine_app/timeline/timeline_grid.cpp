@@ -7,13 +7,13 @@
 #include <cmath>
 #include <string>
 
-#include "vorlatine_app/editor/playback_clock.hpp"
+#include "vorlatine_app/timeline/playback_clock.hpp"
+#include "vorlatine_app/timeline/timeline.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/placement.hpp"
 #include "vorlatine_app/ui/scroll_area.hpp"
 #include "vorlatine_app/ui/selectable.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
-#include "vorlatine_app/window/timeline.hpp"
 
 namespace vorlatine {
 
@@ -58,7 +58,7 @@ bool overlaps(float left, float right, const Rect& visible) { return right > vis
 
 void place(Vec2 origin, float x, float y) { set_cursor_position({origin.x + x, origin.y + y}); }
 
-void show_header_row(UiContext& ui, Session& session, const TimelineParts& parts, const TimelineGridMetrics& metrics,
+void show_header_row(UiContext& ui, Session& session, TimelineState& state, const TimelineGridMetrics& metrics,
                      Vec2 origin, const Rect& visible, IndexSpan frames) {
     if (metrics.header_height <= visible.min.y) return;
     const IdScope header("header");
@@ -73,13 +73,13 @@ void show_header_row(UiContext& ui, Session& session, const TimelineParts& parts
         const std::uint32_t duration = session.document.frames[frame].duration_ms;
         if (selectable(ui, frame_label(frame, duration), frame == session.current_frame,
                        {metrics.frame_width, metrics.header_height})) {
-            parts.playback.stop();
+            state.playback.stop();
             switch_to_frame(session, frame);
         }
     }
 }
 
-void show_layer_row(UiContext& ui, Session& session, const TimelineParts& parts, const TimelineGridMetrics& metrics,
+void show_layer_row(UiContext& ui, Session& session, TimelineState& state, const TimelineGridMetrics& metrics,
                     Vec2 origin, const Rect& visible, std::size_t row, IndexSpan frames) {
     const std::size_t layer = session.document.layers.size() - 1 - row;
     // Keyed by index: names repeat and may hold anything.
@@ -89,9 +89,9 @@ void show_layer_row(UiContext& ui, Session& session, const TimelineParts& parts,
     if (overlaps(0, metrics.name_width, visible)) {
         place(origin, 0, top);
         if (selectable(ui, shown.name, layer == session.current_layer, {metrics.name_width, metrics.row_height})) {
-            parts.playback.stop();
+            state.playback.stop();
             switch_to_layer(session, layer);
-            parts.layer_rename.reset();
+            state.layer_rename.reset();
         }
     }
     Layer flags = shown;
@@ -107,8 +107,8 @@ void show_layer_row(UiContext& ui, Session& session, const TimelineParts& parts,
         flag_changed |= checkbox(ui, "Locked", flags.locked);
     }
     if (flag_changed) {
-        parts.layer_rename.reset();
-        parts.playback.stop();
+        state.layer_rename.reset();
+        state.playback.stop();
         switch_to_layer(session, layer);
         session.set_layer_properties(flags);
     }
@@ -117,10 +117,10 @@ void show_layer_row(UiContext& ui, Session& session, const TimelineParts& parts,
         place(origin, metrics.frame_left(frame), top);
         const bool selected = layer == session.current_layer && frame == session.current_frame;
         if (selectable(ui, cel_label(layer, frame), selected, {metrics.frame_width, metrics.row_height})) {
-            parts.playback.stop();
+            state.playback.stop();
             switch_to_layer(session, layer);
             switch_to_frame(session, frame);
-            parts.layer_rename.reset();
+            state.layer_rename.reset();
         }
     }
 }
@@ -144,29 +144,29 @@ IndexSpan visible_span(float from, float to, float start, float pitch, std::size
     return span.first < span.end ? span : IndexSpan{};
 }
 
-void show_timeline_grid(UiContext& ui, Session& session, const TimelineParts& parts) {
+void show_timeline_grid(UiContext& ui, Session& session, TimelineState& state) {
     const TimelineGridMetrics metrics = grid_metrics(session.document);
     const std::size_t frames = session.document.frames.size();
     const std::size_t layers = session.document.layers.size();
     const ScrollArea area("timeline-cels", metrics.content_size(frames, layers));
     if (!area.shown()) return;
     const IdScope grid("timeline-grid");
-    show_timeline_grid_rows(ui, session, parts, metrics, area.origin(), area.visible());
+    show_timeline_grid_rows(ui, session, state, metrics, area.origin(), area.visible());
 }
 
-void show_timeline_grid_rows(UiContext& ui, Session& session, const TimelineParts& parts,
-                             const TimelineGridMetrics& metrics, Vec2 origin, const Rect& visible) {
+void show_timeline_grid_rows(UiContext& ui, Session& session, TimelineState& state, const TimelineGridMetrics& metrics,
+                             Vec2 origin, const Rect& visible) {
     const std::size_t layers = session.document.layers.size();
     const IndexSpan frames = visible_span(visible.min.x, visible.max.x, metrics.frames_left(),
                                           metrics.frame_width + metrics.gap.x, session.document.frames.size());
-    show_header_row(ui, session, parts, metrics, origin, visible, frames);
+    show_header_row(ui, session, state, metrics, origin, visible, frames);
     const IndexSpan rows =
         visible_span(visible.min.y, visible.max.y, metrics.row_top(0), metrics.row_height + metrics.gap.y, layers);
     const IdScope layer_rows("layers");
     for (std::size_t row = rows.first; row < rows.end; ++row) {
         // A checkbox may change a layer's flags; the rows below read the document afresh.
         if (row >= session.document.layers.size()) break;
-        show_layer_row(ui, session, parts, metrics, origin, visible, row, frames);
+        show_layer_row(ui, session, state, metrics, origin, visible, row, frames);
     }
 }
 
