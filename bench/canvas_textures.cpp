@@ -25,8 +25,8 @@
 #include "render_sample.hpp"
 #include "vorlatine_app/animation_tab/animation_preview.hpp"
 #include "vorlatine_app/canvas/glyph_atlas.hpp"
+#include "vorlatine_app/canvas/navigation.hpp"
 #include "vorlatine_app/canvas/textures.hpp"
-#include "vorlatine_app/canvas/view.hpp"
 #include "vorlatine_app/platform/hidden_gl_context.hpp"
 #include "vorlatine_app/platform/textures_gl.hpp"
 
@@ -297,10 +297,10 @@ void BM_FrameJumpInTheAnimationTab(benchmark::State& state) {
     const Rect area{{1100, 300}, {1400, 860}};
     const Vec2 corner{area.min.x - float(reduced_side(preview.width, preview.factor)) / 2,
                       area.min.y - float(reduced_side(preview.height, preview.factor)) / 2};
-    const ViewPlacement placement = preview_placement(preview, corner, area, 1);
+    const PicturePlacement placement = preview_placement(preview, corner, area, 1);
     const auto update = [&] {
         benchmark::DoNotOptimize(
-            update_view_pictures(preview.pictures, false, *store, session, preview.square_cells, placement));
+            update_visible_pictures(preview.pictures, false, *store, session, preview.square_cells, placement));
         store->finish();
     };
     session.current_frame = 1;
@@ -314,7 +314,7 @@ void BM_FrameJumpInTheAnimationTab(benchmark::State& state) {
     });
     report_upload(state, *store, before);
     switch_frame(session, 1);
-    release_view_pictures(preview.pictures, *store, session);
+    release_visible_pictures(preview.pictures, *store, session);
 }
 BENCHMARK(BM_FrameJumpInTheAnimationTab)
     ->ArgNames({"gl"})

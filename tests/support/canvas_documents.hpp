@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "vorlatine_app/canvas/view.hpp"
+#include "vorlatine_app/canvas/navigation.hpp"
 #include "vorlatine_core/session.hpp"
 #include "vorlatine_render/reduced.hpp"
 

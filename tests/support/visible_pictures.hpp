@@ -1,22 +1,22 @@
 #pragma once
-// What a view's texture holds over the view's window, and what it should hold: the frame's whole render cut to the
-// window, box-averaged when the window is reduced.
+// What a view's texture holds over the view's texel rectangle, and what it should hold: the frame's whole render cut
+// to the rectangle, box-averaged when the rectangle is reduced.
 #include <algorithm>
 #include <cstddef>
 #include <vector>
 
 #include "support/box_average.hpp"
 #include "support/canvas_documents.hpp"
-#include "vorlatine_app/canvas/view_pictures.hpp"
+#include "vorlatine_app/canvas/visible_pictures.hpp"
 #include "vorlatine_app/ui/recording_textures.hpp"
 
 namespace vorlatine::testing {
 
-// The texels of a texture that the pictures' window uses.
-inline RenderedImage held_texels(const RecordingTextureStore& store, const ViewPictures& pictures,
-                                 const ViewTexture& texture) {
+// The texels of a texture that the pictures' texel rectangle uses.
+inline RenderedImage held_texels(const RecordingTextureStore& store, const VisiblePictures& pictures,
+                                 const PictureTexture& texture) {
     const RenderedImage& all = store.find(*texture.texture)->image;
-    const ReducedRect& r = pictures.window->rect;
+    const ReducedRect& r = pictures.texels->rect;
     RenderedImage out{std::vector<std::uint8_t>(std::size_t{r.width} * r.height * 4), r.width, r.height};
     for (std::uint32_t y = 0; y < r.height; ++y) {
         std::copy_n(all.rgba.begin() + std::ptrdiff_t(std::size_t{y} * all.width * 4), std::size_t{r.width} * 4,
@@ -25,10 +25,10 @@ inline RenderedImage held_texels(const RecordingTextureStore& store, const ViewP
     return out;
 }
 
-// What a window of a frame's picture should hold.
-inline RenderedImage expected_window(const Document& document, std::size_t frame, bool square,
-                                     const ViewWindow& window) {
-    return box_average(whole_render(document, frame, square, 1), window.reduction, window.rect);
+// What a texel rectangle of a frame's picture should hold.
+inline RenderedImage expected_texels(const Document& document, std::size_t frame, bool square,
+                                     const TexelRect& texels) {
+    return box_average(whole_render(document, frame, square, 1), texels.reduction, texels.rect);
 }
 
 }  // namespace vorlatine::testing

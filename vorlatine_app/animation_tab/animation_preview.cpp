@@ -56,8 +56,8 @@ void set_preview_scale(AnimationTabState& preview, const Document& document,
     preview.factor = reduction_factor(preview.width, preview.height, std::max(max_side, 1u));
 }
 
-ViewPlacement preview_placement(const AnimationTabState& preview, Vec2 corner, const Rect& visible,
-                                float pixels_per_point) {
+PicturePlacement preview_placement(const AnimationTabState& preview, Vec2 corner, const Rect& visible,
+                                   float pixels_per_point) {
     // Exactly factor picture pixels to a device pixel, so that a texel lands on a device pixel of its own.
     const float scale = 1.0f / (float(preview.factor) * pixels_per_point);
     return {Rect::from_size(corner, float(preview.width) * scale, float(preview.height) * scale), visible,
@@ -71,7 +71,7 @@ void show_animation_preview(UiContext& ui, const Rect& area, AnimationTabState& 
     strong_label(ui, "Preview");
     weak_label(ui, preview_scale_label(preview.factor));
     if (!current_frame_renderable(session)) {
-        release_view_pictures(preview.pictures, ui.textures(), session);
+        release_visible_pictures(preview.pictures, ui.textures(), session);
         label(ui, "This canvas cannot be displayed. It can still be saved.");
         return;
     }
@@ -88,9 +88,10 @@ void paint_preview_frame(UiContext& ui, AnimationTabState& preview, Session& ses
     const Vec2 corner{snap(response.rect.min.x, pixels_per_point), snap(response.rect.min.y, pixels_per_point)};
     const Painter painter = ui.painter();
     paint_checkerboard(painter, Rect::from_size(corner, size.x, size.y));
-    const ViewPlacement placement = preview_placement(preview, corner, painter.clip_rect(), pixels_per_point);
-    if (!update_view_pictures(preview.pictures, false, ui.textures(), session, preview.square_cells, placement)) return;
-    paint_view_pictures(painter, preview.pictures, placement.image);
+    const PicturePlacement placement = preview_placement(preview, corner, painter.clip_rect(), pixels_per_point);
+    if (!update_visible_pictures(preview.pictures, false, ui.textures(), session, preview.square_cells, placement))
+        return;
+    paint_visible_pictures(painter, preview.pictures, placement.image);
 }
 
 }  // namespace vorlatine

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "vorlatine_app/animation_tab/animation_tab_state.hpp"
-#include "vorlatine_app/canvas/view.hpp"
+#include "vorlatine_app/canvas/navigation.hpp"
 #include "vorlatine_app/ui/rect.hpp"
 #include "vorlatine_core/session.hpp"
 
@@ -27,8 +27,8 @@ void set_preview_scale(AnimationTabState& preview, const Document& document,
                        const std::optional<ResizePreview>& resize_preview, std::uint32_t max_side);
 // The picture with its top-left corner at `corner`, factor x factor picture pixels to a device pixel, seen through
 // the visible rectangle (points).
-ViewPlacement preview_placement(const AnimationTabState& preview, Vec2 corner, const Rect& visible,
-                                float pixels_per_point);
+PicturePlacement preview_placement(const AnimationTabState& preview, Vec2 corner, const Rect& visible,
+                                   float pixels_per_point);
 
 // The whole Animation tab in the area, every frame while the tab is selected.
 void show_animation_preview(UiContext& ui, const Rect& area, AnimationTabState& preview, Session& session,

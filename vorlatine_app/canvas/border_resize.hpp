@@ -9,8 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "vorlatine_app/canvas/navigation.hpp"
 #include "vorlatine_app/canvas/target.hpp"
-#include "vorlatine_app/canvas/view.hpp"
 #include "vorlatine_app/shell/shell.hpp"
 #include "vorlatine_app/ui/context.hpp"
 

@@ -2,8 +2,8 @@
 // One frame of the canvas in the central area: the textures brought up to
 // date, the image placed, the pointer passed to the Session, the border
 // handles run, and everything painted in order.
+#include "vorlatine_app/canvas/canvas_view_state.hpp"
 #include "vorlatine_app/canvas/target.hpp"
-#include "vorlatine_app/canvas/view_state.hpp"
 #include "vorlatine_app/ui/rect.hpp"
 
 namespace vorlatine {

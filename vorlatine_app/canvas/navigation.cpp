@@ -1,4 +1,4 @@
-#include "vorlatine_app/canvas/view.hpp"
+#include "vorlatine_app/canvas/navigation.hpp"
 
 #include <algorithm>
 #include <cmath>

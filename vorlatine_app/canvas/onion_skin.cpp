@@ -38,12 +38,12 @@ void mark_onion(const RenderedImage& current, const RenderedImage* previous, con
 }
 
 std::optional<RenderedImage> render_onion_skin(const Document& document, std::size_t frame, CellShape shape,
-                                               const ViewWindow& window) {
+                                               const TexelRect& texels) {
     RenderedImage current, previous, next;
-    if (!render_window(document, frame, shape, window, window.rect, current)) return std::nullopt;
+    if (!render_texels(document, frame, shape, texels, texels.rect, current)) return std::nullopt;
     const bool has_previous = frame > 0, has_next = frame + 1 < document.frames.size();
-    if (has_previous && !render_window(document, frame - 1, shape, window, window.rect, previous)) return std::nullopt;
-    if (has_next && !render_window(document, frame + 1, shape, window, window.rect, next)) return std::nullopt;
+    if (has_previous && !render_texels(document, frame - 1, shape, texels, texels.rect, previous)) return std::nullopt;
+    if (has_next && !render_texels(document, frame + 1, shape, texels, texels.rect, next)) return std::nullopt;
     RenderedImage marks{std::vector<std::uint8_t>(current.rgba.size(), 0), current.width, current.height};
     mark_onion(current, has_previous ? &previous : nullptr, has_next ? &next : nullptr,
                {0, 0, current.width, current.height}, marks);

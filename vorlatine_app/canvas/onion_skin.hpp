@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "vorlatine_app/canvas/view_window.hpp"
+#include "vorlatine_app/canvas/texel_rect.hpp"
 #include "vorlatine_core/document.hpp"
 
 namespace vorlatine {
@@ -18,9 +18,9 @@ inline constexpr std::uint8_t onion_mark_alpha = 88;
 void mark_onion(const RenderedImage& current, const RenderedImage* previous, const RenderedImage* next,
                 const ReducedRect& rect, RenderedImage& marks);
 
-// The marks of a frame over a window of its picture, from renders of the three frames; none when any of them is
-// refused.
+// The marks of a frame over a texel rectangle of its picture, from renders of the three frames; none when any of them
+// is refused.
 std::optional<RenderedImage> render_onion_skin(const Document& document, std::size_t frame, CellShape shape,
-                                               const ViewWindow& window);
+                                               const TexelRect& texels);
 
 }  // namespace vorlatine

@@ -7,8 +7,8 @@
 #include <optional>
 #include <utility>
 
-#include "vorlatine_app/canvas/view.hpp"
-#include "vorlatine_app/canvas/view_state.hpp"
+#include "vorlatine_app/canvas/canvas_view_state.hpp"
+#include "vorlatine_app/canvas/navigation.hpp"
 #include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_core/session.hpp"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "vorlatine_app/canvas/view.hpp"
+#include "vorlatine_app/canvas/navigation.hpp"
 #include "vorlatine_app/shell/shell.hpp"
 #include "vorlatine_core/session.hpp"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "vorlatine_app/canvas/view.hpp"
+#include "vorlatine_app/canvas/navigation.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {

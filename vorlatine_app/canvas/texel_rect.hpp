@@ -1,7 +1,7 @@
 #pragma once
-// Which part of the canvas picture the view draws and at what resolution: the visible part of the image, at full
+// Which texels of the canvas picture the view draws and at what resolution: the visible part of the image, at full
 // size where a screen pixel shows one picture pixel or less, else reduced by averaging to one texel per screen
-// pixel; and rendering a part of such a window.
+// pixel; and rendering a part of such a texel rectangle.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,10 +15,10 @@ namespace vorlatine {
 
 // Texels `rect` of the picture reduced `reduction` times (1 is full size, and then the rectangle lies on cell
 // edges); texel (p, q) stands for full-size pixels [r p, r p + r) x [r q, r q + r).
-struct ViewWindow {
+struct TexelRect {
     std::uint32_t reduction = 1;
     ReducedRect rect;
-    bool operator==(const ViewWindow&) const = default;
+    bool operator==(const TexelRect&) const = default;
 };
 
 // The picture a view shows: its full size and its cell size in pixels.
@@ -34,25 +34,26 @@ struct PictureGeometry {
 std::uint32_t zoom_reduction(float zoom);
 
 // The part of the image inside the area, snapped out to cells at full size and to texels when reduced; none when
-// nothing of it is visible. The reduction is the zoom's, or a multiple of it where a window widened by `margin`
-// device pixels a side would pass the store's largest side.
-std::optional<ViewWindow> visible_window(const Rect& image, const Rect& area, float zoom,
-                                         const PictureGeometry& picture, std::uint32_t max_side);
-// The window widened by about `margin` device pixels on each side and cut to the picture, so that small pans stay
-// inside it.
-ViewWindow widened_window(const ViewWindow& window, float zoom, const PictureGeometry& picture);
+// nothing of it is visible. The reduction is the zoom's, or a multiple of it where a texel rectangle widened by
+// `margin` device pixels a side would pass the store's largest side.
+std::optional<TexelRect> visible_texels(const Rect& image, const Rect& area, float zoom, const PictureGeometry& picture,
+                                        std::uint32_t max_side);
+// The texel rectangle widened by about `margin` device pixels on each side and cut to the picture, so that small pans
+// stay inside it.
+TexelRect widened_texels(const TexelRect& texels, float zoom, const PictureGeometry& picture);
 // Whether `outer` holds every texel of `inner` at the same reduction.
-bool window_holds(const ViewWindow& outer, const ViewWindow& inner);
+bool holds_texels(const TexelRect& outer, const TexelRect& inner);
 
 // Device pixels kept around the visible part.
-inline constexpr std::uint32_t window_margin = 64;
+inline constexpr std::uint32_t visible_margin = 64;
 
-// Renders the texels `rect` (inside the picture reduced as the window is; on cell edges at full size) of a frame
-// into `image`, keeping its allocation; false when the renderer refused.
-bool render_window(const Document& document, std::size_t frame, CellShape shape, const ViewWindow& window,
+// Renders the texels `rect` (inside the picture reduced as the texel rectangle is; on cell edges at full size) of a
+// frame into `image`, keeping its allocation; false when the renderer refused.
+bool render_texels(const Document& document, std::size_t frame, CellShape shape, const TexelRect& texels,
                    const ReducedRect& rect, RenderedImage& image);
 
-// The texels of a window that a rectangle of cells covers, none when it lies outside.
-std::optional<ReducedRect> window_part(const ViewWindow& window, const PictureGeometry& picture, const CellRect& cells);
+// The texels of a texel rectangle that a rectangle of cells covers, none when it lies outside.
+std::optional<ReducedRect> texels_of_cells(const TexelRect& texels, const PictureGeometry& picture,
+                                           const CellRect& cells);
 
 }  // namespace vorlatine

@@ -78,17 +78,17 @@ bool square_flag(const Document& document, const std::optional<ResizePreview>& p
 }
 
 bool update_canvas_textures(CanvasViewState& state, TextureStore& store, Session& session,
-                            const std::optional<ResizePreview>& preview, const ViewPlacement& placement) {
-    return update_view_pictures(state.pictures, state.onion_skin_visible, store, session,
-                                square_flag(session.document, preview), placement);
+                            const std::optional<ResizePreview>& preview, const PicturePlacement& placement) {
+    return update_visible_pictures(state.pictures, state.onion_skin_visible, store, session,
+                                   square_flag(session.document, preview), placement);
 }
 
 void release_canvas_textures(CanvasViewState& state, TextureStore& store, Session& session) {
-    release_view_pictures(state.pictures, store, session);
+    release_visible_pictures(state.pictures, store, session);
 }
 
 void paint_canvas_textures(const Painter& painter, const CanvasViewState& state, const Rect& image) {
-    paint_view_pictures(painter, state.pictures, image);
+    paint_visible_pictures(painter, state.pictures, image);
 }
 
 }  // namespace vorlatine

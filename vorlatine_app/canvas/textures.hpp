@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "vorlatine_app/canvas/view.hpp"
-#include "vorlatine_app/canvas/view_state.hpp"
+#include "vorlatine_app/canvas/canvas_view_state.hpp"
+#include "vorlatine_app/canvas/navigation.hpp"
 #include "vorlatine_core/cell_rect.hpp"
 #include "vorlatine_core/document.hpp"
 #include "vorlatine_core/region.hpp"
@@ -54,9 +54,9 @@ bool square_flag(const Document& document, const std::optional<ResizePreview>& p
 // where the view places the image this frame; false when the current frame cannot be rendered (the view then
 // says so).
 bool update_canvas_textures(CanvasViewState& state, TextureStore& store, Session& session,
-                            const std::optional<ResizePreview>& preview, const ViewPlacement& placement);
+                            const std::optional<ResizePreview>& preview, const PicturePlacement& placement);
 
-// Frees the canvas view's textures for a frame that cannot be rendered (see release_view_pictures).
+// Frees the canvas view's textures for a frame that cannot be rendered (see release_visible_pictures).
 void release_canvas_textures(CanvasViewState& state, TextureStore& store, Session& session);
 
 // Draws the canvas texture and then the onion-skin texture where their texels lie on the image rectangle.

@@ -1,4 +1,4 @@
-#include "vorlatine_app/canvas/view_pictures.hpp"
+#include "vorlatine_app/canvas/visible_pictures.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -13,25 +13,25 @@ namespace vorlatine {
 
 namespace {
 
-constexpr std::size_t current_slot = 0, previous_slot = 1, next_slot = 2, spare_slot = 3;
+constexpr std::size_t current_picture = 0, previous_picture = 1, next_picture = 2, spare_picture = 3;
 
 // At the shown resolution every texel is one screen pixel or is magnified whole: no filtering, no mipmaps.
 constexpr TextureOptions view_texture_options{TextureFilter::Nearest, TextureFilter::Nearest, false};
-// Textures grow in steps of this many texels, so that a window a little larger than the last one reuses it.
+// Textures grow in steps of this many texels, so that a texel rectangle a little larger than the last one reuses it.
 constexpr std::uint32_t texture_step = 256;
 
-void drop(ViewTexture& texture, TextureStore& store) {
+void drop(PictureTexture& texture, TextureStore& store) {
     if (texture.texture) store.free(*texture.texture);
     texture = {};
 }
 
-void forget(ViewPictures& pictures) {
+void forget(VisiblePictures& pictures) {
     for (FramePicture& picture : pictures.frames) picture.valid = false;
     pictures.marks_valid = false;
 }
 
 // A texture of at least width x height texels; true when it is new, and so holds nothing yet.
-bool fit_texture(ViewTexture& texture, TextureStore& store, std::string_view name, std::uint32_t width,
+bool fit_texture(PictureTexture& texture, TextureStore& store, std::string_view name, std::uint32_t width,
                  std::uint32_t height, bool& failed) {
     if (texture.texture && texture.width >= width && texture.height >= height) return false;
     const std::uint32_t side = std::max(store.max_side(), 1u);
@@ -71,7 +71,7 @@ void blit(const RenderedImage& from, RenderedImage& to, std::uint32_t x, std::ui
 // A part of a held picture to make, into `to` at (x, y): the texels `rect` of a frame rendered, or the same
 // rectangle of `from` copied.
 struct PartJob {
-    std::size_t slot = 0;
+    std::size_t picture = 0;
     std::size_t frame = 0;
     ReducedRect rect;
     const RenderedImage* from = nullptr;
@@ -107,9 +107,9 @@ void add_bands(std::vector<PartJob>& jobs, const PartJob& job, std::size_t membe
     }
 }
 
-// Makes every part on the crew; the slots of which any rendering was refused.
-std::array<bool, 4> make_parts(ViewPictures& pictures, const std::vector<PartJob>& jobs, const Document& document,
-                               CellShape shape, const ViewWindow& window) {
+// Makes every part on the crew; which pictures had any rendering refused.
+std::array<bool, 4> make_parts(VisiblePictures& pictures, const std::vector<PartJob>& jobs, const Document& document,
+                               CellShape shape, const TexelRect& texels) {
     WorkCrew& crew = *pictures.crew;
     pictures.scratch.resize(crew.size());
     std::vector<char> refused(jobs.size(), 0);
@@ -117,19 +117,19 @@ std::array<bool, 4> make_parts(ViewPictures& pictures, const std::vector<PartJob
         const PartJob& job = jobs[index];
         if (job.from != nullptr) {
             copy_part(*job.from, job.rect, *job.to, job.x, job.y);
-        } else if (window.reduction > 1) {
-            // A reduced window renders straight into place.
+        } else if (texels.reduction > 1) {
+            // A reduced texel rectangle renders straight into place.
             refused[index] =
-                !render_averaged_at(document, job.frame, shape, window.reduction, job.rect, *job.to, job.x, job.y);
-        } else if (render_window(document, job.frame, shape, window, job.rect, pictures.scratch[member])) {
+                !render_averaged_at(document, job.frame, shape, texels.reduction, job.rect, *job.to, job.x, job.y);
+        } else if (render_texels(document, job.frame, shape, texels, job.rect, pictures.scratch[member])) {
             blit(pictures.scratch[member], *job.to, job.x, job.y);
         } else {
             refused[index] = 1;
         }
     });
-    std::array<bool, 4> slots{};
-    for (std::size_t index = 0; index < jobs.size(); ++index) slots[jobs[index].slot] |= refused[index] != 0;
-    return slots;
+    std::array<bool, 4> refused_at{};
+    for (std::size_t index = 0; index < jobs.size(); ++index) refused_at[jobs[index].picture] |= refused[index] != 0;
+    return refused_at;
 }
 
 // Gives the image the rectangle's size, keeping its allocation.
@@ -145,8 +145,8 @@ void cut(const RenderedImage& from, const ReducedRect& rect, RenderedImage& to) 
     copy_part(from, rect, to, 0, 0);
 }
 
-// The changed parts of the window, in texels of the window (from its top-left corner).
-std::vector<ReducedRect> changed_parts(const ChangedRegion& region, const Document& document, const ViewWindow& window,
+// The changed parts of the texel rectangle, in texels of the texel rectangle (from its top-left corner).
+std::vector<ReducedRect> changed_parts(const ChangedRegion& region, const Document& document, const TexelRect& texels,
                                        const PictureGeometry& picture) {
     std::vector<ReducedRect> parts;
     std::optional<CellRect> pending;
@@ -156,51 +156,51 @@ std::vector<ReducedRect> changed_parts(const ChangedRegion& region, const Docume
     if (!pending && !tiles) return parts;
     PatchIterator walk(document, pending, tiles);
     while (const auto cells = walk.next_rectangle()) {
-        if (auto part = window_part(window, picture, *cells)) {
-            part->x -= window.rect.x;
-            part->y -= window.rect.y;
+        if (auto part = texels_of_cells(texels, picture, *cells)) {
+            part->x -= texels.rect.x;
+            part->y -= texels.rect.y;
             parts.push_back(*part);
         }
     }
     return parts;
 }
 
-// The frames each slot shows: the current frame, and its neighbours while the onion skin shows.
+// The frame each position of the pictures shows: the current frame, and its neighbours while the onion skin shows.
 std::array<std::optional<std::size_t>, 4> wanted_frames(std::size_t frame, std::size_t count, bool onion) {
     std::array<std::optional<std::size_t>, 4> wanted;
-    wanted[current_slot] = frame;
-    if (onion && frame > 0) wanted[previous_slot] = frame - 1;
-    if (onion && frame + 1 < count) wanted[next_slot] = frame + 1;
+    wanted[current_picture] = frame;
+    if (onion && frame > 0) wanted[previous_picture] = frame - 1;
+    if (onion && frame + 1 < count) wanted[next_picture] = frame + 1;
     return wanted;
 }
 
-// Moves a held picture of each wanted frame into its slot, and one that no slot wants into the spare one; the
-// other buffers are handed to the slots still without a picture. True when a slot's picture changed.
+// Moves a held picture of each wanted frame to its position, and one that no position wants to the spare one; the
+// other buffers are handed to the positions still without a picture. True where a position's picture changed.
 std::array<bool, 4> arrange(std::array<FramePicture, 4>& frames,
                             const std::array<std::optional<std::size_t>, 4>& wanted) {
     std::array<FramePicture, 4> old = std::move(frames);
     std::array<bool, 4> taken{}, placed{}, moved{};
-    for (std::size_t slot = 0; slot < frames.size(); ++slot) {
-        if (!wanted[slot]) continue;
+    for (std::size_t at = 0; at < frames.size(); ++at) {
+        if (!wanted[at]) continue;
         for (std::size_t i = 0; i < old.size(); ++i) {
-            if (taken[i] || !old[i].valid || old[i].frame != *wanted[slot]) continue;
-            frames[slot] = std::move(old[i]);
-            taken[i] = placed[slot] = true;
-            moved[slot] = i != slot;
+            if (taken[i] || !old[i].valid || old[i].frame != *wanted[at]) continue;
+            frames[at] = std::move(old[i]);
+            taken[i] = placed[at] = true;
+            moved[at] = i != at;
             break;
         }
     }
-    for (std::size_t i = 0; i < old.size() && !placed[spare_slot]; ++i) {
+    for (std::size_t i = 0; i < old.size() && !placed[spare_picture]; ++i) {
         if (taken[i] || !old[i].valid) continue;
-        frames[spare_slot] = std::move(old[i]);
-        taken[i] = placed[spare_slot] = true;
+        frames[spare_picture] = std::move(old[i]);
+        taken[i] = placed[spare_picture] = true;
     }
     std::size_t next = 0;
-    for (std::size_t slot = 0; slot < frames.size(); ++slot) {
-        if (placed[slot]) continue;
+    for (std::size_t at = 0; at < frames.size(); ++at) {
+        if (placed[at]) continue;
         while (taken[next]) ++next;
-        frames[slot] = std::move(old[next]);
-        frames[slot].valid = false;
+        frames[at] = std::move(old[next]);
+        frames[at].valid = false;
         taken[next] = true;
     }
     return moved;
@@ -227,16 +227,16 @@ bool only_cels_differ(const PictureKey& held, const PictureKey& now) {
            held.cels.size() == now.cels.size();
 }
 
-// Moves the held pictures to a window of the same reduction: what both windows hold is copied, what only the new
-// one holds is rendered. False when nothing is shared or a rendering was refused; then nothing is kept.
-bool move_window(ViewPictures& pictures, const ViewWindow& to, const Document& document, CellShape shape,
+// Moves the held pictures to a texel rectangle of the same reduction: what both rectangles hold is copied, what only
+// the new one holds is rendered. False when nothing is shared or a rendering was refused; then nothing is kept.
+bool move_texels(VisiblePictures& pictures, const TexelRect& to, const Document& document, CellShape shape,
                  std::uint32_t cell_height) {
-    const ReducedRect& a = pictures.window->rect;
+    const ReducedRect& a = pictures.texels->rect;
     const ReducedRect& b = to.rect;
     const std::uint32_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const std::uint32_t x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
     if (x1 <= x0 || y1 <= y0) return false;
-    // The parts of the new window outside the shared one: the rows above and below it, then beside it.
+    // The parts of the new rectangle outside the shared one: the rows above and below it, then beside it.
     std::vector<ReducedRect> bands;
     const auto add = [&](std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h) {
         if (w != 0 && h != 0) bands.push_back({x, y, w, h});
@@ -246,23 +246,23 @@ bool move_window(ViewPictures& pictures, const ViewWindow& to, const Document& d
     add(b.x, y0, x0 - b.x, y1 - y0);
     add(x1, y0, b.x + b.width - x1, y1 - y0);
     // The spare picture is let go rather than moved: it would cost as much as a shown one.
-    pictures.frames[spare_slot].valid = false;
+    pictures.frames[spare_picture].valid = false;
     const std::size_t members = pictures.crew->size();
     std::vector<PartJob> jobs;
-    for (std::size_t slot = 0; slot < pictures.frames.size(); ++slot) {
-        FramePicture& held = pictures.frames[slot];
+    for (std::size_t at = 0; at < pictures.frames.size(); ++at) {
+        FramePicture& held = pictures.frames[at];
         if (!held.valid) continue;
         size_to(held.moved, b);
         add_bands(
             jobs,
-            {slot, held.frame, {x0 - a.x, y0 - a.y, x1 - x0, y1 - y0}, &held.image, &held.moved, x0 - b.x, y0 - b.y},
+            {at, held.frame, {x0 - a.x, y0 - a.y, x1 - x0, y1 - y0}, &held.image, &held.moved, x0 - b.x, y0 - b.y},
             members, cell_height);
         for (const ReducedRect& band : bands)
-            add_bands(jobs, {slot, held.frame, band, nullptr, &held.moved, band.x - b.x, band.y - b.y}, members,
+            add_bands(jobs, {at, held.frame, band, nullptr, &held.moved, band.x - b.x, band.y - b.y}, members,
                       cell_height);
     }
     const std::array<bool, 4> refused = make_parts(pictures, jobs, document, shape, to);
-    if (std::ranges::any_of(refused, [](bool slot) { return slot; })) return false;
+    if (std::ranges::any_of(refused, [](bool refused_here) { return refused_here; })) return false;
     for (FramePicture& held : pictures.frames) {
         if (held.valid) std::swap(held.image, held.moved);
     }
@@ -270,8 +270,8 @@ bool move_window(ViewPictures& pictures, const ViewWindow& to, const Document& d
 }
 
 // The changes this update follows: the frame's own, and the neighbours' while the onion skin shows; the onion's
-// slot is emptied either way, so that turning the skin on later starts from what it then shows.
-ChangedRegion take_changes(ViewPictures& pictures, Session& session, bool onion_visible) {
+// region slot is emptied either way, so that turning the skin on later starts from what it then shows.
+ChangedRegion take_changes(VisiblePictures& pictures, Session& session, bool onion_visible) {
     ChangedRegion region = take_region_slot(session.region_slots, pictures.region_slot);
     if (pictures.onion_slot) {
         const ChangedRegion onion_region = take_region_slot(session.region_slots, *pictures.onion_slot);
@@ -280,44 +280,44 @@ ChangedRegion take_changes(ViewPictures& pictures, Session& session, bool onion_
     return region;
 }
 
-// What placing the window over the visible part did to it.
-enum class WindowChange : std::uint8_t { Hidden, Kept, Moved };
+// What placing the texel rectangle over the visible part did to it.
+enum class TexelsChange : std::uint8_t { Hidden, Kept, Moved };
 
-// Sets the window to hold the visible part: kept while it holds it, moved by a pan (what both hold is kept), else
-// made anew with nothing held; Hidden, with nothing held, while nothing of the image is on screen.
-WindowChange place_window(ViewPictures& pictures, const Document& document, bool square, const ViewPlacement& placement,
-                          std::uint32_t max_side) {
+// Sets the texel rectangle to hold the visible part: kept while it holds it, moved by a pan (what both hold is kept),
+// else made anew with nothing held; Hidden, with nothing held, while nothing of the image is on screen.
+TexelsChange place_texels(VisiblePictures& pictures, const Document& document, bool square,
+                          const PicturePlacement& placement, std::uint32_t max_side) {
     const auto [cell_width, cell_height] = cell_pixel_size(document, square);
     const PictureGeometry picture{cell_width * document.width, cell_height * document.height, cell_width, cell_height};
-    const auto visible = visible_window(placement.image, placement.area, placement.zoom, picture, max_side);
+    const auto visible = visible_texels(placement.image, placement.area, placement.zoom, picture, max_side);
     if (!visible) {
         // What changes meanwhile is rendered once the image shows again.
-        pictures.window.reset();
+        pictures.texels.reset();
         forget(pictures);
-        return WindowChange::Hidden;
+        return TexelsChange::Hidden;
     }
-    if (!pictures.window || pictures.picture != picture || pictures.square_cells != square ||
-        pictures.window->reduction != visible->reduction) {
-        pictures.window = widened_window(*visible, placement.zoom, picture);
+    if (!pictures.texels || pictures.picture != picture || pictures.square_cells != square ||
+        pictures.texels->reduction != visible->reduction) {
+        pictures.texels = widened_texels(*visible, placement.zoom, picture);
         pictures.picture = picture;
         pictures.square_cells = square;
         forget(pictures);
-        return WindowChange::Kept;
+        return TexelsChange::Kept;
     }
-    if (window_holds(*pictures.window, *visible)) return WindowChange::Kept;
+    if (holds_texels(*pictures.texels, *visible)) return TexelsChange::Kept;
     // A pan: what stays on screen is kept, so that a drag renders only the strips it brings in.
-    const ViewWindow to = widened_window(*visible, placement.zoom, picture);
+    const TexelRect to = widened_texels(*visible, placement.zoom, picture);
     const CellShape shape = square ? CellShape::Square : CellShape::Native;
-    if (!move_window(pictures, to, document, shape, picture.cell_height)) forget(pictures);
-    pictures.window = to;
+    if (!move_texels(pictures, to, document, shape, picture.cell_height)) forget(pictures);
+    pictures.texels = to;
     pictures.marks_valid = false;
-    return WindowChange::Moved;
+    return TexelsChange::Moved;
 }
 
-// Both textures at least the window's size (the onion's only while it shows; one that cannot be made is let go).
-// Whether the canvas texture is new and so holds nothing yet; none when it cannot be made.
-std::optional<bool> fit_textures(ViewPictures& pictures, TextureStore& store, bool onion_visible) {
-    const std::uint32_t width = pictures.window->rect.width, height = pictures.window->rect.height;
+// Both textures at least the texel rectangle's size (the onion's only while it shows; one that cannot be made is let
+// go). Whether the canvas texture is new and so holds nothing yet; none when it cannot be made.
+std::optional<bool> fit_textures(VisiblePictures& pictures, TextureStore& store, bool onion_visible) {
+    const std::uint32_t width = pictures.texels->rect.width, height = pictures.texels->rect.height;
     bool failed = false;
     const bool new_canvas = fit_texture(pictures.canvas, store, pictures.texture_name, width, height, failed);
     if (failed) return std::nullopt;
@@ -329,9 +329,9 @@ std::optional<bool> fit_textures(ViewPictures& pictures, TextureStore& store, bo
 
 // A held picture whose frame is as it was rendered stays, whatever the regions say; one whose cels alone changed
 // is patched at the changed `parts` when the regions can say where (`patchable`); any other is let go.
-void patch_held_pictures(ViewPictures& pictures, const Document& document, CellShape shape,
+void patch_held_pictures(VisiblePictures& pictures, const Document& document, CellShape shape,
                          const std::vector<ReducedRect>& parts, bool patchable) {
-    const ViewWindow& window = *pictures.window;
+    const TexelRect& texels = *pictures.texels;
     for (FramePicture& held : pictures.frames) {
         held.whole = held.patched = false;
         if (!held.valid) continue;
@@ -345,8 +345,8 @@ void patch_held_pictures(ViewPictures& pictures, const Document& document, CellS
         held.key = std::move(now);
         if (!held.valid) continue;
         for (const ReducedRect& part : parts) {
-            const ReducedRect at{window.rect.x + part.x, window.rect.y + part.y, part.width, part.height};
-            if (!render_window(document, held.frame, shape, window, at, pictures.part)) {
+            const ReducedRect at{texels.rect.x + part.x, texels.rect.y + part.y, part.width, part.height};
+            if (!render_texels(document, held.frame, shape, texels, at, pictures.part)) {
                 held.valid = false;
                 break;
             }
@@ -358,26 +358,26 @@ void patch_held_pictures(ViewPictures& pictures, const Document& document, CellS
 
 // Renders the wanted pictures still missing, side by side; false when the current frame's was refused (a
 // neighbour that cannot be rendered shows no marks).
-bool render_missing_pictures(ViewPictures& pictures, const Document& document, CellShape shape,
+bool render_missing_pictures(VisiblePictures& pictures, const Document& document, CellShape shape,
                              const std::array<std::optional<std::size_t>, 4>& wanted) {
-    const ViewWindow& window = *pictures.window;
+    const TexelRect& texels = *pictures.texels;
     std::vector<PartJob> jobs;
-    for (std::size_t slot = 0; slot < wanted.size(); ++slot) {
-        FramePicture& held = pictures.frames[slot];
-        if (!wanted[slot] || held.valid) continue;
-        size_to(held.image, window.rect);
-        add_bands(jobs, {slot, *wanted[slot], window.rect, nullptr, &held.image, 0, 0}, pictures.crew->size(),
+    for (std::size_t at = 0; at < wanted.size(); ++at) {
+        FramePicture& held = pictures.frames[at];
+        if (!wanted[at] || held.valid) continue;
+        size_to(held.image, texels.rect);
+        add_bands(jobs, {at, *wanted[at], texels.rect, nullptr, &held.image, 0, 0}, pictures.crew->size(),
                   pictures.picture.cell_height);
     }
-    const std::array<bool, 4> refused = make_parts(pictures, jobs, document, shape, window);
-    for (std::size_t slot = 0; slot < wanted.size(); ++slot) {
-        FramePicture& held = pictures.frames[slot];
-        if (!wanted[slot] || held.valid) continue;
-        if (refused[slot]) {
-            if (slot == current_slot) return false;
+    const std::array<bool, 4> refused = make_parts(pictures, jobs, document, shape, texels);
+    for (std::size_t at = 0; at < wanted.size(); ++at) {
+        FramePicture& held = pictures.frames[at];
+        if (!wanted[at] || held.valid) continue;
+        if (refused[at]) {
+            if (at == current_picture) return false;
             continue;
         }
-        held.frame = *wanted[slot];
+        held.frame = *wanted[at];
         held.key = key_of(document, held.frame);
         held.valid = held.whole = true;
     }
@@ -386,9 +386,9 @@ bool render_missing_pictures(ViewPictures& pictures, const Document& document, C
 
 // The canvas texture: the whole current picture when it is new to the texture (`anew`, or rendered whole this
 // update), else its patched parts; false when the store refused a write.
-bool write_canvas_texture(ViewPictures& pictures, TextureStore& store, const std::vector<ReducedRect>& parts,
+bool write_canvas_texture(VisiblePictures& pictures, TextureStore& store, const std::vector<ReducedRect>& parts,
                           bool anew) {
-    const FramePicture& current = pictures.frames[current_slot];
+    const FramePicture& current = pictures.frames[current_picture];
     const TextureId texture = *pictures.canvas.texture;
     if (anew || current.whole) return store.write(texture, 0, 0, current.image);
     if (!current.patched) return true;
@@ -399,23 +399,23 @@ bool write_canvas_texture(ViewPictures& pictures, TextureStore& store, const std
     return true;
 }
 
-// The onion-skin texture while it shows: marked again whole when a shown picture is new to its slot or the current
+// The onion-skin texture while it shows: marked again whole when a shown picture is new to its position or the current
 // frame changed, else at the patched parts; a refused write lets the texture go.
-void write_onion_texture(ViewPictures& pictures, TextureStore& store, const std::vector<ReducedRect>& parts,
+void write_onion_texture(VisiblePictures& pictures, TextureStore& store, const std::vector<ReducedRect>& parts,
                          const std::array<std::optional<std::size_t>, 4>& wanted, const std::array<bool, 4>& moved,
                          std::size_t frame) {
-    const FramePicture& current = pictures.frames[current_slot];
-    const FramePicture& before = pictures.frames[previous_slot];
-    const FramePicture& after = pictures.frames[next_slot];
-    const RenderedImage* previous = wanted[previous_slot] && before.valid ? &before.image : nullptr;
-    const RenderedImage* next = wanted[next_slot] && after.valid ? &after.image : nullptr;
+    const FramePicture& current = pictures.frames[current_picture];
+    const FramePicture& before = pictures.frames[previous_picture];
+    const FramePicture& after = pictures.frames[next_picture];
+    const RenderedImage* previous = wanted[previous_picture] && before.valid ? &before.image : nullptr;
+    const RenderedImage* next = wanted[next_picture] && after.valid ? &after.image : nullptr;
     bool remark = !pictures.marks_valid;
     bool repatch = false;
-    for (std::size_t slot = 0; slot < spare_slot; ++slot) {
-        remark = remark || pictures.frames[slot].whole || moved[slot];
-        repatch = repatch || pictures.frames[slot].patched;
+    for (std::size_t at = 0; at < spare_picture; ++at) {
+        remark = remark || pictures.frames[at].whole || moved[at];
+        repatch = repatch || pictures.frames[at].patched;
     }
-    // Which neighbours there are changes with the frame too, as the slots were arranged for it.
+    // Which neighbours there are changes with the frame too, as the pictures were arranged for it.
     remark = remark || pictures.marks_frame != frame;
     RenderedImage& marks = pictures.marks;
     const auto lose_onion = [&] {
@@ -423,7 +423,7 @@ void write_onion_texture(ViewPictures& pictures, TextureStore& store, const std:
         pictures.marks_valid = false;
     };
     if (remark) {
-        const std::uint32_t width = pictures.window->rect.width, height = pictures.window->rect.height;
+        const std::uint32_t width = pictures.texels->rect.width, height = pictures.texels->rect.height;
         size_to(marks, {0, 0, width, height});
         const std::vector<ReducedRect> bands = row_bands({0, 0, width, height}, pictures.crew->size(), 1);
         pictures.crew->run(bands.size(), [&](std::size_t band, std::size_t) {
@@ -447,8 +447,8 @@ void write_onion_texture(ViewPictures& pictures, TextureStore& store, const std:
 
 }  // namespace
 
-ViewPictures plain_view_pictures(std::size_t region_slot, std::string_view texture_name) {
-    ViewPictures pictures;
+VisiblePictures plain_visible_pictures(std::size_t region_slot, std::string_view texture_name) {
+    VisiblePictures pictures;
     pictures.region_slot = region_slot;
     pictures.onion_slot.reset();
     pictures.texture_name = texture_name;
@@ -460,20 +460,20 @@ bool current_frame_renderable(const Session& session) {
            session.document.visible_cels(session.current_frame).has_value();
 }
 
-void release_view_pictures(ViewPictures& pictures, TextureStore& store, Session& session) {
+void release_visible_pictures(VisiblePictures& pictures, TextureStore& store, Session& session) {
     take_region_slot(session.region_slots, pictures.region_slot);
     if (pictures.onion_slot) take_region_slot(session.region_slots, *pictures.onion_slot);
     drop(pictures.canvas, store);
     drop(pictures.onion, store);
-    pictures.window.reset();
+    pictures.texels.reset();
     forget(pictures);
 }
 
-bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureStore& store, Session& session,
-                          bool square, const ViewPlacement& placement) {
+bool update_visible_pictures(VisiblePictures& pictures, bool onion_visible, TextureStore& store, Session& session,
+                             bool square, const PicturePlacement& placement) {
     const ChangedRegion region = take_changes(pictures, session, onion_visible);
     const auto refuse = [&] {
-        release_view_pictures(pictures, store, session);
+        release_visible_pictures(pictures, store, session);
         return false;
     };
     if (!current_frame_renderable(session)) return refuse();
@@ -481,45 +481,45 @@ bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureSto
 
     const Document& document = session.document;
     const CellShape shape = square ? CellShape::Square : CellShape::Native;
-    const WindowChange change = place_window(pictures, document, square, placement, store.max_side());
-    if (change == WindowChange::Hidden) return true;
+    const TexelsChange change = place_texels(pictures, document, square, placement, store.max_side());
+    if (change == TexelsChange::Hidden) return true;
     const std::optional<bool> new_canvas = fit_textures(pictures, store, onion_visible);
     if (!new_canvas) return refuse();
 
     const bool patchable = region.kind == ChangedRegion::Kind::Rect || region.kind == ChangedRegion::Kind::Tiles;
     const std::vector<ReducedRect> parts =
-        patchable ? changed_parts(region, document, *pictures.window, pictures.picture) : std::vector<ReducedRect>{};
+        patchable ? changed_parts(region, document, *pictures.texels, pictures.picture) : std::vector<ReducedRect>{};
     patch_held_pictures(pictures, document, shape, parts, patchable);
     const auto wanted = wanted_frames(session.current_frame, document.frames.size(), onion_visible);
     const std::array<bool, 4> moved = arrange(pictures.frames, wanted);
     if (!render_missing_pictures(pictures, document, shape, wanted)) return refuse();
 
-    const bool anew = *new_canvas || moved[current_slot] || change == WindowChange::Moved;
+    const bool anew = *new_canvas || moved[current_picture] || change == TexelsChange::Moved;
     if (!write_canvas_texture(pictures, store, parts, anew)) return refuse();
     if (onion_visible && pictures.onion.texture)
         write_onion_texture(pictures, store, parts, wanted, moved, session.current_frame);
     return true;
 }
 
-Rect window_on_screen(const ViewPictures& pictures, const Rect& image) {
-    if (!pictures.window || pictures.picture.width == 0 || pictures.picture.height == 0) return {};
-    const ViewWindow& window = *pictures.window;
+Rect texels_on_screen(const VisiblePictures& pictures, const Rect& image) {
+    if (!pictures.texels || pictures.picture.width == 0 || pictures.picture.height == 0) return {};
+    const TexelRect& texels = *pictures.texels;
     // In double: far into a large zoomed picture, float points would miss the texel edges.
-    const double sx = double(image.width()) / pictures.picture.width * window.reduction;
-    const double sy = double(image.height()) / pictures.picture.height * window.reduction;
-    const ReducedRect& r = window.rect;
+    const double sx = double(image.width()) / pictures.picture.width * texels.reduction;
+    const double sy = double(image.height()) / pictures.picture.height * texels.reduction;
+    const ReducedRect& r = texels.rect;
     return {{float(image.min.x + r.x * sx), float(image.min.y + r.y * sy)},
             {float(image.min.x + (double(r.x) + r.width) * sx), float(image.min.y + (double(r.y) + r.height) * sy)}};
 }
 
-void paint_view_pictures(const Painter& painter, const ViewPictures& pictures, const Rect& image) {
-    if (!pictures.window) return;
-    const Rect rect = window_on_screen(pictures, image);
-    for (const ViewTexture* texture : {&pictures.canvas, &pictures.onion}) {
+void paint_visible_pictures(const Painter& painter, const VisiblePictures& pictures, const Rect& image) {
+    if (!pictures.texels) return;
+    const Rect rect = texels_on_screen(pictures, image);
+    for (const PictureTexture* texture : {&pictures.canvas, &pictures.onion}) {
         if (!texture->texture) continue;
         const Rect uv{{0, 0},
-                      {float(pictures.window->rect.width) / float(texture->width),
-                       float(pictures.window->rect.height) / float(texture->height)}};
+                      {float(pictures.texels->rect.width) / float(texture->width),
+                       float(pictures.texels->rect.height) / float(texture->height)}};
         painter.image(*texture->texture, rect, uv, Color32::rgb(255, 255, 255));
     }
 }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vorlatine_app/canvas/view_window.hpp"
+#include "vorlatine_app/canvas/texel_rect.hpp"
 #include "vorlatine_app/jobs/work_crew.hpp"
 #include "vorlatine_app/ui/textures.hpp"
 #include "vorlatine_core/document.hpp"
@@ -21,10 +21,10 @@ namespace vorlatine {
 class Painter;
 struct Session;
 
-// A texture written in place and replaced by a larger one only when a window outgrows it.
-struct ViewTexture {
+// A texture written in place and replaced by a larger one only when a texel rectangle outgrows it.
+struct PictureTexture {
     std::optional<TextureId> texture;  // absent before the first build, after a refusal, and the onion's while hidden
-    std::uint32_t width = 0;           // texels it has, at least the window's
+    std::uint32_t width = 0;           // texels it has, at least the texel rectangle's
     std::uint32_t height = 0;
 };
 
@@ -38,7 +38,7 @@ struct PictureKey {
     bool operator==(const PictureKey&) const = default;
 };
 
-// One frame's picture of the held window.
+// One frame's picture of the held texel rectangle.
 struct FramePicture {
     RenderedImage image;
     RenderedImage moved;  // where a pan puts the picture together before it takes the image's place
@@ -51,21 +51,21 @@ struct FramePicture {
 };
 
 // Where this frame puts the image, as the navigation placed it.
-struct ViewPlacement {
+struct PicturePlacement {
     Rect image;
     Rect area;
     float zoom = 1;  // device pixels per picture pixel
 };
 
-struct ViewPictures {
+struct VisiblePictures {
     // The session's region slots the pictures follow: the frame's own changes, and the neighbours' for the onion
     // skin (none for a view that never shows one); and the name of the picture's texture.
     std::size_t region_slot = canvas_region_slot;
     std::optional<std::size_t> onion_slot = onion_region_slot;
     std::string_view texture_name = "canvas";
-    ViewTexture canvas;
-    ViewTexture onion;
-    std::optional<ViewWindow> window;  // what the pictures and both textures hold from texel (0, 0) on
+    PictureTexture canvas;
+    PictureTexture onion;
+    std::optional<TexelRect> texels;  // what the pictures and both textures hold from texel (0, 0) on
     PictureGeometry picture;
     bool square_cells = false;
     // The current frame's picture, then the previous and the next frame's while the onion skin shows, and one
@@ -82,24 +82,26 @@ struct ViewPictures {
 };
 
 // Pictures that follow one region slot and never show an onion skin, in a texture of that name.
-ViewPictures plain_view_pictures(std::size_t region_slot, std::string_view texture_name);
+VisiblePictures plain_visible_pictures(std::size_t region_slot, std::string_view texture_name);
 
 // Brings the pictures and the textures up to date with the session's region slots for this frame's placement;
 // false when the current frame cannot be rendered (the view then says so) after freeing both textures.
-bool update_view_pictures(ViewPictures& pictures, bool onion_visible, TextureStore& store, Session& session,
-                          bool square, const ViewPlacement& placement);
+bool update_visible_pictures(VisiblePictures& pictures, bool onion_visible, TextureStore& store, Session& session,
+                             bool square, const PicturePlacement& placement);
 
 // Whether the session's current frame can be rendered at all: a frame of the document whose visible cels have the
 // canvas size.
 bool current_frame_renderable(const Session& session);
 // For a frame that cannot be: takes the regions, frees both textures and lets the pictures go, so that the next
 // frame that can builds them whole.
-void release_view_pictures(ViewPictures& pictures, TextureStore& store, Session& session);
+void release_visible_pictures(VisiblePictures& pictures, TextureStore& store, Session& session);
 
-// Draws the canvas texture and then the onion-skin texture where the window's texels lie on the image rectangle.
-void paint_view_pictures(const Painter& painter, const ViewPictures& pictures, const Rect& image);
+// Draws the canvas texture and then the onion-skin texture where the texel rectangle's texels lie on the image
+// rectangle.
+void paint_visible_pictures(const Painter& painter, const VisiblePictures& pictures, const Rect& image);
 
-// The rectangle (points) that the held window covers on the image rectangle, and the part of each texture it uses.
-Rect window_on_screen(const ViewPictures& pictures, const Rect& image);
+// The rectangle (points) that the held texel rectangle covers on the image rectangle, and the part of each texture it
+// uses.
+Rect texels_on_screen(const VisiblePictures& pictures, const Rect& image);
 
 }  // namespace vorlatine

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "vorlatine_app/canvas/navigation.hpp"
 #include "vorlatine_app/canvas/pointer.hpp"
-#include "vorlatine_app/canvas/view.hpp"
 #include "vorlatine_app/shell/shell.hpp"
 #include "vorlatine_app/ui/rect.hpp"
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "vorlatine_app/canvas/navigation.hpp"
 #include "vorlatine_app/canvas/target.hpp"
-#include "vorlatine_app/canvas/view.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {

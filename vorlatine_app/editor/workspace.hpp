@@ -6,8 +6,8 @@
 #include <string>
 
 #include "vorlatine_app/animation_tab/animation_tab_state.hpp"
+#include "vorlatine_app/canvas/canvas_view_state.hpp"
 #include "vorlatine_app/canvas/glyph_atlas.hpp"
-#include "vorlatine_app/canvas/view_state.hpp"
 #include "vorlatine_app/dialogs/canvas_size_form.hpp"
 #include "vorlatine_app/glyph_editor/glyph_editor_state.hpp"
 #include "vorlatine_app/timeline/timeline_state.hpp"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vorlatine_app/canvas/view.hpp"
+#include "vorlatine_app/canvas/navigation.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {

@@ -11,7 +11,7 @@
 
 #include "support/canvas_documents.hpp"
 #include "support/editor_fixture.hpp"
-#include "support/view_pictures.hpp"
+#include "support/visible_pictures.hpp"
 #include "vorlatine_app/canvas/textures.hpp"
 #include "vorlatine_app/ui/headless.hpp"
 
@@ -49,11 +49,11 @@ struct TabFixture {
         });
         gui.textures().end_frame();
     }
-    const ViewTexture& texture() { return preview().pictures.canvas; }
+    const PictureTexture& texture() { return preview().pictures.canvas; }
     RenderedImage held() { return testing::held_texels(gui.textures(), preview().pictures, texture()); }
     RenderedImage expected() {
-        return testing::expected_window(session().document, session().current_frame, preview().square_cells,
-                                        *preview().pictures.window);
+        return testing::expected_texels(session().document, session().current_frame, preview().square_cells,
+                                        *preview().pictures.texels);
     }
 };
 
@@ -71,10 +71,10 @@ TEST(AnimationTab, ShowsTheFrameAtOneTexturePixelPerDevicePixel) {
     ASSERT_NE(area, nullptr);
     EXPECT_FLOAT_EQ(area->rect.width(), 640.0f);
     EXPECT_FLOAT_EQ(area->rect.height(), 400.0f);
-    // The texels land on the image's own pixels: the window's texels are as many as the points they cover.
-    const Rect drawn = window_on_screen(f.preview().pictures, Rect::from_size(area->rect.min, 640, 400));
-    EXPECT_FLOAT_EQ(drawn.width(), float(f.preview().pictures.window->rect.width));
-    EXPECT_FLOAT_EQ(drawn.height(), float(f.preview().pictures.window->rect.height));
+    // The texels land on the image's own pixels: the texel rectangle's texels are as many as the points they cover.
+    const Rect drawn = texels_on_screen(f.preview().pictures, Rect::from_size(area->rect.min, 640, 400));
+    EXPECT_FLOAT_EQ(drawn.width(), float(f.preview().pictures.texels->rect.width));
+    EXPECT_FLOAT_EQ(drawn.height(), float(f.preview().pictures.texels->rect.height));
 }
 
 TEST(AnimationTab, AReducedPictureTakesItsReducedSize) {
@@ -88,7 +88,7 @@ TEST(AnimationTab, AReducedPictureTakesItsReducedSize) {
     EXPECT_FLOAT_EQ(area->rect.width(), 214.0f);
     EXPECT_FLOAT_EQ(area->rect.height(), 134.0f);
     ASSERT_TRUE(f.texture().texture.has_value());
-    EXPECT_EQ(f.preview().pictures.window->reduction, 3u);
+    EXPECT_EQ(f.preview().pictures.texels->reduction, 3u);
     EXPECT_EQ(f.held(), f.expected());
 }
 
@@ -98,9 +98,9 @@ TEST(AnimationTab, OnlyThePartInViewIsRenderedAndAFrameWithoutChangeWritesNothin
     f.frame();
     ASSERT_TRUE(f.texture().texture.has_value());
     EXPECT_EQ(f.preview().factor, 1u);
-    const ReducedRect& held = f.preview().pictures.window->rect;
-    EXPECT_LE(held.width, 300u + 2 * window_margin + 16);
-    EXPECT_LE(held.height, 300u + 2 * window_margin + 32);
+    const ReducedRect& held = f.preview().pictures.texels->rect;
+    EXPECT_LE(held.width, 300u + 2 * visible_margin + 16);
+    EXPECT_LE(held.height, 300u + 2 * visible_margin + 32);
     EXPECT_EQ(f.held(), f.expected());
     f.gui.textures().clear_log();
     f.frame();
@@ -153,8 +153,8 @@ TEST_P(PreviewMirror, TheTextureEqualsAWholeRenderAfterEveryUpdate) {
             }
             f.frame(std::move(events));
             ASSERT_TRUE(f.texture().texture.has_value());
-            const ReducedRect& window = f.preview().pictures.window->rect;
-            scrolled = scrolled || window.x > 0 || window.y > 0;
+            const ReducedRect& held = f.preview().pictures.texels->rect;
+            scrolled = scrolled || held.x > 0 || held.y > 0;
             larger_than_the_tab = larger_than_the_tab || reduced_side(f.preview().height, f.preview().factor) > 300;
             ASSERT_EQ(f.held(), f.expected()) << "seed " << seed << " step " << step;
         }

@@ -1,6 +1,6 @@
 // The zoom levels and the zoom step of the Zoom commands; fit, wheel zoom, pan, the pan limit, the image
 // rectangle and the hovered cell.
-#include "vorlatine_app/canvas/view.hpp"
+#include "vorlatine_app/canvas/navigation.hpp"
 
 #include <gtest/gtest.h>
 

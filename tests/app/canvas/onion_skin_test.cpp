@@ -32,7 +32,7 @@ struct Strip {
         testing::stroke(session, Tool::Pencil, x, 0, x, 0);
     }
     Pixel at(std::size_t frame, std::uint32_t x) const {
-        const auto skin = render_onion_skin(session.document, frame, CellShape::Native, ViewWindow{1, {0, 0, 4, 1}});
+        const auto skin = render_onion_skin(session.document, frame, CellShape::Native, TexelRect{1, {0, 0, 4, 1}});
         const auto* p = skin->rgba.data() + 4 * x;
         return {p[0], p[1], p[2], p[3]};
     }
@@ -63,7 +63,7 @@ TEST(OnionSkin, IdenticalFramesAndASingleFrameLeaveItTransparent) {
         for (std::uint32_t x = 0; x < 4; ++x) EXPECT_EQ(s.at(frame, x), none);
     }
     Session single = Session::create(*Document::create(4, 1, s.session.document.font));
-    const auto skin = render_onion_skin(single.document, 0, CellShape::Native, ViewWindow{1, {0, 0, 4, 1}});
+    const auto skin = render_onion_skin(single.document, 0, CellShape::Native, TexelRect{1, {0, 0, 4, 1}});
     ASSERT_TRUE(skin.has_value());
     EXPECT_EQ(skin->rgba, std::vector<std::uint8_t>(16, 0));
 }
@@ -72,13 +72,13 @@ TEST(OnionSkin, ComparesTheAveragedPicturesOfAWindowAndRefusesWhatTheRendererRef
     Session session = testing::animated_session(40, 30, testing::patterned_font(2, 3, 4, 1));
     session.brush_glyph = 2;
     testing::stroke(session, Tool::Pencil, 6, 8, 9, 8);  // frame 0 differs from frame 1 along one row
-    const ViewWindow window{2, {8, 10, 6, 9}};
-    const auto skin = render_onion_skin(session.document, 1, CellShape::Square, window);
+    const TexelRect texels{2, {8, 10, 6, 9}};
+    const auto skin = render_onion_skin(session.document, 1, CellShape::Square, texels);
     ASSERT_TRUE(skin.has_value());
     EXPECT_EQ((std::array{skin->width, skin->height}), (std::array{6u, 9u}));
     RenderedImage previous, current;
-    ASSERT_TRUE(render_averaged_into(session.document, 0, CellShape::Square, 2, window.rect, previous));
-    ASSERT_TRUE(render_averaged_into(session.document, 1, CellShape::Square, 2, window.rect, current));
+    ASSERT_TRUE(render_averaged_into(session.document, 0, CellShape::Square, 2, texels.rect, previous));
+    ASSERT_TRUE(render_averaged_into(session.document, 1, CellShape::Square, 2, texels.rect, current));
     std::size_t marked = 0;
     for (std::size_t k = 0; k < current.rgba.size(); k += 4) {
         const bool differs =
@@ -88,8 +88,8 @@ TEST(OnionSkin, ComparesTheAveragedPicturesOfAWindowAndRefusesWhatTheRendererRef
         marked += differs;
     }
     EXPECT_GT(marked, 0u);
-    EXPECT_FALSE(render_onion_skin(session.document, 3, CellShape::Native, ViewWindow{1, {0, 0, 8, 12}}));
-    EXPECT_FALSE(render_onion_skin(session.document, 0, CellShape::Native, ViewWindow{2, {38, 0, 4, 4}}));
+    EXPECT_FALSE(render_onion_skin(session.document, 3, CellShape::Native, TexelRect{1, {0, 0, 8, 12}}));
+    EXPECT_FALSE(render_onion_skin(session.document, 0, CellShape::Native, TexelRect{2, {38, 0, 4, 4}}));
 }
 
 }  // namespace

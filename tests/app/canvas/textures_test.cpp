@@ -12,7 +12,7 @@
 #include <tuple>
 
 #include "support/canvas_documents.hpp"
-#include "support/view_pictures.hpp"
+#include "support/visible_pictures.hpp"
 #include "vorlatine_app/canvas/onion_skin.hpp"
 #include "vorlatine_app/jobs/work_crew.hpp"
 #include "vorlatine_app/ui/recording_textures.hpp"
@@ -107,15 +107,15 @@ struct CanvasFixture {
         return static_cast<std::size_t>(std::ranges::count_if(
             store.log(), [&](const auto& record) { return record.call == call && record.texture == texture; }));
     }
-    const ViewWindow& window() const { return *state.pictures.window; }
-    RenderedImage held(const ViewTexture& texture) const {
+    const TexelRect& texels() const { return *state.pictures.texels; }
+    RenderedImage held(const PictureTexture& texture) const {
         return testing::held_texels(store, state.pictures, texture);
     }
-    // What the window should hold.
+    // What the texel rectangle should hold.
     RenderedImage expected_canvas(std::size_t frame) const {
-        return testing::expected_window(session.document, frame, square_flag(session.document, preview), window());
+        return testing::expected_texels(session.document, frame, square_flag(session.document, preview), texels());
     }
-    // The onion marks the window should hold, from whole renders of the three frames.
+    // The onion marks the texel rectangle should hold, from whole renders of the three frames.
     RenderedImage expected_onion() const {
         const std::size_t frame = session.current_frame;
         const RenderedImage current = expected_canvas(frame);
@@ -138,13 +138,13 @@ TEST(CanvasTextures, TheFirstFrameBuildsBothAndAFrameWithoutChangeTouchesNothing
     CanvasFixture f;
     f.state.onion_skin_visible = true;
     EXPECT_TRUE(f.frame());
-    const ViewPictures& pictures = f.state.pictures;
+    const VisiblePictures& pictures = f.state.pictures;
     ASSERT_TRUE(pictures.canvas.texture && pictures.onion.texture);
     const auto* canvas = f.store.find(*pictures.canvas.texture);
     EXPECT_EQ(canvas->name, "canvas");
     EXPECT_EQ(canvas->options, (TextureOptions{TextureFilter::Nearest, TextureFilter::Nearest, false}));
     EXPECT_EQ(f.store.find(*pictures.onion.texture)->name, "onion-skin");
-    EXPECT_EQ(f.window(), (ViewWindow{1, {0, 0, 80, 90}}));
+    EXPECT_EQ(f.texels(), (TexelRect{1, {0, 0, 80, 90}}));
     EXPECT_EQ(f.held(pictures.canvas), whole_render(f.session.document, 0, false, 1));
     EXPECT_EQ(f.held(pictures.onion), f.expected_onion());
     f.store.clear_log();
@@ -181,7 +181,7 @@ TEST(CanvasTextures, ASquarePreviewRebuildsWholeWhenTheMenuOpensAndWhenItCloses)
             f.preview.reset();
         }
         EXPECT_TRUE(f.frame());
-        EXPECT_EQ(f.window().rect.width, square ? 120u : 80u);
+        EXPECT_EQ(f.texels().rect.width, square ? 120u : 80u);
         EXPECT_EQ(f.calls(Call::Write, *f.state.pictures.canvas.texture), 1u);
         EXPECT_EQ(f.held(f.state.pictures.canvas), whole_render(f.session.document, 0, square, 1));
         EXPECT_EQ(f.held(f.state.pictures.onion), f.expected_onion());
@@ -255,16 +255,16 @@ TEST(CanvasTextures, HoldOnlyWhatIsVisibleAtTheShownResolution) {
         f.zoom = c.zoom;
         f.offset = c.offset;
         ASSERT_TRUE(f.frame());
-        const ViewWindow& window = f.window();
-        EXPECT_EQ(window.reduction, c.reduction) << c.zoom;
+        const TexelRect& texels = f.texels();
+        EXPECT_EQ(texels.reduction, c.reduction) << c.zoom;
         // The visible part and a margin of about 64 screen pixels a side, never the whole canvas.
-        const float texel_points = float(window.reduction) * c.zoom;
-        EXPECT_LE(float(window.rect.width) * texel_points, 100 + 2 * 64 + 2 * 2 * c.zoom * float(window.reduction) + 1)
+        const float texel_points = float(texels.reduction) * c.zoom;
+        EXPECT_LE(float(texels.rect.width) * texel_points, 100 + 2 * 64 + 2 * 2 * c.zoom * float(texels.reduction) + 1)
             << c.zoom;
-        EXPECT_LE(float(window.rect.height) * texel_points, 80 + 2 * 64 + 2 * 3 * c.zoom * float(window.reduction) + 1)
+        EXPECT_LE(float(texels.rect.height) * texel_points, 80 + 2 * 64 + 2 * 3 * c.zoom * float(texels.reduction) + 1)
             << c.zoom;
         // It covers the area wherever the image lies under it.
-        const Rect shown = window_on_screen(f.state.pictures, f.image());
+        const Rect shown = texels_on_screen(f.state.pictures, f.image());
         const Rect visible = f.image().intersect(f.area);
         EXPECT_LE(shown.min.x, visible.min.x);
         EXPECT_LE(shown.min.y, visible.min.y);
@@ -281,21 +281,21 @@ TEST(CanvasTextures, ASmallPanInsideTheMarginRendersNothingAndALargeOneRendersTh
     f.area = Rect{{0, 0}, {100, 80}};
     f.offset = {-200, -200};
     f.frame();
-    const ViewWindow before = f.window();
+    const TexelRect before = f.texels();
     f.store.clear_log();
     f.offset = {-210, -195};
     f.frame();
     EXPECT_TRUE(f.store.log().empty());
-    EXPECT_EQ(f.window(), before);
+    EXPECT_EQ(f.texels(), before);
     f.offset = {-400, -200};
     f.frame();
-    EXPECT_NE(f.window(), before);
+    EXPECT_NE(f.texels(), before);
     EXPECT_EQ(f.calls(Call::Write, *f.state.pictures.canvas.texture), 1u);
     EXPECT_EQ(f.held(f.state.pictures.canvas), f.expected_canvas(0));
 }
 
 // After every random edit, pan, zoom and texture update, the textures hold what whole renders of the frames show
-// over their window: the render itself at full size, its box average when reduced; whether the pictures are
+// over their texel rectangle: the render itself at full size, its box average when reduced; whether the pictures are
 // rendered in bands side by side or by the calling thread alone.
 class CanvasMirror : public ::testing::TestWithParam<std::tuple<std::uint32_t, std::size_t>> {};
 
@@ -328,8 +328,8 @@ TEST_P(CanvasMirror, TexturesEqualWholeRendersAfterEveryUpdate) {
             f.offset = {std::clamp(f.offset.x, 10 - image.width(), 110.0f),
                         std::clamp(f.offset.y, 10 - image.height(), 80.0f)};
             ASSERT_TRUE(f.frame());
-            ASSERT_TRUE(f.state.pictures.window.has_value());
-            reductions.insert(f.window().reduction);
+            ASSERT_TRUE(f.state.pictures.texels.has_value());
+            reductions.insert(f.texels().reduction);
             const std::size_t frame = f.session.current_frame;
             ASSERT_EQ(f.held(f.state.pictures.canvas), f.expected_canvas(frame))
                 << "seed " << seed << " step " << step << " zoom " << f.zoom;
@@ -343,8 +343,8 @@ TEST_P(CanvasMirror, TexturesEqualWholeRendersAfterEveryUpdate) {
     EXPECT_GE(reductions.size(), 3u);
 }
 
-// A store of ample side, and sides so small that the window takes a larger reduction to fit them; a crew of one
-// and of four.
+// A store of ample side, and sides so small that the texel rectangle takes a larger reduction to fit them; a crew of
+// one and of four.
 INSTANTIATE_TEST_SUITE_P(SidesAndCrews, CanvasMirror,
                          ::testing::Combine(::testing::Values(4096u, 90u, 40u), ::testing::Values(0u, 3u)));
 
