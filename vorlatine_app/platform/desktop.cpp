@@ -17,12 +17,15 @@
 #include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <system_error>
@@ -124,6 +127,7 @@ private:
     void apply_requests(const FrameRequests& requests);
     void draw_picture();
     void take_screenshot(int width, int height);
+    void log_frame();
     [[noreturn]] void exit_once_shown();
 
     bool sdl_started_ = false;
@@ -154,6 +158,10 @@ private:
     std::uint64_t frame_number_ = 0;
     std::optional<std::string> screenshot_path_;
     bool exit_after_first_frame_ = false;
+    // The descriptor VORLATINE_FRAME_LOG names; -1 without one. Frames whose picture did not change are not
+    // presented, and the log counts the presented ones.
+    int frame_log_fd_ = -1;
+    std::uint64_t presented_frames_ = 0;
 };
 
 DesktopShell::~DesktopShell() {
@@ -283,6 +291,9 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
     }
     if (const char* exit = std::getenv("VORLATINE_EXIT_AFTER_FIRST_FRAME"); exit != nullptr && *exit != '\0') {
         exit_after_first_frame_ = true;
+    }
+    if (const char* fd = std::getenv("VORLATINE_FRAME_LOG"); fd != nullptr) {
+        std::from_chars(fd, fd + std::strlen(fd), frame_log_fd_);
     }
     return {};
 }
@@ -443,6 +454,7 @@ void DesktopShell::draw_picture() {
     }
     SDL_GL_SwapWindow(window_);
     drawn_texture_changes_ = textures_->content_changes();
+    log_frame();
     if (exit_after_first_frame_) exit_once_shown();
 }
 
@@ -479,6 +491,19 @@ void DesktopShell::take_screenshot(int width, int height) {
     if (auto written = write_screenshot_png(path, width, height, top_down); !written) {
         std::fprintf(stderr, "Vorlatine: screenshot failed: %s\n", written.error().c_str());
     }
+}
+
+// For a driver outside the process that times its input against the frames that answer it: one line per presented
+// frame, "<frame number> <start> <presented>", in nanoseconds of the monotonic clock.
+void DesktopShell::log_frame() {
+    if (frame_log_fd_ < 0) return;
+    const auto nanoseconds = [](Clock::time_point at) {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+    };
+    char line[80];
+    const auto end = fmt::format_to_n(line, sizeof line, "{} {} {}\n", presented_frames_++, nanoseconds(last_frame_),
+                                      nanoseconds(Clock::now()));
+    static_cast<void>(!::write(frame_log_fd_, line, static_cast<std::size_t>(end.out - line)));
 }
 
 // The time from the process's start to its end is then the time to its first painted window, for a timer of whole

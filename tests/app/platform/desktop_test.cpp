@@ -2,6 +2,7 @@
 // under a real window manager, closed the window manager's way.
 
 #include "support/driven_window.hpp"
+#include "support/frame_log.hpp"
 #include "support/temp_folder.hpp"
 #include "support/window_process.hpp"
 #include "support/window_screenshot.hpp"
@@ -192,6 +193,49 @@ TEST_F(WindowTest, ExitAfterFirstFrameVariableEndsTheProgramOnceItHasDrawn) {
     ASSERT_TRUE(status.has_value()) << "the program lived on after its first frame";
     ASSERT_TRUE(WIFEXITED(*status)) << "the program did not exit by itself (status " << *status << ")";
     EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+// For a driver that times its input against the frames that answer it: the program writes one line per presented
+// frame, numbered from the first on, each started before it is presented and presented after the one before, at
+// times of the driver's own monotonic clock; and a frame answers the pointer that moves onto the top bar's first
+// button, which it draws hovered.
+TEST_F(WindowTest, FrameLogVariableWritesALinePerPresentedFrameOnTheMonotonicClock) {
+    FrameLog log;
+    ASSERT_TRUE(log.opened());
+    const auto launched = std::chrono::steady_clock::now();
+    ProgramProcess program(VORLATINE_PROGRAM, {log.environment()});
+    log.started();
+    ASSERT_TRUE(program.started());
+    const auto window = x_.wait_for_window(program, untitled_title, window_deadline);
+    ASSERT_TRUE(window.has_value()) << "no window titled \"" << untitled_title << "\" appeared"
+                                    << describe_exit(program);
+    std::optional<PresentedFrame> last;
+    // Nanoseconds on the monotonic clock, which a failure prints.
+    const auto at = [](std::chrono::steady_clock::time_point time) { return time.time_since_epoch().count(); };
+    // The next frame that starts after `after`, each frame before it checked against the one before it.
+    const auto frame_after = [&](std::chrono::steady_clock::time_point after) -> std::optional<PresentedFrame> {
+        const auto deadline = std::chrono::steady_clock::now() + window_deadline;
+        while (const auto frame = log.next(deadline)) {
+            EXPECT_EQ(frame->number, last ? last->number + 1 : 0u);
+            EXPECT_LE(at(launched), at(frame->started));
+            EXPECT_LE(at(frame->started), at(frame->presented));
+            if (last) {
+                EXPECT_LE(at(last->presented), at(frame->started));
+            }
+            EXPECT_LE(at(frame->presented), at(std::chrono::steady_clock::now()));
+            last = frame;
+            if (frame->started >= after) return frame;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(frame_after(launched).has_value()) << "the program logged no frame" << describe_exit(program);
+
+    const std::string move =
+        fmt::format("DISPLAY={} xdotool mousemove --window {} 24 22", std::getenv("DISPLAY"), window->id);
+    const auto moved = std::chrono::steady_clock::now();
+    ASSERT_EQ(std::system(move.c_str()), 0) << move;
+    EXPECT_TRUE(frame_after(moved).has_value()) << "no frame answered the pointer" << describe_exit(program);
+    close_and_expect_clean_exit(x_, program, window->id);
 }
 
 // The program's full path on PATH; empty when none is there.
