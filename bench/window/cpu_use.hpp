@@ -1,0 +1,35 @@
+#pragma once
+// What a running process has used, read from /proc: its processor time, all its threads together and each thread
+// of those that run now, and its peak resident memory.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace vorlatine::bench {
+
+struct ThreadTime {
+    std::string name;
+    double seconds = 0;
+};
+
+struct CpuUse {
+    // User plus system time of every thread the process has had.
+    double seconds = 0;
+    // By thread id.
+    std::map<pid_t, ThreadTime> threads;
+};
+
+// None once the process has gone.
+std::optional<CpuUse> cpu_use(pid_t pid);
+
+// Each thread's time from `before` to `after`, busiest first, as "name 12 ms" joined by commas; threads that used
+// less than a clock tick are left out, and those that ended within the span are counted together.
+std::string thread_breakdown(const CpuUse& before, const CpuUse& after);
+
+// VmHWM in bytes; none once the process has gone.
+std::optional<std::uint64_t> peak_resident_bytes(pid_t pid);
+
+}  // namespace vorlatine::bench
