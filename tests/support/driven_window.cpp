@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/draw_raster.hpp"
+#include "support/x_clipboard.hpp"
 #include "vorlatine_app/ui/theme.hpp"
 #include "vorlatine_app/window/layout.hpp"
 #include "vorlatine_io/builtin.hpp"
@@ -352,30 +353,33 @@ void DrivenWindowTest::answer_file_dialog(const std::string& dialog_title, const
             return std::ranges::any_of(shot.rgb, [&](unsigned char byte) { return byte != shot.rgb[0]; });
         }).has_value();
     ASSERT_TRUE(drawn) << "the file dialog \"" << dialog_title << "\" was never drawn";
+    // The path is pasted, as a person pastes a long path. Typed key by key, GTK completes each folder's name inline
+    // while the path comes in, and under load a completion that comes late lands among the keys typed after it
+    // ("trueeetype"); a pasted path comes in one piece, after which nothing is left to complete.
+    const XClipboardText clipboard(display_->name(), file.string());
     const char* field_keys = kind == FileDialogKind::Save ? "ctrl+a" : "ctrl+l";
-    // xdotool types every word after "type". The dialog takes the keys in the order they come, whenever it gets to
-    // them.
-    xdotool(fmt::format("key --clearmodifiers {} type --delay 20 '{}'", field_keys, file.string()));
+    xdotool(fmt::format("key --clearmodifiers {} ctrl+v", field_keys));
+    // GTK fetches the pasted text after the keys, and a Return that reached it sooner would take the field as it
+    // was: Return waits until the text has been handed out.
+    bool pasted = false;
+    for (const auto until = std::chrono::steady_clock::now() + window_deadline;
+         !pasted && std::chrono::steady_clock::now() < until;) {
+        pasted = clipboard.times_handed_out() > 0;
+        if (!pasted) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(pasted) << "the file dialog \"" << dialog_title << "\" never took the pasted path";
     // GTK answers Return only after two looks at the disk (does the file exist, is its folder one), made in the
     // background. A further Return drops the looks under way and starts them afresh: on a busy machine Returns
     // sent at a steady pace can keep the dialog open for good. So each Return waits twice as long as the one
     // before, and Return goes to the dialog's own window, which refuses keys once it has gone, so that none can
-    // reach the program's window.
-    // GTK also completes a folder's name inline while the path is typed, and under load a completion that comes late
-    // lands among the keys typed after it ("trueeetype"), which no Return mends: a dialog still open after a Return
-    // has the whole path typed afresh, into its own window too.
+    // reach the program's window. Nothing but Return follows the paste: the looks under way end with the dialog
+    // taking the field as it is then, and any other key could change it first.
     bool gone = false;
     const std::string accept = xdotool_line(fmt::format("key --window {} Return", dialog->id));
-    const std::string retype =
-        xdotool_line(fmt::format("key --window {0} --clearmodifiers {1} type --window {0} --delay 20 '{2}'", dialog->id,
-                                 field_keys, file.string()));
     auto pause = std::chrono::steady_clock::duration(std::chrono::seconds(1));
     for (const auto until = std::chrono::steady_clock::now() + window_deadline;
          !gone && std::chrono::steady_clock::now() < until; pause *= 2) {
-        // Both fail once the dialog has gone.
-        if (pause > std::chrono::seconds(1)) {
-            [[maybe_unused]] const int typed = std::system(retype.c_str());
-        }
+        // It fails once the dialog has gone.
         [[maybe_unused]] const int sent = std::system(accept.c_str());
         gone = x_->wait_for_window_gone(*program_, dialog_title,
                                         std::min(pause, until - std::chrono::steady_clock::now()));

@@ -140,7 +140,7 @@ protected:
     // The program's dialog window of that title once it is mapped (GTK creates a dialog's window before it maps it,
     // and only a mapped window takes the focus or is drawn); none at the deadline.
     std::optional<WindowFacts> wait_for_mapped_dialog(const std::string& dialog_title);
-    // Answers the GTK file dialog of that title with a whole path typed and Return: into the name field of a save
+    // Answers the GTK file dialog of that title with a whole path pasted and Return: into the name field of a save
     // dialog, into the location field of an open dialog.
     enum class FileDialogKind { Save, Open };
     void answer_file_dialog(const std::string& dialog_title, const std::filesystem::path& file,

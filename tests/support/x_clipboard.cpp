@@ -74,7 +74,9 @@ void XClipboardText::serve() {
             reply.xselection.property = property;
         }
         XSendEvent(x, request.requestor, False, 0, &reply);
-        XFlush(x);
+        // Once the server has taken the reply, keys sent to the requestor afterwards reach it after the text.
+        XSync(x, False);
+        if (reply.xselection.property != None && request.target != targets) ++handed_out_;
     }
 }
 

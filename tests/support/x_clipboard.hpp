@@ -15,6 +15,9 @@ public:
     XClipboardText& operator=(const XClipboardText&) = delete;
     ~XClipboardText();
 
+    // How many times a program has been given the text so far; the X server has passed on each by then.
+    int times_handed_out() const { return handed_out_.load(); }
+
 private:
     void serve();
 
@@ -22,6 +25,7 @@ private:
     void* display_ = nullptr;
     unsigned long window_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<int> handed_out_{0};
     std::thread server_;
 };
 
