@@ -132,8 +132,13 @@ protected:
         answer_file_dialog("Save", file);
         if (HasFatalFailure()) return false;
         if (wait_for_file(file)) return true;
-        // What the window shows then tells a lost click from a failed export.
+        // What the window shows then tells a lost click from a failed export, and the folder's files a file
+        // written under another name.
         keep_screenshot("export-no-file");
+        std::string files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+            files += " " + entry.path().filename().string();
+        ADD_FAILURE() << "no " << file.filename() << " came; the folder holds:" << files;
         return false;
     }
 
