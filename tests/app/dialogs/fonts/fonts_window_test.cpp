@@ -130,7 +130,9 @@ protected:
 TEST_F(FontsWindowTest, ConvertApplySaveThenABuiltInFontThenTwoLibraryFonts) {
     ASSERT_TRUE(installed(dejavu_sans_mono));
     const Document document = lettered_document();
-    ASSERT_NO_FATAL_FAILURE(start(document));
+    // SDL writes each input event it queues to the program's error output: a typed name that comes out short then
+    // tells a key the program never got from one it lost.
+    ASSERT_NO_FATAL_FAILURE(start(document, {"SDL_EVENT_LOGGING=1"}));
     std::printf("window %d x %d\n", width_, height_);
 
     ASSERT_NO_FATAL_FAILURE(open_fonts_window());
@@ -260,6 +262,13 @@ TEST_F(FontsWindowTest, ConvertApplySaveThenABuiltInFontThenTwoLibraryFonts) {
         files.push_back(entry.path().filename().string());
     std::ranges::sort(files);
     EXPECT_EQ(files, (std::vector<std::string>{"Pixel Art 2.vorlafont", "Pixel Art.vorlafont"}));
+    if (HasFailure()) {
+        const std::filesystem::path kept = std::filesystem::path("samples") / "fonts-window-events.txt";
+        std::error_code error;
+        std::filesystem::copy_file(folder_ / "stderr.txt", kept, std::filesystem::copy_options::overwrite_existing,
+                                   error);
+        std::printf("the program's input events: %s\n", std::filesystem::absolute(kept).c_str());
+    }
     // A row with its name drawn holds more than the list's one ground colour.
     const auto drawn = [&](const Screenshot& shot, const char* row) {
         const std::vector<Rgb> pixels = shot.pixels_in(replica_->rect(row));
