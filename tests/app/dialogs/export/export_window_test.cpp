@@ -136,8 +136,10 @@ protected:
         // written under another name.
         keep_screenshot("export-no-file");
         std::string files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
-            files += " " + entry.path().filename().string();
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+            files += ' ';
+            files += entry.path().filename().string();
+        }
         ADD_FAILURE() << "no " << file.filename() << " came; the folder holds:" << files;
         return false;
     }
