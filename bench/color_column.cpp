@@ -7,7 +7,7 @@
 
 #include "ratio.hpp"
 #include "vorlatine_app/editor/editor.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_app/ui/theme.hpp"
 #include "vorlatine_app/window/color_column.hpp"
 #include "vorlatine_app/window/icon.hpp"

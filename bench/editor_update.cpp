@@ -7,7 +7,7 @@
 
 #include "render_sample.hpp"
 #include "vorlatine_app/editor/editor.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace {
 

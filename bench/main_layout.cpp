@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "vorlatine_app/editor/editor.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_app/ui/theme.hpp"
 #include "vorlatine_app/window/layout.hpp"
 

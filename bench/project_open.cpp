@@ -48,7 +48,7 @@
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/files/files.hpp"
 #include "vorlatine_app/files/project_file.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_io/project.hpp"
 
 namespace {

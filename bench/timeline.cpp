@@ -12,7 +12,7 @@
 #include "ratio.hpp"
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/timeline/playback_clock.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "ratio.hpp"
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/files/project_file.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_io/atomic.hpp"
 #include "vorlatine_io/project.hpp"
 

@@ -22,10 +22,10 @@
 
 #include "vorlatine_app/dialogs/message.hpp"
 #include "vorlatine_app/ui/form.hpp"
-#include "vorlatine_app/ui/headless.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/selectable.hpp"
 #include "vorlatine_app/ui/selectable_row.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_app/ui/text_field.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
 #include "vorlatine_core/utf8.hpp"

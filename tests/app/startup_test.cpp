@@ -14,7 +14,7 @@
 #include "support/headless_editor.hpp"
 #include "support/scoped_environment.hpp"
 #include "support/temp_folder.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
 

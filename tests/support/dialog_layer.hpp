@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "vorlatine_app/dialogs/dialog_layer.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_app/ui/theme.hpp"
 
 namespace vorlatine::testing {

@@ -10,7 +10,7 @@
 #include "support/job_spawners.hpp"
 #include "vorlatine_app/dialogs/dialog_layer.hpp"
 #include "vorlatine_app/dialogs/export/gif_export_state.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_io/builtin.hpp"
 
 namespace vorlatine::testing {

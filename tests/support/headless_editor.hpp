@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "support/editor_fixture.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine::testing {
 

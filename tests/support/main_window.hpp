@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "support/editor_fixture.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_app/ui/theme.hpp"
 #include "vorlatine_app/window/layout.hpp"
 

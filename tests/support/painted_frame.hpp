@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine::testing {
 

@@ -8,7 +8,7 @@
 #include "support/box_average.hpp"
 #include "support/canvas_documents.hpp"
 #include "vorlatine_app/canvas/visible_pictures.hpp"
-#include "vorlatine_app/ui/recording_textures.hpp"
+#include "vorlatine_app/ui/testing/recording_textures.hpp"
 
 namespace vorlatine::testing {
 

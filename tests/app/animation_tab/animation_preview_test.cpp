@@ -13,7 +13,7 @@
 #include "support/editor_fixture.hpp"
 #include "support/visible_pictures.hpp"
 #include "vorlatine_app/canvas/textures.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine {
 namespace {

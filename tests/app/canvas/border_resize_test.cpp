@@ -7,8 +7,8 @@
 
 #include "app/canvas/canvas_geometry.hpp"
 #include "vorlatine_app/editor/document.hpp"
-#include "vorlatine_app/ui/headless.hpp"
 #include "vorlatine_app/ui/hit_area.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_io/builtin.hpp"
 
 namespace vorlatine {

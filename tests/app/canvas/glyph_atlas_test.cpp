@@ -11,7 +11,7 @@
 #include <span>
 
 #include "support/canvas_documents.hpp"
-#include "vorlatine_app/ui/recording_textures.hpp"
+#include "vorlatine_app/ui/testing/recording_textures.hpp"
 #include "vorlatine_render/lib.hpp"
 
 namespace vorlatine {

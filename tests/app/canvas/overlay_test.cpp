@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "support/painted_frame.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_io/builtin.hpp"
 
 namespace vorlatine {

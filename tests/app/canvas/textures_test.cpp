@@ -15,7 +15,7 @@
 #include "support/visible_pictures.hpp"
 #include "vorlatine_app/canvas/onion_skin.hpp"
 #include "vorlatine_app/jobs/work_crew.hpp"
-#include "vorlatine_app/ui/recording_textures.hpp"
+#include "vorlatine_app/ui/testing/recording_textures.hpp"
 
 namespace vorlatine {
 namespace {

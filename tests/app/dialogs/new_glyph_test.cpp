@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/headless_editor.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {

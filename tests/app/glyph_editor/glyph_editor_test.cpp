@@ -8,8 +8,8 @@
 
 #include <limits>
 
-#include "vorlatine_app/ui/headless.hpp"
 #include "vorlatine_app/ui/layout.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine {
 namespace {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_app/ui/text_field.hpp"
 
 namespace vorlatine {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <thread>
 
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine {
 namespace {

@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "vorlatine_app/ui/headless.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/spinner.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
 
 namespace vorlatine {

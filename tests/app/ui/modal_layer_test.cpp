@@ -6,7 +6,7 @@
 #include <imgui.h>
 
 #include "vorlatine_app/ui/form.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine {
 namespace {

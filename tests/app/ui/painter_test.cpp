@@ -9,7 +9,7 @@
 #include <cfloat>
 
 #include "support/painted_frame.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "support/draw_raster.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_app/ui/value_fields.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "vorlatine_app/ui/drag_field.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine {
 namespace {

@@ -5,7 +5,7 @@
 #include <imgui.h>
 
 #include "support/editor_fixture.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine {
 namespace {

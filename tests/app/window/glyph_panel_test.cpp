@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "support/main_window.hpp"
-#include "vorlatine_app/ui/headless.hpp"
 #include "vorlatine_app/ui/layout.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_io/builtin.hpp"
 
 namespace vorlatine {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "support/font_files.hpp"
 #include "support/job_spawners.hpp"
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_app/ui/theme.hpp"
 #include "vorlatine_core/document.hpp"
 

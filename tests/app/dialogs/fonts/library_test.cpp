@@ -8,8 +8,8 @@
 #include "support/job_spawners.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_app/files/files.hpp"
-#include "vorlatine_app/ui/headless.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_io/fontblock.hpp"
 
 namespace vorlatine {

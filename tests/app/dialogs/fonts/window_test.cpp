@@ -7,8 +7,8 @@
 
 #include "support/job_spawners.hpp"
 #include "support/temp_folder.hpp"
-#include "vorlatine_app/ui/headless.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_app/ui/widgets.hpp"
 
 namespace vorlatine {

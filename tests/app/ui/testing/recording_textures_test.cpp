@@ -1,6 +1,6 @@
 // The recording texture store: its CPU copies, its refusals, and freeing after the frame.
 
-#include "vorlatine_app/ui/recording_textures.hpp"
+#include "vorlatine_app/ui/testing/recording_textures.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vorlatine_app/ui/recording_textures.hpp"
+#include "vorlatine_app/ui/testing/recording_textures.hpp"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 
 #include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_app/ui/gui_input.hpp"
-#include "vorlatine_app/ui/recording_textures.hpp"
+#include "vorlatine_app/ui/testing/recording_textures.hpp"
 
 struct ImGuiContext;
 

@@ -1,6 +1,6 @@
 // The headless driver: scripted frames reach Dear ImGui's widgets, and the probe finds them by label.
 
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

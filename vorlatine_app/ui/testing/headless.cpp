@@ -1,4 +1,4 @@
-#include "vorlatine_app/ui/headless.hpp"
+#include "vorlatine_app/ui/testing/headless.hpp"
 
 #include <imgui.h>
 
