@@ -24,7 +24,7 @@
 #include "ratio.hpp"
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/glyph_editor/glyph_editor.hpp"
-#include "vorlatine_app/ui/layout.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_app/ui/theme.hpp"
 #include "vorlatine_app/window/glyph_panel.hpp"

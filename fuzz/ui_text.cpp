@@ -21,13 +21,10 @@
 #include <vector>
 
 #include "vorlatine_app/dialogs/message.hpp"
-#include "vorlatine_app/ui/form.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
+#include "vorlatine_app/ui/fields.hpp"
 #include "vorlatine_app/ui/labels.hpp"
-#include "vorlatine_app/ui/selectable.hpp"
-#include "vorlatine_app/ui/selectable_row.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
-#include "vorlatine_app/ui/text_field.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
 #include "vorlatine_core/utf8.hpp"
 #include "vorlatine_io/fontblock.hpp"
 
@@ -170,7 +167,7 @@ void show_pieces(HeadlessGui& gui, const std::vector<std::string>& pieces) {
             drawing([&] { (void)selectable(ui, text, value, {200, 20}); });
             drawing([&] {
                 (void)selectable_row(ui, i, text, value);
-                show_hover_text(text);
+                tooltip(ui, text);
             });
         }
         (void)show_message(ui, Modal::Message{message});

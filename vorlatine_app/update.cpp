@@ -7,9 +7,9 @@
 #include "vorlatine_app/dialogs/dialog_layer.hpp"
 #include "vorlatine_app/dialogs/fonts/layout.hpp"
 #include "vorlatine_app/editor/editor.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
 #include "vorlatine_app/window/layout.hpp"
 #include "vorlatine_core/invariant.hpp"
 

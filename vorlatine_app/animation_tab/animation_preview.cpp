@@ -7,12 +7,12 @@
 #include <fmt/format.h>
 
 #include "vorlatine_app/canvas/textures.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/color.hpp"
 #include "vorlatine_app/ui/context.hpp"
-#include "vorlatine_app/ui/cursor.hpp"
 #include "vorlatine_app/ui/labels.hpp"
-#include "vorlatine_app/ui/scroll_area.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/ui/placement.hpp"
+#include "vorlatine_app/ui/scroll_areas.hpp"
 
 namespace vorlatine {
 
@@ -67,7 +67,7 @@ PicturePlacement preview_placement(const AnimationTabState& preview, Vec2 corner
 void show_animation_preview(UiContext& ui, const Rect& area, AnimationTabState& preview, Session& session,
                             const std::optional<ResizePreview>& resize_preview) {
     set_preview_scale(preview, session.document, resize_preview, ui.textures().max_side());
-    set_cursor_screen_pos(area.min);
+    set_cursor_position(area.min);
     strong_label(ui, "Preview");
     weak_label(ui, preview_scale_label(preview.factor));
     if (!current_frame_renderable(session)) {
@@ -75,9 +75,9 @@ void show_animation_preview(UiContext& ui, const Rect& area, AnimationTabState& 
         label(ui, "This canvas cannot be displayed. It can still be saved.");
         return;
     }
-    const Vec2 at = cursor_screen_pos();
+    const Vec2 at = cursor_position();
     const Vec2 size{std::max(area.max.x - at.x, 1.0f), std::max(area.max.y - at.y, 1.0f)};
-    scroll_area("animation-preview-scroll", size, true, [&] { paint_preview_frame(ui, preview, session); });
+    scroll_area("animation-preview-scroll", size, ScrollBars::Both, [&] { paint_preview_frame(ui, preview, session); });
 }
 
 void paint_preview_frame(UiContext& ui, AnimationTabState& preview, Session& session) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "vorlatine_app/ui/hit_area.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/saturate.hpp"
 
 namespace vorlatine {

@@ -7,7 +7,7 @@
 #include "vorlatine_app/canvas/texture_fitted.hpp"
 #include "vorlatine_app/canvas/textures.hpp"
 #include "vorlatine_app/canvas/widget.hpp"
-#include "vorlatine_app/ui/cursor.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 
 namespace vorlatine {
 
@@ -36,7 +36,7 @@ void show_canvas(UiContext& ui, const Rect& area, CanvasTarget target, CanvasVie
     Session& session = target.session;
     const auto unavailable = [&] {
         view.hovered_cell.reset();
-        set_cursor_screen_pos(area.min);
+        set_cursor_position(area.min);
         show_canvas_unavailable(ui);
     };
     if (!current_frame_renderable(session)) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vorlatine_app/ui/cursor.hpp"
 #include "vorlatine_app/ui/labels.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 #include "vorlatine_app/ui/saturate.hpp"
 
 namespace vorlatine {
@@ -156,10 +156,10 @@ void paint_canvas_marks(const Painter& painter, const Session& session, const Ca
 
 void show_canvas_unavailable(UiContext& ui) {
     constexpr const char* message = "This canvas cannot be displayed. It can still be saved.";
-    const Vec2 origin = cursor_screen_pos();
-    const Vec2 available = content_available();
-    const Vec2 size = text_extent(message);
-    set_cursor_screen_pos(
+    const Vec2 origin = cursor_position();
+    const Vec2 available = available_space();
+    const Vec2 size = text_size(message);
+    set_cursor_position(
         {origin.x + std::max(0.0f, (available.x - size.x) / 2), origin.y + std::max(0.0f, (available.y - size.y) / 2)});
     label(ui, message);
 }

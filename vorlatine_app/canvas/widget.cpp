@@ -1,7 +1,7 @@
 #include "vorlatine_app/canvas/widget.hpp"
 
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/context.hpp"
-#include "vorlatine_app/ui/hit_area.hpp"
 
 namespace vorlatine {
 

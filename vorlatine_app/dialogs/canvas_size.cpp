@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vorlatine_app/ui/cursor.hpp"
-#include "vorlatine_app/ui/form.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
+#include "vorlatine_app/ui/fields.hpp"
 #include "vorlatine_app/ui/labels.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 #include "vorlatine_core/document.hpp"
 
 namespace vorlatine {
@@ -40,12 +40,12 @@ bool show_canvas_size_form(UiContext& ui, CanvasSizeFields fields, bool square_p
                            std::uint32_t cell_height, bool opened_this_frame) {
     begin_group();
     // At least as wide as the hint on one line, whole points.
-    spacer({std::ceil(text_extent(drag_hint).x), 0});
+    spacer({std::ceil(text_size(drag_hint).x), 0});
     number_field(ui, "Columns", fields.columns, max_canvas_size);
     number_field(ui, "Rows", fields.rows, max_canvas_size);
     checkbox(ui, "Square cells", fields.square, square_permitted);
     const bool square_focused = last_item_focused();
-    hover_text_for_last_item("Widen or heighten each cell to a square; glyphs keep their size");
+    hover_text(ui, "Widen or heighten each cell to a square; glyphs keep their size");
     weak_label(ui, cell_size_note(cell_width, cell_height, fields.square));
     weak_label(ui, drag_hint);
     const bool entered = enter_pressed(ui) && !opened_this_frame && !square_focused;

@@ -1,7 +1,7 @@
 #include "vorlatine_app/dialogs/message.hpp"
 
-#include "vorlatine_app/ui/fitted_text.hpp"
-#include "vorlatine_app/ui/form.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
+#include "vorlatine_app/ui/fields.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
 

@@ -1,7 +1,9 @@
 #include "vorlatine_app/dialogs/new_document.hpp"
 
 #include "vorlatine_app/files/files.hpp"
-#include "vorlatine_app/ui/form.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
+#include "vorlatine_app/ui/fields.hpp"
+#include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
 
 namespace vorlatine {

@@ -1,9 +1,9 @@
 #include "vorlatine_app/dialogs/new_glyph.hpp"
 
-#include "vorlatine_app/ui/form.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
+#include "vorlatine_app/ui/fields.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
-#include "vorlatine_app/ui/text_field.hpp"
 #include "vorlatine_core/session.hpp"
 #include "vorlatine_core/utf8.hpp"
 

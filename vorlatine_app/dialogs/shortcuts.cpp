@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "vorlatine_app/ui/bounded_scroll.hpp"
-#include "vorlatine_app/ui/form.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
+#include "vorlatine_app/ui/fields.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
-#include "vorlatine_app/ui/striped_table.hpp"
+#include "vorlatine_app/ui/placement.hpp"
+#include "vorlatine_app/ui/scroll_areas.hpp"
 #include "vorlatine_io/builtin.hpp"
 
 namespace vorlatine {

@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "vorlatine_app/ui/form.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
+#include "vorlatine_app/ui/fields.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
 #include "vorlatine_io/excerpt.hpp"

@@ -5,9 +5,10 @@
 
 #include <algorithm>
 
+#include "vorlatine_app/ui/buttons.hpp"
+#include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
-#include "vorlatine_app/ui/progress_bar.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/ui/progress.hpp"
 
 namespace vorlatine {
 

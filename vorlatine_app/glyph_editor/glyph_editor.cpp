@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "vorlatine_app/canvas/glyph_atlas.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/labels.hpp"
-#include "vorlatine_app/ui/layout.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 #include "vorlatine_app/ui/saturate.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
 
 namespace vorlatine {
 
@@ -162,7 +162,7 @@ void show_glyph_editor(UiContext& ui, GlyphEditorState& state, NewGlyphWindow& w
     weak_label(ui, "Edits update every use in the drawing.");
 
     const Font& font = *session.document.font;
-    const Vec2 room = available_size();
+    const Vec2 room = available_space();
     const std::uint32_t zoom = glyph_editor_zoom(font.cell_width, font.cell_height, room.x, room.y);
     const Vec2 size{static_cast<float>(font.cell_width * zoom), static_cast<float>(font.cell_height * zoom)};
     const Response grid = sense_area(ui, "Glyph pixels", size);
@@ -179,7 +179,7 @@ void show_glyph_editor(UiContext& ui, GlyphEditorState& state, NewGlyphWindow& w
         else
             window.error = copy.error().message();
     }
-    hover_text_for_last_item(ui, "Create an independent variant; the drawing keeps the original.");
+    hover_text(ui, "Create an independent variant; the drawing keeps the original.");
     if (window.error) label(ui, *window.error);
 }
 

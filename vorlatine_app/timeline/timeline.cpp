@@ -2,11 +2,10 @@
 
 #include <limits>
 
-#include "vorlatine_app/ui/drag_field.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
+#include "vorlatine_app/ui/fields.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/placement.hpp"
-#include "vorlatine_app/ui/text_field.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
 
 namespace vorlatine {
 

@@ -9,11 +9,10 @@
 
 #include "vorlatine_app/timeline/playback_clock.hpp"
 #include "vorlatine_app/timeline/timeline.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/placement.hpp"
-#include "vorlatine_app/ui/scroll_area.hpp"
-#include "vorlatine_app/ui/selectable.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/ui/scroll_areas.hpp"
 
 namespace vorlatine {
 

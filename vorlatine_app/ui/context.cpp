@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "vorlatine_app/ui/placement.hpp"
+
 namespace vorlatine {
 
 Painter UiContext::painter() const {
@@ -14,6 +16,10 @@ Painter UiContext::painter() const {
 Painter UiContext::foreground_painter() const {
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     return Painter(ImGui::GetForegroundDrawList(), {{0, 0}, {size.x, size.y}});
+}
+
+void UiContext::report_last_item(std::string_view label, bool enabled) {
+    report_widget(label, last_item_rect(), enabled);
 }
 
 bool UiContext::keyboard_focused() const { return ImGui::GetIO().WantTextInput; }

@@ -52,6 +52,9 @@ public:
         if (probe_ != nullptr) probe_->record(label, rect, enabled);
     }
 
+    // The same for the last widget placed, with its rectangle.
+    void report_last_item(std::string_view label, bool enabled = true);
+
     void report_hover_text(std::string_view text) {
         if (probe_ != nullptr) probe_->record_hover_text(text);
     }

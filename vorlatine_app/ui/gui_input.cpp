@@ -124,7 +124,7 @@ void GuiInput::feed(ImGuiIO& io, const FrameInput& input) {
             wheel_y += wheel->y;
         } else if (const auto* text = std::get_if<TextEvent>(&event)) {
             // Text that Dear ImGui's input would change is left to the text field that has the keyboard
-            // (ui/text_field). Dear ImGui decodes NUL-terminated text and reads past the end of a sequence cut
+            // (ui/fields). Dear ImGui decodes NUL-terminated text and reads past the end of a sequence cut
             // short there, so it only ever gets well-formed UTF-8.
             if (const std::string typed = to_utf8_lossy(text->text); toolkit_takes(typed))
                 io.AddInputCharactersUTF8(typed.c_str());

@@ -108,14 +108,4 @@ float modal_content_height_limit(float window_height) {
 
 bool escape_taken_by_layer(UiContext& ui) { return layer_order(ui).escape_taken; }
 
-void heading(UiContext& ui, std::string_view text) {
-    const std::string line(text);
-    ImGui::PushFont(ui.fonts().heading);
-    ImGui::TextUnformatted(line.c_str());
-    ImGui::PopFont();
-    const ImVec2 min = ImGui::GetItemRectMin();
-    const ImVec2 max = ImGui::GetItemRectMax();
-    ui.report_widget(text, {{min.x, min.y}, {max.x, max.y}}, true);
-}
-
 }  // namespace vorlatine

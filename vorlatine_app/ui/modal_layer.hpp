@@ -24,7 +24,4 @@ float modal_content_height_limit(float window_height);
 // Whether a modal layer closed on this frame's Escape so far.
 bool escape_taken_by_layer(UiContext& ui);
 
-// A dialog's title line, in the heading font.
-void heading(UiContext& ui, std::string_view text);
-
 }  // namespace vorlatine

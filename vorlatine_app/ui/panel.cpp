@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "vorlatine_app/ui/painter.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 
 namespace vorlatine {
 
@@ -47,17 +48,17 @@ void begin_filled_band(const Rect& area, Vec2 margin) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->ChannelsSplit(2);
     list->ChannelsSetCurrent(1);
-    ImGui::SetCursorScreenPos(ImVec2(area.min.x + margin.x, area.min.y + margin.y));
+    set_cursor_position({area.min.x + margin.x, area.min.y + margin.y});
     ImGui::PushClipRect(ImVec2(area.min.x, area.min.y), ImVec2(area.max.x, area.max.y), true);
-    ImGui::BeginGroup();
+    begin_group();
     ImGui::PushItemWidth(area.width() - 2 * margin.x);
-    ImGui::Dummy(ImVec2(area.width() - 2 * margin.x, 0));
+    spacer({area.width() - 2 * margin.x, 0});
 }
 
 float end_filled_band(UiContext& ui, const Rect& area, Vec2 margin, Color32 fill) {
     ImGui::PopItemWidth();
-    ImGui::EndGroup();
-    const float bottom = ImGui::GetItemRectMax().y + margin.y;
+    end_group();
+    const float bottom = last_item_rect().max.y + margin.y;
     ImGui::PopClipRect();
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->ChannelsSetCurrent(0);

@@ -1,33 +1,71 @@
 #pragma once
-// Where the next item goes: rows of items, fixed positions, the sizes the theme gives items, per-scope spacing
-// and identifier scopes for widgets that repeat.
+// Where the next widget of the current window goes and how far apart widgets stand: rows and groups, the layout
+// cursor, the room left, the theme's measures, spacing and identifier scopes, rows that wrap, areas of a fixed
+// size, framed groups and separators.
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
-#include "vorlatine_app/ui/cursor.hpp"
+#include "vorlatine_app/ui/context.hpp"
 #include "vorlatine_app/ui/rect.hpp"
 
 namespace vorlatine {
 
-// Text of this line lines up with framed widgets beside it.
+// The next widget goes on the row of the last one, `spacing` points after it (the theme's spacing when negative).
+void same_line(float spacing = -1);
+// The next widget starts a new row.
+void new_line();
+// Text on this row sits as low as the text inside framed widgets.
 void align_text_to_frame();
-// The screen position of the next item, and a new one.
+
+// Where the next widget goes, screen points.
 Vec2 cursor_position();
 void set_cursor_position(Vec2 at);
-// The space left in the current area from the cursor on.
+// Window-relative horizontal position.
+float cursor_x();
+void set_cursor_x(float x);
+// The right edge of the window's content region, window-relative: with and without the current group's and
+// column's limits.
+float content_region_right();
+float window_content_right();
+// The room left from the cursor to the far corner of the current area.
 Vec2 available_space();
-// The height of one line of text.
-float text_line_height();
-// The size of the text laid out in the interface font, lines split at '\n'.
-Vec2 text_size(std::string_view text);
+// The bottom right of everything placed so far in the current area.
+Vec2 content_end();
 
-// The spacing between items and the padding of framed widgets inside a scope.
+// An empty widget of the given size that only takes room.
+void spacer(Vec2 size);
+// The widgets between the two count as one for the row and for the last widget's rectangle.
+void begin_group();
+void end_group();
+// Runs the body as one group and returns the size its items took.
+Vec2 measured_group(const std::function<void()>& body);
+
+// The size of a text in the current font, lines split at '\n'.
+Vec2 text_size(std::string_view text);
+// The theme's space between widgets (x, y), the padding inside framed widgets and their corner radius.
+Vec2 item_spacing();
+Vec2 frame_padding();
+float widget_corner_radius();
+// The height of a framed widget: the font size and the frame padding above and below.
+float frame_height();
+
+// The last widget placed.
+Rect last_item_rect();
+bool last_item_visible();
+bool last_item_focused();
+
+// The space between widgets, and with the second form the padding of framed widgets, while it lives.
 class SpacingScope {
 public:
+    explicit SpacingScope(Vec2 item_spacing);
     SpacingScope(Vec2 item_spacing, Vec2 frame_padding);
     SpacingScope(const SpacingScope&) = delete;
     SpacingScope& operator=(const SpacingScope&) = delete;
     ~SpacingScope();
+
+private:
+    int pushed_;
 };
 
 // Widgets inside the scope are told apart by `key` from those of other scopes with the same labels.
@@ -39,5 +77,33 @@ public:
     IdScope& operator=(const IdScope&) = delete;
     ~IdScope();
 };
+
+// A row of widgets that wraps: Dear ImGui rows do not, so an item that would pass the right edge starts the
+// next line instead.
+class WrappingRow {
+public:
+    WrappingRow() : right_(content_region_right()) {}
+
+    // Before an item `width` points wide.
+    void before(float width);
+    void before_button(std::string_view text) { before(text_size(text).x + 2 * frame_padding().x); }
+    void before_text(std::string_view text) { before(text_size(text).x); }
+
+private:
+    float right_;
+    bool first_ = true;
+};
+
+// An area of that size at the layout's position, without a frame or scroll bar, in which the body lays out
+// its items top-down; the layout goes on below it.
+void fixed_area(std::string_view id, Vec2 size, const std::function<void()>& body);
+// The body inside a frame of the theme's outline colour with `margin` points on every side; the body is given
+// its inner width.
+void framed_group(UiContext& ui, float margin, const std::function<void(float inner_width)>& body);
+
+// A thin line across the window between two items of a top-down layout.
+void separator();
+// A thin line between two items of a left-to-right row, as high as the row's items.
+void row_separator();
 
 }  // namespace vorlatine

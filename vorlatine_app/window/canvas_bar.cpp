@@ -2,10 +2,9 @@
 
 #include <string>
 
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/labels.hpp"
-#include "vorlatine_app/ui/toggle_button.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
-#include "vorlatine_app/ui/wrapping_row.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 
 namespace vorlatine {
 

@@ -6,9 +6,10 @@
 #include <array>
 
 #include "vorlatine_app/canvas/texture_fitted.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/labels.hpp"
-#include "vorlatine_app/ui/layout_scope.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/ui/placement.hpp"
+#include "vorlatine_app/ui/scroll_areas.hpp"
 #include "vorlatine_app/window/color_picker.hpp"
 #include "vorlatine_app/window/command_button.hpp"
 
@@ -48,7 +49,7 @@ void show_palette_swatch(UiContext& ui, std::size_t i, Rgb color, Session& sessi
         const Rect frame = background ? response.rect.expand(-swatch_marker) : response.rect;
         painter.rect_stroke(frame, 0, {swatch_marker, colors::accent}, StrokeKind::Inside);
     }
-    hover_text_for_last_item(swatch_hover_text(color));
+    hover_text(ui, swatch_hover_text(color));
     const bool inside = i < session.document.palette.size();
     if (response.double_clicked) {
         session.begin_palette_edit(state.first_pressed_swatch.value_or(index));
@@ -68,7 +69,7 @@ void show_add_color(UiContext& ui, Session& session, const ColorColumnState& sta
     painter.rect_filled(response.rect, 0, response.hovered ? colors::raised_fill : colors::dark_fill);
     painter.text(response.rect.center(), TextAlign::Center, TextAlign::Center, "+", ui.fonts().body, body_text_size,
                  colors::text);
-    hover_text_for_last_item("Add color");
+    hover_text(ui, "Add color");
     if (!response.clicked) return;
     session.commit_palette_edit();
     const Rgb color = hsv_to_rgb(state.hue, state.saturation, state.value);
@@ -97,7 +98,7 @@ void show_fill_scope(UiContext& ui, Session& session) {
 
 void show_edit_button(UiContext& ui, Session& session, const ColorColumnState& state) {
     const bool clicked = button(ui, "Edit shared swatch", session.shared_swatch(state.target).has_value());
-    hover_text_for_last_item("Change this palette color everywhere it is used");
+    hover_text(ui, "Change this palette color everywhere it is used");
     if (clicked) session.begin_shared_swatch_edit(state.target);
 }
 
@@ -136,7 +137,8 @@ std::string swatch_hover_text(Rgb color) {
 
 void show_color_column(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas, CommandSlot& slot,
                        bool page_keyboard) {
-    scroll_area("color_column", [&] { show_color_column_body(ui, session, state, atlas, slot, page_keyboard); });
+    scroll_area("color_column", {0, 0}, ScrollBars::None,
+                [&] { show_color_column_body(ui, session, state, atlas, slot, page_keyboard); });
 }
 
 void show_color_column_body(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas,
@@ -161,7 +163,7 @@ void show_color_column_body(UiContext& ui, Session& session, ColorColumnState& s
     if (session.left_tool == Tool::Fill || session.right_tool == Tool::Fill) show_fill_scope(ui, session);
     if (!session.palette_edit) show_edit_button(ui, session, state);
 
-    const Vec2 section_top = layout_position();
+    const Vec2 section_top = cursor_position();
     if (session.palette_edit) {
         show_edit_section(ui, session, state, page_keyboard && escape_pressed(ui));
     } else {
@@ -201,7 +203,7 @@ void show_palette_grid(UiContext& ui, std::size_t items, const Palette& palette,
 
 void show_palette_row(UiContext& ui, std::size_t first, std::size_t items, const Palette& palette, Session& session,
                       ColorColumnState& state, PaletteSelection selection) {
-    const ItemSpacing spacing({0, 0});
+    const SpacingScope spacing({0, 0});
     const std::size_t end = std::min(first + palette_columns, items);
     const std::size_t length = items - 1;
     // The row's colours as the frame found them, taken before any of its items acts.
@@ -244,14 +246,14 @@ void show_brush_preview(UiContext& ui, Session& session, GlyphAtlas& atlas, Comm
     }
     painter.rect_stroke(square, 0, {1, colors::outline}, StrokeKind::Inside);
     same_line();
-    const Vec2 at = layout_position();
-    set_layout_position({at.x, at.y + (brush_preview_size - icon_button_size) / 2});
+    const Vec2 at = cursor_position();
+    set_cursor_position({at.x, at.y + (brush_preview_size - icon_button_size) / 2});
     command_button(ui, slot, session, Command::SwapColors);
 }
 
 void show_active_color_swatches(UiContext& ui, Session& session, ColorColumnState& state) {
-    const ItemSpacing spacing(target_spacing);
-    const float width = available_width();
+    const SpacingScope spacing(target_spacing);
+    const float width = available_space().x;
     active_color_swatch(ui, session, state, ColorTarget::GlyphColor, width);
     show_background_swatch_row(ui, width, session, state);
 }
@@ -276,7 +278,7 @@ void active_color_swatch(UiContext& ui, const Session& session, ColorColumnState
                  target == ColorTarget::GlyphColor ? "Glyph" : "Background", ui.fonts().body, body_text_size,
                  colors::text);
     if (state.target == target) painter.rect_stroke(area, rounding, {1, colors::accent}, StrokeKind::Inside);
-    hover_text_for_last_item(fmt::format("{}: the palette paints it", name));
+    hover_text(ui, fmt::format("{}: the palette paints it", name));
     if (response.clicked) state.target = target;
 }
 
@@ -284,14 +286,14 @@ void show_background_swatch_row(UiContext& ui, float width, Session& session, Co
     active_color_swatch(ui, session, state, ColorTarget::Background, width - palette_swatch_size - item_spacing().x);
     same_line();
     // Centred on the row's height.
-    const Vec2 at = layout_position();
-    set_layout_position({at.x, at.y + (target_swatch_height - palette_swatch_size) / 2});
+    const Vec2 at = cursor_position();
+    set_cursor_position({at.x, at.y + (target_swatch_height - palette_swatch_size) / 2});
     const Response response = sense_area(ui, "No background", {palette_swatch_size, palette_swatch_size});
     pointing_hand_while_hovered(ui, response);
     const Painter painter = ui.painter();
     paint_transparent_mark(painter, response.rect);
     painter.rect_stroke(response.rect, 0, {1, colors::outline}, StrokeKind::Inside);
-    hover_text_for_last_item("Transparent background");
+    hover_text(ui, "Transparent background");
     if (response.clicked) {
         session.background_color.reset();
         session.picked_background_color.reset();
@@ -313,8 +315,8 @@ void show_writes_toggles(UiContext& ui, Session& session) {
         {WritesPart::Background, "Backgr.", "Writes background",
          "Writes background: the painting tools write the background. At least one Writes toggle stays on"},
     }};
-    const ItemSpacing spacing({writes_spacing, item_spacing().y});
-    const float width = (available_width() - 2 * writes_spacing) / 3;
+    const SpacingScope spacing({writes_spacing, item_spacing().y});
+    const float width = (available_space().x - 2 * writes_spacing) / 3;
     for (const Toggle& toggle : toggles) {
         if (toggle.part != WritesPart::Glyph) same_line();
         const Writes& writes = session.writes;
@@ -328,7 +330,7 @@ void show_writes_toggles(UiContext& ui, Session& session) {
         painter.rect_stroke(response.rect, rounding, {1, on ? colors::accent : colors::outline}, StrokeKind::Inside);
         painter.text(response.rect.center(), TextAlign::Center, TextAlign::Center, toggle.text, ui.fonts().body,
                      body_text_size, on ? colors::text : colors::weak_text);
-        hover_text_for_last_item(toggle.hover);
+        hover_text(ui, toggle.hover);
         if (response.clicked) session.flip_writes(toggle.part);
     }
 }

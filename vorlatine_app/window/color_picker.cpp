@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vorlatine_app/ui/buttons.hpp"
+#include "vorlatine_app/ui/fields.hpp"
 #include "vorlatine_app/ui/labels.hpp"
-#include "vorlatine_app/ui/layout_scope.hpp"
-#include "vorlatine_app/ui/text_field.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/ui/placement.hpp"
+#include "vorlatine_app/ui/scroll_areas.hpp"
 
 namespace vorlatine {
 
@@ -208,7 +209,7 @@ Mesh hue_strip_mesh(const Rect& rect) {
 
 bool color_picker(UiContext& ui, Hsv& hsv) {
     bool interacted = false;
-    const PickerPart square = picker_part(ui, "Saturation and value", {available_width(), saturation_value_height});
+    const PickerPart square = picker_part(ui, "Saturation and value", {available_space().x, saturation_value_height});
     if (square.pressed) {
         hsv.saturation = square.pressed->x;
         hsv.value = 1 - square.pressed->y;
@@ -224,7 +225,7 @@ bool color_picker(UiContext& ui, Hsv& hsv) {
         painter.circle_stroke(marker, 6, {1, Color32::rgb(0, 0, 0)});
         painter.circle_stroke(marker, 5, {1.5f, Color32::rgb(255, 255, 255)});
     }
-    const PickerPart strip = picker_part(ui, "Hue", {available_width(), hue_strip_height});
+    const PickerPart strip = picker_part(ui, "Hue", {available_space().x, hue_strip_height});
     if (strip.pressed) {
         hsv.hue = strip.pressed->x;
         interacted = true;
@@ -246,7 +247,7 @@ void show_hex_field(UiContext& ui, ColorColumnState& state, Session& session) {
     label(ui, "Hex");
     same_line();
     const std::optional<Color32> color = state.hex_invalid ? std::optional(colors::error) : std::nullopt;
-    if (!text_field(ui, "Hex field", state.hex_text, available_width(),
+    if (!text_field(ui, "Hex field", state.hex_text, available_space().x,
                     {.take_focus = false, .select_on_focus = false, .color = color}))
         return;
     const std::optional<Rgb> parsed = parse_hex_field(state.hex_text);

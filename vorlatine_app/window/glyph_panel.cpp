@@ -10,11 +10,11 @@
 #include "vorlatine_app/canvas/glyph_atlas.hpp"
 #include "vorlatine_app/canvas/texture_fitted.hpp"
 #include "vorlatine_app/editor/workspace.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/labels.hpp"
-#include "vorlatine_app/ui/layout.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 #include "vorlatine_app/ui/saturate.hpp"
-#include "vorlatine_app/ui/scroll_rows.hpp"
-#include "vorlatine_app/ui/selectable_button.hpp"
+#include "vorlatine_app/ui/scroll_areas.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
@@ -41,7 +41,7 @@ void show_no_glyph_cell(UiContext& ui, const PaletteFrame& palette) {
     const Rect& r = response.rect;
     ui.painter().line({r.min.x + no_glyph_inset, r.max.y - no_glyph_inset},
                       {r.max.x - no_glyph_inset, r.min.y + no_glyph_inset}, {1.5f, colors::weak_text});
-    hover_text_for_last_item(ui, "No glyph: paint backgrounds only");
+    hover_text(ui, "No glyph: paint backgrounds only");
     if (response.clicked) palette.choice = std::optional<GlyphId>{};
 }
 
@@ -65,7 +65,7 @@ void show_glyph_cell(UiContext& ui, const PaletteFrame& palette, std::size_t pos
         painter.text(response.rect.center(), TextAlign::Center, TextAlign::Center, titles->label, ui.fonts().monospace,
                      small_text_size, colors::text);
     }
-    hover_text_for_last_item(ui, titles->title);
+    hover_text(ui, titles->title);
     if (response.clicked) palette.choice = std::optional<GlyphId>{glyph.id};
 }
 
@@ -102,9 +102,9 @@ std::size_t glyph_palette_rows(std::size_t glyphs, std::uint32_t columns) {
 }
 
 void show_side_panel_tabs(UiContext& ui, SidePanelTab& tab, Session& session) {
-    if (selectable_button(ui, "Typographer", tab == SidePanelTab::Typographer)) tab = SidePanelTab::Typographer;
+    if (selectable(ui, "Typographer", tab == SidePanelTab::Typographer)) tab = SidePanelTab::Typographer;
     same_line();
-    if (selectable_button(ui, "Animation", tab == SidePanelTab::Animation)) {
+    if (selectable(ui, "Animation", tab == SidePanelTab::Animation)) {
         session.end_glyph_stroke();
         tab = SidePanelTab::Animation;
     }
@@ -122,9 +122,9 @@ void show_glyph_palette(UiContext& ui, Session& session, GlyphAtlas& atlas) {
     weak_label(ui, atlas.caption);
     BrushChoice choice;
     const PaletteFrame palette{font, session.brush_glyph, choice, atlas};
-    const std::uint32_t columns = glyph_palette_columns(available_size().x);
+    const std::uint32_t columns = glyph_palette_columns(available_space().x);
     const ScrollRows rows{glyph_palette_rows(font->glyphs.size(), columns), glyph_cell_side, glyph_cell_spacing};
-    scroll_rows(ui, "glyph-palette", palette_bar, available_size().y, rows,
+    scroll_rows(ui, "glyph-palette", palette_bar, available_space().y, rows,
                 [&](std::size_t first, std::size_t end) { show_palette_rows(ui, palette, columns, first, end); });
     if (choice) session.brush_glyph = *choice;
 }

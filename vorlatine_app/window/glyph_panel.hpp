@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 
 namespace vorlatine {
 

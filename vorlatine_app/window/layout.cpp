@@ -7,11 +7,10 @@
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/glyph_editor/glyph_editor.hpp"
 #include "vorlatine_app/timeline/timeline.hpp"
-#include "vorlatine_app/ui/cursor.hpp"
-#include "vorlatine_app/ui/layout.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/panel.hpp"
-#include "vorlatine_app/ui/scroll_area.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/ui/placement.hpp"
+#include "vorlatine_app/ui/scroll_areas.hpp"
 #include "vorlatine_app/window/canvas_bar.hpp"
 #include "vorlatine_app/window/color_column.hpp"
 #include "vorlatine_app/window/glyph_panel.hpp"
@@ -31,10 +30,10 @@ inline constexpr Vec2 canvas_bar_margin{8.0f, 6.0f};
 
 // The bar across the timeline's top edge: dragging it changes the height.
 float drag_timeline_edge(UiContext& ui, const Rect& timeline, float height) {
-    set_cursor_screen_pos(timeline.min);
+    set_cursor_position(timeline.min);
     const Response edge = sense_area(ui, "Timeline height", {timeline.width(), resize_grip});
     if (edge.hovered || edge.dragged) ui.set_pointer_shape(PointerShape::ResizeVertical);
-    if (edge.dragged) height -= pointer_movement().y;
+    if (edge.dragged) height -= mouse_movement().value_or(Vec2{}).y;
     return height;
 }
 
@@ -51,16 +50,16 @@ void host_glyphs_panel(UiContext& ui, Editor& editor, Workspace& workspace, cons
     Session& session = editor.document.session;
     show_side_panel_tabs(ui, workspace.side_panel_tab, session);
     if (workspace.side_panel_tab == SidePanelTab::Animation) {
-        show_animation_preview(ui, {layout_position(), panel.expand(-panel_margin).max}, workspace.animation_preview,
+        show_animation_preview(ui, {cursor_position(), panel.expand(-panel_margin).max}, workspace.animation_preview,
                                session, editor.document.canvas_view.resize_preview);
         return;
     }
     // Below the tabs the panel scrolls, so that in a short window the glyph editor's grid and buttons stay
     // reachable. The area reaches the panel's bottom edge, where the panel clips: what fits the default window
     // shows whole without a scroll bar.
-    scroll_area("glyph-panel-scroll", {0, panel.max.y - layout_position().y}, false, [&] {
+    scroll_area("glyph-panel-scroll", {0, panel.max.y - cursor_position().y}, ScrollBars::Vertical, [&] {
         if (show_fonts_button(ui, session)) editor.fonts.open_on_document_font(session.document.font);
-        const Vec2 room = available_size();
+        const Vec2 room = available_space();
         fixed_area("glyph-palette-area", {room.x, std::max(120.0f, 0.46f * room.y)},
                    [&] { show_glyph_palette(ui, session, workspace.glyph_atlas); });
         separator();
@@ -112,7 +111,7 @@ std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor&
         show_top_bar(ui, slot, editor.title_name(), editor.document.canvas_target(), workspace.canvas_size_form);
     });
     panel(ui, "status_bar", rects.status_bar, {panel_margin, bar_margin}, PanelEdge::Top, [&] {
-        align_text_to_frame_padding();
+        align_text_to_frame();
         const EditorDocument& document = editor.document;
         show_status_bar(ui, document.session, document.crop_notice, document.canvas_view.hovered_cell, message);
     });
@@ -124,7 +123,8 @@ std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor&
     workspace.timeline_height = timeline_panel_height(shown_height, height_left);
     // Scrolled by the wheel in a short window: a bar would not fit beside the buttons.
     panel(ui, "tools", rects.tools, {(tools_panel_width - icon_button_size) / 2, panel_margin}, PanelEdge::None, [&] {
-        scroll_area("tools-scroll", [&] { show_tools_panel(ui, keyboard_in_page(), editor.document.session, slot); });
+        scroll_area("tools-scroll", {0, 0}, ScrollBars::None,
+                    [&] { show_tools_panel(ui, keyboard_in_page(), editor.document.session, slot); });
     });
     panel(ui, "colors", rects.colors, {panel_margin, panel_margin}, PanelEdge::None, [&] {
         show_color_column(ui, editor.document.session, workspace.color_column, workspace.glyph_atlas, slot,

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "vorlatine_app/editor/commands.hpp"
-#include "vorlatine_app/ui/cursor.hpp"
 #include "vorlatine_app/ui/labels.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 
 namespace vorlatine {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "vorlatine_app/ui/cursor.hpp"
 #include "vorlatine_app/ui/labels.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 
 namespace vorlatine {
 
@@ -139,7 +139,7 @@ Response icon_button(UiContext& ui, IconKind icon, std::string_view label, std::
         paint_icon(painter, response.rect, icon, color);
     }
     if (enabled && response.hovered) ui.set_pointer_shape(PointerShape::PointingHand);
-    if (response.hovered) show_hover_text(tooltip);
+    hover_text(ui, tooltip);
     return response;
 }
 

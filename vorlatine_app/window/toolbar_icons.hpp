@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "vorlatine_app/editor/icon_kind.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/painter.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
 
 namespace vorlatine {
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "vorlatine_app/ui/cursor.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 #include "vorlatine_app/window/command_button.hpp"
 
 namespace vorlatine {
@@ -18,8 +18,8 @@ void paint_badge(UiContext& ui, const Rect& button) {
     const Rect square{{center.x - badge_radius, center.y - badge_radius},
                       {center.x + badge_radius, center.y + badge_radius}};
     // Hover-only, over the button: placed without moving the layout on.
-    const Vec2 cursor = cursor_screen_pos();
-    set_cursor_screen_pos(square.min);
+    const Vec2 cursor = cursor_position();
+    set_cursor_position(square.min);
     spacer({square.width(), square.height()});
     ui.report_widget("Right-click tool", square, true);
     if (last_item_visible()) {
@@ -27,7 +27,7 @@ void paint_badge(UiContext& ui, const Rect& button) {
         painter.circle_filled(center, badge_radius, colors::warning);
         painter.text(center, TextAlign::Center, TextAlign::Center, "R", ui.fonts().small, small_text_size, colors::ink);
     }
-    set_cursor_screen_pos(cursor);
+    set_cursor_position(cursor);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ std::string_view right_click_hint(Tool tool, Tool right_tool) {
 }
 
 void show_tools_panel(UiContext& ui, KeyboardFlags flags, Session& session, CommandSlot& slot) {
-    const ItemSpacingScope spacing({tools_spacing, tools_spacing});
+    const SpacingScope spacing({tools_spacing, tools_spacing});
     for (const Command command : all_commands()) {
         const std::optional<Tool> tool = command_tool(command);
         if (!tool) continue;

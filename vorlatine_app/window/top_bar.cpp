@@ -6,10 +6,10 @@
 #include <charconv>
 
 #include "vorlatine_app/dialogs/canvas_size.hpp"
-#include "vorlatine_app/ui/cursor.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/labels.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 #include "vorlatine_app/ui/popup.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
 #include "vorlatine_app/window/command_button.hpp"
 
 namespace vorlatine {
@@ -49,7 +49,7 @@ bool square_cells_permitted(std::uint32_t cell_width, std::uint32_t cell_height,
 }
 
 void show_top_bar(UiContext& ui, CommandSlot& slot, std::string_view title, CanvasTarget target, CanvasSizeForm& form) {
-    const ItemSpacingScope spacing({top_bar_spacing, top_bar_spacing});
+    const SpacingScope spacing({top_bar_spacing, top_bar_spacing});
     const Session& session = target.session;
     for (const Command command : {Command::New, Command::Open, Command::Save, Command::Export}) {
         command_button(ui, slot, session, command);
@@ -63,7 +63,7 @@ void show_top_bar(UiContext& ui, CommandSlot& slot, std::string_view title, Canv
     }
     row_separator();
     same_line();
-    align_text_to_frame_padding();
+    align_text_to_frame();
     strong_label(ui, title);
     same_line();
     show_canvas_size_menu(ui, target, form);
@@ -75,12 +75,12 @@ void show_top_bar_view_group(UiContext& ui, CommandSlot& slot, const Session& se
     // Hugs the right edge: the group's width is known before it is drawn.
     const std::string zoom_text = format_zoom_label(zoom);
     const float spacing = item_spacing().x;
-    const float width = 4 * icon_button_size + text_extent(zoom_text).x + 4 * spacing;
+    const float width = 4 * icon_button_size + text_size(zoom_text).x + 4 * spacing;
     const float right = window_content_right();
     set_cursor_x(std::max(cursor_x(), right - width));
     command_button(ui, slot, session, Command::ZoomOut);
     same_line();
-    align_text_to_frame_padding();
+    align_text_to_frame();
     label(ui, zoom_text);
     for (const Command command : {Command::ZoomIn, Command::FitToWindow, Command::ShortcutsAndCredits}) {
         same_line();
@@ -98,7 +98,7 @@ void show_canvas_size_menu(UiContext& ui, CanvasTarget target, CanvasSizeForm& f
 
     const std::string size_text = fmt::format("{} \u00d7 {}", document.width, document.height);
     const bool clicked = button(ui, size_text);
-    hover_text_for_last_item("Canvas size");
+    hover_text(ui, "Canvas size");
     const Rect size_button = last_item_rect();
     const Vec2 below{size_button.min.x, size_button.max.y};
     bool opened_now = false;

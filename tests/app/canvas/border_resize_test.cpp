@@ -7,7 +7,7 @@
 
 #include "app/canvas/canvas_geometry.hpp"
 #include "vorlatine_app/editor/document.hpp"
-#include "vorlatine_app/ui/hit_area.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_io/builtin.hpp"
 

@@ -8,7 +8,7 @@
 
 #include <limits>
 
-#include "vorlatine_app/ui/layout.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine {

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "vorlatine_app/ui/fields.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
-#include "vorlatine_app/ui/text_field.hpp"
 
 namespace vorlatine {
 namespace {

@@ -9,10 +9,10 @@
 
 #include <string>
 
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/labels.hpp"
-#include "vorlatine_app/ui/spinner.hpp"
+#include "vorlatine_app/ui/progress.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
 
 namespace vorlatine {
 namespace {
@@ -31,7 +31,7 @@ struct Panel {
             ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration);
             label(ui, caption);
             button(ui, "Save");
-            hover_text_for_last_item(ui, "Save the document");
+            hover_text(ui, "Save the document");
             ImGui::Image(reinterpret_cast<ImTextureID>(picture.value), ImVec2(32, 32));
             if (spinning) spinner(ui);
             ImGui::End();

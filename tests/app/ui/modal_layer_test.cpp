@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "vorlatine_app/ui/form.hpp"
+#include "vorlatine_app/ui/fields.hpp"
+#include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine {

@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "support/draw_raster.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
+#include "vorlatine_app/ui/fields.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
-#include "vorlatine_app/ui/value_fields.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
 
 namespace vorlatine {
 namespace {

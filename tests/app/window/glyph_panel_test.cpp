@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "support/main_window.hpp"
-#include "vorlatine_app/ui/layout.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_io/builtin.hpp"
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "vorlatine_app/canvas/overlay.hpp"
-#include "vorlatine_app/ui/flow.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/labels.hpp"
-#include "vorlatine_app/ui/scroll_area.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/ui/placement.hpp"
+#include "vorlatine_app/ui/scroll_areas.hpp"
 
 namespace vorlatine {
 
@@ -86,7 +86,7 @@ void show_gif_player(UiContext& ui, GifExportState& gif) {
     if (!player.texture) player.needs_upload = true;
 
     const PreviewFrame frame = player.decoder.frame();
-    const float room = std::min(gif_preview_width, std::max(1.0f, available_width()));
+    const float room = std::min(gif_preview_width, std::max(1.0f, available_space().x));
     const GifPreviewImage image{
         frame.width, frame.height,
         gif_display_factor(frame.width, frame.height, room, player.one_to_one, ui.pixels_per_point()), frame};

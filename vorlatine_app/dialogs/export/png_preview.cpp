@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "vorlatine_app/canvas/overlay.hpp"
-#include "vorlatine_app/ui/flow.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/labels.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 
 namespace vorlatine {
 
@@ -41,7 +41,7 @@ void show_png_preview(UiContext& ui, const std::optional<PngPreviewTexture>& tex
     const Painter painter = ui.painter().with_clip(shown);
     paint_checkerboard(painter, shown);
     painter.image(texture->texture, shown, Rect{{0, 0}, {1, 1}}, Color32::rgb(255, 255, 255));
-    vertical_space(4);
+    spacer({0, 4});
 }
 
 }  // namespace vorlatine

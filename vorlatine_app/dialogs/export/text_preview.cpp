@@ -4,9 +4,9 @@
 
 #include <utility>
 
-#include "vorlatine_app/ui/flow.hpp"
 #include "vorlatine_app/ui/labels.hpp"
-#include "vorlatine_app/ui/scroll_area.hpp"
+#include "vorlatine_app/ui/placement.hpp"
+#include "vorlatine_app/ui/scroll_areas.hpp"
 
 namespace vorlatine {
 
@@ -77,7 +77,7 @@ bool show_text_export(UiContext& ui, std::expected<TextPreview, std::string>& ex
         const float width =
             text_size(text.substr(widest.start, widest.end - widest.start), font, monospace_text_size).x;
         const std::size_t rows = preview.lines.size();
-        const float height = static_cast<float>(rows) * row_height + static_cast<float>(rows - 1) * item_spacing_y();
+        const float height = static_cast<float>(rows) * row_height + static_cast<float>(rows - 1) * item_spacing().y;
         const ScrollAreaSize area{{width, height}, {text_preview_width, text_preview_height}, {text_preview_width, 64}};
         scroll_area("text-export-preview", area, preview.scroll_to_start, [&](const Rect&) {
             visible_rows(rows, row_height,

@@ -7,10 +7,12 @@
 #include <cmath>
 
 #include "vorlatine_app/canvas/texture_fitted.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/color.hpp"
 #include "vorlatine_app/ui/context.hpp"
-#include "vorlatine_app/ui/layout_scopes.hpp"
-#include "vorlatine_app/ui/selectable_row.hpp"
+#include "vorlatine_app/ui/labels.hpp"
+#include "vorlatine_app/ui/placement.hpp"
+#include "vorlatine_app/ui/scroll_areas.hpp"
 #include "vorlatine_core/utf8.hpp"
 
 namespace vorlatine {
@@ -105,17 +107,16 @@ std::optional<std::size_t> show_builtin_font_list(UiContext& ui, std::string_vie
                                                   std::span<const BuiltinFont> builtin, std::span<GlyphAtlas> atlases) {
     std::optional<std::size_t> clicked;
     const std::size_t rows = std::min(builtin.size(), atlases.size());
-    item_spacing({item_spacing_x(), 2}, [&] {
-        for (std::size_t index = 0; index < rows; ++index) {
-            const BuiltinFont& font = builtin[index];
-            const BuiltinRowLayout layout =
-                builtin_row_layout(font.font->cell_width, font.font->cell_height, ui.pixels_per_point(), {0, 0}, 0);
-            const Response row = indexed_sense_area(ui, index, font.name, {available_width(), layout.height});
-            paint_builtin_row(ui, font, atlases[index], row, font.name == name);
-            if (row.hovered) ui.set_pointer_shape(PointerShape::PointingHand);
-            if (row.clicked) clicked = index;
-        }
-    });
+    const SpacingScope spacing({item_spacing().x, 2});
+    for (std::size_t index = 0; index < rows; ++index) {
+        const BuiltinFont& font = builtin[index];
+        const BuiltinRowLayout layout =
+            builtin_row_layout(font.font->cell_width, font.font->cell_height, ui.pixels_per_point(), {0, 0}, 0);
+        const Response row = indexed_sense_area(ui, index, font.name, {available_space().x, layout.height});
+        paint_builtin_row(ui, font, atlases[index], row, font.name == name);
+        if (row.hovered) ui.set_pointer_shape(PointerShape::PointingHand);
+        if (row.clicked) clicked = index;
+    }
     return clicked;
 }
 
@@ -155,20 +156,19 @@ void paint_sample_line(UiContext& ui, std::string_view line, std::span<const cha
                        const Shared<Font>& font, GlyphAtlas& atlas) {
     const std::vector<SampleCell> cells = sample_cells(line, missing, *font);
     std::size_t index = 0;
-    item_spacing({1, item_spacing_y()}, [&] {
-        for_each_character(line, [&](std::optional<char32_t> c, std::string_view text) {
-            if (index > 0) same_line();
-            const Response cell = sense_area(ui, text, sample_cell_size, false);
-            const Painter painter = ui.painter();
-            if (cells[index] == SampleCell::Missing) {
-                const Rect box{{cell.rect.min.x + 2, cell.rect.min.y + 2}, {cell.rect.max.x - 2, cell.rect.max.y - 2}};
-                const Vec2 corners[] = {box.min, {box.max.x, box.min.y}, box.max, {box.min.x, box.max.y}, box.min};
-                painter.dashed_path(corners, {1, colors::weak_text}, 2, 2);
-            } else if (cells[index] == SampleCell::Glyph) {
-                paint_glyph(ui, painter, atlas, font, *c, cell.rect);
-            }
-            ++index;
-        });
+    const SpacingScope spacing({1, item_spacing().y});
+    for_each_character(line, [&](std::optional<char32_t> c, std::string_view text) {
+        if (index > 0) same_line();
+        const Response cell = sense_area(ui, text, sample_cell_size, false);
+        const Painter painter = ui.painter();
+        if (cells[index] == SampleCell::Missing) {
+            const Rect box{{cell.rect.min.x + 2, cell.rect.min.y + 2}, {cell.rect.max.x - 2, cell.rect.max.y - 2}};
+            const Vec2 corners[] = {box.min, {box.max.x, box.min.y}, box.max, {box.min.x, box.max.y}, box.min};
+            painter.dashed_path(corners, {1, colors::weak_text}, 2, 2);
+        } else if (cells[index] == SampleCell::Glyph) {
+            paint_glyph(ui, painter, atlas, font, *c, cell.rect);
+        }
+        ++index;
     });
 }
 

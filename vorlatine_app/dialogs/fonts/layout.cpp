@@ -9,12 +9,13 @@
 #include "vorlatine_app/dialogs/fonts/builtin_list.hpp"
 #include "vorlatine_app/dialogs/fonts/library.hpp"
 #include "vorlatine_app/dialogs/fonts/save.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
+#include "vorlatine_app/ui/fields.hpp"
 #include "vorlatine_app/ui/labels.hpp"
-#include "vorlatine_app/ui/layout_scopes.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
-#include "vorlatine_app/ui/spinner.hpp"
-#include "vorlatine_app/ui/value_fields.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/ui/placement.hpp"
+#include "vorlatine_app/ui/progress.hpp"
+#include "vorlatine_app/ui/scroll_areas.hpp"
 
 namespace vorlatine {
 
@@ -67,11 +68,12 @@ void show_import_settings_fields(UiContext& ui, std::uint32_t& cell_width, std::
                                  float& pixel_height) {
     aligned_label(ui, "Cell");
     same_line();
-    whole_number_drag(ui, "Cell width", cell_width, 1, max_import_cell_size, " px");
+    drag_field(ui, "Cell width", cell_width, 1, max_import_cell_size, 0.25f, " px", number_field_width("0000", " px"));
     same_line();
     aligned_label(ui, "\u00d7");
     same_line();
-    whole_number_drag(ui, "Cell height", cell_height, 1, max_import_cell_size, " px");
+    drag_field(ui, "Cell height", cell_height, 1, max_import_cell_size, 0.25f, " px",
+               number_field_width("0000", " px"));
     same_line();
     aligned_label(ui, "Type size");
     same_line();
@@ -107,7 +109,7 @@ void show_fonts_window_body(UiContext& ui, FontsWindow& window, FontsWindowReque
     if (!window.library.empty()) {
         label(ui, "Your fonts");
         std::optional<std::filesystem::path> clicked;
-        scroll_area(ui, "font_library", available_width(), font_library_height,
+        scroll_area(ui, "font_library", available_space().x, font_library_height,
                     [&] { clicked = show_font_library_list(ui, window.name, window.library); });
         if (clicked) {
             if (auto error = window.open_font_path(*clicked)) window.message = std::move(error);
@@ -134,7 +136,7 @@ Vec2 show_fonts_window_frame(UiContext& ui, FontsWindow& window, FontsWindowRequ
     float& chrome = ui.memory().get_or_insert("fonts-window-chrome", fonts_window_chrome_height);
     float body = 0;
     const Vec2 size = measured_group([&] {
-        reserve_width(fonts_window_width);
+        spacer({fonts_window_width, 0});
         heading(ui, "Fonts");
         const float window_height = static_cast<float>(ui.input().window.inner_height);
         const float room = modal_content_height_limit(window_height) - chrome;

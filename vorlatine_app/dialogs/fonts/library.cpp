@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "vorlatine_app/files/files.hpp"
-#include "vorlatine_app/ui/selectable_row.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_core/utf8.hpp"
 
 namespace vorlatine {

@@ -7,10 +7,11 @@
 #include <system_error>
 
 #include "vorlatine_app/files/files.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
+#include "vorlatine_app/ui/fields.hpp"
 #include "vorlatine_app/ui/labels.hpp"
-#include "vorlatine_app/ui/layout_scopes.hpp"
-#include "vorlatine_app/ui/text_field.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/ui/placement.hpp"
+#include "vorlatine_app/ui/scroll_areas.hpp"
 #include "vorlatine_core/utf8.hpp"
 #include "vorlatine_io/atomic.hpp"
 #include "vorlatine_io/fontblock.hpp"

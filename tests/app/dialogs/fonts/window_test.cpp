@@ -7,9 +7,9 @@
 
 #include "support/job_spawners.hpp"
 #include "support/temp_folder.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
 
 namespace vorlatine {
 namespace {

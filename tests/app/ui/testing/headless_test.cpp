@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/ui/buttons.hpp"
 
 namespace vorlatine {
 namespace {

@@ -1,13 +1,17 @@
-#include "vorlatine_app/ui/text_field.hpp"
+#include "vorlatine_app/ui/fields.hpp"
 
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <variant>
 
+#include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/field_characters.hpp"
-#include "vorlatine_app/ui/widgets.hpp"
+#include "vorlatine_app/ui/labels.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 #include "vorlatine_core/utf8.hpp"
 
 namespace vorlatine {
@@ -64,6 +68,37 @@ std::string text_left_to_fields(const UiContext& ui) {
     return left;
 }
 
+// The number's printf format followed by the suffix, a '%' in which is doubled so that it shows as it stands.
+std::string format_with_suffix(std::string_view number, std::string_view suffix) {
+    std::string format(number);
+    for (const char c : suffix) {
+        format += c;
+        if (c == '%') format += '%';
+    }
+    return format;
+}
+
+// The widest label of the number fields of one window, this frame and the last one.
+struct FieldLabels {
+    std::uint64_t frame = 0;
+    float widest = 0;
+    float last_widest = 0;
+};
+
+float field_offset(UiContext& ui, std::string_view label_text) {
+    const float width = text_size(label_text).x;
+    const std::string key = fmt::format("number-field-labels:{}", ImGui::GetID("##number-fields"));
+    FieldLabels& labels = ui.memory().get_or_insert(key, FieldLabels{ui.frame_number(), 0, 0});
+    if (labels.frame != ui.frame_number()) {
+        // Only the last frame counts, so a form that lost a field does not keep its width.
+        labels.last_widest = labels.frame + 1 == ui.frame_number() ? labels.widest : 0;
+        labels.widest = 0;
+        labels.frame = ui.frame_number();
+    }
+    labels.widest = std::max(labels.widest, width);
+    return std::max(width, labels.last_widest);
+}
+
 }  // namespace
 
 TextFieldResponse text_field(UiContext& ui, std::string_view label, std::string& text, float width,
@@ -101,9 +136,67 @@ TextFieldResponse text_field(UiContext& ui, std::string_view label, std::string&
     response.lost_focus = ImGui::IsItemDeactivated();
     response.submitted = response.lost_focus && enter_pressed_this_frame();
     outline_and_report_item(ui, label);
-    if (refused && active) ImGui::SetTooltip("%s", refused_text);
+    if (refused && active) tooltip(ui, refused_text);
     refused = refused && active;
     return response;
+}
+
+DragFieldResponse drag_field(UiContext& ui, std::string_view label, std::uint32_t& value, std::uint32_t low,
+                             std::uint32_t high, float speed, std::string_view suffix, float width) {
+    const std::string id = "##" + std::string(label);
+    ImGui::SetNextItemWidth(width);
+    high = std::max(high, low);
+    // The field edits a signed copy: read as an unsigned number, a typed "-1" would wrap to the largest value.
+    const ImS64 min = low;
+    const ImS64 max = high;
+    ImS64 edited = std::clamp<ImS64>(value, min, max);
+    const std::string format = format_with_suffix("%lld", suffix);
+    DragFieldResponse response;
+    response.changed = ImGui::DragScalar(id.c_str(), ImGuiDataType_S64, &edited, speed, &min, &max, format.c_str(),
+                                         ImGuiSliderFlags_AlwaysClamp);
+    value = static_cast<std::uint32_t>(std::clamp(edited, min, max));
+    response.activated = ImGui::IsItemActivated();
+    response.deactivated = ImGui::IsItemDeactivated();
+    outline_and_report_item(ui, label);
+    return response;
+}
+
+void number_drag(UiContext& ui, std::string_view name, float& value, float min, float max, std::string_view suffix) {
+    const std::string id = "##" + std::string(name);
+    const std::string format = format_with_suffix("%g", suffix);
+    if (!std::isfinite(value)) value = min;
+    value = std::clamp(value, min, max);
+    ImGui::SetNextItemWidth(number_field_width("000.0", suffix));
+    ImGui::DragFloat(id.c_str(), &value, 0.1f, min, max, format.c_str(), ImGuiSliderFlags_AlwaysClamp);
+    if (!std::isfinite(value)) value = min;
+    value = std::clamp(value, min, max);
+    outline_and_report_item(ui, name);
+}
+
+void byte_slider(UiContext& ui, std::string_view label, std::uint8_t& value, std::uint8_t min, std::uint8_t max) {
+    const std::string text(label);
+    value = std::clamp(value, min, max);
+    ImGui::SetNextItemWidth(160);
+    ImGui::SliderScalar(text.c_str(), ImGuiDataType_U8, &value, &min, &max, "%u", ImGuiSliderFlags_AlwaysClamp);
+    value = std::clamp(value, min, max);
+    outline_and_report_item(ui, label);
+}
+
+float number_field_width(std::string_view digits, std::string_view suffix) {
+    return text_size(format_with_suffix(digits, suffix)).x + frame_padding().x * 2;
+}
+
+void number_field(UiContext& ui, std::string_view label, std::uint32_t& value, std::uint32_t max) {
+    // Measured in the window's own identifier scope, before the field's.
+    const float offset = field_offset(ui, label);
+    const IdScope scope(label);
+    const float row_start = cursor_x();
+    align_text_to_frame();
+    // The field, not the text, carries the label as its name.
+    plain_text(label);
+    same_line();
+    set_cursor_x(row_start + offset + item_spacing().x);
+    drag_field(ui, label, value, 1, max, 0.25f, "", number_field_width("00000"));
 }
 
 }  // namespace vorlatine

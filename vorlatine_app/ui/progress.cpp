@@ -1,19 +1,21 @@
-#include "vorlatine_app/ui/spinner.hpp"
+#include "vorlatine_app/ui/progress.hpp"
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 
 #include "vorlatine_app/ui/color.hpp"
+#include "vorlatine_app/ui/placement.hpp"
 
 namespace vorlatine {
 
 void spinner(UiContext& ui) {
-    const float size = ImGui::GetFrameHeight();
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::Dummy(ImVec2(size, size));
+    const float size = frame_height();
+    const Vec2 at = cursor_position();
+    spacer({size, size});
     const Vec2 center{at.x + size / 2, at.y + size / 2};
     const float radius = size / 2 - 2;
     // Three quarters of a circle, one turn a second.
@@ -26,6 +28,13 @@ void spinner(UiContext& ui) {
     }
     ui.painter().polyline(points, {2, colors::text});
     ui.request_repaint_after(1.0 / 30);
+}
+
+void progress_bar(UiContext& ui, float fraction, float width) {
+    // NaN fails both comparisons and becomes an empty bar.
+    const float held = fraction > 0.0f ? std::min(fraction, 1.0f) : 0.0f;
+    ImGui::ProgressBar(held, ImVec2(width, 0), "");
+    ui.report_last_item("Progress");
 }
 
 }  // namespace vorlatine

@@ -1,0 +1,286 @@
+// The fields: a number typed below a field's range becomes its minimum, one above it its maximum; the text field
+// over a std::string keeps what is typed; a form's number fields are held to their range and line up.
+#include "vorlatine_app/ui/fields.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vorlatine_app/ui/testing/headless.hpp"
+
+namespace vorlatine {
+namespace {
+
+// A field of the given range over a value; each draws itself under the name "Field".
+using Field = std::function<void(UiContext&, double& value, double min, double max)>;
+
+const struct {
+    std::string_view name;
+    Field field;
+} fields[] = {
+    {"drag field",
+     [](UiContext& ui, double& value, double min, double max) {
+         auto whole = static_cast<std::uint32_t>(value);
+         drag_field(ui, "Field", whole, static_cast<std::uint32_t>(min), static_cast<std::uint32_t>(max), 0.25f, "",
+                    80);
+         value = whole;
+     }},
+    {"whole number drag",
+     [](UiContext& ui, double& value, double min, double max) {
+         auto whole = static_cast<std::uint32_t>(value);
+         drag_field(ui, "Field", whole, static_cast<std::uint32_t>(min), static_cast<std::uint32_t>(max), 0.25f, " px",
+                    number_field_width("0000", " px"));
+         value = whole;
+     }},
+    {"number drag",
+     [](UiContext& ui, double& value, double min, double max) {
+         auto number = static_cast<float>(value);
+         number_drag(ui, "Field", number, static_cast<float>(min), static_cast<float>(max), " %");
+         value = number;
+     }},
+    {"byte slider",
+     [](UiContext& ui, double& value, double min, double max) {
+         auto byte = static_cast<std::uint8_t>(value);
+         byte_slider(ui, "Field", byte, static_cast<std::uint8_t>(min), static_cast<std::uint8_t>(max));
+         value = byte;
+     }},
+};
+
+// Ctrl+click opens the field for typing with its text selected; the text replaces it and Enter ends the edit.
+double typed_value(const Field& field, std::string_view typed, double min, double max) {
+    HeadlessGui gui;
+    double value = (min + max) / 2;
+    const auto body = [&](UiContext& ui) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(500, 300));
+        ImGui::Begin("fields", nullptr, ImGuiWindowFlags_NoDecoration);
+        field(ui, value, min, max);
+        ImGui::End();
+    };
+    gui.frame(body);
+    const ProbedWidget* widget = gui.probe().find("Field");
+    if (widget == nullptr) {
+        ADD_FAILURE() << "no field";
+        return value;
+    }
+    const Vec2 at = widget->rect.center();
+    Modifiers ctrl;
+    ctrl.ctrl = true;
+    ctrl.command = true;
+    gui.frame({PointerMoved{at.x, at.y}}, body);
+    gui.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, ctrl}}, body);
+    gui.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, false, {}}}, body);
+    gui.frame({TextEvent{std::string(typed)}}, body);
+    gui.frame({KeyEvent{Key::Enter, true, false, {}}, KeyEvent{Key::Enter, false, false, {}}}, body);
+    gui.frame(body);
+    return value;
+}
+
+TEST(NumberFields, ATypedNumberBelowTheRangeBecomesTheMinimumAndOneAboveItTheMaximum) {
+    const struct {
+        std::string_view typed;
+        double min, max, value;
+    } cases[] = {
+        {"-1", 1, 200, 1},    {"-200", 3, 200, 3},          {"0", 1, 200, 1},
+        {"201", 1, 200, 200}, {"99999999999", 1, 200, 200}, {"42", 1, 200, 42},
+    };
+    for (const auto& [name, field] : fields) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(typed_value(field, c.typed, c.min, c.max), c.value) << name << ": " << c.typed;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vorlatine
+
+namespace vorlatine {
+namespace {
+
+// Dear ImGui reads the field's text up to its NUL and overran it where a sequence was cut short there: a text
+// that is not UTF-8 is edited with its ill-formed bytes replaced, and the change is reported.
+TEST(TextField, TextThatIsNotUtf8IsEditedWithReplacementCharacters) {
+    HeadlessGui gui;
+    std::string text = "name \xe2";
+    bool changed = false;
+    const HeadlessGui::Body body = [&](UiContext& ui) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 100));
+        ImGui::Begin("field", nullptr, ImGuiWindowFlags_NoDecoration);
+        TextFieldOptions options;
+        options.take_focus = ImGui::GetFrameCount() == 1;
+        changed = text_field(ui, "Name", text, 300, options).changed;
+        ImGui::End();
+    };
+    gui.frame(body);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(text, "name \xef\xbf\xbd");
+    // Focusing the field selects its text; End goes past it.
+    gui.frame(body);
+    gui.frame({KeyEvent{Key::End, true, false, {}}, KeyEvent{Key::End, false, false, {}}}, body);
+    gui.frame({TextEvent{"x"}}, body);
+    gui.frame(body);
+    EXPECT_EQ(text, "name \xef\xbf\xbdx");
+    EXPECT_FALSE(changed);
+}
+
+}  // namespace
+}  // namespace vorlatine
+
+namespace vorlatine {
+namespace {
+
+InputEvents press(Key key, Modifiers modifiers = {}) {
+    return {KeyEvent{key, true, false, modifiers}, KeyEvent{key, false, false, modifiers}};
+}
+
+// What the field holds after it takes the keyboard (its text selected) and gets each group of events in a frame
+// of its own.
+std::string edited(std::string text, const std::vector<InputEvents>& frames) {
+    HeadlessGui gui;
+    const HeadlessGui::Body body = [&](UiContext& ui) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 100));
+        ImGui::Begin("field", nullptr, ImGuiWindowFlags_NoDecoration);
+        TextFieldOptions options;
+        options.take_focus = ImGui::GetFrameCount() == 1;
+        options.select_on_focus = true;
+        text_field(ui, "Name", text, 300, options);
+        ImGui::End();
+    };
+    gui.frame(body);
+    gui.frame(body);
+    for (const InputEvents& events : frames) gui.frame(events, body);
+    gui.frame(body);
+    return text;
+}
+
+// Dear ImGui's own input drops control and private-use characters and, with its 16-bit characters, turns those
+// beyond U+FFFF into U+FFFD: none of that may reach the text.
+TEST(TextField, KeepsEveryCharacterTypedOrPasted) {
+    const std::string emoji = "\U0001F600";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<InputEvents> frames;
+        std::string expected;
+    } cases[] = {
+        {"an emoji, a tab and a letter pasted over the selection", "old", {{PasteEvent{emoji + "\tx"}}}, emoji + "\tx"},
+        {"an emoji typed after the text",
+         "a",
+         {press(Key::End), {TextEvent{emoji}}, {TextEvent{"b"}}},
+         "a" + emoji + "b"},
+        {"a private-use character and a line break pasted",
+         "",
+         {{PasteEvent{"\uE000\n\U00010348"}}},
+         "\uE000\n\U00010348"},
+        {"Greek and Cyrillic, which Dear ImGui takes itself", "", {{TextEvent{"\u03A9\u0416"}}}, "\u03A9\u0416"},
+        {"a text with an emoji kept while the field edits around it",
+         "a" + emoji + "b",
+         {press(Key::End), press(Key::Backspace), {TextEvent{"c"}}},
+         "a" + emoji + "c"},
+        {"Backspace removes an emoji whole", "a" + emoji, {press(Key::End), press(Key::Backspace)}, "a"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(edited(c.text, c.frames), c.expected) << c.name;
+}
+
+}  // namespace
+}  // namespace vorlatine
+
+namespace vorlatine {
+namespace {
+
+struct Form {
+    std::uint32_t value = 0;
+    std::uint32_t max = 1024;
+};
+
+HeadlessGui::Body form_body(Form& form) {
+    return [&form](UiContext& ui) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(500, 300));
+        ImGui::Begin("form", nullptr, ImGuiWindowFlags_NoDecoration);
+        number_field(ui, "Columns", form.value, form.max);
+        ImGui::End();
+    };
+}
+
+TEST(NumberField, AValueOutsideTheRangeIsHeldToItOnTheFirstFrame) {
+    const struct {
+        std::uint32_t value, max, held;
+    } cases[] = {{0, 1024, 1}, {5000, 1024, 1024}, {70, 64, 64}, {12, 64, 12}};
+    for (const auto& c : cases) {
+        HeadlessGui gui;
+        Form form{c.value, c.max};
+        gui.frame(form_body(form));
+        EXPECT_EQ(form.value, c.held) << c.value;
+    }
+}
+
+// A Ctrl-click turns the field into a text field with its text selected.
+void type_into(HeadlessGui& gui, Form& form, std::string_view text) {
+    gui.frame(form_body(form));
+    const ProbedWidget* field = gui.probe().find("Columns");
+    ASSERT_NE(field, nullptr);
+    const Vec2 at = field->rect.center();
+    gui.frame({PointerMoved{at.x, at.y}}, form_body(form));
+    Modifiers ctrl;
+    ctrl.ctrl = true;
+    ctrl.command = true;
+    gui.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, ctrl}}, form_body(form));
+    gui.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, false, {}}}, form_body(form));
+    gui.frame({TextEvent{std::string(text)}}, form_body(form));
+    gui.frame({KeyEvent{Key::Enter, true, false, {}}, KeyEvent{Key::Enter, false, false, {}}}, form_body(form));
+    gui.frame(form_body(form));
+}
+
+TEST(NumberField, TypedValuesEndInRange) {
+    const struct {
+        std::string_view typed;
+        std::uint32_t value;
+    } cases[] = {{"5000", 1024}, {"0", 1}, {"300", 300}};
+    for (const auto& c : cases) {
+        HeadlessGui gui;
+        Form form{40, 1024};
+        type_into(gui, form, c.typed);
+        EXPECT_EQ(form.value, c.value) << c.typed;
+    }
+}
+
+// Dear ImGui reads a sign and arithmetic in typed numbers; whatever it makes of them, the field stays in range.
+TEST(NumberField, ArithmeticTypedIntoTheFieldEndsInRange) {
+    for (const std::string_view typed : {"-50", "-5000", "*100", "99999999999", "1/0"}) {
+        HeadlessGui gui;
+        Form form{40, 1024};
+        type_into(gui, form, typed);
+        EXPECT_GE(form.value, 1u) << typed;
+        EXPECT_LE(form.value, 1024u) << typed;
+    }
+}
+
+TEST(NumberField, TheFieldsOfOneWindowStartAtOneX) {
+    HeadlessGui gui;
+    std::uint32_t columns = 80, rows = 25;
+    const auto body = [&](UiContext& ui) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::Begin("form", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
+        number_field(ui, "Rows", rows, 1024);
+        number_field(ui, "Columns", columns, 1024);
+        ImGui::End();
+    };
+    gui.frame(body);
+    gui.frame(body);
+    const ProbedWidget* columns_field = gui.probe().find("Columns");
+    const ProbedWidget* rows_field = gui.probe().find("Rows");
+    ASSERT_NE(columns_field, nullptr);
+    ASSERT_NE(rows_field, nullptr);
+    EXPECT_FLOAT_EQ(columns_field->rect.min.x, rows_field->rect.min.x);
+    EXPECT_FLOAT_EQ(columns_field->rect.width(), rows_field->rect.width());
+}
+
+}  // namespace
+}  // namespace vorlatine
