@@ -32,6 +32,9 @@ struct Gtk {
     decltype(&gtk_file_filter_add_pattern) file_filter_add_pattern;
     decltype(&gtk_file_chooser_add_filter) add_filter;
     decltype(&gtk_native_dialog_run) native_dialog_run;
+    decltype(&gtk_native_dialog_destroy) native_dialog_destroy;
+    decltype(&gdk_display_get_default) default_display;
+    decltype(&gdk_display_sync) sync_display;
     decltype(&gtk_file_chooser_get_filename) get_filename;
     decltype(&g_free) free;
     decltype(&g_object_unref) object_unref;
@@ -63,6 +66,9 @@ std::optional<Gtk> open_gtk() {
         look_up(library, "gtk_file_filter_add_pattern", gtk.file_filter_add_pattern) &&
         look_up(library, "gtk_file_chooser_add_filter", gtk.add_filter) &&
         look_up(library, "gtk_native_dialog_run", gtk.native_dialog_run) &&
+        look_up(library, "gtk_native_dialog_destroy", gtk.native_dialog_destroy) &&
+        look_up(library, "gdk_display_get_default", gtk.default_display) &&
+        look_up(library, "gdk_display_sync", gtk.sync_display) &&
         look_up(library, "gtk_file_chooser_get_filename", gtk.get_filename) && look_up(library, "g_free", gtk.free) &&
         look_up(library, "g_object_unref", gtk.object_unref);
     if (!found) return std::nullopt;
@@ -132,8 +138,13 @@ std::optional<Path> show(const NativeDialogRequest& request) {
             gtk.free(name);
         }
     }
+    // The chooser's own lookups on the disk can still hold the dialog after its answer: destroying it takes its
+    // window off the screen whoever holds it, and the sync waits until the display has done so, since GTK runs
+    // no more until the next dialog.
+    gtk.native_dialog_destroy(reinterpret_cast<GtkNativeDialog*>(dialog));
     gtk.object_unref(dialog);
     drain_events(gtk);
+    if (GdkDisplay* display = gtk.default_display()) gtk.sync_display(display);
     closed_dialogs.fetch_add(1, std::memory_order_relaxed);
     install_display_loss_hook();
     return chosen;
