@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include "ratio.hpp"
+#include "vorlatine_app/color_column/color_column.hpp"
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_app/ui/theme.hpp"
-#include "vorlatine_app/window/color_column.hpp"
 #include "vorlatine_app/window/icon.hpp"
 #include "vorlatine_app/window/layout.hpp"
 

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/headless_fields.hpp"
 #include "vorlatine_app/dialogs/message.hpp"
 #include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/fields.hpp"
@@ -215,16 +216,7 @@ void type_into_number_field(HeadlessGui& gui, const std::vector<std::string>& pi
     gui.frame(body);
     const ProbedWidget* field = gui.probe().find("Columns");
     if (field == nullptr) std::abort();
-    const Vec2 at = field->rect.center();
-    Modifiers ctrl;
-    ctrl.ctrl = true;
-    ctrl.command = true;
-    gui.frame({PointerMoved{at.x, at.y}}, body);
-    gui.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, ctrl}}, body);
-    gui.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, false, {}}}, body);
-    for (const std::string& piece : pieces) gui.frame({TextEvent{piece}}, body);
-    gui.frame({KeyEvent{Key::Enter, true, false, {}}, KeyEvent{Key::Enter, false, false, {}}}, body);
-    gui.frame(body);
+    testing::ctrl_click_and_type(gui, field->rect.center(), pieces, body);
     if (value < 1 || value > max) std::abort();
 }
 

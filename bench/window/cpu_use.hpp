@@ -8,18 +8,15 @@
 #include <optional>
 #include <string>
 
-namespace vorlatine::bench {
+#include "support/proc_stat.hpp"
 
-struct ThreadTime {
-    std::string name;
-    double seconds = 0;
-};
+namespace vorlatine::bench {
 
 struct CpuUse {
     // User plus system time of every thread the process has had.
     double seconds = 0;
     // By thread id.
-    std::map<pid_t, ThreadTime> threads;
+    std::map<pid_t, testing::StatTime> threads;
 };
 
 // None once the process has gone.

@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 // The folders from the top down, as the README's Layout lists them ("top" for the top-level files): a folder
 // includes only the folders below it. The platform layer stands aside: it implements the contracts of the
 // folders above it, may include any of them but the top-level files, and only the top-level files include it.
-constexpr std::array<std::string_view, 13> folder_order = {
-    "top",    "window", "editor",   "timeline", "glyph_editor", "animation_tab", "dialogs",
+constexpr std::array<std::string_view, 14> folder_order = {
+    "top",    "window", "editor",   "timeline", "glyph_editor", "animation_tab", "color_column", "dialogs",
     "canvas", "files",  "autosave", "jobs",     "ui",           "shell"};
 constexpr std::string_view platform_folder = "platform";
 

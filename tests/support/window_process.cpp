@@ -1,5 +1,7 @@
 #include "support/window_process.hpp"
 
+#include "support/proc_stat.hpp"
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,8 +17,6 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -156,21 +156,9 @@ std::optional<int> ProgramProcess::wait_for_exit(std::chrono::steady_clock::dura
 
 std::optional<std::chrono::duration<double>> ProgramProcess::cpu_time() const {
     if (!started() || status_) return std::nullopt;
-    std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
-    std::string line;
-    if (!std::getline(file, line)) return std::nullopt;
-    // The command name in parentheses may hold spaces; the fields after it are plain numbers. utime and stime
-    // are the 12th and 13th of them, in clock ticks.
-    const auto name_end = line.rfind(')');
-    if (name_end == std::string::npos) return std::nullopt;
-    std::istringstream fields(line.substr(name_end + 1));
-    std::string field;
-    for (int skipped = 0; skipped < 11; ++skipped) fields >> field;
-    unsigned long long user = 0;
-    unsigned long long system = 0;
-    if (!(fields >> user >> system)) return std::nullopt;
-    return std::chrono::duration<double>(static_cast<double>(user + system) /
-                                         static_cast<double>(sysconf(_SC_CLK_TCK)));
+    const std::optional<StatTime> time = read_stat_time("/proc/" + std::to_string(pid_) + "/stat");
+    if (!time) return std::nullopt;
+    return std::chrono::duration<double>(time->seconds);
 }
 
 XConnection::XConnection(const std::string& display) {

@@ -1,41 +1,16 @@
 #pragma once
 // The state the main window layout keeps from frame to frame, one per editor.
-#include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 
 #include "vorlatine_app/animation_tab/animation_tab_state.hpp"
 #include "vorlatine_app/canvas/canvas_view_state.hpp"
 #include "vorlatine_app/canvas/glyph_atlas.hpp"
+#include "vorlatine_app/color_column/color_column_state.hpp"
 #include "vorlatine_app/dialogs/canvas_size_form.hpp"
 #include "vorlatine_app/glyph_editor/glyph_editor_state.hpp"
 #include "vorlatine_app/timeline/timeline_state.hpp"
-#include "vorlatine_core/color_target.hpp"
-#include "vorlatine_core/document.hpp"
 
 namespace vorlatine {
-
-// The palette entry under a shared-swatch edit and how many cells use it.
-struct SwatchUseCount {
-    std::uint32_t index = 0;
-    std::uint64_t cells = 0;
-};
-
-// The colour column's picker, hex text and swatch state.
-struct ColorColumnState {
-    std::optional<SwatchUseCount> use_count;  // counted once per edit, for the entry under edit only
-    std::string hex_text;                     // six lowercase digits when synced, else as typed
-    std::optional<std::uint32_t> edit_seen;   // the entry under edit as the previous frame saw it
-    std::optional<Rgb> synced_color;          // what the HSV triple and the hex text last came from or made
-    float hue = 0;                            // 0..1, wrapped when converted
-    float saturation = 0;
-    float value = 0;
-    ColorTarget target = ColorTarget::GlyphColor;
-    bool hex_invalid = false;  // the last hex text did not parse
-    // The palette swatch the first press of the latest click hit, none when it hit none.
-    std::optional<std::uint32_t> first_pressed_swatch;
-};
 
 enum class SidePanelTab : std::uint8_t { Typographer = 0, Animation = 1 };
 

@@ -4,6 +4,7 @@
 
 #include "vorlatine_app/animation_tab/animation_preview.hpp"
 #include "vorlatine_app/canvas/canvas.hpp"
+#include "vorlatine_app/color_column/color_column.hpp"
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/glyph_editor/glyph_editor.hpp"
 #include "vorlatine_app/timeline/timeline.hpp"
@@ -12,7 +13,7 @@
 #include "vorlatine_app/ui/placement.hpp"
 #include "vorlatine_app/ui/scroll_areas.hpp"
 #include "vorlatine_app/window/canvas_bar.hpp"
-#include "vorlatine_app/window/color_column.hpp"
+#include "vorlatine_app/window/command_button.hpp"
 #include "vorlatine_app/window/glyph_panel.hpp"
 #include "vorlatine_app/window/status_bar.hpp"
 #include "vorlatine_app/window/toolbar_icons.hpp"
@@ -127,7 +128,9 @@ std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor&
                     [&] { show_tools_panel(ui, keyboard_in_page(), editor.document.session, slot); });
     });
     panel(ui, "colors", rects.colors, {panel_margin, panel_margin}, PanelEdge::None, [&] {
-        show_color_column(ui, editor.document.session, workspace.color_column, workspace.glyph_atlas, slot,
+        Session& session = editor.document.session;
+        const SwapButton swap{icon_button_size, [&] { command_button(ui, slot, session, Command::SwapColors); }};
+        show_color_column(ui, session, workspace.color_column, workspace.glyph_atlas, swap,
                           editor.keyboard_for_page(ui));
     });
     panel(ui, "glyphs", rects.glyphs, {panel_margin, panel_margin}, PanelEdge::Left,

@@ -18,8 +18,8 @@
 
 #include "support/cel_changes.hpp"
 #include "support/driven_window.hpp"
+#include "vorlatine_app/color_column/color_picker.hpp"
 #include "vorlatine_app/ui/rect.hpp"
-#include "vorlatine_app/window/color_picker.hpp"
 #include "vorlatine_io/builtin.hpp"
 #include "vorlatine_io/project.hpp"
 

@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <imgui.h>
 
 #include <chrono>
 #include <cstdint>
@@ -18,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "vorlatine_app/ui/fields.hpp"
+#include "support/headless_fields.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine {
@@ -486,16 +485,8 @@ std::string field_text(const std::vector<std::vector<SDL_Event>>& arrivals) {
     const SdlEvents sdl;
     HeadlessGui gui;
     SdlInput input([] { return std::string("clip"); });
-    std::string text;
-    const HeadlessGui::Body body = [&](UiContext& ui) {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(400, 100));
-        ImGui::Begin("field", nullptr, ImGuiWindowFlags_NoDecoration);
-        TextFieldOptions options;
-        options.take_focus = ImGui::GetFrameCount() == 1;
-        text_field(ui, "Name", text, 300, options);
-        ImGui::End();
-    };
+    testing::TextFieldWindow field;
+    const HeadlessGui::Body body = field.body();
     gui.frame(body);
     gui.frame(body);
     for (const std::vector<SDL_Event>& events : arrivals) {
@@ -505,7 +496,7 @@ std::string field_text(const std::vector<std::vector<SDL_Event>>& arrivals) {
             gui.frame(std::move(frame_events), body);
         });
     }
-    return text;
+    return field.text;
 }
 
 std::vector<SDL_Event> key_typing(SDL_Keycode key, const char* text) {

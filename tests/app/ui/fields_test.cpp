@@ -8,8 +8,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "support/headless_fields.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine {
@@ -67,16 +69,7 @@ double typed_value(const Field& field, std::string_view typed, double min, doubl
         ADD_FAILURE() << "no field";
         return value;
     }
-    const Vec2 at = widget->rect.center();
-    Modifiers ctrl;
-    ctrl.ctrl = true;
-    ctrl.command = true;
-    gui.frame({PointerMoved{at.x, at.y}}, body);
-    gui.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, ctrl}}, body);
-    gui.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, false, {}}}, body);
-    gui.frame({TextEvent{std::string(typed)}}, body);
-    gui.frame({KeyEvent{Key::Enter, true, false, {}}, KeyEvent{Key::Enter, false, false, {}}}, body);
-    gui.frame(body);
+    testing::ctrl_click_and_type(gui, widget->rect.center(), {std::string(typed)}, body);
     return value;
 }
 
@@ -105,27 +98,18 @@ namespace {
 // that is not UTF-8 is edited with its ill-formed bytes replaced, and the change is reported.
 TEST(TextField, TextThatIsNotUtf8IsEditedWithReplacementCharacters) {
     HeadlessGui gui;
-    std::string text = "name \xe2";
-    bool changed = false;
-    const HeadlessGui::Body body = [&](UiContext& ui) {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(400, 100));
-        ImGui::Begin("field", nullptr, ImGuiWindowFlags_NoDecoration);
-        TextFieldOptions options;
-        options.take_focus = ImGui::GetFrameCount() == 1;
-        changed = text_field(ui, "Name", text, 300, options).changed;
-        ImGui::End();
-    };
+    testing::TextFieldWindow field{"name \xe2"};
+    const HeadlessGui::Body body = field.body();
     gui.frame(body);
-    EXPECT_TRUE(changed);
-    EXPECT_EQ(text, "name \xef\xbf\xbd");
+    EXPECT_TRUE(field.response.changed);
+    EXPECT_EQ(field.text, "name \xef\xbf\xbd");
     // Focusing the field selects its text; End goes past it.
     gui.frame(body);
     gui.frame({KeyEvent{Key::End, true, false, {}}, KeyEvent{Key::End, false, false, {}}}, body);
     gui.frame({TextEvent{"x"}}, body);
     gui.frame(body);
-    EXPECT_EQ(text, "name \xef\xbf\xbdx");
-    EXPECT_FALSE(changed);
+    EXPECT_EQ(field.text, "name \xef\xbf\xbdx");
+    EXPECT_FALSE(field.response.changed);
 }
 
 }  // namespace
@@ -142,21 +126,13 @@ InputEvents press(Key key, Modifiers modifiers = {}) {
 // of its own.
 std::string edited(std::string text, const std::vector<InputEvents>& frames) {
     HeadlessGui gui;
-    const HeadlessGui::Body body = [&](UiContext& ui) {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(400, 100));
-        ImGui::Begin("field", nullptr, ImGuiWindowFlags_NoDecoration);
-        TextFieldOptions options;
-        options.take_focus = ImGui::GetFrameCount() == 1;
-        options.select_on_focus = true;
-        text_field(ui, "Name", text, 300, options);
-        ImGui::End();
-    };
+    testing::TextFieldWindow field{std::move(text), true};
+    const HeadlessGui::Body body = field.body();
     gui.frame(body);
     gui.frame(body);
     for (const InputEvents& events : frames) gui.frame(events, body);
     gui.frame(body);
-    return text;
+    return field.text;
 }
 
 // Dear ImGui's own input drops control and private-use characters and, with its 16-bit characters, turns those
@@ -226,16 +202,7 @@ void type_into(HeadlessGui& gui, Form& form, std::string_view text) {
     gui.frame(form_body(form));
     const ProbedWidget* field = gui.probe().find("Columns");
     ASSERT_NE(field, nullptr);
-    const Vec2 at = field->rect.center();
-    gui.frame({PointerMoved{at.x, at.y}}, form_body(form));
-    Modifiers ctrl;
-    ctrl.ctrl = true;
-    ctrl.command = true;
-    gui.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, ctrl}}, form_body(form));
-    gui.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, false, {}}}, form_body(form));
-    gui.frame({TextEvent{std::string(text)}}, form_body(form));
-    gui.frame({KeyEvent{Key::Enter, true, false, {}}, KeyEvent{Key::Enter, false, false, {}}}, form_body(form));
-    gui.frame(form_body(form));
+    testing::ctrl_click_and_type(gui, field->rect.center(), {std::string(text)}, form_body(form));
 }
 
 TEST(NumberField, TypedValuesEndInRange) {

@@ -1,16 +1,16 @@
 #pragma once
 // The colour column: the palette grid, the brush preview, the glyph and background target swatches, the Writes
 // toggles, the fill scope while a Fill tool is chosen, the shared-swatch edit, the picker and the hex field. It
-// writes brush choices into the session directly, except the swap button, which offers its command to the slot;
-// only a committed swatch edit becomes an undo step.
+// writes brush choices into the session directly, except the swap button, which the caller draws and whose command
+// it runs; only a committed swatch edit becomes an undo step.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "vorlatine_app/canvas/glyph_atlas.hpp"
-#include "vorlatine_app/editor/command_slot.hpp"
-#include "vorlatine_app/editor/workspace.hpp"
+#include "vorlatine_app/color_column/color_column_state.hpp"
 #include "vorlatine_core/session.hpp"
 
 namespace vorlatine {
@@ -27,12 +27,20 @@ inline constexpr float target_swatch_height = 24.0f;
 // index outside the palette.
 std::optional<Rgb> target_color(const Session& session, ColorTarget target);
 std::string swatch_hover_text(Rgb color);
+
+// The button beside the brush preview that swaps the brush colours runs a command of the command table, which the
+// column does not see: `show` draws it at the layout position, and the column centres it on the preview's height.
+struct SwapButton {
+    float height = 0;  // points
+    std::function<void()> show;
+};
+
 // `page_keyboard`: no modal, window or text field has the keyboard, so an Escape of this frame ends a swatch
 // edit.
-void show_color_column(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas, CommandSlot& slot,
-                       bool page_keyboard);
+void show_color_column(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas,
+                       const SwapButton& swap, bool page_keyboard);
 void show_color_column_body(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas,
-                            CommandSlot& slot, bool page_keyboard);
+                            const SwapButton& swap, bool page_keyboard);
 
 // The selections drawn by the grid: the glyph colour's entry unless a picked colour replaces it, the background's
 // likewise.
@@ -46,7 +54,7 @@ void show_palette_grid(UiContext& ui, std::size_t items, const Palette& palette,
                        ColorColumnState& state, PaletteSelection selection);
 void show_palette_row(UiContext& ui, std::size_t first, std::size_t items, const Palette& palette, Session& session,
                       ColorColumnState& state, PaletteSelection selection);
-void show_brush_preview(UiContext& ui, Session& session, GlyphAtlas& atlas, CommandSlot& slot);
+void show_brush_preview(UiContext& ui, Session& session, GlyphAtlas& atlas, const SwapButton& swap);
 void show_active_color_swatches(UiContext& ui, Session& session, ColorColumnState& state);
 void active_color_swatch(UiContext& ui, const Session& session, ColorColumnState& state, ColorTarget target,
                          float width);

@@ -1,6 +1,6 @@
 // The colour column in the main window: palette grid, target swatches, Writes toggles, fill scope and the
 // shared-swatch edit.
-#include "vorlatine_app/window/color_column.hpp"
+#include "vorlatine_app/color_column/color_column.hpp"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "support/color_column_window.hpp"
-#include "vorlatine_app/window/color_picker.hpp"
+#include "vorlatine_app/color_column/color_picker.hpp"
 
 namespace vorlatine {
 namespace {

@@ -1,5 +1,5 @@
 // The HSV picker's conversions, meshes and hex field, and how a colour reaches the session.
-#include "vorlatine_app/window/color_picker.hpp"
+#include "vorlatine_app/color_column/color_picker.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <imgui.h>
 
 #include "support/color_column_window.hpp"
-#include "vorlatine_app/window/color_column.hpp"
+#include "vorlatine_app/color_column/color_column.hpp"
 
 namespace vorlatine {
 namespace {

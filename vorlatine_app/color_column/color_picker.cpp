@@ -1,4 +1,4 @@
-#include "vorlatine_app/window/color_picker.hpp"
+#include "vorlatine_app/color_column/color_picker.hpp"
 
 #include <fmt/format.h>
 

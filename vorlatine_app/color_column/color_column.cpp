@@ -1,4 +1,4 @@
-#include "vorlatine_app/window/color_column.hpp"
+#include "vorlatine_app/color_column/color_column.hpp"
 
 #include <fmt/format.h>
 
@@ -6,12 +6,11 @@
 #include <array>
 
 #include "vorlatine_app/canvas/texture_fitted.hpp"
+#include "vorlatine_app/color_column/color_picker.hpp"
 #include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/placement.hpp"
 #include "vorlatine_app/ui/scroll_areas.hpp"
-#include "vorlatine_app/window/color_picker.hpp"
-#include "vorlatine_app/window/command_button.hpp"
 
 namespace vorlatine {
 
@@ -135,14 +134,14 @@ std::string swatch_hover_text(Rgb color) {
         hex_digits(color));
 }
 
-void show_color_column(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas, CommandSlot& slot,
-                       bool page_keyboard) {
+void show_color_column(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas,
+                       const SwapButton& swap, bool page_keyboard) {
     scroll_area("color_column", {0, 0}, ScrollBars::None,
-                [&] { show_color_column_body(ui, session, state, atlas, slot, page_keyboard); });
+                [&] { show_color_column_body(ui, session, state, atlas, swap, page_keyboard); });
 }
 
 void show_color_column_body(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas,
-                            CommandSlot& slot, bool page_keyboard) {
+                            const SwapButton& swap, bool page_keyboard) {
     const std::optional<std::uint32_t> editing =
         session.palette_edit ? std::optional(session.palette_edit->index) : std::nullopt;
     const bool just_started = editing && state.edit_seen != editing;
@@ -156,7 +155,7 @@ void show_color_column_body(UiContext& ui, Session& session, ColorColumnState& s
     // screen is read, and nothing before the grid changes a colour.
     show_palette_grid(ui, session.document.palette.size() + 1, session.document.palette, session, state, selection);
 
-    show_brush_preview(ui, session, atlas, slot);
+    show_brush_preview(ui, session, atlas, swap);
     show_active_color_swatches(ui, session, state);
     label(ui, "Writes");
     show_writes_toggles(ui, session);
@@ -219,7 +218,7 @@ void show_palette_row(UiContext& ui, std::size_t first, std::size_t items, const
     }
 }
 
-void show_brush_preview(UiContext& ui, Session& session, GlyphAtlas& atlas, CommandSlot& slot) {
+void show_brush_preview(UiContext& ui, Session& session, GlyphAtlas& atlas, const SwapButton& swap) {
     const Response response = sense_area(ui, "Brush preview", {brush_preview_size, brush_preview_size}, false);
     const Rect& square = response.rect;
     const Painter painter = ui.painter();
@@ -247,8 +246,8 @@ void show_brush_preview(UiContext& ui, Session& session, GlyphAtlas& atlas, Comm
     painter.rect_stroke(square, 0, {1, colors::outline}, StrokeKind::Inside);
     same_line();
     const Vec2 at = cursor_position();
-    set_cursor_position({at.x, at.y + (brush_preview_size - icon_button_size) / 2});
-    command_button(ui, slot, session, Command::SwapColors);
+    set_cursor_position({at.x, at.y + (brush_preview_size - swap.height) / 2});
+    swap.show();
 }
 
 void show_active_color_swatches(UiContext& ui, Session& session, ColorColumnState& state) {

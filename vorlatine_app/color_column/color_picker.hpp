@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "vorlatine_app/editor/workspace.hpp"
+#include "vorlatine_app/color_column/color_column_state.hpp"
 #include "vorlatine_app/ui/color.hpp"
 #include "vorlatine_app/ui/painter.hpp"
 #include "vorlatine_app/ui/rect.hpp"
