@@ -147,10 +147,11 @@ void show_timeline_grid(UiContext& ui, Session& session, TimelineState& state) {
     const TimelineGridMetrics metrics = grid_metrics(session.document);
     const std::size_t frames = session.document.frames.size();
     const std::size_t layers = session.document.layers.size();
-    const ScrollArea area("timeline-cels", metrics.content_size(frames, layers));
-    if (!area.shown()) return;
-    const IdScope grid("timeline-grid");
-    show_timeline_grid_rows(ui, session, state, metrics, area.origin(), area.visible());
+    viewport_scroll_area("timeline-cels", metrics.content_size(frames, layers), {0, 0}, false,
+                         [&](const Rect& visible) {
+                             const IdScope grid("timeline-grid");
+                             show_timeline_grid_rows(ui, session, state, metrics, cursor_position(), visible);
+                         });
 }
 
 void show_timeline_grid_rows(UiContext& ui, Session& session, TimelineState& state, const TimelineGridMetrics& metrics,
