@@ -72,10 +72,10 @@ bool show_text_export(UiContext& ui, std::expected<TextPreview, std::string>& ex
     } else {
         ImFont* font = ui.fonts().monospace;
         const std::string_view text = *preview.text;
-        const float row_height = text_size(" ", font, monospace_text_size).y;
+        const float row_height = painted_text_size(" ", font, monospace_text_size).y;
         const LineSpan widest = preview.widest_line;
         const float width =
-            text_size(text.substr(widest.start, widest.end - widest.start), font, monospace_text_size).x;
+            painted_text_size(text.substr(widest.start, widest.end - widest.start), font, monospace_text_size).x;
         const std::size_t rows = preview.lines.size();
         const float height = static_cast<float>(rows) * row_height + static_cast<float>(rows - 1) * item_spacing().y;
         const Vec2 content{width, height};
