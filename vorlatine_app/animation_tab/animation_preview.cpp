@@ -77,7 +77,8 @@ void show_animation_preview(UiContext& ui, const Rect& area, AnimationTabState& 
     }
     const Vec2 at = cursor_position();
     const Vec2 size{std::max(area.max.x - at.x, 1.0f), std::max(area.max.y - at.y, 1.0f)};
-    scroll_area("animation-preview-scroll", size, ScrollBars::Both, [&] { paint_preview_frame(ui, preview, session); });
+    sized_scroll_area("animation-preview-scroll", size, ScrollBars::Both,
+                      [&] { paint_preview_frame(ui, preview, session); });
 }
 
 void paint_preview_frame(UiContext& ui, AnimationTabState& preview, Session& session) {

@@ -229,7 +229,7 @@ void paint_resize_handles(UiContext& ui, const Painter& painter, const CanvasVie
     const std::optional<Vec2> pointer = ui.input().pointer;
     if (!view.resize_preview || !view.border_drag || !pointer) return;
     const std::string text = fmt::format("{} \u00d7 {}", view.resize_preview->columns, view.resize_preview->rows);
-    const Vec2 size = text_size(text, ui.fonts().body, body_text_size);
+    const Vec2 size = painted_text_size(text, ui.fonts().body, body_text_size);
     if (size.x <= 0 || size.y <= 0) return;
     painter.text(size_label_position(*pointer, size, area), TextAlign::Start, TextAlign::Start, text, ui.fonts().body,
                  body_text_size, label_color);

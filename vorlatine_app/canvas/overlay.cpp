@@ -158,7 +158,7 @@ void show_canvas_unavailable(UiContext& ui) {
     constexpr const char* message = "This canvas cannot be displayed. It can still be saved.";
     const Vec2 origin = cursor_position();
     const Vec2 available = available_space();
-    const Vec2 size = text_size(message);
+    const Vec2 size = layout_text_size(message);
     set_cursor_position(
         {origin.x + std::max(0.0f, (available.x - size.x) / 2), origin.y + std::max(0.0f, (available.y - size.y) / 2)});
     label(ui, message);

@@ -136,8 +136,8 @@ std::string swatch_hover_text(Rgb color) {
 
 void show_color_column(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas,
                        const SwapButton& swap, bool page_keyboard) {
-    scroll_area("color_column", {0, 0}, ScrollBars::None,
-                [&] { show_color_column_body(ui, session, state, atlas, swap, page_keyboard); });
+    sized_scroll_area("color_column", {0, 0}, ScrollBars::None,
+                      [&] { show_color_column_body(ui, session, state, atlas, swap, page_keyboard); });
 }
 
 void show_color_column_body(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas,
@@ -195,9 +195,11 @@ void show_palette_grid(UiContext& ui, std::size_t items, const Palette& palette,
     if (first_press_of_click(ui)) state.first_pressed_swatch.reset();
     // Only the rows in view are built: nothing limits a palette's length.
     const std::size_t rows = (items + palette_columns - 1) / palette_columns;
-    visible_rows_area("palette", rows, palette_swatch_size, palette_max_height, [&](std::size_t row) {
-        show_palette_row(ui, row * palette_columns, items, palette, session, state, selection);
-    });
+    row_scroll_area(ui, "palette", std::nullopt, palette_max_height, {rows, palette_swatch_size, 0},
+                    [&](std::size_t first, std::size_t end) {
+                        for (std::size_t row = first; row < end; ++row)
+                            show_palette_row(ui, row * palette_columns, items, palette, session, state, selection);
+                    });
 }
 
 void show_palette_row(UiContext& ui, std::size_t first, std::size_t items, const Palette& palette, Session& session,

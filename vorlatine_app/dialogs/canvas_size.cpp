@@ -40,7 +40,7 @@ bool show_canvas_size_form(UiContext& ui, CanvasSizeFields fields, bool square_p
                            std::uint32_t cell_height, bool opened_this_frame) {
     begin_group();
     // At least as wide as the hint on one line, whole points.
-    spacer({std::ceil(text_size(drag_hint).x), 0});
+    spacer({std::ceil(layout_text_size(drag_hint).x), 0});
     number_field(ui, "Columns", fields.columns, max_canvas_size);
     number_field(ui, "Rows", fields.rows, max_canvas_size);
     checkbox(ui, "Square cells", fields.square, square_permitted);

@@ -34,7 +34,7 @@ std::optional<AppAction> show_shortcuts(UiContext& ui, const std::vector<Shortcu
     for (const ShortcutRow& row : commands) rows.push_back({row.label, row.shortcut});
     rows.insert(rows.end(), std::begin(pointer_rows), std::end(pointer_rows));
     const float wrap = std::min(credit_width, static_cast<float>(ui.input().window.inner_width) * credit_window_share);
-    bounded_scroll_area(ui, "shortcuts-list", list_height, [&] {
+    fitted_scroll_area(ui, "shortcuts-list", std::nullopt, list_height, FirstFrame::Smallest, [&] {
         striped_table(ui, "shortcuts", rows);
         separator();
         heading(ui, "Credits");

@@ -26,7 +26,7 @@ void show_duration_field(UiContext& ui, Session& session, TimelineState& state) 
     align_text_to_frame();
     label(ui, "Duration");
     same_line();
-    const float width = text_size("0000000 ms").x + 2 * frame_padding().x;
+    const float width = layout_text_size("0000000 ms").x + 2 * frame_padding().x;
     const DragFieldResponse response =
         drag_field(ui, "Duration", value, 1, std::numeric_limits<std::uint32_t>::max(), 0.25f, " ms", width);
     if (response.activated && !grouped_edit_open(session)) {

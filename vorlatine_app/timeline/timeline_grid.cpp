@@ -28,14 +28,14 @@ std::string cel_label(std::size_t layer, std::size_t frame) {
     return fmt::format("L{} \u00b7 F{}", layer + 1, frame + 1);
 }
 
-float checkbox_width(std::string_view text) { return frame_height() + item_spacing().x + text_size(text).x; }
+float checkbox_width(std::string_view text) { return frame_height() + item_spacing().x + layout_text_size(text).x; }
 
 TimelineGridMetrics grid_metrics(const Document& document) {
     const float padding = 2 * frame_padding().x;
     TimelineGridMetrics metrics;
     metrics.gap = item_spacing();
-    float names = text_size("Layers / Frames").x;
-    for (const Layer& layer : document.layers) names = std::max(names, text_size(layer.name).x + padding);
+    float names = layout_text_size("Layers / Frames").x;
+    for (const Layer& layer : document.layers) names = std::max(names, layout_text_size(layer.name).x + padding);
     metrics.name_width = std::max(min_column_width, names);
     metrics.visible_width = std::max(min_column_width, checkbox_width("Visible"));
     metrics.locked_width = std::max(min_column_width, checkbox_width("Locked"));
@@ -45,10 +45,10 @@ TimelineGridMetrics grid_metrics(const Document& document) {
     for (const Frame& frame : document.frames) longest = std::max(longest, frame.duration_ms);
     const std::size_t frames = std::max<std::size_t>(document.frames.size(), 1);
     const std::size_t layers = std::max<std::size_t>(document.layers.size(), 1);
-    const float header = text_size(frame_label(frames - 1, longest)).x;
-    const float cel = text_size(cel_label(layers - 1, frames - 1)).x;
+    const float header = layout_text_size(frame_label(frames - 1, longest)).x;
+    const float cel = layout_text_size(cel_label(layers - 1, frames - 1)).x;
     metrics.frame_width = std::max(min_column_width, std::max(header, cel) + padding);
-    metrics.header_height = text_size(frame_label(0, 0)).y + 2 * frame_padding().y;
+    metrics.header_height = layout_text_size(frame_label(0, 0)).y + 2 * frame_padding().y;
     metrics.row_height = frame_height();
     return metrics;
 }
@@ -147,10 +147,11 @@ void show_timeline_grid(UiContext& ui, Session& session, TimelineState& state) {
     const TimelineGridMetrics metrics = grid_metrics(session.document);
     const std::size_t frames = session.document.frames.size();
     const std::size_t layers = session.document.layers.size();
-    const ScrollArea area("timeline-cels", metrics.content_size(frames, layers));
-    if (!area.shown()) return;
-    const IdScope grid("timeline-grid");
-    show_timeline_grid_rows(ui, session, state, metrics, area.origin(), area.visible());
+    viewport_scroll_area("timeline-cels", metrics.content_size(frames, layers), {0, 0}, false,
+                         [&](const Rect& visible) {
+                             const IdScope grid("timeline-grid");
+                             show_timeline_grid_rows(ui, session, state, metrics, cursor_position(), visible);
+                         });
 }
 
 void show_timeline_grid_rows(UiContext& ui, Session& session, TimelineState& state, const TimelineGridMetrics& metrics,

@@ -101,7 +101,7 @@ bool selectable(UiContext& ui, std::string_view text, bool selected, Vec2 size) 
     const bool clicked = ImGui::Selectable("##selectable", selected, ImGuiSelectableFlags_None, ImVec2(size.x, size.y));
     const Rect item = outline_and_report_item(ui, text);
     const Vec2 padding = frame_padding();
-    const Vec2 extent = text_size(text);
+    const Vec2 extent = layout_text_size(text);
     const ImVec2 text_at(at.x + padding.x, at.y + (size.y - extent.y) / 2);
     const ImVec4 clip(item.min.x, item.min.y, item.max.x, item.max.y);
     ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), text_at, to_imgui_color(colors::text),

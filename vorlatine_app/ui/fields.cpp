@@ -86,7 +86,7 @@ struct FieldLabels {
 };
 
 float field_offset(UiContext& ui, std::string_view label_text) {
-    const float width = text_size(label_text).x;
+    const float width = layout_text_size(label_text).x;
     const std::string key = fmt::format("number-field-labels:{}", ImGui::GetID("##number-fields"));
     FieldLabels& labels = ui.memory().get_or_insert(key, FieldLabels{ui.frame_number(), 0, 0});
     if (labels.frame != ui.frame_number()) {
@@ -183,7 +183,7 @@ void byte_slider(UiContext& ui, std::string_view label, std::uint8_t& value, std
 }
 
 float number_field_width(std::string_view digits, std::string_view suffix) {
-    return text_size(format_with_suffix(digits, suffix)).x + frame_padding().x * 2;
+    return layout_text_size(format_with_suffix(digits, suffix)).x + frame_padding().x * 2;
 }
 
 void number_field(UiContext& ui, std::string_view label, std::uint32_t& value, std::uint32_t max) {

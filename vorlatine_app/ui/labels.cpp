@@ -4,9 +4,9 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <string>
 
+#include "vorlatine_app/ui/painter.hpp"
 #include "vorlatine_app/ui/placement.hpp"
 
 namespace vorlatine {
@@ -47,9 +47,7 @@ struct Rows {
         return begin + std::max(ImTextCharFromUtf8(&c, begin, end), 1);
     }
 
-    float width(std::string_view text) const {
-        return font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
-    }
+    float width(std::string_view text) const { return painted_text_size(text, font, size).x; }
 };
 
 }  // namespace
@@ -63,7 +61,7 @@ void strong_label(UiContext& ui, std::string_view text) {
     // Text in a row aligned to the frame padding starts below the cursor by the line's text offset.
     const Vec2 cursor = cursor_position();
     const Vec2 at{cursor.x, cursor.y + ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset};
-    const Vec2 size = text_size(text);
+    const Vec2 size = layout_text_size(text);
     ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x - 4, at.y - 2), ImVec2(at.x + size.x + 4, at.y + size.y + 2),
                                               to_imgui_color(colors::raised_fill), 4);
     colored_text(ui, text, colors::text);
@@ -187,8 +185,8 @@ void striped_table(UiContext& ui, std::string_view id, std::span<const TableRow>
     float first = 0;
     float second = 0;
     for (const TableRow& row : rows) {
-        first = std::max(first, text_size(row.text).x);
-        second = std::max(second, text_size(row.weak).x);
+        first = std::max(first, layout_text_size(row.text).x);
+        second = std::max(second, layout_text_size(row.weak).x);
     }
     const float gap = style.ItemSpacing.x * 3;
     const float pad = style.CellPadding.x;

@@ -119,14 +119,14 @@ void Painter::image(TextureId texture, const Rect& rect, const Rect& uv, Color32
     });
 }
 
-Vec2 text_size(std::string_view text, ImFont* font, float size) {
+Vec2 painted_text_size(std::string_view text, ImFont* font, float size) {
     const ImVec2 measured = font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
     return {measured.x, measured.y};
 }
 
 Rect Painter::text(Vec2 at, TextAlign horizontal, TextAlign vertical, std::string_view text, ImFont* font, float size,
                    Color32 color) const {
-    const Vec2 measured = text_size(text, font, size);
+    const Vec2 measured = painted_text_size(text, font, size);
     const auto place = [](float anchor, float extent, TextAlign align) {
         return align == TextAlign::Start ? anchor : align == TextAlign::Center ? anchor - extent / 2 : anchor - extent;
     };

@@ -76,7 +76,7 @@ private:
     Rect clip_;
 };
 
-// The size of one line of text in the font at that size.
-Vec2 text_size(std::string_view text, ImFont* font, float size);
+// The size of a text as Painter::text draws it in that font at that size, lines split at '\n'.
+Vec2 painted_text_size(std::string_view text, ImFont* font, float size);
 
 }  // namespace vorlatine

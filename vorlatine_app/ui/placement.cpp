@@ -45,7 +45,7 @@ Vec2 measured_group(const std::function<void()>& body) {
     return {taken.width(), taken.height()};
 }
 
-Vec2 text_size(std::string_view text) {
+Vec2 layout_text_size(std::string_view text) {
     return placement_vec(ImGui::CalcTextSize(text.data(), text.data() + text.size()));
 }
 Vec2 item_spacing() { return placement_vec(ImGui::GetStyle().ItemSpacing); }

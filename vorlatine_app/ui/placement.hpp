@@ -41,8 +41,9 @@ void end_group();
 // Runs the body as one group and returns the size its items took.
 Vec2 measured_group(const std::function<void()>& body);
 
-// The size of a text in the current font, lines split at '\n'.
-Vec2 text_size(std::string_view text);
+// The room a text takes in the layout: its size in the current font, lines split at '\n', the width in whole
+// points as Dear ImGui's widgets measure it.
+Vec2 layout_text_size(std::string_view text);
 // The theme's space between widgets (x, y), the padding inside framed widgets and their corner radius.
 Vec2 item_spacing();
 Vec2 frame_padding();
@@ -86,8 +87,8 @@ public:
 
     // Before an item `width` points wide.
     void before(float width);
-    void before_button(std::string_view text) { before(text_size(text).x + 2 * frame_padding().x); }
-    void before_text(std::string_view text) { before(text_size(text).x); }
+    void before_button(std::string_view text) { before(layout_text_size(text).x + 2 * frame_padding().x); }
+    void before_text(std::string_view text) { before(layout_text_size(text).x); }
 
 private:
     float right_;

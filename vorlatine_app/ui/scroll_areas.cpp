@@ -15,27 +15,11 @@ namespace vorlatine {
 
 namespace {
 
-// The size an area sized to its content takes, points.
-Vec2 scroll_area_extent(const ScrollAreaSize& size) {
-    const float bar = ImGui::GetStyle().ScrollbarSize;
-    // The area has no padding: its content starts at its corner.
-    const float content_x = size.content.x;
-    const float content_y = size.content.y;
-    const bool scrolls_x = content_x > size.max.x;
-    const bool scrolls_y = content_y > size.max.y;
-    // A bar on one axis takes room from the other.
-    float width = content_x + (scrolls_y ? bar : 0.0f);
-    float height = content_y + (scrolls_x ? bar : 0.0f);
-    const bool scrolls = scrolls_x || scrolls_y;
-    width = std::min(std::max(width, scrolls ? size.min.x : 1.0f), size.max.x);
-    height = std::min(std::max(height, scrolls ? size.min.y : 1.0f), size.max.y);
-    return {width, height};
-}
-
-// What bounded_scroll_area's body took in the last frame, points.
+// What a fitted_scroll_area's body took in the last frame, points.
 struct ContentExtent {
     float width = 1;
     float height = 1;
+    bool operator==(const ContentExtent&) const = default;
 };
 
 std::uint32_t faded(Color32 color, float opacity) {
@@ -43,14 +27,14 @@ std::uint32_t faded(Color32 color, float opacity) {
     return to_imgui_color({scale(color.r), scale(color.g), scale(color.b), scale(color.a)});
 }
 
-// Whether a drag of scroll_rows' bar began on it and its button is still held.
+// Whether a drag of a row_scroll_area's own bar began on it and its button is still held.
 struct BarDrag {
     bool held = false;
 };
 
 }  // namespace
 
-void scroll_area(std::string_view id, Vec2 size, ScrollBars bars, const std::function<void()>& body) {
+void sized_scroll_area(std::string_view id, Vec2 size, ScrollBars bars, const std::function<void()>& body) {
     const std::string name(id);
     const ImGuiWindowFlags flags = bars == ScrollBars::None   ? ImGuiWindowFlags_NoScrollbar
                                    : bars == ScrollBars::Both ? ImGuiWindowFlags_HorizontalScrollbar
@@ -59,72 +43,56 @@ void scroll_area(std::string_view id, Vec2 size, ScrollBars bars, const std::fun
     ImGui::EndChild();
 }
 
-ScrollArea::ScrollArea(std::string_view id, Vec2 content_size) {
-    ImGui::SetNextWindowContentSize(ImVec2(content_size.x, content_size.y));
-    const std::string name(id);
-    shown_ = ImGui::BeginChild(name.c_str(), ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
-    if (!shown_) return;
-    origin_ = cursor_position();
-    const ImVec2 clip_min = ImGui::GetWindowDrawList()->GetClipRectMin();
-    const ImVec2 clip_max = ImGui::GetWindowDrawList()->GetClipRectMax();
-    // The clip rectangle is the inner area without the scroll bars, in screen positions.
-    visible_ = {{clip_min.x - origin_.x, clip_min.y - origin_.y}, {clip_max.x - origin_.x, clip_max.y - origin_.y}};
-}
-
-ScrollArea::~ScrollArea() { ImGui::EndChild(); }
-
-void scroll_area(std::string_view id, const ScrollAreaSize& size, bool to_start,
-                 const std::function<void(const Rect& visible)>& body) {
-    const Vec2 extent = scroll_area_extent(size);
+void viewport_scroll_area(std::string_view id, Vec2 content, Vec2 size, bool to_start,
+                          const std::function<void(const Rect& visible)>& body) {
     const std::string name(id);
     if (to_start) ImGui::SetNextWindowScroll(ImVec2(0, 0));
     // The content's size is given, not measured: a body that builds only its visible rows scrolls as far as all
     // of them reach, and needs no item that holds its width open.
-    ImGui::SetNextWindowContentSize(ImVec2(size.content.x, size.content.y));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    const bool open =
-        ImGui::BeginChild(name.c_str(), ImVec2(extent.x, extent.y), false, ImGuiWindowFlags_HorizontalScrollbar);
-    ImGui::PopStyleVar();
-    if (open) {
-        // What shows is the inner area without the bars (its clip rectangle): the content region spans the
-        // whole given content.
+    ImGui::SetNextWindowContentSize(ImVec2(content.x, content.y));
+    // Without a border a child area has no padding: its content starts at its corner.
+    if (ImGui::BeginChild(name.c_str(), ImVec2(size.x, size.y), false, ImGuiWindowFlags_HorizontalScrollbar)) {
+        const Vec2 origin = cursor_position();
+        // What shows is the inner area without the bars (its clip rectangle), in screen positions.
         const ImVec2 clip_min = ImGui::GetWindowDrawList()->GetClipRectMin();
         const ImVec2 clip_max = ImGui::GetWindowDrawList()->GetClipRectMax();
-        body(Rect::from_size({ImGui::GetScrollX(), ImGui::GetScrollY()}, std::max(clip_max.x - clip_min.x, 0.0f),
-                             std::max(clip_max.y - clip_min.y, 0.0f)));
+        body({{clip_min.x - origin.x, clip_min.y - origin.y}, {clip_max.x - origin.x, clip_max.y - origin.y}});
     }
     ImGui::EndChild();
 }
 
-void scroll_area(UiContext& ui, std::string_view id, float width, float max_height, const std::function<void()>& body) {
-    // The content's height is known after the body ran: the area takes the previous frame's, and a change of it
-    // asks for another frame at once.
+Vec2 content_fitted_size(Vec2 content, Vec2 max, Vec2 min) {
+    const float bar = ImGui::GetStyle().ScrollbarSize;
+    const bool scrolls_x = content.x > max.x;
+    const bool scrolls_y = content.y > max.y;
+    // A bar on one axis takes room from the other.
+    float width = content.x + (scrolls_y ? bar : 0.0f);
+    float height = content.y + (scrolls_x ? bar : 0.0f);
+    const bool scrolls = scrolls_x || scrolls_y;
+    width = std::min(std::max(width, scrolls ? min.x : 1.0f), max.x);
+    height = std::min(std::max(height, scrolls ? min.y : 1.0f), max.y);
+    return {width, height};
+}
+
+void fitted_scroll_area(UiContext& ui, std::string_view id, std::optional<float> width, float max_height,
+                        FirstFrame first, const std::function<void()>& body) {
+    // The content's size is known after the body ran: the area takes the previous frame's.
     const std::string name(id);
-    const ImGuiID key = ImGui::GetID(name.c_str());
-    ImGuiStorage* storage = ImGui::GetStateStorage();
-    const float remembered = storage->GetFloat(key, -1);
-    const float height = remembered < 0 ? max_height : std::min(remembered, max_height);
-    ImGui::BeginChild(name.c_str(), ImVec2(width, std::max(height, 1.0f)), false);
-    body();
-    ImGuiWindow* area = ImGui::GetCurrentWindow();
-    const float content = area->DC.CursorMaxPos.y - area->DC.CursorStartPos.y;
+    const ContentExtent unmeasured{1, first == FirstFrame::Tallest ? max_height : 1.0f};
+    ContentExtent& extent = ui.memory().get_or_insert("fitted-scroll:" + name, unmeasured);
+    const bool scrolls = extent.height > max_height;
+    const float area_width = width ? *width : extent.width + (scrolls ? ImGui::GetStyle().ScrollbarSize : 0.0f);
+    const float height = std::min(extent.height, max_height);
+    ImGui::BeginChild(name.c_str(), ImVec2(width ? area_width : std::max(area_width, 1.0f), std::max(height, 1.0f)),
+                      false);
+    const Vec2 content = measured_group(body);
+    // A given width leaves the content's out of the comparison: only what sizes the area asks for a frame.
+    const ContentExtent measured{width ? extent.width : std::max(content.x, 1.0f), std::max(content.y, 1.0f)};
     ImGui::EndChild();
-    if (content != remembered) {
-        storage->SetFloat(key, content);
+    if (measured != extent) {
+        extent = measured;
         ui.request_repaint();
     }
-}
-
-void bounded_scroll_area(UiContext& ui, std::string_view id, float max_height, const std::function<void()>& body) {
-    const std::string name(id);
-    ContentExtent& extent = ui.memory().get_or_insert("bounded-scroll:" + name, ContentExtent{});
-    const bool scrolls = extent.height > max_height;
-    const float width = extent.width + (scrolls ? ImGui::GetStyle().ScrollbarSize : 0.0f);
-    const float height = std::min(extent.height, max_height);
-    ImGui::BeginChild(name.c_str(), ImVec2(std::max(width, 1.0f), std::max(height, 1.0f)), false);
-    const Vec2 content = measured_group(body);
-    extent = {std::max(content.x, 1.0f), std::max(content.y, 1.0f)};
-    ImGui::EndChild();
     ui.report_widget(id, last_item_rect(), true);
 }
 
@@ -132,27 +100,8 @@ void scroll_into_view(const Rect& rect) {
     ImGui::ScrollToRect(ImGui::GetCurrentWindow(), ImRect(rect.min.x, rect.min.y, rect.max.x, rect.max.y));
 }
 
-void visible_rows_area(std::string_view id, std::size_t rows, float row_height, float max_height,
-                       const std::function<void(std::size_t)>& row) {
-    const std::string name(id);
-    const float height = std::min(static_cast<float>(rows) * row_height, max_height);
-    const SpacingScope no_spacing({0, 0});
-    if (ImGui::BeginChild(name.c_str(), ImVec2(0, height), false)) {
-        // The clipper counts rows in an int; a longer list shows its first 2^31 - 1 rows.
-        ImGuiListClipper clipper;
-        clipper.Begin(static_cast<int>(std::min<std::size_t>(rows, INT32_MAX)), row_height);
-        while (clipper.Step()) {
-            for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
-                ImGui::SetCursorPosY(static_cast<float>(r) * row_height);
-                row(static_cast<std::size_t>(r));
-            }
-        }
-    }
-    ImGui::EndChild();
-}
-
-void visible_rows(std::size_t count, float row_height,
-                  const std::function<void(std::size_t first, std::size_t end)>& body) {
+void rows_in_scroll_area(std::size_t count, float row_height,
+                         const std::function<void(std::size_t first, std::size_t end)>& body) {
     const float step = row_height + item_spacing().y;
     // The clipper counts in ints: a longer list is cut where Dear ImGui can still place it.
     const int rows = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
@@ -185,45 +134,47 @@ std::pair<std::size_t, std::size_t> ScrollRows::visible(float scroll, float visi
     return {first, std::max(first, end)};
 }
 
-void scroll_rows(UiContext& ui, std::string_view id, const ScrollBarLook& look, float max_height,
-                 const ScrollRows& rows, const std::function<void(std::size_t first, std::size_t end)>& body) {
+void row_scroll_area(UiContext& ui, std::string_view id, const std::optional<ScrollBarLook>& look, float max_height,
+                     const ScrollRows& rows, const std::function<void(std::size_t first, std::size_t end)>& body) {
     const std::string name(id);
-    const Vec2 at = cursor_position();
-    const float width = available_space().x;
     const float height = std::max(1.0f, std::min(rows.content_height(), max_height));
-    const Rect area = Rect::from_size(at, width, height);
-    const Rect bar{{area.max.x - look.width - look.outer_margin, area.min.y},
-                   {area.max.x - look.outer_margin, area.max.y}};
-
-    const std::optional<Vec2>& pointer = ui.input().pointer;
-    BarDrag& drag = ui.memory().get_or_insert(name, BarDrag{});
-    const bool on_bar = pointer && bar.contains(*pointer);
-    if (!ui.input().button_down(MouseButton::Primary)) drag.held = false;
-    for (const InputEvent& event : ui.input().events) {
-        const auto* press = std::get_if<PointerButtonEvent>(&event);
-        if (press && press->pressed && press->button == MouseButton::Primary && bar.contains({press->x, press->y}))
-            drag.held = ui.input().button_down(MouseButton::Primary);
+    // The rows' spacing also stands between the area and what follows it.
+    const SpacingScope row_spacing({rows.spacing, rows.spacing});
+    int pushed_vars = 0;
+    int pushed_colors = 0;
+    if (look) {
+        const Vec2 at = cursor_position();
+        const Rect area = Rect::from_size(at, available_space().x, height);
+        const Rect bar{{area.max.x - look->width - look->outer_margin, area.min.y},
+                       {area.max.x - look->outer_margin, area.max.y}};
+        const std::optional<Vec2>& pointer = ui.input().pointer;
+        BarDrag& drag = ui.memory().get_or_insert(name, BarDrag{});
+        const bool on_bar = pointer && bar.contains(*pointer);
+        if (!ui.input().button_down(MouseButton::Primary)) drag.held = false;
+        for (const InputEvent& event : ui.input().events) {
+            const auto* press = std::get_if<PointerButtonEvent>(&event);
+            if (press && press->pressed && press->button == MouseButton::Primary && bar.contains({press->x, press->y}))
+                drag.held = ui.input().button_down(MouseButton::Primary);
+        }
+        const ScrollBarOpacity opacity = scroll_bar_opacity(pointer && area.contains(*pointer), on_bar || drag.held);
+        const Color32 handle = on_bar || drag.held ? look->handle_active : look->handle;
+        ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, look->width);
+        ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, look->min_handle);
+        ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, faded(look->track, opacity.track));
+        ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab, faded(handle, opacity.handle));
+        ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabHovered, faded(handle, opacity.handle));
+        ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabActive, faded(handle, opacity.handle));
+        pushed_vars = 2;
+        pushed_colors = 4;
     }
-    const ScrollBarOpacity opacity = scroll_bar_opacity(pointer && area.contains(*pointer), on_bar || drag.held);
-    const Color32 handle = on_bar || drag.held ? look.handle_active : look.handle;
-
-    ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, look.width);
-    ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, look.min_handle);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::PushStyleColor(ImGuiCol_ScrollbarBg, faded(look.track, opacity.track));
-    ImGui::PushStyleColor(ImGuiCol_ScrollbarGrab, faded(handle, opacity.handle));
-    ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabHovered, faded(handle, opacity.handle));
-    ImGui::PushStyleColor(ImGuiCol_ScrollbarGrabActive, faded(handle, opacity.handle));
-    const bool shown = ImGui::BeginChild(name.c_str(), ImVec2(width, height), false, ImGuiWindowFlags_NoBackground);
-    ImGui::PopStyleColor(4);
-    ImGui::PopStyleVar(3);
+    // The area reaches the current one's right edge; without a border it has no padding.
+    const bool shown = ImGui::BeginChild(name.c_str(), ImVec2(0, height), false);
+    ImGui::PopStyleColor(pushed_colors);
+    ImGui::PopStyleVar(pushed_vars);
     if (shown) {
         const auto [first, end] = rows.visible(ImGui::GetScrollY(), ImGui::GetWindowHeight());
         ImGui::SetCursorPosY(static_cast<float>(first) * (rows.height + rows.spacing));
-        {
-            const SpacingScope row_spacing({rows.spacing, rows.spacing});
-            body(first, end);
-        }
+        body(first, end);
         // The content keeps its whole height, so the bar reaches every row.
         ImGui::SetCursorPos(ImVec2(0, rows.content_height()));
         spacer({0, 0});

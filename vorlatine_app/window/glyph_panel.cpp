@@ -124,8 +124,8 @@ void show_glyph_palette(UiContext& ui, Session& session, GlyphAtlas& atlas) {
     const PaletteFrame palette{font, session.brush_glyph, choice, atlas};
     const std::uint32_t columns = glyph_palette_columns(available_space().x);
     const ScrollRows rows{glyph_palette_rows(font->glyphs.size(), columns), glyph_cell_side, glyph_cell_spacing};
-    scroll_rows(ui, "glyph-palette", palette_bar, available_space().y, rows,
-                [&](std::size_t first, std::size_t end) { show_palette_rows(ui, palette, columns, first, end); });
+    row_scroll_area(ui, "glyph-palette", palette_bar, available_space().y, rows,
+                    [&](std::size_t first, std::size_t end) { show_palette_rows(ui, palette, columns, first, end); });
     if (choice) session.brush_glyph = *choice;
 }
 

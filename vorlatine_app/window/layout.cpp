@@ -58,7 +58,7 @@ void host_glyphs_panel(UiContext& ui, Editor& editor, Workspace& workspace, cons
     // Below the tabs the panel scrolls, so that in a short window the glyph editor's grid and buttons stay
     // reachable. The area reaches the panel's bottom edge, where the panel clips: what fits the default window
     // shows whole without a scroll bar.
-    scroll_area("glyph-panel-scroll", {0, panel.max.y - cursor_position().y}, ScrollBars::Vertical, [&] {
+    sized_scroll_area("glyph-panel-scroll", {0, panel.max.y - cursor_position().y}, ScrollBars::Vertical, [&] {
         if (show_fonts_button(ui, session)) editor.fonts.open_on_document_font(session.document.font);
         const Vec2 room = available_space();
         fixed_area("glyph-palette-area", {room.x, std::max(120.0f, 0.46f * room.y)},
@@ -124,8 +124,8 @@ std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor&
     workspace.timeline_height = timeline_panel_height(shown_height, height_left);
     // Scrolled by the wheel in a short window: a bar would not fit beside the buttons.
     panel(ui, "tools", rects.tools, {(tools_panel_width - icon_button_size) / 2, panel_margin}, PanelEdge::None, [&] {
-        scroll_area("tools-scroll", {0, 0}, ScrollBars::None,
-                    [&] { show_tools_panel(ui, keyboard_in_page(), editor.document.session, slot); });
+        sized_scroll_area("tools-scroll", {0, 0}, ScrollBars::None,
+                          [&] { show_tools_panel(ui, keyboard_in_page(), editor.document.session, slot); });
     });
     panel(ui, "colors", rects.colors, {panel_margin, panel_margin}, PanelEdge::None, [&] {
         Session& session = editor.document.session;

@@ -75,7 +75,7 @@ void show_top_bar_view_group(UiContext& ui, CommandSlot& slot, const Session& se
     // Hugs the right edge: the group's width is known before it is drawn.
     const std::string zoom_text = format_zoom_label(zoom);
     const float spacing = item_spacing().x;
-    const float width = 4 * icon_button_size + text_size(zoom_text).x + 4 * spacing;
+    const float width = 4 * icon_button_size + layout_text_size(zoom_text).x + 4 * spacing;
     const float right = window_content_right();
     set_cursor_x(std::max(cursor_x(), right - width));
     command_button(ui, slot, session, Command::ZoomOut);

@@ -129,7 +129,7 @@ TEST(Painter, TextIsPlacedByItsAlignment) {
     gui.frame([](UiContext& ui) {
         const Painter p = ui.foreground_painter();
         ImFont* font = ui.fonts().small;
-        const Vec2 size = text_size("R", font, small_text_size);
+        const Vec2 size = painted_text_size("R", font, small_text_size);
         const Rect centred =
             p.text({100, 50}, TextAlign::Center, TextAlign::Center, "R", font, small_text_size, colors::ink);
         EXPECT_FLOAT_EQ(centred.center().x, 100);

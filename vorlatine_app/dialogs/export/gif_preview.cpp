@@ -90,11 +90,10 @@ void show_gif_player(UiContext& ui, GifExportState& gif) {
     const GifPreviewImage image{
         frame.width, frame.height,
         gif_display_factor(frame.width, frame.height, room, player.one_to_one, ui.pixels_per_point()), frame};
-    const ScrollAreaSize area{{std::max(1.0f, static_cast<float>(frame.width) * image.factor),
-                               std::max(1.0f, static_cast<float>(frame.height) * image.factor)},
-                              {room, gif_preview_height},
-                              {64, 64}};
-    scroll_area("gif-export-preview", area, false, [&](const Rect& visible) {
+    const Vec2 content{std::max(1.0f, static_cast<float>(frame.width) * image.factor),
+                       std::max(1.0f, static_cast<float>(frame.height) * image.factor)};
+    const Vec2 size = content_fitted_size(content, {room, gif_preview_height}, {64, 64});
+    viewport_scroll_area("gif-export-preview", content, size, false, [&](const Rect& visible) {
         show_gif_preview(ui, image, player.texture, player.one_to_one, player.texture_source, player.needs_upload,
                          visible);
     });

@@ -72,16 +72,19 @@ bool show_text_export(UiContext& ui, std::expected<TextPreview, std::string>& ex
     } else {
         ImFont* font = ui.fonts().monospace;
         const std::string_view text = *preview.text;
-        const float row_height = text_size(" ", font, monospace_text_size).y;
+        const float row_height = painted_text_size(" ", font, monospace_text_size).y;
         const LineSpan widest = preview.widest_line;
         const float width =
-            text_size(text.substr(widest.start, widest.end - widest.start), font, monospace_text_size).x;
+            painted_text_size(text.substr(widest.start, widest.end - widest.start), font, monospace_text_size).x;
         const std::size_t rows = preview.lines.size();
         const float height = static_cast<float>(rows) * row_height + static_cast<float>(rows - 1) * item_spacing().y;
-        const ScrollAreaSize area{{width, height}, {text_preview_width, text_preview_height}, {text_preview_width, 64}};
-        scroll_area("text-export-preview", area, preview.scroll_to_start, [&](const Rect&) {
-            visible_rows(rows, row_height,
-                         [&](std::size_t first, std::size_t end) { show_text_preview_rows(ui, first, end, preview); });
+        const Vec2 content{width, height};
+        const Vec2 size =
+            content_fitted_size(content, {text_preview_width, text_preview_height}, {text_preview_width, 64});
+        viewport_scroll_area("text-export-preview", content, size, preview.scroll_to_start, [&](const Rect&) {
+            rows_in_scroll_area(rows, row_height, [&](std::size_t first, std::size_t end) {
+                show_text_preview_rows(ui, first, end, preview);
+            });
         });
         preview.scroll_to_start = false;
     }

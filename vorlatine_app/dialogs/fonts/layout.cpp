@@ -109,8 +109,8 @@ void show_fonts_window_body(UiContext& ui, FontsWindow& window, FontsWindowReque
     if (!window.library.empty()) {
         label(ui, "Your fonts");
         std::optional<std::filesystem::path> clicked;
-        scroll_area(ui, "font_library", available_space().x, font_library_height,
-                    [&] { clicked = show_font_library_list(ui, window.name, window.library); });
+        fitted_scroll_area(ui, "font_library", available_space().x, font_library_height, FirstFrame::Tallest,
+                           [&] { clicked = show_font_library_list(ui, window.name, window.library); });
         if (clicked) {
             if (auto error = window.open_font_path(*clicked)) window.message = std::move(error);
         }
@@ -141,8 +141,8 @@ Vec2 show_fonts_window_frame(UiContext& ui, FontsWindow& window, FontsWindowRequ
         const float window_height = static_cast<float>(ui.input().window.inner_height);
         const float room = modal_content_height_limit(window_height) - chrome;
         const float height = std::max(min_fonts_body_height, std::min(fonts_body_height(window_height), room));
-        scroll_area(ui, "fonts-body", fonts_window_width, height,
-                    [&] { wrapped_text([&] { show_fonts_window_body(ui, window, request, session); }); });
+        fitted_scroll_area(ui, "fonts-body", fonts_window_width, height, FirstFrame::Tallest,
+                           [&] { wrapped_text([&] { show_fonts_window_body(ui, window, request, session); }); });
         body = last_item_rect().height();
         separator();
         show_apply_font_row(ui, window, session, fit_requested, close);
