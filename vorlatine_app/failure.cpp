@@ -147,17 +147,24 @@ void write_failure_report(const FailureReport& report, const std::filesystem::pa
     }
 }
 
-void show_failure_report(const FailureReport& report) {
+void print_failure_report(const FailureReport& report) {
     std::fputs(printed_text(report).c_str(), stderr);
     std::fflush(stderr);
+}
+
+void show_failure_report(const FailureReport& report) {
+    print_failure_report(report);
     show_error_message_box(report.title, report.message);
 }
 
-void deliver_failure_report(const FailureReport& report, const std::optional<std::filesystem::path>& test_report) {
+void deliver_failure_report(const FailureReport& report, const std::optional<std::filesystem::path>& test_report,
+                            ReportBox box) {
     if (test_report) {
         write_failure_report(report, *test_report);
-    } else {
+    } else if (box == ReportBox::Shown) {
         show_failure_report(report);
+    } else {
+        print_failure_report(report);
     }
 }
 

@@ -94,11 +94,15 @@ std::optional<FailureReport> run_guarded(Run&& run, const bool& editor_created) 
 // Writes "{title}\n\n{message}" to the file, created or truncated. On failure prints
 // "Vorlatine: cannot write {path}: {error}\n" on standard error; nothing else is shown.
 void write_failure_report(const FailureReport& report, const std::filesystem::path& path);
-// Prints "{title}\n{message}\n" on standard error, then shows a message box with no parent window and waits
-// until it is closed.
+// Prints "{title}\n{message}\n" on standard error.
+void print_failure_report(const FailureReport& report);
+// Prints the report, then shows a message box with no parent window and waits until it is closed.
 void show_failure_report(const FailureReport& report);
+// Whether the report may be shown in a message box: not when the display it would appear on is gone.
+enum class ReportBox : bool { Shown, None };
 // The report file when a test named one, else the user.
-void deliver_failure_report(const FailureReport& report, const std::optional<std::filesystem::path>& test_report);
+void deliver_failure_report(const FailureReport& report, const std::optional<std::filesystem::path>& test_report,
+                            ReportBox box = ReportBox::Shown);
 
 // The report of a fatal signal (a fault inside a library, an assertion that aborts), named as the system names it
 // ("SIGSEGV"): "Vorlatine can't start" before the editor existed; after it "Vorlatine stopped", whose details name

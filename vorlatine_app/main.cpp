@@ -23,8 +23,10 @@ void report_lost_display(const char* details) {
     using namespace vorlatine;
     const WindowError error{WindowErrorKind::DisplayLost, details};
     const std::expected<void, WindowError> result = std::unexpected(error);
+    // No message box: the display it would appear on is gone, and SDL's box forks a child here, inside Xlib's
+    // handler, which can hang on a lock that another thread held at the fork.
     if (auto report = run_failure_report(&result, nullptr, *display_lost_editor_created)) {
-        deliver_failure_report(*report, display_lost_report_path);
+        deliver_failure_report(*report, display_lost_report_path, ReportBox::None);
     }
     leave_process(1);
 }
