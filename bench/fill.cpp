@@ -8,13 +8,15 @@
 //
 // Memory: the cels read are warm on every side (made before the timing). The
 // flood fill and its baseline, a plain scan, allocate a mark per cell and a
-// list of positions in fresh memory; the matching fill keeps no marks, and
-// neither does its baseline, a plain scan into a list of positions in fresh
-// memory. The Fill tool's baseline is its floor: every cell read once and
-// every cell the fill writes written once into a cel in use (warm), so the
-// fill's op, its history step and its fresh memory are all above it. Undo and
-// redo exchange cells within memory in use, and so does their baseline, which
-// swaps every cell the fill wrote with a change list made before the timing.
+// list of positions anew; the matching fill keeps no marks, and neither does
+// its baseline, a plain scan into a list of positions allocated anew. The heap
+// is set up as the program's main sets it, so a block as large as one the
+// iteration before freed comes back warm on every side. The Fill tool's
+// baseline is its floor: every cell read once and every cell the fill writes
+// written once into a cel in use (warm), so the fill's op, its history step
+// and the memory it allocates are all above it. Undo and redo exchange cells
+// within memory in use, and so does their baseline, which swaps every cell
+// the fill wrote with a change list made before the timing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <utility>
 
 #include "heap_count.hpp"
+#include "program_heap.hpp"
 #include "ratio.hpp"
 #include "vorlatine_core/session.hpp"
 #include "vorlatine_core/shape.hpp"
@@ -64,9 +67,9 @@ Session sample_session(std::size_t frame_count, bool empty) {
 }
 
 // One read of every cell and the positions of the empty ones, the cells both
-// fills find, written once into fresh memory taken at its final size: the
+// fills find, written once into a new list taken at its final size: the
 // least either must do, whatever the way its list grows.
-void scan_into_fresh_points(const Grid& cel) {
+void scan_into_new_points(const Grid& cel) {
     Points found;
     found.reserve(cells);
     for (std::uint32_t i = 0; i < cells; ++i)
@@ -74,12 +77,12 @@ void scan_into_fresh_points(const Grid& cel) {
     benchmark::DoNotOptimize(found.data());
 }
 
-// As scan_into_fresh_points, with the fresh mark per cell that a flood fill
+// As scan_into_new_points, with the new mark per cell that a flood fill
 // needs to know where it has been.
-void scan_into_fresh_marks_and_points(const Grid& cel) {
+void scan_into_new_marks_and_points(const Grid& cel) {
     std::vector<std::uint8_t> marks(cells, 0);
     benchmark::DoNotOptimize(marks.data());
-    scan_into_fresh_points(cel);
+    scan_into_new_points(cel);
 }
 
 template <class Baseline, class Fill>
@@ -95,12 +98,12 @@ void run_fill(benchmark::State& state, Baseline baseline, Fill fill) {
 }
 
 void BM_FloodFill(benchmark::State& state) {
-    run_fill(state, scan_into_fresh_marks_and_points, [](const Grid& cel) { return flood_fill(cel, 1, 0, Writes{}); });
+    run_fill(state, scan_into_new_marks_and_points, [](const Grid& cel) { return flood_fill(cel, 1, 0, Writes{}); });
 }
 BENCHMARK(BM_FloodFill)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_MatchEverywhere(benchmark::State& state) {
-    run_fill(state, scan_into_fresh_points, [](const Grid& cel) { return match_everywhere(cel, Cell{}, Writes{}); });
+    run_fill(state, scan_into_new_points, [](const Grid& cel) { return match_everywhere(cel, Cell{}, Writes{}); });
 }
 BENCHMARK(BM_MatchEverywhere)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -2,9 +2,12 @@
 // editor, each command followed by the frame that brings the canvas picture up to date.
 //
 // Time: the three commands and their frames, or the session's part of them alone, against the least their writes
-// can cost, three warm copies of the edited cel's cells (the Delete, the undo and the redo each write the cel
-// once). Before each side an untimed Undo brings the drawing back, so every Delete records a new step as a person
-// repeating the edit does.
+// can cost in warm memory: three copies of the edited cel's cells (the Delete, the undo and the redo each write the
+// cel once) and one write of a change list as long as the Delete's. Before each side an untimed Undo brings the
+// drawing back, so every Delete records a new step as a person repeating the edit does. The first two rounds after
+// opening run untimed, so that the timed ones, as a person's later edits, find the memory that edits before them
+// freed. "subject_faults" counts the fresh pages the process took during a subject, each some tens of microseconds
+// on a virtual machine. The heap is set up as the program's main sets it.
 //
 // Memory: the peak resident memory of opening the project from its file and of ten such rounds after it, each in a
 // child process of its own that starts small, against the cells' bytes: the document's cell storage, each cell
@@ -12,9 +15,11 @@
 // a child would lack.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +32,7 @@
 #include <vector>
 
 #include "large_project.hpp"
+#include "program_heap.hpp"
 #include "ratio.hpp"
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/files/project_file.hpp"
@@ -162,32 +168,63 @@ void BM_PeakResidentOpenAndTenRounds(benchmark::State& state) {
 }
 BENCHMARK(BM_PeakResidentOpenAndTenRounds)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Three warm copies of one cel's cells, one for each command's write of it.
-struct ThreeCopies {
+// Three warm copies of one cel's cells, one for each command's write of it, and a warm change list written with
+// one entry per cell the Delete clears.
+struct WarmWrites {
     std::vector<Cell> from;
     std::vector<Cell> to;
-    explicit ThreeCopies(const Grid& cel) : from(*cel.cells), to(from.size()) {}
+    std::vector<CellChange> changes;
+    explicit WarmWrites(const Grid& cel)
+        : from(*cel.cells),
+          to(from.size()),
+          changes(std::size_t(std::ranges::count_if(from, [](const Cell& cell) { return !cell.is_empty(); }))) {}
     void operator()() {
         for (int copy = 0; copy < 3; ++copy) {
             std::memcpy(to.data(), from.data(), from.size() * sizeof(Cell));
             benchmark::ClobberMemory();
         }
+        for (std::size_t i = 0; i < changes.size(); ++i) changes[i] = {from[i], std::int32_t(i), 0};
+        benchmark::ClobberMemory();
     }
 };
 
+// Minor page faults of the whole process so far: each is a page the system handed it fresh.
+long page_faults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Two untimed rounds, then the timed ones against the warm writes of `cel`, each after an untimed `undo`; with the
+// page faults of a round.
+template <class Undo, class Round>
+void time_rounds(benchmark::State& state, const Grid& cel, Undo undo, Round round) {
+    WarmWrites baseline(cel);
+    round();
+    undo();
+    round();
+    long faults = 0;
+    bench::time_wall_against(state, undo, baseline, [&] {
+        const long before = page_faults();
+        round();
+        faults += page_faults() - before;
+    });
+    state.counters["subject_faults"] =
+        double(faults) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
 void BM_WholeCanvasDeleteUndoRedoEditor(benchmark::State& state) {
     OpenEditor open(bench::large_project());
-    ThreeCopies baseline(*open.editor.document.session.current_cel());
-    bench::time_wall_against(
-        state, [&] { open.command(Command::Undo); }, baseline, [&] { open.edit_round(); });
+    time_rounds(
+        state, *open.editor.document.session.current_cel(), [&] { open.command(Command::Undo); },
+        [&] { open.edit_round(); });
 }
 BENCHMARK(BM_WholeCanvasDeleteUndoRedoEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_WholeCanvasDeleteUndoRedoSession(benchmark::State& state) {
     Session session = Session::create(bench::large_project());
-    ThreeCopies baseline(*session.current_cel());
-    bench::time_wall_against(
-        state, [&] { session.undo(); }, baseline,
+    time_rounds(
+        state, *session.current_cel(), [&] { session.undo(); },
         [&] {
             session.select_all();
             session.delete_selection();

@@ -1,4 +1,4 @@
-// The program's entry: the crash-test variables, the preferences, the file
+// The program's entry: the heap's reuse of freed memory, the crash-test variables, the preferences, the file
 // named on the command line, the window, and the failure report of a run that
 // did not end normally or ended by a fatal signal.
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "vorlatine_app/files/application_folder.hpp"
 #include "vorlatine_app/platform/desktop.hpp"
 #include "vorlatine_app/platform/display_x11.hpp"
+#include "vorlatine_app/platform/heap_reuse.hpp"
 #include "vorlatine_app/startup.hpp"
 
 namespace {
@@ -35,6 +36,7 @@ void report_lost_display(const char* details) {
 
 int main(int argc, char** argv) {
     using namespace vorlatine;
+    keep_freed_memory_for_reuse();
     const CrashTest crash_test = crash_test_from_environment();
     const auto report_path = test_report_path_from_environment();
     install_fatal_error_hook();
