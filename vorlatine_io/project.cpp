@@ -369,7 +369,7 @@ std::string write_project(const Document& document) {
     const std::size_t font_length = document.font->glyphs.size() * (document.font->pixel_count() + 3 * 64);
     const std::size_t names_length = (document.layers.size() + document.tags.size()) * 64 + document.frames.size() * 16;
     // Sized once: a text of hundreds of megabytes is not copied as it grows.
-    out.reserve(cels_length + font_length + names_length + document.palette.size() * 9 + 4096);
+    out.reserve(cels_length + cels_spill_bytes + font_length + names_length + document.palette.size() * 9 + 4096);
     auto it = std::back_inserter(out);
 
     const bool square = document.cell_shape == CellShape::Square;
@@ -392,7 +392,7 @@ std::string write_project(const Document& document) {
 
     // The cels straight into the text's own memory, which is not cleared first.
     const std::size_t head = out.size();
-    out.resize_and_overwrite(head + cels_length, [&](char* text, std::size_t) {
+    out.resize_and_overwrite(head + cels_length + cels_spill_bytes, [&](char* text, std::size_t) {
         return static_cast<std::size_t>(put_cels(text + head, document) - text);
     });
     return out;

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -21,36 +21,17 @@ constexpr std::array<char, 200> digit_pairs = [] {
     return pairs;
 }();
 
-// For each bit length of a value: its fewest digits in the upper half, and in
-// the lower half what carries a value at or past the next power of ten into one
-// more digit (D. Lemire's count, without a loop, a branch or a division).
-constexpr std::array<std::uint64_t, 32> digit_count_steps = [] {
-    std::array<std::uint64_t, 32> steps{};
-    for (std::size_t bits = 0; bits < steps.size(); ++bits) {
-        const std::uint64_t lowest = std::uint64_t{1} << bits;
-        const std::uint64_t highest = 2 * lowest - 1;
-        std::uint64_t digits = 1;
-        std::uint64_t power = 10;
-        for (; power <= lowest; power *= 10) ++digits;
-        steps[bits] = (digits << 32) + (power <= highest ? (std::uint64_t{1} << 32) - power : 0);
-    }
-    return steps;
-}();
+constexpr std::array<std::uint32_t, 9> powers_of_ten = {10,        100,        1000,        10'000,       100'000,
+                                                        1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
 
-std::size_t number_length(std::uint32_t value) {
-    const int bits = 31 - std::countl_zero(value | 1);
-    return static_cast<std::size_t>((value + digit_count_steps[static_cast<std::size_t>(bits)]) >> 32);
+std::uint32_t number_length(std::uint32_t value) {
+    std::uint32_t length = 1;
+    for (const std::uint32_t power : powers_of_ten) length += value >= power;
+    return length;
 }
 
-// Writes the value's digits at out, two at a time from the last, and returns their end. A value below 100 (the
-// glyphs of a small font, the colours of a small palette) is written as two characters and kept as one or two,
-// without a branch: the byte past a single digit is always written over by what follows the number.
+// Writes the value's digits at out, two at a time from the last, and returns their end.
 char* put_number(char* out, std::uint32_t value) {
-    if (value < 100) {
-        const std::size_t single = value < 10;
-        std::memcpy(out, &digit_pairs[2 * value + single], 2);
-        return out + 2 - single;
-    }
     char* const end = out + number_length(value);
     char* p = end;
     for (; value >= 100; value /= 100) {
@@ -64,23 +45,71 @@ char* put_number(char* out, std::uint32_t value) {
     return end;
 }
 
-// "id:color:background", "-" for what the cell lacks, "." for an empty cell.
-// Counted without a branch: whether a cell holds a glyph or a background follows no pattern a processor could
-// predict, and the count runs over every cell before any is written.
-std::size_t cell_token_length(const Cell& cell) {
-    const std::size_t glyph = cell.glyph.has_value();
-    const std::size_t background = cell.background.has_value();
-    const std::size_t glyph_part = 4 + glyph * (number_length(cell.glyph->id) + number_length(cell.glyph->color) - 2);
-    const std::size_t background_part = 1 + background * (number_length(*cell.background) - 1);
-    const std::size_t drawn = glyph | background;
-    return 1 + drawn * (glyph_part + background_part - 1);
+// The text of "-" (a field the cell lacks) at 0 and of every value v below 1000 at v + 1, up to three characters,
+// its length in the fourth byte: a cell of such fields is written with three stores of four bytes and no branch.
+constexpr std::uint32_t short_value_end = 1000;
+
+struct ShortField {
+    std::array<char, 3> text;
+    std::uint8_t length;
+};
+
+static_assert(sizeof(ShortField) == 4);
+
+constexpr std::array<ShortField, short_value_end + 1> short_fields = [] {
+    std::array<ShortField, short_value_end + 1> fields{};
+    fields[0] = ShortField{{'-'}, 1};
+    for (std::uint32_t v = 0; v < short_value_end; ++v) {
+        ShortField& field = fields[v + 1];
+        field.length = static_cast<std::uint8_t>(1 + (v >= 10) + (v >= 100));
+        for (std::uint32_t rest = v, i = field.length; i-- > 0; rest /= 10)
+            field.text[i] = static_cast<char>('0' + rest % 10);
+    }
+    return fields;
+}();
+
+// A cell's three fields as places in short_fields, any past short_value_end for a number of four digits or more. A
+// colour's place is its value + 1, so no_color, the largest value, wraps round to the "-" at 0.
+struct ShortCell {
+    std::uint32_t id;
+    std::uint32_t color;
+    std::uint32_t background;
+
+    bool fits() const { return std::max({id, color, background}) <= short_value_end; }
+    bool is_empty() const { return color == 0 && background == 0; }
+};
+
+static_assert(no_color + 1 == 0);
+
+ShortCell short_cell(const Cell& cell) {
+    const std::uint32_t color = cell.glyph->color + 1;
+    return {color == 0 ? 0 : std::min(cell.glyph->id, short_value_end) + 1, color, *cell.background + 1};
 }
 
-char* put_cell(char* out, const Cell& cell) {
-    if (cell.is_empty()) {
-        *out++ = '.';
-        return out;
-    }
+// "id:color:background", "-" for what the cell lacks, "." for an empty cell.
+std::uint32_t long_cell_token_length(const Cell& cell) {
+    const std::uint32_t glyph = cell.glyph ? number_length(cell.glyph->id) + number_length(cell.glyph->color) + 2 : 4;
+    return glyph + (cell.background ? number_length(*cell.background) : 1);
+}
+
+// Without a branch but one that a drawing's cells of long numbers decide alike: whether a cell holds a glyph or a
+// background follows no pattern a processor could predict.
+std::uint32_t cell_token_length(const Cell& cell) {
+    const ShortCell s = short_cell(cell);
+    if (!s.fits()) return long_cell_token_length(cell);
+    const std::uint32_t drawn =
+        short_fields[s.id].length + short_fields[s.color].length + short_fields[s.background].length + 2;
+    return s.is_empty() ? 1 : drawn;
+}
+
+// The four bytes of the field at out; returns the end of its text.
+char* put_short_field(char* out, std::uint32_t field) {
+    std::memcpy(out, &short_fields[field], 4);
+    return out + short_fields[field].length;
+}
+
+// A cell with a number of four digits or more.
+char* put_long_cell(char* out, const Cell& cell) {
     if (cell.glyph) {
         out = put_number(out, cell.glyph->id);
         *out++ = ':';
@@ -93,6 +122,21 @@ char* put_cell(char* out, const Cell& cell) {
     if (cell.background) return put_number(out, *cell.background);
     *out++ = '-';
     return out;
+}
+
+// Writes the cell's token at out and returns its end; up to cels_spill_bytes past the end are written over too.
+char* put_cell(char* out, const Cell& cell) {
+    const ShortCell s = short_cell(cell);
+    if (!s.fits()) return put_long_cell(out, cell);
+    char* p = put_short_field(out, s.id);
+    *p++ = ':';
+    p = put_short_field(p, s.color);
+    *p++ = ':';
+    p = put_short_field(p, s.background);
+    // An empty cell is written as one with neither, "-:-:-", and then cut to ".".
+    const bool empty = s.is_empty();
+    out[0] = empty ? '.' : out[0];
+    return empty ? out + 1 : p;
 }
 
 std::size_t cel_line_length(std::size_t layer, std::size_t frame) {
