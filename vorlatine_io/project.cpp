@@ -364,12 +364,22 @@ ReadResult read_cels(TextLines& lines, ProjectReader::Cels& state, std::uint64_t
 }  // namespace
 
 std::string write_project(const Document& document) {
-    std::string out;
+    std::string text;
+    write_project(document, text);
+    return text;
+}
+
+void write_project(const Document& document, std::string& out) {
     const std::size_t cels_length = cels_text_length(document);
     const std::size_t font_length = document.font->glyphs.size() * (document.font->pixel_count() + 3 * 64);
     const std::size_t names_length = (document.layers.size() + document.tags.size()) * 64 + document.frames.size() * 16;
+    const std::size_t room =
+        cels_length + cels_spill_bytes + font_length + names_length + document.palette.size() * 9 + 4096;
+    // Memory of more than twice the room goes, so that a small project's text keeps no large one's.
+    if (out.capacity() > 2 * room) std::string().swap(out);
+    out.clear();
     // Sized once: a text of hundreds of megabytes is not copied as it grows.
-    out.reserve(cels_length + cels_spill_bytes + font_length + names_length + document.palette.size() * 9 + 4096);
+    out.reserve(room);
     auto it = std::back_inserter(out);
 
     const bool square = document.cell_shape == CellShape::Square;
@@ -395,7 +405,6 @@ std::string write_project(const Document& document) {
     out.resize_and_overwrite(head + cels_length + cels_spill_bytes, [&](char* text, std::size_t) {
         return static_cast<std::size_t>(put_cels(text + head, document) - text);
     });
-    return out;
 }
 
 ProjectReader::ProjectReader() = default;

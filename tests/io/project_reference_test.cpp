@@ -159,17 +159,24 @@ std::vector<Case> cases() {
     return table;
 }
 
+// Where two texts first differ, with the bytes around it.
+std::string first_difference(const std::string& text, const std::string& expected) {
+    const auto [at, _] = std::mismatch(text.begin(), text.end(), expected.begin(), expected.end());
+    const std::size_t offset = static_cast<std::size_t>(at - text.begin());
+    const std::size_t from = offset < 40 ? 0 : offset - 40;
+    return fmt::format("sizes {} and {}, first difference at byte {}:\n{}\nexpected:\n{}", text.size(), expected.size(),
+                       offset, text.substr(from, 80), expected.substr(from, 80));
+}
+
+// Written new, and into a text kept from the case before, whose memory still holds that text's bytes.
 TEST(ProjectWriter, GivesTheBytesOfAWriterThatFormatsFieldByField) {
+    std::string kept;
     for (const Case& c : cases()) {
-        const std::string text = write_project(c.doc);
         const std::string expected = reference_text(c.doc);
-        const auto [at, _] = std::mismatch(text.begin(), text.end(), expected.begin(), expected.end());
-        const std::size_t offset = static_cast<std::size_t>(at - text.begin());
-        const std::size_t from = offset < 40 ? 0 : offset - 40;
-        EXPECT_TRUE(text == expected) << c.what << ": sizes " << text.size() << " and " << expected.size()
-                                      << ", first difference at byte " << offset << ":\n"
-                                      << text.substr(from, 80) << "\nexpected:\n"
-                                      << expected.substr(from, 80);
+        const std::string text = write_project(c.doc);
+        EXPECT_TRUE(text == expected) << c.what << ": " << first_difference(text, expected);
+        write_project(c.doc, kept);
+        EXPECT_TRUE(kept == expected) << c.what << ", kept text: " << first_difference(kept, expected);
     }
 }
 
