@@ -99,11 +99,10 @@ char* put_number(char* out, std::uint32_t value) { return std::to_chars(out, out
 
 // Baseline of the writer: every cell read and its glyph, colour and background
 // written as decimal numbers, '-' for what it lacks and '.' for an empty cell,
-// with the spaces and line feeds of its row, into a new text of the project
+// with the spaces and line feeds of its row, into `out` made of the project
 // text's size. The bytes of every cell are those of the text, as the pages a
-// writer has to touch are what most of its time goes to.
-void cells_to_fresh_text(const Document& doc, std::size_t text_size) {
-    std::string out;
+// writer has to touch are what most of its time goes to in new memory.
+void cells_to_text(const Document& doc, std::string& out, std::size_t text_size) {
     out.resize_and_overwrite(text_size, [&](char* text, std::size_t) {
         char* p = text;
         for (const Grid& cel : doc.cels) {
@@ -142,7 +141,11 @@ void BM_WriteProject(benchmark::State& state) {
     const Document& doc = large_document();
     const std::size_t text_size = large_text()->size();
     bench::time_against(
-        state, release_free_memory, [&] { cells_to_fresh_text(doc, text_size); },
+        state, release_free_memory,
+        [&] {
+            std::string out;
+            cells_to_text(doc, out, text_size);
+        },
         [&] {
             const std::string text = write_project(doc);
             benchmark::DoNotOptimize(text.data());
@@ -151,6 +154,24 @@ void BM_WriteProject(benchmark::State& state) {
     state.counters["text_bytes"] = double(text_size);
 }
 BENCHMARK(BM_WriteProject)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// As the backups write: each side into a text it keeps, written once before
+// the timing as a backup finds the last one's, so its pages are in place.
+void BM_WriteProjectIntoKeptText(benchmark::State& state) {
+    const Document& doc = large_document();
+    const std::size_t text_size = large_text()->size();
+    std::string baseline_text, subject_text;
+    cells_to_text(doc, baseline_text, text_size);
+    write_project(doc, subject_text);
+    bench::time_against(
+        state, [&] { cells_to_text(doc, baseline_text, text_size); },
+        [&] {
+            write_project(doc, subject_text);
+            benchmark::DoNotOptimize(subject_text.data());
+        });
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text_size));
+}
+BENCHMARK(BM_WriteProjectIntoKeptText)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Baseline: the document's cels made new, every cell written once.
 void make_fresh_cels(const Document& doc) {
