@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -21,17 +22,36 @@ constexpr std::array<char, 200> digit_pairs = [] {
     return pairs;
 }();
 
-constexpr std::array<std::uint32_t, 9> powers_of_ten = {10,        100,        1000,        10'000,       100'000,
-                                                        1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+// For each bit length of a value: its fewest digits in the upper half, and in
+// the lower half what carries a value at or past the next power of ten into one
+// more digit (D. Lemire's count, without a loop, a branch or a division).
+constexpr std::array<std::uint64_t, 32> digit_count_steps = [] {
+    std::array<std::uint64_t, 32> steps{};
+    for (std::size_t bits = 0; bits < steps.size(); ++bits) {
+        const std::uint64_t lowest = std::uint64_t{1} << bits;
+        const std::uint64_t highest = 2 * lowest - 1;
+        std::uint64_t digits = 1;
+        std::uint64_t power = 10;
+        for (; power <= lowest; power *= 10) ++digits;
+        steps[bits] = (digits << 32) + (power <= highest ? (std::uint64_t{1} << 32) - power : 0);
+    }
+    return steps;
+}();
 
-std::uint32_t number_length(std::uint32_t value) {
-    std::uint32_t length = 1;
-    for (const std::uint32_t power : powers_of_ten) length += value >= power;
-    return length;
+std::size_t number_length(std::uint32_t value) {
+    const int bits = 31 - std::countl_zero(value | 1);
+    return static_cast<std::size_t>((value + digit_count_steps[static_cast<std::size_t>(bits)]) >> 32);
 }
 
-// Writes the value's digits at out, two at a time from the last, and returns their end.
+// Writes the value's digits at out, two at a time from the last, and returns their end. A value below 100 (the
+// colours of a small palette) is written as two characters and kept as one or two, without a branch: the byte past a
+// single digit is always written over by what follows the number.
 char* put_number(char* out, std::uint32_t value) {
+    if (value < 100) {
+        const std::size_t single = value < 10;
+        std::memcpy(out, &digit_pairs[2 * value + single], 2);
+        return out + 2 - single;
+    }
     char* const end = out + number_length(value);
     char* p = end;
     for (; value >= 100; value /= 100) {
@@ -43,6 +63,18 @@ char* put_number(char* out, std::uint32_t value) {
     else
         p[-1] = static_cast<char>('0' + value);
     return end;
+}
+
+// "id:color:background", "-" for what the cell lacks, "." for an empty cell.
+// Counted without a branch: whether a cell holds a glyph or a background follows no pattern a processor could
+// predict, and the count runs over every cell before any is written.
+std::size_t cell_token_length(const Cell& cell) {
+    const std::size_t glyph = cell.glyph.has_value();
+    const std::size_t background = cell.background.has_value();
+    const std::size_t glyph_part = 4 + glyph * (number_length(cell.glyph->id) + number_length(cell.glyph->color) - 2);
+    const std::size_t background_part = 1 + background * (number_length(*cell.background) - 1);
+    const std::size_t drawn = glyph | background;
+    return 1 + drawn * (glyph_part + background_part - 1);
 }
 
 // The text of "-" (a field the cell lacks) at 0 and of every value v below 1000 at v + 1, up to three characters,
@@ -84,22 +116,6 @@ static_assert(no_color + 1 == 0);
 ShortCell short_cell(const Cell& cell) {
     const std::uint32_t color = cell.glyph->color + 1;
     return {color == 0 ? 0 : std::min(cell.glyph->id, short_value_end) + 1, color, *cell.background + 1};
-}
-
-// "id:color:background", "-" for what the cell lacks, "." for an empty cell.
-std::uint32_t long_cell_token_length(const Cell& cell) {
-    const std::uint32_t glyph = cell.glyph ? number_length(cell.glyph->id) + number_length(cell.glyph->color) + 2 : 4;
-    return glyph + (cell.background ? number_length(*cell.background) : 1);
-}
-
-// Without a branch but one that a drawing's cells of long numbers decide alike: whether a cell holds a glyph or a
-// background follows no pattern a processor could predict.
-std::uint32_t cell_token_length(const Cell& cell) {
-    const ShortCell s = short_cell(cell);
-    if (!s.fits()) return long_cell_token_length(cell);
-    const std::uint32_t drawn =
-        short_fields[s.id].length + short_fields[s.color].length + short_fields[s.background].length + 2;
-    return s.is_empty() ? 1 : drawn;
 }
 
 // The four bytes of the field at out; returns the end of its text.
