@@ -130,6 +130,20 @@ Document timeline_document(CellShape shape) {
     return doc;
 }
 
+// Every number up to 1000 in every field: glyph and colour, glyph alone, background alone.
+Document every_short_number() {
+    constexpr std::uint32_t count = 1001;
+    std::vector<GlyphId> ids(count);
+    for (std::uint32_t v = 0; v < count; ++v) ids[v] = v;
+    Grid cel = Grid::create(count, 3);
+    for (std::uint32_t v = 0; v < count; ++v) {
+        cel.set(int(v), 0, full_cell(v, v, count - 1 - v));
+        cel.set(int(v), 1, glyph_cell(v, (v * 7) % count));
+        cel.set(int(v), 2, background_cell(v));
+    }
+    return one_cel(count, 3, Palette(count, Rgb{4, 5, 6}), font_of(ids), cel);
+}
+
 struct Case {
     const char* what;
     Document doc;
@@ -146,6 +160,7 @@ std::vector<Case> cases() {
                      *Document::create(max_canvas_size, max_canvas_size, testing::small_font())});
     table.push_back({"the largest canvas, every kind of cell",
                      mixed_document(max_canvas_size, max_canvas_size, 1001, {0, 9, 10, 99, 100, 999, 1000, 1001})});
+    table.push_back({"every number up to 1000 in every field", every_short_number()});
     table.push_back({"a single colour", mixed_document(7, 5, 1, {0})});
     table.push_back({"colours of up to two digits", mixed_document(33, 9, 100, {0, 7, 99})});
     table.push_back({"colours of up to three digits", mixed_document(33, 9, 1000, {0, 7, 999})});
