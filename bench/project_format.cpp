@@ -4,9 +4,11 @@
 // of text. Each benchmark times its baselines beside its subject in every
 // iteration and prints the ratios as counters.
 //
-// Writing: the writer against a plain baseline that turns every cell into
-// decimal numbers in a new text. Both produce their text in fresh memory; the
-// document read is warm (made before the timing).
+// Writing: the writer against a plain baseline that writes every cell's fields
+// as the text has them, with std::to_chars, straight into a new text of the
+// project text's size: as many bytes as the writer, so as many fresh pages.
+// Both produce their text in fresh memory; the document read is warm (made
+// before the timing).
 //
 // Loading, whole (read_project) and in steps (ProjectLoad): the load has to
 // make 40 cels of 20 MiB, which costs page faults of fresh memory that no
@@ -95,29 +97,43 @@ void release_free_memory() { malloc_trim(0); }
 
 char* put_number(char* out, std::uint32_t value) { return std::to_chars(out, out + 10, value).ptr; }
 
-// Baseline of the writer: every cell read, its glyph, colour and background
-// written as decimal numbers into a new text.
-void cells_to_fresh_text(const Document& doc, std::size_t text_size) {
-    std::string out;
-    out.reserve(text_size);
-    // Room for the longest cell: three numbers of up to ten digits and three separators.
-    char token[33];
-    for (const Grid& cel : doc.cels) {
-        for (const Cell& cell : *cel.cells) {
-            char* p = token;
-            if (cell.glyph) {
-                p = put_number(p, cell.glyph->id);
-                *p++ = ':';
-                p = put_number(p, cell.glyph->color);
+// Baseline of the writer: every cell read and its glyph, colour and background
+// written as decimal numbers, '-' for what it lacks and '.' for an empty cell,
+// with the spaces and line feeds of its row, into `out` made of the project
+// text's size. The bytes of every cell are those of the text, as the pages a
+// writer has to touch are what most of its time goes to in new memory.
+void cells_to_text(const Document& doc, std::string& out, std::size_t text_size) {
+    out.resize_and_overwrite(text_size, [&](char* text, std::size_t) {
+        char* p = text;
+        for (const Grid& cel : doc.cels) {
+            const Cell* cell = cel.cells->data();
+            for (std::uint32_t y = 0; y < cel.height; ++y) {
+                *p++ = ' ';
+                for (std::uint32_t x = 0; x < cel.width; ++x, ++cell) {
+                    *p++ = ' ';
+                    if (cell->is_empty()) {
+                        *p++ = '.';
+                        continue;
+                    }
+                    if (cell->glyph) {
+                        p = put_number(p, cell->glyph->id);
+                        *p++ = ':';
+                        p = put_number(p, cell->glyph->color);
+                        *p++ = ':';
+                    } else {
+                        std::memcpy(p, "-:-:", 4);
+                        p += 4;
+                    }
+                    if (cell->background)
+                        p = put_number(p, *cell->background);
+                    else
+                        *p++ = '-';
+                }
+                *p++ = '\n';
             }
-            if (cell.background) {
-                *p++ = '/';
-                p = put_number(p, *cell.background);
-            }
-            *p++ = ' ';
-            out.append(token, p);
         }
-    }
+        return static_cast<std::size_t>(p - text);
+    });
     benchmark::DoNotOptimize(out.data());
 }
 
@@ -125,7 +141,11 @@ void BM_WriteProject(benchmark::State& state) {
     const Document& doc = large_document();
     const std::size_t text_size = large_text()->size();
     bench::time_against(
-        state, release_free_memory, [&] { cells_to_fresh_text(doc, text_size); },
+        state, release_free_memory,
+        [&] {
+            std::string out;
+            cells_to_text(doc, out, text_size);
+        },
         [&] {
             const std::string text = write_project(doc);
             benchmark::DoNotOptimize(text.data());
@@ -134,6 +154,24 @@ void BM_WriteProject(benchmark::State& state) {
     state.counters["text_bytes"] = double(text_size);
 }
 BENCHMARK(BM_WriteProject)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// As the backups write: each side into a text it keeps, written once before
+// the timing as a backup finds the last one's, so its pages are in place.
+void BM_WriteProjectIntoKeptText(benchmark::State& state) {
+    const Document& doc = large_document();
+    const std::size_t text_size = large_text()->size();
+    std::string baseline_text, subject_text;
+    cells_to_text(doc, baseline_text, text_size);
+    write_project(doc, subject_text);
+    bench::time_against(
+        state, [&] { cells_to_text(doc, baseline_text, text_size); },
+        [&] {
+            write_project(doc, subject_text);
+            benchmark::DoNotOptimize(subject_text.data());
+        });
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text_size));
+}
+BENCHMARK(BM_WriteProjectIntoKeptText)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Baseline: the document's cels made new, every cell written once.
 void make_fresh_cels(const Document& doc) {

@@ -364,12 +364,13 @@ ReadResult read_cels(TextLines& lines, ProjectReader::Cels& state, std::uint64_t
 }  // namespace
 
 std::string write_project(const Document& document) {
-    std::string out;
-    const std::size_t cels_length = cels_text_length(document);
-    const std::size_t font_length = document.font->glyphs.size() * (document.font->pixel_count() + 3 * 64);
-    const std::size_t names_length = (document.layers.size() + document.tags.size()) * 64 + document.frames.size() * 16;
-    // Sized once: a text of hundreds of megabytes is not copied as it grows.
-    out.reserve(cels_length + font_length + names_length + document.palette.size() * 9 + 4096);
+    std::string text;
+    write_project(document, text);
+    return text;
+}
+
+void write_project(const Document& document, std::string& out) {
+    out.clear();
     auto it = std::back_inserter(out);
 
     const bool square = document.cell_shape == CellShape::Square;
@@ -390,12 +391,17 @@ std::string write_project(const Document& document) {
     for (const Tag& tag : document.tags)
         fmt::format_to(it, "tag {} {} {}\n", tag.from, tag.to, single_line_name(tag.name));
 
-    // The cels straight into the text's own memory, which is not cleared first.
+    // The cels, almost all of a large text, go straight into memory sized for them once, which is not cleared first:
+    // only the lines above are ever copied. Memory of over twice the text goes, so that a small project's text keeps
+    // no large one's; memory short of it grows to twice its size, so that a text kept for the next write (as the
+    // backups keep theirs) has room for a project that grows a little.
     const std::size_t head = out.size();
-    out.resize_and_overwrite(head + cels_length, [&](char* text, std::size_t) {
+    const std::size_t size = head + cels_text_length(document) + cels_spill_bytes;
+    if (out.capacity() > 2 * size) std::string(out).swap(out);
+    if (out.capacity() < size) out.reserve(std::max(size, 2 * out.capacity()));
+    out.resize_and_overwrite(size, [&](char* text, std::size_t) {
         return static_cast<std::size_t>(put_cels(text + head, document) - text);
     });
-    return out;
 }
 
 ProjectReader::ProjectReader() = default;

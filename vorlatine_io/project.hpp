@@ -20,6 +20,10 @@ namespace vorlatine {
 
 // The whole document as project text.
 std::string write_project(const Document& document);
+// The same text in `text`, in place of what it held and in its memory when that is large enough (and not over twice
+// the size): a text kept from one write to the next, as the backups do, finds its pages in place, where a new one
+// of hundreds of megabytes spends most of its time on the system's page faults.
+void write_project(const Document& document, std::string& text);
 
 // Reads a project text in one or more calls, each stopping once the next line
 // starts at or past a byte limit.

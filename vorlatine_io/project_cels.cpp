@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -43,8 +44,8 @@ std::size_t number_length(std::uint32_t value) {
 }
 
 // Writes the value's digits at out, two at a time from the last, and returns their end. A value below 100 (the
-// glyphs of a small font, the colours of a small palette) is written as two characters and kept as one or two,
-// without a branch: the byte past a single digit is always written over by what follows the number.
+// colours of a small palette) is written as two characters and kept as one or two, without a branch: the byte past a
+// single digit is always written over by what follows the number.
 char* put_number(char* out, std::uint32_t value) {
     if (value < 100) {
         const std::size_t single = value < 10;
@@ -76,11 +77,55 @@ std::size_t cell_token_length(const Cell& cell) {
     return 1 + drawn * (glyph_part + background_part - 1);
 }
 
-char* put_cell(char* out, const Cell& cell) {
-    if (cell.is_empty()) {
-        *out++ = '.';
-        return out;
+// The text of "-" (a field the cell lacks) at 0 and of every value v below 1000 at v + 1, up to three characters,
+// its length in the fourth byte: a cell of such fields is written with three stores of four bytes and no branch.
+constexpr std::uint32_t short_value_end = 1000;
+
+struct ShortField {
+    std::array<char, 3> text;
+    std::uint8_t length;
+};
+
+static_assert(sizeof(ShortField) == 4);
+
+constexpr std::array<ShortField, short_value_end + 1> short_fields = [] {
+    std::array<ShortField, short_value_end + 1> fields{};
+    fields[0] = ShortField{{'-'}, 1};
+    for (std::uint32_t v = 0; v < short_value_end; ++v) {
+        ShortField& field = fields[v + 1];
+        field.length = static_cast<std::uint8_t>(1 + (v >= 10) + (v >= 100));
+        for (std::uint32_t rest = v, i = field.length; i-- > 0; rest /= 10)
+            field.text[i] = static_cast<char>('0' + rest % 10);
     }
+    return fields;
+}();
+
+// A cell's three fields as places in short_fields, any past short_value_end for a number of four digits or more. A
+// colour's place is its value + 1, so no_color, the largest value, wraps round to the "-" at 0.
+struct ShortCell {
+    std::uint32_t id;
+    std::uint32_t color;
+    std::uint32_t background;
+
+    bool fits() const { return std::max({id, color, background}) <= short_value_end; }
+    bool is_empty() const { return color == 0 && background == 0; }
+};
+
+static_assert(no_color + 1 == 0);
+
+ShortCell short_cell(const Cell& cell) {
+    const std::uint32_t color = cell.glyph->color + 1;
+    return {color == 0 ? 0 : std::min(cell.glyph->id, short_value_end) + 1, color, *cell.background + 1};
+}
+
+// The four bytes of the field at out; returns the end of its text.
+char* put_short_field(char* out, std::uint32_t field) {
+    std::memcpy(out, &short_fields[field], 4);
+    return out + short_fields[field].length;
+}
+
+// A cell with a number of four digits or more.
+char* put_long_cell(char* out, const Cell& cell) {
     if (cell.glyph) {
         out = put_number(out, cell.glyph->id);
         *out++ = ':';
@@ -93,6 +138,21 @@ char* put_cell(char* out, const Cell& cell) {
     if (cell.background) return put_number(out, *cell.background);
     *out++ = '-';
     return out;
+}
+
+// Writes the cell's token at out and returns its end; up to cels_spill_bytes past the end are written over too.
+char* put_cell(char* out, const Cell& cell) {
+    const ShortCell s = short_cell(cell);
+    if (!s.fits()) return put_long_cell(out, cell);
+    char* p = put_short_field(out, s.id);
+    *p++ = ':';
+    p = put_short_field(p, s.color);
+    *p++ = ':';
+    p = put_short_field(p, s.background);
+    // An empty cell is written as one with neither, "-:-:-", and then cut to ".".
+    const bool empty = s.is_empty();
+    out[0] = empty ? '.' : out[0];
+    return empty ? out + 1 : p;
 }
 
 std::size_t cel_line_length(std::size_t layer, std::size_t frame) {

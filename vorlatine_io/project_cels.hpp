@@ -11,7 +11,10 @@ namespace vorlatine {
 // The bytes of every "cel l f" line and its rows.
 std::size_t cels_text_length(const Document& document);
 // Writes every cel section, frame by frame and in each frame layer by layer, at
-// out, which has room for cels_text_length bytes; returns the end.
+// out, which has room for cels_text_length + cels_spill_bytes bytes; returns the
+// end. A cell is written in whole words, so the bytes just past the end may be
+// written over too.
 char* put_cels(char* out, const Document& document);
+inline constexpr std::size_t cels_spill_bytes = 7;
 
 }  // namespace vorlatine

@@ -84,6 +84,22 @@ TEST(ProjectWriter, CellNumbersOfEveryLengthAreWrittenWhole) {
     EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
 }
 
+// A backup writes the project again and again: the text it keeps is written in the memory it has, which holds
+// its pages already, unless that memory is over twice what the text needs.
+TEST(ProjectWriter, AKeptTextIsWrittenInItsOwnMemoryUnlessThatIsOverTwiceTheNeed) {
+    const Document large = testing::large_document(300, 200, 2, 2);
+    const Document small = testing::sample_document(8, 6, 1, 1);
+    std::string text;
+    write_project(large, text);
+    const char* const memory = text.data();
+    write_project(large, text);
+    EXPECT_EQ(text.data(), memory);
+    EXPECT_EQ(text, write_project(large));
+    write_project(small, text);
+    EXPECT_EQ(text, write_project(small));
+    EXPECT_LT(text.capacity(), write_project(large).size());
+}
+
 TEST(ProjectFormat, RoundTripGivesAnEqualDocument) {
     for (const CellShape shape : {CellShape::Native, CellShape::Square}) {
         const Document doc = format_document(shape);

@@ -1,6 +1,7 @@
 #include "vorlatine_app/autosave/backup.hpp"
 
 #include <span>
+#include <utility>
 
 #include "vorlatine_io/atomic.hpp"
 #include "vorlatine_io/os_file.hpp"
@@ -8,8 +9,9 @@
 
 namespace vorlatine {
 
-std::expected<bool, IoError> write_backup(BackupWrite write) {
-    const std::string text = write_project(write.document);
+std::expected<bool, IoError> write_backup(BackupWrite&& write) {
+    write_project(write.document, write.text);
+    const std::string& text = write.text;
     auto pending = create_recovery_temp(write.folder, write.slot_name,
                                         std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (!pending) return std::unexpected(pending.error());
@@ -33,10 +35,11 @@ std::expected<bool, IoError> write_backup(BackupWrite write) {
     return true;
 }
 
-void BackupOutcome::finish(Result result) {
+void BackupOutcome::finish(Result result, std::string text) {
     {
         std::lock_guard lock(mutex_);
         result_.emplace(std::move(result));
+        text_ = std::move(text);
         done_ = true;
     }
     finished_.notify_all();
@@ -52,6 +55,11 @@ BackupOutcome::Result BackupOutcome::take() {
     Result result = std::move(*result_);
     result_.reset();
     return result;
+}
+
+std::string BackupOutcome::take_text() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(text_, {});
 }
 
 bool BackupOutcome::wait_until(std::chrono::steady_clock::time_point deadline) const {
@@ -70,7 +78,8 @@ void run_backup(BackupWrite write, BackupOutcome& outcome) {
     } catch (...) {
         result = std::unexpected(std::string(backup_panicked_text));
     }
-    outcome.finish(std::move(result));
+    // write_backup leaves the text in the write, moved from or not.
+    outcome.finish(std::move(result), std::move(write.text));
 }
 
 }  // namespace vorlatine

@@ -41,6 +41,20 @@ TEST(WriteBackup, ACurrentWriteReplacesTheBackup) {
     EXPECT_TRUE(temp_files(f.root.path()).empty());
 }
 
+TEST(WriteBackup, WritesInTheMemoryOfTheTextItIsGivenAndLeavesTheTextThere) {
+    WriteFixture f;
+    BackupWrite first = f.write(0);
+    ASSERT_TRUE(write_backup(std::move(first)));
+    EXPECT_EQ(first.text, write_project(f.document));
+
+    BackupWrite second = f.write(0);
+    second.text = std::move(first.text);
+    const char* const memory = second.text.data();
+    ASSERT_TRUE(write_backup(std::move(second)));
+    EXPECT_EQ(second.text.data(), memory);
+    EXPECT_EQ(read_file(f.backup()), second.text);
+}
+
 TEST(WriteBackup, AStaleWriteChangesNothingAndDeletesItsTemporaryFile) {
     WriteFixture f;
     write_file(f.backup(), "older backup");
@@ -91,6 +105,17 @@ TEST(RunBackup, ErrorsArriveAsTheirText) {
     BackupOutcome outcome;
     run_backup(f.write(0), outcome);
     EXPECT_EQ(outcome.take(), std::unexpected(std::string("Is a directory")));
+}
+
+TEST(RunBackup, TheTextWrittenGoesToTheOutcomeWhateverTheResult) {
+    WriteFixture f;
+    for (const std::uint64_t generation : {0, 1}) {
+        BackupOutcome outcome;
+        run_backup(f.write(generation), outcome);
+        EXPECT_EQ(outcome.take(), generation == 0) << "a stale write is no failure";
+        EXPECT_EQ(outcome.take_text(), write_project(f.document)) << generation;
+        EXPECT_EQ(outcome.take_text(), "") << "taken once";
+    }
 }
 
 TEST(BackupThread, RunsItsBodyAndIsJoined) {
