@@ -42,6 +42,9 @@ struct Block {
 class HeapReuse : public ::testing::TestWithParam<Block> {};
 
 TEST_P(HeapReuse, AFreedBlockComesBackWarmToTheNextBlockOfItsSize) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators hold freed memory back on purpose";
+#endif
     keep_freed_memory_for_reuse();
     const std::size_t bytes = GetParam().bytes;
     faults_writing_block(bytes);
