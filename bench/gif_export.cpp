@@ -1,11 +1,15 @@
-// Exporting a 640 x 400-pixel animation of 500 frames with small changes
-// between frames. Time: against the least the export must do, in the same
-// benchmark, which prints the ratio: render every frame in both of its passes
-// and gather the colours in the first. The ratio is what comparing, cropping,
-// mapping and encoding the frames add. Size: against gifsicle -O2 optimising
-// the same frames written whole. gifsicle's time is not measured: it runs as
-// its own process, reads and writes files and decodes every whole frame
-// first, so it would not compare.
+// Exporting two animations: a 640 x 400-pixel one of 500 frames with small
+// changes between frames, and the README's drawing (docs/sample.vorlatine,
+// 704 x 352 pixels, 3 frames that change in many places); each at scales 1
+// and 4. Time: against the least the export must do, in the same benchmark,
+// which prints the ratio: render every frame in both of its passes and gather
+// the colours in the first. The ratio is what comparing, cropping, mapping and
+// encoding the frames add. Size: against the smaller of what gifsicle -O2
+// makes of the same frames written whole and of the export itself, so that
+// gifsicle starts from its own choices or from ours, whichever serves it
+// better. gifsicle's time is not measured: it runs as its own process, reads
+// and writes files and decodes every whole frame first, so it would not
+// compare.
 //
 // Memory: the document is warm on both sides (made once, before the timing);
 // both render their images in fresh memory in every iteration.
@@ -19,10 +23,12 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "ratio.hpp"
 #include "vorlatine_io/gif_export.hpp"
+#include "vorlatine_io/project.hpp"
 #include "vorlatine_render/lib.hpp"
 
 namespace vorlatine {
@@ -62,23 +68,31 @@ Document animation() {
     return doc;
 }
 
-// The same frames, every one written whole over one global table: the input gifsicle optimises. At scale 4
+// The same frames, every one written whole over one global table: an input gifsicle optimises. At scale 4
 // they pass the export's 256 MiB cap, so the buffer has none; none when a frame cannot be written.
 std::optional<std::vector<std::uint8_t>> whole_frames_gif(const Document& doc, std::uint32_t scale) {
     ExactColorTable table;
-    for (std::size_t f = 0; f < doc.frames.size(); ++f) (void)table.add_colors(*render_frame(doc, f, 1));
-    const auto width = static_cast<std::uint16_t>(columns * 8 * scale);
-    const auto height = static_cast<std::uint16_t>(rows * 16 * scale);
-    auto encoder =
-        GifEncoder::start(LimitedBuffer{std::numeric_limits<std::size_t>::max()}, width, height, table.rgb, true);
+    bool transparency = false;
+    for (std::size_t f = 0; f < doc.frames.size(); ++f) {
+        const RenderedImage image = *render_frame(doc, f, 1);
+        (void)table.add_colors(image);
+        transparency = transparency || has_transparent_pixel(image);
+    }
+    if (transparency) table.add_transparent_entry();
+    const RenderedImage first = *render_frame(doc, 0, 1);
+    auto encoder = GifEncoder::start(LimitedBuffer{std::numeric_limits<std::size_t>::max()},
+                                     static_cast<std::uint16_t>(first.width * scale),
+                                     static_cast<std::uint16_t>(first.height * scale), table.rgb, true);
     if (!encoder) return std::nullopt;
     for (std::size_t f = 0; f < doc.frames.size(); ++f) {
         const RenderedImage image = *render_frame(doc, f, 1);
         auto frame = map_to_palette(image, &table, scale, PixelRect{0, 0, image.width, image.height});
         if (!frame || !*frame) return std::nullopt;
         GifImage gif_image = std::move(**frame);
-        gif_image.disposal = 1;
-        if (!encoder->write_image(gif_image, 4)) return std::nullopt;
+        // A whole frame with transparent pixels must not show the one before through them.
+        gif_image.disposal = transparency ? 2 : 1;
+        if (!encoder->write_image(gif_image, static_cast<std::uint16_t>(doc.frames[f].duration_ms / 10)))
+            return std::nullopt;
     }
     auto bytes = encoder->finish();
     if (!bytes) return std::nullopt;
@@ -90,25 +104,51 @@ const Document& animation_document() {
     return doc;
 }
 
-// The size of gifsicle -O2's output for the whole frames at `scale`, none when
-// it failed or is not installed. Measured once per scale: Google Benchmark
-// calls a benchmark several times while it settles the iteration count.
-std::optional<std::uintmax_t> gifsicle_bytes(std::uint32_t scale) {
-    static std::map<std::uint32_t, std::optional<std::uintmax_t>> measured;
-    if (const auto known = measured.find(scale); known != measured.end()) return known->second;
+// The README's drawing, as its file in the source tree holds it; none when it cannot be read.
+const Document* sample_document() {
+    static const std::optional<Document> doc = []() -> std::optional<Document> {
+        std::stringstream text;
+        text << std::ifstream(VORLATINE_SAMPLE_PROJECT).rdbuf();
+        auto read = read_project(text.str());
+        if (!read) return std::nullopt;
+        return std::move(*read);
+    }();
+    return doc ? &*doc : nullptr;
+}
+
+enum Subject : std::int64_t { SmallChanges, Sample };
+
+const Document* subject_document(std::int64_t subject) {
+    return subject == SmallChanges ? &animation_document() : sample_document();
+}
+
+std::optional<std::uintmax_t> gifsicle_o2_bytes(const std::filesystem::path& folder,
+                                                const std::vector<std::uint8_t>& gif) {
+    const std::filesystem::path input = folder / "input.gif", output = folder / "optimised.gif";
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
+    const std::string command = "gifsicle -O2 -o '" + output.string() + "' '" + input.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return std::nullopt;
+    return std::filesystem::file_size(output);
+}
+
+// The smaller of gifsicle -O2's outputs for the whole frames and for the
+// export, none when both failed or gifsicle is not installed. Measured once
+// per document and scale: Google Benchmark calls a benchmark several times
+// while it settles the iteration count.
+std::optional<std::uintmax_t> gifsicle_bytes(std::int64_t subject, std::uint32_t scale,
+                                             const std::vector<std::uint8_t>& export_bytes) {
+    static std::map<std::pair<std::int64_t, std::uint32_t>, std::optional<std::uintmax_t>> measured;
+    if (const auto known = measured.find({subject, scale}); known != measured.end()) return known->second;
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("vorlatine-gif-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    const std::filesystem::path input = folder / "frames.gif", output = folder / "optimised.gif";
-    std::optional<std::uintmax_t> bytes;
-    if (const auto frames = whole_frames_gif(animation_document(), scale)) {
-        std::ofstream(input, std::ios::binary)
-            .write(reinterpret_cast<const char*>(frames->data()), static_cast<std::streamsize>(frames->size()));
-        const std::string command = "gifsicle -O2 -o '" + output.string() + "' '" + input.string() + "'";
-        if (std::system(command.c_str()) == 0) bytes = std::filesystem::file_size(output);
-    }
+    std::optional<std::uintmax_t> bytes = gifsicle_o2_bytes(folder, export_bytes);
+    if (const auto frames = whole_frames_gif(*subject_document(subject), scale))
+        if (const auto from_whole = gifsicle_o2_bytes(folder, *frames); from_whole && (!bytes || *from_whole < *bytes))
+            bytes = from_whole;
     std::filesystem::remove_all(folder);
-    measured[scale] = bytes;
+    measured[{subject, scale}] = bytes;
     return bytes;
 }
 
@@ -125,9 +165,14 @@ void render_passes(const Document& doc) {
 }
 
 void BM_GifExport(benchmark::State& state) {
-    const auto scale = static_cast<std::uint32_t>(state.range(0));
-    const Shared<Document> doc(animation_document());
-    std::size_t our_bytes = 0;
+    const std::int64_t subject = state.range(0);
+    const auto scale = static_cast<std::uint32_t>(state.range(1));
+    if (!subject_document(subject)) {
+        state.SkipWithError("cannot read " VORLATINE_SAMPLE_PROJECT);
+        return;
+    }
+    const Shared<Document> doc(subject_document(subject)->clone());
+    std::vector<std::uint8_t> our_gif;
     bench::time_against(
         state, [&] { render_passes(*doc); },
         [&] {
@@ -138,19 +183,27 @@ void BM_GifExport(benchmark::State& state) {
                 state.SkipWithError(step.error().message().c_str());
                 return;
             }
-            our_bytes = step.result().bytes.size();
-            benchmark::DoNotOptimize(step.result().bytes.data());
+            our_gif = std::move(step.result().bytes);
+            benchmark::DoNotOptimize(our_gif.data());
         });
+    const std::size_t our_bytes = our_gif.size();
     state.counters["bytes"] = static_cast<double>(our_bytes);
-    if (const auto theirs = gifsicle_bytes(scale); theirs && *theirs > 0) {
+    if (const auto theirs = gifsicle_bytes(subject, scale, our_gif); theirs && *theirs > 0) {
         state.counters["gifsicle_bytes"] = static_cast<double>(*theirs);
         state.counters["size_ratio"] = static_cast<double>(our_bytes) / static_cast<double>(*theirs);
         state.SetLabel("size_ratio: ours / gifsicle -O2 (its time is not comparable and not measured)");
     } else {
-        state.SetLabel("no size ratio: the whole frames or gifsicle -O2 failed, or gifsicle is not installed");
+        state.SetLabel("no size ratio: gifsicle -O2 failed on both inputs, or gifsicle is not installed");
     }
 }
-BENCHMARK(BM_GifExport)->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GifExport)
+    ->ArgNames({"document", "scale"})
+    ->Args({SmallChanges, 1})
+    ->Args({SmallChanges, 4})
+    ->Args({Sample, 1})
+    ->Args({Sample, 4})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vorlatine

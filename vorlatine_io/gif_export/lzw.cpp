@@ -13,9 +13,11 @@ constexpr std::uint32_t table_end = 1u << max_code_bits;  // codes stop below it
 constexpr std::uint32_t slot_bits = 13;                   // twice the codes: short probe runs
 constexpr std::uint32_t slot_count = 1u << slot_bits;
 constexpr std::uint32_t empty_slot = 0xFFFFFFFFu;
-// Indices coded both ways before the shorter is kept: long enough for a fresh
-// table to fill and show what it is worth, short enough to follow the picture.
-constexpr std::size_t trial_indices = 0x10000;
+// The most indices coded both ways before the shorter is kept: long enough for
+// a fresh table to show what it is worth, short enough to follow the picture.
+// On the GIF export benchmark's two animations, at every scale from 1 to 4,
+// this codes shorter than stretches of a fixed 64 Ki indices did.
+constexpr std::size_t trial_indices = 0x8000;
 
 std::uint32_t slot_of(std::uint32_t key) { return (key * 2654435761u) >> (32 - slot_bits); }
 
@@ -89,9 +91,6 @@ std::size_t LzwEncoder::Coder::code(std::span<const std::uint8_t> indices, std::
                 current = static_cast<std::int32_t>(matched);
                 return i + 1;
             }
-        } else if (when_full == WhenFull::Clear) {
-            emit(clear_code, out);
-            reset_table();
         }
     }
     current = static_cast<std::int32_t>(matched);
@@ -110,12 +109,12 @@ void LzwEncoder::push(std::span<const std::uint8_t> indices) {
             continue;
         }
         if (!trying_) start_trial();
-        const std::size_t n = std::min(indices.size(), trial_left_);
+        const std::size_t n =
+            trial_->code(indices.first(std::min(indices.size(), trial_left_)), trial_out_, Coder::WhenFull::Stop);
         coder_.code(indices.first(n), out_, Coder::WhenFull::Keep);
-        trial_->code(indices.first(n), trial_out_, Coder::WhenFull::Clear);
         indices = indices.subspan(n);
         trial_left_ -= n;
-        if (trial_left_ == 0) end_trial();
+        if (trial_->full() || trial_left_ == 0) end_trial();
     }
 }
 

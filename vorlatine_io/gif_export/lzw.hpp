@@ -13,10 +13,12 @@ namespace vorlatine {
 // Compresses a stream of colour indices, pushed in pieces, into one GIF code
 // stream (without the sub-block framing). The code table fills up to its last
 // code and is not simply cleared then: from there on each stretch of indices
-// is coded both keeping the full table and clearing it (and again whenever it
-// fills), and the shorter way is kept. A full table serves well while the
-// picture goes on alike (a scaled image repeats every row), a fresh one once
-// it changes.
+// is coded both keeping the full table and clearing it, and the shorter way is
+// kept. A full table serves well while the picture goes on alike (a scaled
+// image repeats every row), a fresh one once it changes. A stretch ends once
+// the fresh table is full again, when it knows as much as the kept one, or
+// after a fixed count of indices, so that a picture that changes quickly is
+// followed.
 class LzwEncoder {
 public:
     // Indices must stay below 2^min_code_size; min_code_size is 2 to 8.
@@ -48,9 +50,8 @@ private:
         void reset_table();
         void emit(std::uint32_t code, std::vector<std::uint8_t>& out);
         enum class WhenFull {
-            Stop,   // give back once the table has filled
-            Keep,   // go on with the full table
-            Clear,  // clear it and go on
+            Stop,  // give back once the table has filled
+            Keep,  // go on with the full table
         };
         // Codes indices from the front and gives how many it took: all of
         // them, or fewer when it stopped.
@@ -68,7 +69,7 @@ private:
     std::vector<std::uint8_t> trial_out_;
     bool trying_ = false;
     std::size_t trial_from_ = 0;  // out_'s size when the stretch began
-    std::size_t trial_left_ = 0;  // indices of the stretch not yet coded
+    std::size_t trial_left_ = 0;  // indices the stretch may still take
 };
 
 enum class LzwDecodeResult {
