@@ -9,6 +9,7 @@
 
 #include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/saturate.hpp"
+#include "vorlatine_core/document.hpp"
 
 namespace vorlatine {
 
@@ -32,7 +33,6 @@ constexpr float strip_far = 14.0f;
 constexpr float corner_reach = 5.0f;
 constexpr float handle_side = 10.0f;
 constexpr float label_offset = 14.0f;
-constexpr std::uint32_t max_side = 1024;
 
 constexpr Color32 handle_fill = Color32::rgb(28, 35, 44);
 constexpr Color32 handle_outline = Color32::rgb(40, 48, 57);
@@ -46,7 +46,7 @@ bool inside_closed(const Rect& area, Vec2 p) {
 
 std::uint32_t dragged_side(float moved, float cell, std::int32_t direction, std::uint32_t side) {
     const std::int64_t cells = saturate_cast<std::int32_t>(std::round(moved / cell));
-    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(cells * direction + side, 1, max_side));
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(cells * direction + side, 1, max_canvas_size));
 }
 
 std::size_t escape_presses(const InputEvents& events) {
