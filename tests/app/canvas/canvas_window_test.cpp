@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include "support/cel_changes.hpp"
@@ -198,6 +197,26 @@ TEST_F(CanvasWindowTest, AnEditIsBackedUpAndTheNextStartAfterAKillOffersIt) {
 
 Vec2 inside(const Rect& r, float fx, float fy) { return {r.min.x + fx * r.width(), r.min.y + fy * r.height()}; }
 
+// Whether the window shows the rectangle as the replica's picture does, up to the few levels by which the two
+// renderers blend a gradient apart: the same gradient a few rows away, or another widget, differs in most pixels.
+bool shows_as_meant(const Screenshot& shot, const DecodedPng& meant, const Rect& rect) {
+    constexpr int most_levels_apart = 24;
+    std::size_t pixels = 0;
+    std::size_t apart = 0;
+    for (auto y = std::uint32_t(rect.min.y); y < std::uint32_t(rect.max.y); ++y) {
+        for (auto x = std::uint32_t(rect.min.x); x < std::uint32_t(rect.max.x); ++x) {
+            const Rgb seen = shot.at(x, y);
+            const Rgb drawn = meant.rgb_at(x, y);
+            const int levels = std::max({std::abs(int(seen.r) - int(drawn.r)), std::abs(int(seen.g) - int(drawn.g)),
+                                         std::abs(int(seen.b) - int(drawn.b))});
+            ++pixels;
+            apart += levels > most_levels_apart ? 1 : 0;
+        }
+    }
+    // A twentieth for the mark, which the two renderers smooth apart.
+    return pixels > 0 && apart * 20 <= pixels;
+}
+
 TEST_F(CanvasWindowTest, ASwatchEditAndAHexColourThroughTheWindow) {
     ASSERT_NO_FATAL_FAILURE(start_on_canvas());
     WindowReplica& layout = *replica_;
@@ -216,15 +235,11 @@ TEST_F(CanvasWindowTest, ASwatchEditAndAHexColourThroughTheWindow) {
         ASSERT_TRUE(shut.has_value()) << "the column did not scroll back to swatch 0";
         layout.double_click("Color 0");
         const Rect square = layout.rect("Saturation and value");
-        // The edit is open once its square shows a gradient where the column had something else. The brush's own
-        // square is always in the column, below: in a column not scrolled by an edit it reaches into where the
-        // edit's square would be, so a gradient there alone proves nothing.
-        const auto edit_open = [&](const Screenshot& shot) {
-            if (shot.pixels_in(square) == shut->pixels_in(square)) return false;
-            std::vector<Rgb> colors = shot.pixels_in(square);
-            std::ranges::sort(colors, {}, [](Rgb c) { return std::tuple(c.r, c.g, c.b); });
-            return std::ranges::distance(colors.begin(), std::ranges::unique(colors).begin()) > 16;
-        };
+        // The edit is open once its square shows where the replica, whose edit is open, shows it. The brush's own
+        // square is always in the column, and the first click of the two makes it show swatch 0's colours too: in a
+        // column not scrolled by an edit it reaches into where the edit's square would be, at another height.
+        const DecodedPng meant = layout.picture();
+        const auto edit_open = [&](const Screenshot& shot) { return shows_as_meant(shot, meant, square); };
         // A double click is two clicks within the toolkit's time for one, counted in the window's frames: a
         // window slowed down may take the second too late, so the double click is given again, waiting twice as
         // long each time, until the edit shows.
