@@ -25,12 +25,11 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <string>
 
+#include "cells_text.hpp"
 #include "heap_count.hpp"
 #include "ratio.hpp"
 #include "text_scan.hpp"
@@ -42,6 +41,7 @@
 namespace {
 
 using namespace vorlatine;
+using bench::cells_to_text;
 using bench::seconds_of;
 
 constexpr std::uint32_t side = 1024;
@@ -94,48 +94,6 @@ const std::shared_ptr<const std::string>& large_text() {
 
 // Every freed block back to the system, so that the next side starts on fresh pages.
 void release_free_memory() { malloc_trim(0); }
-
-char* put_number(char* out, std::uint32_t value) { return std::to_chars(out, out + 10, value).ptr; }
-
-// Baseline of the writer: every cell read and its glyph, colour and background
-// written as decimal numbers, '-' for what it lacks and '.' for an empty cell,
-// with the spaces and line feeds of its row, into `out` made of the project
-// text's size. The bytes of every cell are those of the text, as the pages a
-// writer has to touch are what most of its time goes to in new memory.
-void cells_to_text(const Document& doc, std::string& out, std::size_t text_size) {
-    out.resize_and_overwrite(text_size, [&](char* text, std::size_t) {
-        char* p = text;
-        for (const Grid& cel : doc.cels) {
-            const Cell* cell = cel.cells->data();
-            for (std::uint32_t y = 0; y < cel.height; ++y) {
-                *p++ = ' ';
-                for (std::uint32_t x = 0; x < cel.width; ++x, ++cell) {
-                    *p++ = ' ';
-                    if (cell->is_empty()) {
-                        *p++ = '.';
-                        continue;
-                    }
-                    if (cell->glyph) {
-                        p = put_number(p, cell->glyph->id);
-                        *p++ = ':';
-                        p = put_number(p, cell->glyph->color);
-                        *p++ = ':';
-                    } else {
-                        std::memcpy(p, "-:-:", 4);
-                        p += 4;
-                    }
-                    if (cell->background)
-                        p = put_number(p, *cell->background);
-                    else
-                        *p++ = '-';
-                }
-                *p++ = '\n';
-            }
-        }
-        return static_cast<std::size_t>(p - text);
-    });
-    benchmark::DoNotOptimize(out.data());
-}
 
 void BM_WriteProject(benchmark::State& state) {
     const Document& doc = large_document();
