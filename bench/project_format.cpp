@@ -8,7 +8,9 @@
 // as the text has them, with std::to_chars, straight into a new text of the
 // project text's size: as many bytes as the writer, so as many fresh pages.
 // Both produce their text in fresh memory; the document read is warm (made
-// before the timing).
+// before the timing). The writer in pieces, against the same baseline, hands
+// its text a megabyte at a time to a sink that drops it, from a buffer new in
+// each write.
 //
 // Loading, whole (read_project) and in steps (ProjectLoad): the load has to
 // make 40 cels of 20 MiB, which costs page faults of fresh memory that no
@@ -112,6 +114,32 @@ void BM_WriteProject(benchmark::State& state) {
     state.counters["text_bytes"] = double(text_size);
 }
 BENCHMARK(BM_WriteProject)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_WriteProjectInPieces(benchmark::State& state) {
+    const Document& doc = large_document();
+    const std::size_t text_size = large_text()->size();
+    std::size_t written = 0;
+    const TextSink drop = [&](std::string_view piece) -> std::expected<void, IoError> {
+        benchmark::DoNotOptimize(piece.data());
+        benchmark::ClobberMemory();
+        written += piece.size();
+        return {};
+    };
+    bool failed = false;
+    bench::time_against(
+        state, release_free_memory,
+        [&] {
+            std::string out;
+            cells_to_text(doc, out, text_size);
+        },
+        [&] {
+            std::string buffer;
+            failed |= !write_project_in_pieces(doc, drop, buffer);
+        });
+    if (failed || written != state.iterations() * text_size) state.SkipWithError("the pieces are not the text");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text_size));
+}
+BENCHMARK(BM_WriteProjectInPieces)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // As the backups write: each side into a text it keeps, written once before
 // the timing as a backup finds the last one's, so its pages are in place.

@@ -361,18 +361,9 @@ ReadResult read_cels(TextLines& lines, ProjectReader::Cels& state, std::uint64_t
     return std::optional<Document>{std::move(*document)};
 }
 
-}  // namespace
-
-std::string write_project(const Document& document) {
-    std::string text;
-    write_project(document, text);
-    return text;
-}
-
-void write_project(const Document& document, std::string& out) {
-    out.clear();
+// The lines before the cels, at the end of `out`.
+void write_project_head(const Document& document, std::string& out) {
     auto it = std::back_inserter(out);
-
     const bool square = document.cell_shape == CellShape::Square;
     out += square ? "vorlatine 2\n" : "vorlatine 1\n";
     fmt::format_to(it, "canvas {} {}\n", document.width, document.height);
@@ -390,11 +381,23 @@ void write_project(const Document& document, std::string& out) {
     fmt::format_to(it, "tags {}\n", document.tags.size());
     for (const Tag& tag : document.tags)
         fmt::format_to(it, "tag {} {} {}\n", tag.from, tag.to, single_line_name(tag.name));
+}
 
+}  // namespace
+
+std::string write_project(const Document& document) {
+    std::string text;
+    write_project(document, text);
+    return text;
+}
+
+void write_project(const Document& document, std::string& out) {
+    out.clear();
+    write_project_head(document, out);
     // The cels, almost all of a large text, go straight into memory sized for them once, which is not cleared first:
     // only the lines above are ever copied. Memory of over twice the text goes, so that a small project's text keeps
-    // no large one's; memory short of it grows to twice its size, so that a text kept for the next write (as the
-    // backups keep theirs) has room for a project that grows a little.
+    // no large one's; memory short of it grows to twice its size, so that a text kept for the next write has room
+    // for a project that grows a little.
     const std::size_t head = out.size();
     const std::size_t size = head + cels_text_length(document) + cels_spill_bytes;
     if (out.capacity() > 2 * size) std::string(out).swap(out);
@@ -402,6 +405,20 @@ void write_project(const Document& document, std::string& out) {
     out.resize_and_overwrite(size, [&](char* text, std::size_t) {
         return static_cast<std::size_t>(put_cels(text + head, document) - text);
     });
+}
+
+std::expected<void, IoError> write_project_in_pieces(const Document& document, const TextSink& sink,
+                                                     std::string& buffer, std::size_t piece_bytes) {
+    piece_bytes = std::max(piece_bytes, cel_line_bound);
+    buffer.clear();
+    write_project_head(document, buffer);
+    if (buffer.size() > piece_bytes) {
+        if (auto sent = sink(buffer); !sent) return sent;
+        buffer.clear();
+    }
+    const std::size_t held = buffer.size();
+    buffer.resize(piece_bytes + cels_spill_bytes);
+    return put_cels_in_pieces(document, buffer, held, sink);
 }
 
 ProjectReader::ProjectReader() = default;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "vorlatine_core/document.hpp"
 #include "vorlatine_io/fontblock.hpp"
+#include "vorlatine_io/io_error.hpp"
 #include "vorlatine_io/job_step.hpp"
 #include "vorlatine_io/text.hpp"
 
@@ -21,9 +23,22 @@ namespace vorlatine {
 // The whole document as project text.
 std::string write_project(const Document& document);
 // The same text in `text`, in place of what it held and in its memory when that is large enough (and not over twice
-// the size): a text kept from one write to the next, as the backups do, finds its pages in place, where a new one
-// of hundreds of megabytes spends most of its time on the system's page faults.
+// the size): a text kept from one write to the next finds its pages in place, where a new one of hundreds of
+// megabytes spends most of its time on the system's page faults.
 void write_project(const Document& document, std::string& text);
+
+// Takes each piece of a text as it is written; an error stops the writing.
+using TextSink = std::function<std::expected<void, IoError>(std::string_view)>;
+
+inline constexpr std::size_t project_piece_bytes = std::size_t{1} << 20;
+
+// The same text through the sink, in pieces written in `buffer` (which the caller may keep for its next write), so
+// that a large project's text is never whole in memory. Each piece is at most piece_bytes long (raised to the
+// longest line a cel section starts with), but the first when the lines before the cels are longer. The sink's
+// first error stops the writing and is returned.
+std::expected<void, IoError> write_project_in_pieces(const Document& document, const TextSink& sink,
+                                                     std::string& buffer,
+                                                     std::size_t piece_bytes = project_piece_bytes);
 
 // Reads a project text in one or more calls, each stopping once the next line
 // starts at or past a byte limit.

@@ -7,6 +7,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <string_view>
+#include <utility>
 
 namespace vorlatine {
 
@@ -159,6 +162,102 @@ std::size_t cel_line_length(std::size_t layer, std::size_t frame) {
     return fmt::formatted_size("cel {} {}\n", layer, frame);
 }
 
+// The longest token, "4294967295:4294967295:4294967295", with the space before it.
+constexpr std::size_t cell_bound = 33;
+
+// A row's two leading spaces, its tokens with a space before each but the first, and its line feed.
+char* put_row(char* out, const Cell* cells, std::uint32_t width) {
+    *out++ = ' ';
+    for (std::uint32_t x = 0; x < width; ++x) {
+        *out++ = ' ';
+        out = put_cell(out, cells[x]);
+    }
+    *out++ = '\n';
+    return out;
+}
+
+// The room of the text's whole memory, sized for it: always enough, so every check of it folds away.
+struct WholeText {
+    static constexpr std::size_t capacity() { return std::numeric_limits<std::size_t>::max(); }
+    static char* make_room(char* out, std::size_t) { return out; }
+};
+
+// The room of a piece buffer, which hands its text to the sink whenever the next bytes might not fit.
+class PieceBuffer {
+public:
+    PieceBuffer(std::span<char> buffer, const TextSink& sink)
+        : begin_(buffer.data()), end_(buffer.data() + buffer.size() - cels_spill_bytes), sink_(sink) {}
+
+    std::size_t capacity() const { return static_cast<std::size_t>(end_ - begin_); }
+    // Where the next `bytes` (at most the capacity) go: out, or the buffer's start once its text was handed on;
+    // nullptr once the sink failed.
+    char* make_room(char* out, std::size_t bytes) {
+        if (static_cast<std::size_t>(end_ - out) >= bytes) [[likely]]
+            return out;
+        return hand_on(out);
+    }
+    // The text from the buffer's start up to `end` to the sink; the buffer's start, or nullptr once it failed.
+    char* hand_on(const char* end) {
+        auto sent = sink_(std::string_view(begin_, end));
+        if (!sent) {
+            error_ = std::move(sent.error());
+            return nullptr;
+        }
+        return begin_;
+    }
+    IoError error() && { return std::move(error_); }
+
+private:
+    char* begin_;
+    char* end_;
+    const TextSink& sink_;
+    IoError error_;
+};
+
+// A row longer than the room's whole capacity, with room made for each cell.
+template <class Room>
+char* put_row_in_parts(char* out, const Cell* cells, std::uint32_t width, Room& room) {
+    out = room.make_room(out, 1);
+    if (!out) return nullptr;
+    *out++ = ' ';
+    for (std::uint32_t x = 0; x < width; ++x) {
+        out = room.make_room(out, cell_bound);
+        if (!out) return nullptr;
+        *out++ = ' ';
+        out = put_cell(out, cells[x]);
+    }
+    out = room.make_room(out, 1);
+    if (!out) return nullptr;
+    *out++ = '\n';
+    return out;
+}
+
+// Every cel section, frame by frame and in each frame layer by layer, with room made for each cel line and each
+// row; nullptr once the room could not be made.
+template <class Room>
+char* put_cel_sections(char* out, const Document& document, Room& room) {
+    for (std::size_t f = 0; f < document.frames.size(); ++f) {
+        for (std::size_t l = 0; l < document.layers.size(); ++l) {
+            out = room.make_room(out, cel_line_bound);
+            if (!out) return nullptr;
+            out = fmt::format_to(out, "cel {} {}\n", l, f);
+            const Grid& cel = document.cels[document.cel_index(l, f)];
+            const Cell* cells = cel.cells->data();
+            const std::size_t row_bound = 2 + std::size_t{cel.width} * cell_bound;
+            for (std::uint32_t y = 0; y < cel.height; ++y, cells += cel.width) {
+                if (row_bound <= room.capacity()) [[likely]] {
+                    out = room.make_room(out, row_bound);
+                    if (out) out = put_row(out, cells, cel.width);
+                } else {
+                    out = put_row_in_parts(out, cells, cel.width, room);
+                }
+                if (!out) return nullptr;
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::size_t cels_text_length(const Document& document) {
@@ -175,22 +274,16 @@ std::size_t cels_text_length(const Document& document) {
 }
 
 char* put_cels(char* out, const Document& document) {
-    for (std::size_t f = 0; f < document.frames.size(); ++f) {
-        for (std::size_t l = 0; l < document.layers.size(); ++l) {
-            out = fmt::format_to(out, "cel {} {}\n", l, f);
-            const Grid& cel = document.cels[document.cel_index(l, f)];
-            const Cell* cell = cel.cells->data();
-            for (std::uint32_t y = 0; y < cel.height; ++y) {
-                *out++ = ' ';
-                for (std::uint32_t x = 0; x < cel.width; ++x) {
-                    *out++ = ' ';
-                    out = put_cell(out, *cell++);
-                }
-                *out++ = '\n';
-            }
-        }
-    }
-    return out;
+    WholeText room;
+    return put_cel_sections(out, document, room);
+}
+
+std::expected<void, IoError> put_cels_in_pieces(const Document& document, std::span<char> buffer, std::size_t held,
+                                                const TextSink& sink) {
+    PieceBuffer room(buffer, sink);
+    const char* const end = put_cel_sections(buffer.data() + held, document, room);
+    if (!end || (end != buffer.data() && !room.hand_on(end))) return std::unexpected(std::move(room).error());
+    return {};
 }
 
 }  // namespace vorlatine

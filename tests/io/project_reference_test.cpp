@@ -11,6 +11,7 @@
 #include "io/project_fixture.hpp"
 #include "vorlatine_io/fontblock.hpp"
 #include "vorlatine_io/project.hpp"
+#include "vorlatine_io/project_cels.hpp"
 
 namespace vorlatine {
 namespace {
@@ -192,6 +193,44 @@ TEST(ProjectWriter, GivesTheBytesOfAWriterThatFormatsFieldByField) {
         EXPECT_TRUE(text == expected) << c.what << ": " << first_difference(text, expected);
         write_project(c.doc, kept);
         EXPECT_TRUE(kept == expected) << c.what << ", kept text: " << first_difference(kept, expected);
+    }
+}
+
+// Pieces of the usual size, of sizes about that of the widest rows here (1024 and 1001 cells), and down to the
+// least a piece may be, where every row of these documents is longer than the buffer and goes in parts.
+TEST(ProjectWriterInPieces, TogetherGiveTheWholeTextAndEachButTheLastFillsTheBuffer) {
+    std::string buffer;  // kept from one write to the next, as a caller may
+    for (const Case& c : cases()) {
+        const std::string expected = write_project(c.doc);
+        for (const std::size_t asked : {project_piece_bytes, std::size_t{40000}, std::size_t{2000}, std::size_t{1000},
+                                        std::size_t{64}, std::size_t{1}}) {
+            const std::size_t piece_bytes = std::max(asked, cel_line_bound);
+            const std::size_t row_bound = 2 + std::size_t{c.doc.width} * 33;
+            // The most room a piece may be handed on short of: a row's or, in a row that goes in parts, a cell's;
+            // or a cel line's.
+            const std::size_t shortfall = std::max(row_bound <= piece_bytes ? row_bound : 33, cel_line_bound);
+            std::string text;
+            std::vector<std::size_t> sizes;
+            const auto written = write_project_in_pieces(
+                c.doc,
+                [&](std::string_view piece) -> std::expected<void, IoError> {
+                    text += piece;
+                    sizes.push_back(piece.size());
+                    return {};
+                },
+                buffer, asked);
+            const std::string what = fmt::format("{}, pieces of {}", c.what, asked);
+            ASSERT_TRUE(written) << what;
+            EXPECT_TRUE(text == expected) << what << ": " << first_difference(text, expected);
+            for (std::size_t i = 0; i < sizes.size(); ++i) {
+                if (i > 0) {
+                    EXPECT_LE(sizes[i], piece_bytes) << what << ", piece " << i;
+                }
+                if (i + 1 < sizes.size()) {
+                    EXPECT_GT(sizes[i] + shortfall, piece_bytes) << what << ", piece " << i;
+                }
+            }
+        }
     }
 }
 

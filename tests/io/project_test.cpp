@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -84,8 +85,8 @@ TEST(ProjectWriter, CellNumbersOfEveryLengthAreWrittenWhole) {
     EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
 }
 
-// A backup writes the project again and again: the text it keeps is written in the memory it has, which holds
-// its pages already, unless that memory is over twice what the text needs.
+// A text kept from one write of the project to the next is written in the memory it has, which holds its pages
+// already, unless that memory is over twice what the text needs.
 TEST(ProjectWriter, AKeptTextIsWrittenInItsOwnMemoryUnlessThatIsOverTwiceTheNeed) {
     const Document large = testing::large_document(300, 200, 2, 2);
     const Document small = testing::sample_document(8, 6, 1, 1);
@@ -98,6 +99,28 @@ TEST(ProjectWriter, AKeptTextIsWrittenInItsOwnMemoryUnlessThatIsOverTwiceTheNeed
     write_project(small, text);
     EXPECT_EQ(text, write_project(small));
     EXPECT_LT(text.capacity(), write_project(large).size());
+}
+
+// The sink fails at its first piece (the lines before the cels alone, in pieces shorter than they are), at its
+// second and at a later one: that error comes back, and no piece follows it.
+TEST(ProjectWriterInPieces, TheSinksFirstErrorStopsTheWritingAndIsReturned) {
+    const Document doc = testing::large_document(300, 200, 2, 2);
+    std::string buffer;
+    for (const std::size_t piece_bytes : {64, 4096}) {
+        for (const int failing : {0, 1, 20}) {
+            int pieces = 0;
+            const auto written = write_project_in_pieces(
+                doc,
+                [&](std::string_view) -> std::expected<void, IoError> {
+                    if (pieces++ == failing) return std::unexpected(IoError::from_errno(ENOSPC));
+                    return {};
+                },
+                buffer, piece_bytes);
+            ASSERT_FALSE(written) << piece_bytes << ", failing at " << failing;
+            EXPECT_EQ(written.error().code, std::errc::no_space_on_device);
+            EXPECT_EQ(pieces, failing + 1) << piece_bytes;
+        }
+    }
 }
 
 TEST(ProjectFormat, RoundTripGivesAnEqualDocument) {
