@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <bit>
+#include <optional>
+#include <utility>
 
 #include "vorlatine_core/utf8.hpp"
 #include "vorlatine_io/os_file.hpp"
@@ -82,11 +84,15 @@ std::expected<void, IoError> PendingTempFile::rename_to_target() {
     return {};
 }
 
-std::expected<PendingTempFile, IoError> create_temp_file(const fs::path& target, std::span<const std::uint8_t> bytes) {
-    return create_temp_file(target, bytes, temp_name_value(std::chrono::system_clock::now(), current_process_id()));
+ByteWriter whole_bytes_writer(std::span<const std::uint8_t> bytes) {
+    return [bytes](const ByteSink& put) { return put(bytes); };
 }
 
-std::expected<PendingTempFile, IoError> create_temp_file(const fs::path& target, std::span<const std::uint8_t> bytes,
+std::expected<PendingTempFile, IoError> create_temp_file(const fs::path& target, const ByteWriter& write) {
+    return create_temp_file(target, write, temp_name_value(std::chrono::system_clock::now(), current_process_id()));
+}
+
+std::expected<PendingTempFile, IoError> create_temp_file(const fs::path& target, const ByteWriter& write,
                                                          std::uint32_t name_value) {
     const fs::path resolved = resolve_link(target);
     const fs::path folder = folder_of(resolved);
@@ -101,11 +107,30 @@ std::expected<PendingTempFile, IoError> create_temp_file(const fs::path& target,
         // before a failure deletes it.
         PendingTempFile pending(temp, resolved);
         OsFile file = std::move(*created);
-        if (auto ok = file.write_all(bytes); !ok) return std::unexpected(ok.error());
+        // After a failed write the file is lost whatever the writer makes of the error, and no later piece is written.
+        std::optional<IoError> failed;
+        const ByteSink put = [&](std::span<const std::uint8_t> piece) -> std::expected<void, IoError> {
+            if (failed) return std::unexpected(*failed);
+            auto ok = file.write_all(piece);
+            if (!ok) failed = ok.error();
+            return ok;
+        };
+        auto written = write(put);
+        if (failed) return std::unexpected(std::move(*failed));
+        if (!written) return std::unexpected(std::move(written.error()));
         if (auto ok = file.sync(); !ok) return std::unexpected(ok.error());
         if (auto ok = file.close(); !ok) return std::unexpected(ok.error());
         return pending;
     }
+}
+
+std::expected<PendingTempFile, IoError> create_temp_file(const fs::path& target, std::span<const std::uint8_t> bytes) {
+    return create_temp_file(target, whole_bytes_writer(bytes));
+}
+
+std::expected<PendingTempFile, IoError> create_temp_file(const fs::path& target, std::span<const std::uint8_t> bytes,
+                                                         std::uint32_t name_value) {
+    return create_temp_file(target, whole_bytes_writer(bytes), name_value);
 }
 
 std::expected<void, IoError> write_file_atomic(const fs::path& target, std::span<const std::uint8_t> bytes) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,9 +60,22 @@ private:
     std::filesystem::path target_path_;
 };
 
+// Takes each piece of a file's bytes as it is made; an error stops the writing.
+using ByteSink = std::function<std::expected<void, IoError>(std::span<const std::uint8_t>)>;
+// Makes a file's bytes and hands them to the sink piece by piece; returns the sink's error or one of its own.
+using ByteWriter = std::function<std::expected<void, IoError>(const ByteSink&)>;
+// The writer of bytes that are whole already, in one piece; the bytes must outlive it.
+ByteWriter whole_bytes_writer(std::span<const std::uint8_t> bytes);
+
+// A new temporary file beside the target (after a link), written with what the writer makes, flushed and closed.
+// On any failure (of the writer or of a write, such as a full disk) the temporary file is deleted and the error
+// returned.
+std::expected<PendingTempFile, IoError> create_temp_file(const std::filesystem::path& target, const ByteWriter& write);
+// As above with a given name value, so that name collisions can be arranged.
+std::expected<PendingTempFile, IoError> create_temp_file(const std::filesystem::path& target, const ByteWriter& write,
+                                                         std::uint32_t name_value);
 std::expected<PendingTempFile, IoError> create_temp_file(const std::filesystem::path& target,
                                                          std::span<const std::uint8_t> bytes);
-// As above with a given name value, so that name collisions can be arranged.
 std::expected<PendingTempFile, IoError> create_temp_file(const std::filesystem::path& target,
                                                          std::span<const std::uint8_t> bytes, std::uint32_t name_value);
 

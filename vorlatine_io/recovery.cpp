@@ -50,18 +50,18 @@ std::expected<RecoverySlotLock, IoError> lock_recovery_slot(const fs::path& fold
 }
 
 std::expected<PendingTempFile, IoError> create_recovery_temp(const fs::path& folder, std::string_view name,
-                                                             std::span<const std::uint8_t> bytes) {
+                                                             const ByteWriter& write) {
     auto slot = recovery_slot_path(folder, name);
     if (!slot) return std::unexpected(slot.error());
     if (auto ok = create_folder(folder); !ok) return std::unexpected(ok.error());
-    return create_temp_file(*slot, bytes);
+    return create_temp_file(*slot, write);
 }
 
 std::expected<void, IoError> write_recovery_slot(const fs::path& folder, std::string_view name,
                                                  std::span<const std::uint8_t> bytes) {
     std::expected<void, IoError> replaced;
     {
-        auto pending = create_recovery_temp(folder, name, bytes);
+        auto pending = create_recovery_temp(folder, name, whole_bytes_writer(bytes));
         if (!pending) return std::unexpected(pending.error());
         replaced = pending->replace_target();
     }

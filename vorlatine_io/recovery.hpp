@@ -36,9 +36,10 @@ std::expected<RecoverySlotLock, IoError> lock_recovery_slot(const std::filesyste
 // Replaces the slot file atomically, creating the folder when needed.
 std::expected<void, IoError> write_recovery_slot(const std::filesystem::path& folder, std::string_view name,
                                                  std::span<const std::uint8_t> bytes);
-// The slot file's temporary file, for a caller that renames it only while it still may.
+// The slot file's temporary file, written piece by piece with what the writer makes (create_temp_file), for a
+// caller that renames it only while it still may.
 std::expected<PendingTempFile, IoError> create_recovery_temp(const std::filesystem::path& folder, std::string_view name,
-                                                             std::span<const std::uint8_t> bytes);
+                                                             const ByteWriter& write);
 // A missing slot file is success.
 std::expected<void, IoError> remove_recovery_slot(const std::filesystem::path& folder, std::string_view name);
 // Deletes the lock file only once the slot file is gone: while the backup

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "io/write_only_folder.hpp"
 #include "support/temp_folder.hpp"
@@ -105,6 +107,55 @@ TEST(CreateTempFile, GivesUpAfterTheAttemptLimit) {
     ASSERT_FALSE(pending);
     EXPECT_EQ(pending.error().kind, IoError::AlreadyExists);
     EXPECT_EQ(folder_names(folder.path()).size(), max_temp_attempts);
+}
+
+// A writer that hands on each of the pieces, stopping at the first the sink refuses.
+ByteWriter pieces_writer(std::vector<std::string> pieces) {
+    return [pieces = std::move(pieces)](const ByteSink& put) -> std::expected<void, IoError> {
+        for (const std::string& piece : pieces)
+            if (auto sent = put(bytes_of(piece)); !sent) return sent;
+        return {};
+    };
+}
+
+TEST(CreateTempFile, WritesTheWritersPiecesInOrder) {
+    TempFolder folder;
+    auto pending = create_temp_file(folder / "target", pieces_writer({"one ", "", "two ", std::string(100000, 't')}));
+    ASSERT_TRUE(pending) << pending.error().message();
+    EXPECT_EQ(read_file(pending->temp_path()), "one two " + std::string(100000, 't'));
+    EXPECT_EQ(pending->target_path(), folder / "target");
+}
+
+TEST(CreateTempFile, AWriterThatFailsAfterSomePiecesLeavesNoTemporaryFile) {
+    TempFolder folder;
+    auto pending = create_temp_file(folder / "target", [](const ByteSink& put) -> std::expected<void, IoError> {
+        if (auto sent = put(bytes_of("written first")); !sent) return sent;
+        return std::unexpected(IoError::invalid_input("the writer's own error"));
+    });
+    ASSERT_FALSE(pending);
+    EXPECT_EQ(pending.error().message(), "the writer's own error");
+    EXPECT_TRUE(folder_names(folder.path()).empty());
+}
+
+// A write the system cuts short and then refuses (a file size limit, as a full disk would) ends the file: its error
+// comes back even to a writer that takes no notice and goes on, and the temporary file goes.
+TEST(CreateTempFile, AWriteTheSystemRefusesEndsTheFileWhateverTheWriterMakesOfIt) {
+    TempFolder folder;
+    const int status = in_child([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int refused = 0;
+        auto pending = create_temp_file(folder / "target", [&](const ByteSink& put) -> std::expected<void, IoError> {
+            const std::string piece(300, 'p');
+            for (int i = 0; i < 5; ++i) refused += !put(bytes_of(piece));
+            return {};
+        });
+        ::_exit(!pending && pending.error().code == std::errc::file_too_large && refused == 2 ? 42 : 1);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 42) << "the fourth piece should fail with EFBIG, and the fifth with it";
+    EXPECT_TRUE(folder_names(folder.path()).empty());
 }
 
 TEST(PendingTempFile, DroppingDeletesTheTemporaryFile) {

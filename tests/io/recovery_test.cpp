@@ -31,7 +31,7 @@ TEST(RecoverySlotPath, BadNamesAreRefusedBeforeAnyFileIsTouched) {
         EXPECT_EQ(path.error().message(), message);
         EXPECT_EQ(lock_recovery_slot(folder, name).error().message(), message);
         EXPECT_EQ(write_recovery_slot(folder, name, bytes_of("x")).error().message(), message);
-        EXPECT_EQ(create_recovery_temp(folder, name, bytes_of("x")).error().message(), message);
+        EXPECT_EQ(create_recovery_temp(folder, name, whole_bytes_writer(bytes_of("x"))).error().message(), message);
         EXPECT_EQ(remove_recovery_slot(folder, name).error().message(), message);
         EXPECT_EQ(remove_recovery_lock(folder, name).error().message(), message);
     }
@@ -99,7 +99,7 @@ TEST(WriteRecoverySlot, InAFolderThatCannotBeReadTheReplacedSlotIsASuccess) {
 TEST(CreateRecoveryTemp, TargetsTheSlotFileAndLeavesTheRenameToTheCaller) {
     TempFolder root;
     const fs::path folder = root / "recovery";
-    auto pending = create_recovery_temp(folder, "run2", bytes_of("backup"));
+    auto pending = create_recovery_temp(folder, "run2", whole_bytes_writer(bytes_of("backup")));
     ASSERT_TRUE(pending);
     EXPECT_EQ(pending->target_path(), folder / "run2.vorlatine");
     EXPECT_FALSE(fs::exists(folder / "run2.vorlatine"));

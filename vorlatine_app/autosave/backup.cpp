@@ -12,8 +12,9 @@ namespace vorlatine {
 std::expected<bool, IoError> write_backup(BackupWrite&& write) {
     write_project(write.document, write.text);
     const std::string& text = write.text;
-    auto pending = create_recovery_temp(write.folder, write.slot_name,
-                                        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    auto pending = create_recovery_temp(
+        write.folder, write.slot_name,
+        whole_bytes_writer(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
     if (!pending) return std::unexpected(pending.error());
     const std::filesystem::path folder = pending->folder();
     if (write.before_gate) write.before_gate();
