@@ -71,7 +71,6 @@ Autosave& Autosave::operator=(Autosave&& other) noexcept {
         slot_lock = std::move(other.slot_lock);
         generation = other.generation;
         worker = std::move(other.worker);
-        backup_text = std::move(other.backup_text);
         interval = other.interval;
         next_check = other.next_check;
         wake = std::move(other.wake);
@@ -109,7 +108,6 @@ std::optional<double> Autosave::tick(double now, const Session& session, bool cl
         worker.reset();
         ended.thread.join();
         auto result = ended.outcome->take();
-        backup_text = ended.outcome->take_text();
         if (ended.generation == generation) {
             if (!result) {
                 last_error = result.error();
@@ -180,8 +178,7 @@ std::expected<void, IoError> Autosave::spawn_worker(BackupSnapshot snapshot) {
                       slot_lock,
                       gate,
                       generation,
-                      hooks.before_gate,
-                      std::move(backup_text)};
+                      hooks.before_gate};
     auto outcome = std::make_shared<BackupOutcome>();
     auto thread = BackupThread::start([write = std::move(write), outcome, wake = wake]() mutable {
         run_backup(std::move(write), *outcome);

@@ -93,10 +93,6 @@ struct Autosave {
     std::shared_ptr<RecoverySlotLock> slot_lock;
     std::uint64_t generation = 0;
     std::optional<BackupWorker> worker;
-    // The memory of the last backup's text, which the next backup writes in
-    // (BackupWrite::text); with the running backup thread meanwhile, and gone
-    // with a thread that is let go.
-    std::string backup_text;
     // GUI seconds between two checks, and the time of the next one.
     double interval = autosave_interval;
     double next_check = autosave_interval;

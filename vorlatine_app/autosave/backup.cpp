@@ -1,6 +1,8 @@
 #include "vorlatine_app/autosave/backup.hpp"
 
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "vorlatine_io/atomic.hpp"
@@ -9,12 +11,16 @@
 
 namespace vorlatine {
 
-std::expected<bool, IoError> write_backup(BackupWrite&& write) {
-    write_project(write.document, write.text);
-    const std::string& text = write.text;
-    auto pending = create_recovery_temp(
-        write.folder, write.slot_name,
-        whole_bytes_writer(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
+std::expected<bool, IoError> write_backup(const BackupWrite& write) {
+    auto pending = create_recovery_temp(write.folder, write.slot_name, [&](const ByteSink& put) {
+        std::string buffer;
+        return write_project_in_pieces(
+            write.document,
+            [&](std::string_view piece) {
+                return put(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+            },
+            buffer);
+    });
     if (!pending) return std::unexpected(pending.error());
     const std::filesystem::path folder = pending->folder();
     if (write.before_gate) write.before_gate();
@@ -36,11 +42,10 @@ std::expected<bool, IoError> write_backup(BackupWrite&& write) {
     return true;
 }
 
-void BackupOutcome::finish(Result result, std::string text) {
+void BackupOutcome::finish(Result result) {
     {
         std::lock_guard lock(mutex_);
         result_.emplace(std::move(result));
-        text_ = std::move(text);
         done_ = true;
     }
     finished_.notify_all();
@@ -58,11 +63,6 @@ BackupOutcome::Result BackupOutcome::take() {
     return result;
 }
 
-std::string BackupOutcome::take_text() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(text_, {});
-}
-
 bool BackupOutcome::wait_until(std::chrono::steady_clock::time_point deadline) const {
     std::unique_lock lock(mutex_);
     return finished_.wait_until(lock, deadline, [&] { return done_; });
@@ -71,7 +71,7 @@ bool BackupOutcome::wait_until(std::chrono::steady_clock::time_point deadline) c
 void run_backup(BackupWrite write, BackupOutcome& outcome) {
     BackupOutcome::Result result;
     try {
-        auto written = write_backup(std::move(write));
+        auto written = write_backup(write);
         if (written)
             result = *written;
         else
@@ -79,8 +79,7 @@ void run_backup(BackupWrite write, BackupOutcome& outcome) {
     } catch (...) {
         result = std::unexpected(std::string(backup_panicked_text));
     }
-    // write_backup leaves the text in the write, moved from or not.
-    outcome.finish(std::move(result), std::move(write.text));
+    outcome.finish(std::move(result));
 }
 
 }  // namespace vorlatine

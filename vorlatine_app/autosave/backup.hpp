@@ -48,16 +48,13 @@ struct BackupWrite {
     // Runs on the backup thread just before it takes the gate; tests hold the
     // thread there to force an order against the interface thread.
     std::function<void()> before_gate;
-    // The memory the project text is written in: the last backup's, handed
-    // back through BackupOutcome, so that a large project's backup finds its
-    // pages in place instead of a page fault in every few kilobytes.
-    std::string text = {};
 };
 
 // True when the file was renamed into place, false when the write was stale
-// (nothing changed). The temporary file is deleted on every road on which it
-// was not renamed. The text written stays in write.text.
-std::expected<bool, IoError> write_backup(BackupWrite&& write);
+// (nothing changed). The text goes to the temporary file piece by piece, so a
+// large project's text is never whole in memory. The temporary file is deleted
+// on every road on which it was not renamed.
+std::expected<bool, IoError> write_backup(const BackupWrite& write);
 
 // The result a backup thread leaves for the interface thread, which takes it
 // only once the thread has finished.
@@ -65,14 +62,11 @@ class BackupOutcome {
 public:
     using Result = std::expected<bool, std::string>;
 
-    // With the memory of the text written, for the next backup.
-    void finish(Result result, std::string text = {});
+    void finish(Result result);
     // Without waiting.
     bool finished() const;
     // Once finished, and only once.
     Result take();
-    // Once finished: the memory of the text written, empty after the first call.
-    std::string take_text();
     // A bounded wait for tests and other observers; the interface thread never waits.
     bool wait_until(std::chrono::steady_clock::time_point deadline) const;
 
@@ -81,7 +75,6 @@ private:
     mutable std::condition_variable finished_;
     bool done_ = false;
     std::optional<Result> result_;
-    std::string text_;
 };
 
 // The body of a backup thread: write_backup with every exception caught, its

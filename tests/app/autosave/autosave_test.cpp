@@ -266,24 +266,6 @@ TEST(AutosaveTick, AnUnchangedDocumentIsNotWrittenAgainUnlessItsBackupWasDeleted
     EXPECT_EQ(read_file(autosave.backup_path), write_project(session.document));
 }
 
-// Each backup writes its text in the memory of the one before, which a large project's backup would otherwise take
-// new from the system, page by page.
-TEST(AutosaveTick, EachBackupWritesInTheMemoryOfTheLastOnesText) {
-    TempFolder root;
-    Autosave autosave = make_autosave(root.path());
-    Session session = small_session();
-    draw(session, 1);
-    ASSERT_TRUE(backup_runs_at(autosave, session, 10.0));
-    EXPECT_EQ(autosave.backup_text, read_file(autosave.backup_path)) << "handed back when the thread is joined";
-    const char* const memory = autosave.backup_text.data();
-
-    // Glyph 0 for glyph 1: a text of the same length.
-    session.apply_edit(SetCells{{CellChange{Cell{CellGlyph{0, 2}, 3}, 1, 0}}, 0, 0});
-    ASSERT_TRUE(backup_runs_at(autosave, session, 20.0));
-    EXPECT_EQ(read_file(autosave.backup_path), write_project(session.document));
-    EXPECT_EQ(autosave.backup_text.data(), memory);
-}
-
 TEST(AutosaveTick, ContinuousEditingRunsOneThreadAndWritesTheLatestSnapshotNext) {
     TempFolder root;
     Autosave autosave = make_autosave(root.path());

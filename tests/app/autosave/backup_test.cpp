@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <stdexcept>
 
 #include "app/autosave/fixture.hpp"
+#include "io/project_fixture.hpp"
+#include "support/child_process.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_app/autosave/backup_thread.hpp"
 
@@ -41,18 +45,42 @@ TEST(WriteBackup, ACurrentWriteReplacesTheBackup) {
     EXPECT_TRUE(temp_files(f.root.path()).empty());
 }
 
-TEST(WriteBackup, WritesInTheMemoryOfTheTextItIsGivenAndLeavesTheTextThere) {
-    WriteFixture f;
-    BackupWrite first = f.write(0);
-    ASSERT_TRUE(write_backup(std::move(first)));
-    EXPECT_EQ(first.text, write_project(f.document));
+// A document whose text goes to the file in several pieces.
+Document several_pieces_document() {
+    Document document = testing::large_document(512, 256, 2, 2);
+    EXPECT_GT(write_project(document).size(), 3 * project_piece_bytes);
+    return document;
+}
 
-    BackupWrite second = f.write(0);
-    second.text = std::move(first.text);
-    const char* const memory = second.text.data();
-    ASSERT_TRUE(write_backup(std::move(second)));
-    EXPECT_EQ(second.text.data(), memory);
-    EXPECT_EQ(read_file(f.backup()), second.text);
+TEST(WriteBackup, ATextOfSeveralPiecesIsWrittenWholeAndReadsBackAsTheDocument) {
+    WriteFixture f;
+    f.document = several_pieces_document();
+    ASSERT_TRUE(write_backup(f.write(0)));
+    const std::string text = read_file(f.backup());
+    EXPECT_TRUE(text == write_project(f.document)) << text.size() << " bytes";
+    auto read = read_project(text);
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_TRUE(testing::documents_equal(*read, f.document));
+}
+
+// The disk fills in the second piece (here a limit on the size of the process's files, which cuts a write short
+// and then refuses the next): the error comes back, the old backup stays and no temporary file is left.
+TEST(WriteBackup, AWriteThatFailsPartWayKeepsTheOldBackupAndLeavesNoTemporaryFile) {
+    WriteFixture f;
+    f.document = several_pieces_document();
+    write_file(f.backup(), "older backup");
+    ForkedChild child([&](const ForkedChild::Answer&) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlim_t size = project_piece_bytes + project_piece_bytes / 2;
+        const rlimit limit{size, size};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+        auto written = write_backup(f.write(0));
+        return written ? std::string("written") : written.error().message();
+    });
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(child.answer(thread_deadline), std::string(std::strerror(EFBIG)));
+    EXPECT_EQ(read_file(f.backup()), "older backup");
+    EXPECT_TRUE(temp_files(f.root.path()).empty());
 }
 
 TEST(WriteBackup, AStaleWriteChangesNothingAndDeletesItsTemporaryFile) {
@@ -107,14 +135,13 @@ TEST(RunBackup, ErrorsArriveAsTheirText) {
     EXPECT_EQ(outcome.take(), std::unexpected(std::string("Is a directory")));
 }
 
-TEST(RunBackup, TheTextWrittenGoesToTheOutcomeWhateverTheResult) {
+TEST(RunBackup, ACurrentWriteArrivesAsTrueAndAStaleOneAsFalse) {
     WriteFixture f;
-    for (const std::uint64_t generation : {0, 1}) {
+    for (const std::uint64_t generation : {1, 0}) {
         BackupOutcome outcome;
         run_backup(f.write(generation), outcome);
         EXPECT_EQ(outcome.take(), generation == 0) << "a stale write is no failure";
-        EXPECT_EQ(outcome.take_text(), write_project(f.document)) << generation;
-        EXPECT_EQ(outcome.take_text(), "") << "taken once";
+        EXPECT_EQ(fs::exists(f.backup()), generation == 0);
     }
 }
 
