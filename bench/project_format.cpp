@@ -97,7 +97,9 @@ const std::shared_ptr<const std::string>& large_text() {
 // Every freed block back to the system, so that the next side starts on fresh pages.
 void release_free_memory() { malloc_trim(0); }
 
-void BM_WriteProject(benchmark::State& state) {
+// The subject against the formatting floor, each side on fresh pages.
+template <class Subject>
+void time_against_floor(benchmark::State& state, Subject&& subject) {
     const Document& doc = large_document();
     const std::size_t text_size = large_text()->size();
     bench::time_against(
@@ -106,18 +108,20 @@ void BM_WriteProject(benchmark::State& state) {
             std::string out;
             cells_to_text(doc, out, text_size);
         },
-        [&] {
-            const std::string text = write_project(doc);
-            benchmark::DoNotOptimize(text.data());
-        });
+        subject);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text_size));
     state.counters["text_bytes"] = double(text_size);
+}
+
+void BM_WriteProject(benchmark::State& state) {
+    time_against_floor(state, [&] {
+        const std::string text = write_project(large_document());
+        benchmark::DoNotOptimize(text.data());
+    });
 }
 BENCHMARK(BM_WriteProject)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_WriteProjectInPieces(benchmark::State& state) {
-    const Document& doc = large_document();
-    const std::size_t text_size = large_text()->size();
     std::size_t written = 0;
     const TextSink drop = [&](std::string_view piece) -> std::expected<void, IoError> {
         benchmark::DoNotOptimize(piece.data());
@@ -126,23 +130,17 @@ void BM_WriteProjectInPieces(benchmark::State& state) {
         return {};
     };
     bool failed = false;
-    bench::time_against(
-        state, release_free_memory,
-        [&] {
-            std::string out;
-            cells_to_text(doc, out, text_size);
-        },
-        [&] {
-            std::string buffer;
-            failed |= !write_project_in_pieces(doc, drop, buffer);
-        });
-    if (failed || written != state.iterations() * text_size) state.SkipWithError("the pieces are not the text");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text_size));
+    time_against_floor(state, [&] {
+        std::string buffer;
+        failed |= !write_project_in_pieces(large_document(), drop, buffer);
+    });
+    if (failed || written != state.iterations() * large_text()->size())
+        state.SkipWithError("the pieces are not the text");
 }
 BENCHMARK(BM_WriteProjectInPieces)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// As the backups write: each side into a text it keeps, written once before
-// the timing as a backup finds the last one's, so its pages are in place.
+// As a writer that keeps its text writes: each side into a text it keeps,
+// written once before the timing, so its pages are in place.
 void BM_WriteProjectIntoKeptText(benchmark::State& state) {
     const Document& doc = large_document();
     const std::size_t text_size = large_text()->size();

@@ -15,16 +15,16 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "cells_text.hpp"
 #include "large_project.hpp"
 #include "program_heap.hpp"
 #include "ratio.hpp"
+#include "resident_memory.hpp"
 #include "vorlatine_app/autosave/backup.hpp"
 #include "vorlatine_io/project.hpp"
 #include "vorlatine_io/recovery.hpp"
@@ -34,31 +34,12 @@ namespace {
 using namespace vorlatine;
 namespace fs = std::filesystem;
 
-std::uint64_t cells_bytes(const Document& document) {
-    std::set<const Cell*> counted;
-    std::uint64_t bytes = 0;
-    for (const Grid& cel : document.cels)
-        if (counted.insert(cel.cells->data()).second) bytes += cel.cells->size() * sizeof(Cell);
-    return bytes;
-}
-
-// The line "VmHWM:" of /proc/self/status (the most resident memory since the last reset), in bytes.
-std::uint64_t peak_resident_bytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
-    return 0;
-}
-
-// From here on the peak counts from the memory resident now.
-void reset_peak_resident() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
 // A side's span and the most memory resident while it ran.
 template <class Work>
 bench::Span measured(Work&& work, std::uint64_t& peak) {
-    reset_peak_resident();
+    bench::reset_peak_resident();
     const bench::Span span = bench::span_of(work);
-    peak = std::max(peak, peak_resident_bytes());
+    peak = std::max(peak, bench::peak_resident_bytes());
     return span;
 }
 
@@ -99,7 +80,7 @@ void BM_WriteBackup(benchmark::State& state) {
     if (failed || !whole) state.SkipWithError("the backup failed");
     bench::report_spans(state, baseline, subject);
     state.counters["cpu_ratio"] = baseline.cpu > 0 ? subject.cpu / baseline.cpu : 0;
-    const double cells = double(cells_bytes(document));
+    const double cells = double(bench::cells_bytes(document));
     state.counters["cells_bytes"] = cells;
     state.counters["text_bytes"] = double(text_size);
     state.counters["baseline_peak_over_cells"] = double(baseline_peak) / cells;
