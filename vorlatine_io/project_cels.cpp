@@ -144,7 +144,9 @@ char* put_long_cell(char* out, const Cell& cell) {
 }
 
 // Writes the cell's token at out and returns its end; up to cels_spill_bytes past the end are written over too.
-char* put_cell(char* out, const Cell& cell) {
+// Inlined wherever a row is written: left a call per cell, as the compiler leaves a function called from more than
+// one loop, it makes the writer take half as long again in warm memory.
+[[gnu::always_inline]] inline char* put_cell(char* out, const Cell& cell) {
     const ShortCell s = short_cell(cell);
     if (!s.fits()) return put_long_cell(out, cell);
     char* p = put_short_field(out, s.id);
