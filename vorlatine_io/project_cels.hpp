@@ -23,11 +23,11 @@ inline constexpr std::size_t cels_spill_bytes = 7;
 // The most bytes a "cel l f" line takes, and so the least room a piece needs.
 inline constexpr std::size_t cel_line_bound = 46;
 
-// Writes every cel section as put_cels does into `buffer`, after the `held` bytes of text it holds already, and
-// hands the text to the sink each time the room left is short of the next row (or, in a row longer than the
-// buffer, of the next cell), and the rest at the end. Each piece fills at most buffer.size() - cels_spill_bytes
-// bytes, which has to be at least cel_line_bound; the bytes past it take put_cell's spill. The sink's first error
-// stops the writing and is returned.
+// Writes every cel section as put_cels does into `buffer`, after the `held` bytes of text it holds already (no
+// more than a piece), and hands the text to the sink each time the room left is short of the next row (or, in a
+// row longer than the buffer, of the next cell), and the rest at the end. Each piece fills at most buffer.size() -
+// cels_spill_bytes bytes, which has to be at least cel_line_bound; the bytes past it take put_cell's spill. The
+// sink's first error stops the writing and is returned.
 std::expected<void, IoError> put_cels_in_pieces(const Document& document, std::span<char> buffer, std::size_t held,
                                                 const TextSink& sink);
 
