@@ -2,6 +2,7 @@
 
 #include "vorlatine_app/platform/cursors_sdl.hpp"
 #include "vorlatine_app/platform/display_x11.hpp"
+#include "vorlatine_app/platform/font_texture_gl.hpp"
 #include "vorlatine_app/platform/input_sdl.hpp"
 #include "vorlatine_app/platform/native_dialogs.hpp"
 #include "vorlatine_app/platform/screenshot.hpp"
@@ -281,7 +282,7 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
     gui_input_.attach(io);
     use_interface_atlas(io, *atlas);
     gl_backend_ = ImGui_ImplOpenGL3_Init(glsl);
-    if (!gl_backend_) {
+    if (!gl_backend_ || !upload_font_texture(*font_atlas_)) {
         return std::unexpected(WindowError{WindowErrorKind::GlPainter, "the OpenGL 3 backend did not start"});
     }
     textures_ = std::make_unique<GlTextureStore>();
