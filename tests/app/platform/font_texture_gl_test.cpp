@@ -11,13 +11,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <optional>
 #include <ranges>
-#include <utility>
 #include <vector>
 
-#include "vorlatine_app/platform/hidden_gl_context.hpp"
+#include "support/hidden_gl_test.hpp"
 #include "vorlatine_app/ui/fonts.hpp"
 
 namespace vorlatine {
@@ -32,16 +29,11 @@ Function gl_function(const char* name) {
     return reinterpret_cast<Function>(SDL_GL_GetProcAddress(name));
 }
 
-class FontTextureTest : public ::testing::Test {
+class FontTextureTest : public testing::HiddenGlTest {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "DISPLAY is not set: no X server";
-        // The drawing is read back at once: the driver draws on the calling thread (see textures_gl_test).
-        setenv("LP_NUM_THREADS", "0", 0);
-        auto context = HiddenGlContext::create();
-        ASSERT_TRUE(context.has_value()) << context.error();
-        context_.emplace(std::move(*context));
+        HiddenGlTest::SetUp();
+        if (!ready()) return;
         previous_ = ImGui::GetCurrentContext();
         gui_ = ImGui::CreateContext();
         ImGui::SetCurrentContext(gui_);
@@ -75,7 +67,7 @@ protected:
             ImGui::DestroyContext(gui_);
             ImGui::SetCurrentContext(previous_);
         }
-        context_.reset();
+        HiddenGlTest::TearDown();
     }
 
     // Text of every style, the drawn arrow triangles among it, and a filled square, drawn and read back.
@@ -101,7 +93,6 @@ protected:
         return pixels;
     }
 
-    std::optional<HiddenGlContext> context_;
     ImGuiContext* previous_ = nullptr;
     ImGuiContext* gui_ = nullptr;
     bool backend_ = false;
