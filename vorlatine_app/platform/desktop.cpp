@@ -205,10 +205,12 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
     // Xlib converts window titles through the C library's character type; in the default "C" locale it cannot
     // carry non-ASCII text and the title would lose its em dash. Numbers keep the "C" conventions.
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    std::optional<AtlasBuild> atlas_build = begin_atlas_build(options.prepare);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return std::unexpected(WindowError{WindowErrorKind::EventLoop, sdl_error()});
     }
+    // Only now: a thread filling fresh memory beside SDL's start (which forks to look for a session bus where none
+    // is named) slows it by more than the window's creation gains from the thread's earlier start.
+    std::optional<AtlasBuild> atlas_build = begin_atlas_build(options.prepare);
     sdl_started_ = true;
     install_display_loss_hook();
     wake_ = std::make_shared<WindowWake>(push_wake_event);
