@@ -2,10 +2,10 @@
 // its process to the presentation of its first frame (read through VORLATINE_FRAME_LOG), with no file named and with
 // docs/sample.vorlatine named on the command line. Each start ends once its first frame is on the screen
 // (VORLATINE_EXIT_AFTER_FIRST_FRAME). The OpenGL driver keeps what it compiled in a cache (XDG_CACHE_HOME): the
-// "warm" rows share one that an untimed start filled first, as every start after a machine's first has; the "cold"
-// rows give every start an empty one. The baseline, started right before each start of the program with a cache of
-// the same kind, is the least such a start does: a window of SDL and OpenGL that presents one cleared frame
-// (bench/minimal_window).
+// "warm" rows share one that an untimed start of the program filled first, as every start after a machine's first
+// has; the "cold" rows give every start an empty one. The baseline, started right before each start of the program
+// with a cache of the same kind, is the least such a start does: a window of SDL and OpenGL that presents one
+// cleared frame (bench/minimal_window).
 // The time column is the program's mean; "median_ms", "min_ms" and "max_ms" are its median and range,
 // "frame_start_ms" the median time at which its first frame began, "baseline_ms" the minimal window's median and
 // "ratio" the quotient of the two medians.
@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/frame_log.hpp"
@@ -35,21 +36,30 @@ struct FirstFrame {
 
 double milliseconds(Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }
 
+// A timed start ends at its first frame; the start that fills a cache runs a second longer, for the driver's own
+// thread to write what the start compiled.
+enum class Ending { AtFirstFrame, SecondLater };
+
 std::optional<FirstFrame> first_frame(const std::string& program, const std::vector<std::string>& arguments,
-                                      const testing::PrivateDisplay& display,
-                                      const std::filesystem::path& driver_cache) {
+                                      const testing::PrivateDisplay& display, const std::filesystem::path& driver_cache,
+                                      Ending ending = Ending::AtFirstFrame) {
     testing::FrameLog log;
     if (!log.opened()) return std::nullopt;
-    const std::vector<std::string> environment = {display.environment(), log.environment(),
-                                                  "XDG_CACHE_HOME=" + driver_cache.string(),
-                                                  "VORLATINE_EXIT_AFTER_FIRST_FRAME=1"};
+    std::vector<std::string> environment = {display.environment(), log.environment(),
+                                            "XDG_CACHE_HOME=" + driver_cache.string()};
+    if (ending == Ending::AtFirstFrame) environment.emplace_back("VORLATINE_EXIT_AFTER_FIRST_FRAME=1");
     testing::ProgramLaunch launch;
     launch.arguments = arguments;
     const Clock::time_point spawned = Clock::now();
     testing::ProgramProcess process(program, environment, launch);
     log.started();
     const auto frame = log.next(spawned + testing::window_deadline);
-    if (!process.wait_for_exit(testing::window_deadline) || !frame) return std::nullopt;
+    if (!frame) return std::nullopt;
+    if (ending == Ending::SecondLater) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    } else if (!process.wait_for_exit(testing::window_deadline)) {
+        return std::nullopt;
+    }
     return FirstFrame{milliseconds(frame->started - spawned), milliseconds(frame->presented - spawned)};
 }
 
@@ -69,8 +79,8 @@ void BM_FirstPaintedWindow(benchmark::State& state, std::vector<std::string> arg
         return;
     }
     const testing::TempFolder shared_cache;
-    if (cache == DriverCache::Warm && (!first_frame(VORLATINE_MINIMAL_WINDOW, {}, display, shared_cache.path()) ||
-                                       !first_frame(VORLATINE_PROGRAM, arguments, display, shared_cache.path()))) {
+    if (cache == DriverCache::Warm &&
+        !first_frame(VORLATINE_PROGRAM, arguments, display, shared_cache.path(), Ending::SecondLater)) {
         state.SkipWithError("a start presented no frame");
         return;
     }
