@@ -8,6 +8,7 @@
 #include "vorlatine_app/files/application_folder.hpp"
 #include "vorlatine_app/ui/theme.hpp"
 #include "vorlatine_app/window/icon.hpp"
+#include "vorlatine_io/builtin.hpp"
 
 namespace vorlatine {
 
@@ -50,6 +51,8 @@ WindowOptions startup_window_options(const Preferences& preferences, CrashTest c
     options.min_height = min_window_height;
     options.maximized = preferences.window && preferences.window->maximized;
     options.hidden = crash_test != CrashTest::None;
+    // The built-in fonts are read once, for the first document's font, and need nothing of the window.
+    options.prepare = [] { builtin_fonts(); };
     return options;
 }
 

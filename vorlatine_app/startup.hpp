@@ -30,7 +30,8 @@ struct StartupArgs {
 std::optional<std::filesystem::path> startup_file_from_arguments(int argc, const char* const* argv);
 
 // Title "Vorlatine", the icon, the saved size (or 1240 x 820) and maximized
-// flag; a crash-test run's window is hidden.
+// flag, and the built-in fonts read while the window opens; a crash-test run's
+// window is hidden.
 WindowOptions startup_window_options(const Preferences& preferences, CrashTest crash_test);
 
 // Builds the editor once the window exists and hands it to the shell, and from

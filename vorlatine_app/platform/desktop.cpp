@@ -2,6 +2,7 @@
 
 #include "vorlatine_app/platform/cursors_sdl.hpp"
 #include "vorlatine_app/platform/display_x11.hpp"
+#include "vorlatine_app/platform/font_texture_gl.hpp"
 #include "vorlatine_app/platform/input_sdl.hpp"
 #include "vorlatine_app/platform/native_dialogs.hpp"
 #include "vorlatine_app/platform/screenshot.hpp"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
 #include <system_error>
@@ -83,10 +85,15 @@ using AtlasBuild = std::future<std::expected<InterfaceAtlas, std::string>>;
 
 // The interface fonts need no window and take longer than anything else the start does besides opening it: they
 // are built on a thread of their own while the window and its OpenGL context come up, for one device pixel per
-// point, which is what an X11 window has. None when no thread can start: they are built when needed.
-std::optional<AtlasBuild> begin_atlas_build() {
+// point, which is what an X11 window has, and the application's preparation follows them there. None when no
+// thread can start: the fonts are built when needed.
+std::optional<AtlasBuild> begin_atlas_build(const std::function<void()>& prepare) {
     try {
-        return std::async(std::launch::async, [] { return build_interface_atlas(1.0f); });
+        return std::async(std::launch::async, [prepare] {
+            auto atlas = build_interface_atlas(1.0f);
+            if (prepare) prepare();
+            return atlas;
+        });
     } catch (const std::system_error&) {
         return std::nullopt;
     }
@@ -198,10 +205,12 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
     // Xlib converts window titles through the C library's character type; in the default "C" locale it cannot
     // carry non-ASCII text and the title would lose its em dash. Numbers keep the "C" conventions.
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    std::optional<AtlasBuild> atlas_build = begin_atlas_build();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return std::unexpected(WindowError{WindowErrorKind::EventLoop, sdl_error()});
     }
+    // Only now: a thread filling fresh memory beside SDL's start (which forks to look for a session bus where none
+    // is named) slows it by more than the window's creation gains from the thread's earlier start.
+    std::optional<AtlasBuild> atlas_build = begin_atlas_build(options.prepare);
     sdl_started_ = true;
     install_display_loss_hook();
     wake_ = std::make_shared<WindowWake>(push_wake_event);
@@ -281,7 +290,7 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
     gui_input_.attach(io);
     use_interface_atlas(io, *atlas);
     gl_backend_ = ImGui_ImplOpenGL3_Init(glsl);
-    if (!gl_backend_) {
+    if (!gl_backend_ || !upload_font_texture(*font_atlas_)) {
         return std::unexpected(WindowError{WindowErrorKind::GlPainter, "the OpenGL 3 backend did not start"});
     }
     textures_ = std::make_unique<GlTextureStore>();

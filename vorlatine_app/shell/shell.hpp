@@ -44,6 +44,9 @@ struct WindowOptions {
     bool hidden = false;
     // The window's icon; none when empty.
     RenderedImage icon;
+    // Work that needs no window and that the application would otherwise do as it is made: run on a thread of its
+    // own while the window opens and finished before the application is made; not run when no thread can start.
+    std::function<void()> prepare;
 };
 
 // What the window looks like in this frame, as the system reports it.

@@ -6,12 +6,11 @@
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "vorlatine_app/platform/hidden_gl_context.hpp"
+#include "support/hidden_gl_test.hpp"
 
 namespace vorlatine {
 namespace {
@@ -20,23 +19,16 @@ RenderedImage solid(std::uint32_t side, std::uint8_t value) {
     return {std::vector<std::uint8_t>(std::size_t{side} * side * 4, value), side, side};
 }
 
-class GlTextureStoreTest : public ::testing::Test {
+class GlTextureStoreTest : public testing::HiddenGlTest {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') GTEST_SKIP() << "DISPLAY is not set: no X server";
-        // Mesa's software driver starts a drawing thread per core, which live until the program ends. The leak
-        // check of the sanitizer build stops every thread at exit and has failed to on a loaded machine; these
-        // tests draw nothing that needs the threads, so the driver draws on the calling thread.
-        setenv("LP_NUM_THREADS", "0", 0);
-        auto context = HiddenGlContext::create();
-        ASSERT_TRUE(context.has_value()) << context.error();
-        context_.emplace(std::move(*context));
+        HiddenGlTest::SetUp();
+        if (!ready()) return;
         store_.emplace();
     }
     void TearDown() override {
         store_.reset();
-        context_.reset();
+        HiddenGlTest::TearDown();
     }
 
     // The first byte of a mipmap level, and the level's width.
@@ -50,7 +42,6 @@ protected:
         return {pixels[0], width};
     }
 
-    std::optional<HiddenGlContext> context_;
     std::optional<GlTextureStore> store_;
 };
 
