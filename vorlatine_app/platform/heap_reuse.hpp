@@ -3,7 +3,8 @@
 // Freed memory kept for the next edit. On this system a page the process touches for the first time costs some
 // tens of microseconds, so a whole-canvas edit that writes its change list (20 MiB for every cell of the largest
 // canvas) into fresh pages spends most of its time in page faults; written into memory an earlier edit freed, it
-// costs what writing warm memory costs.
+// costs what writing warm memory costs. An edit whose list the history keeps frees nothing, so as much memory is
+// touched again for the next one, away from the main thread.
 
 namespace vorlatine {
 
