@@ -1,6 +1,7 @@
 #include "cpu_use.hpp"
 
 #include <fmt/format.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,13 @@ std::optional<CpuUse> cpu_use(pid_t pid) {
             use.threads[pid_t(std::stol(task.path().filename().string()))] = *thread;
     }
     return use;
+}
+
+std::optional<double> cpu_seconds(pid_t pid) {
+    clockid_t clock{};
+    timespec time{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &time) != 0) return std::nullopt;
+    return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
 }
 
 std::string thread_breakdown(const CpuUse& before, const CpuUse& after) {

@@ -22,6 +22,10 @@ struct CpuUse {
 // None once the process has gone.
 std::optional<CpuUse> cpu_use(pid_t pid);
 
+// The user plus system time of every thread the process has had, to the nanosecond rather than the clock tick of
+// its stat files: for spans of a few frames. None once the process has gone.
+std::optional<double> cpu_seconds(pid_t pid);
+
 // Each thread's time from `before` to `after`, busiest first, as "name 12 ms" joined by commas; threads that used
 // less than a clock tick are left out, and those that ended within the span are counted together.
 std::string thread_breakdown(const CpuUse& before, const CpuUse& after);

@@ -124,19 +124,24 @@ std::expected<void, std::string> DrivenProgram::prepare(const std::function<void
 std::expected<Answer, std::string> DrivenProgram::answer(const std::function<Clock::time_point(XInput&)>& give) {
     const std::optional<PictureKey> before = pictures_->now();
     const std::optional<CpuUse> used_before = cpu_use(program_->pid());
+    const std::optional<double> cpu_before = cpu_seconds(program_->pid());
     const auto begun = Clock::now();
     const Clock::time_point last_input = give(*input_);
-    // A picture after each frame the program reports, before it draws many more.
+    // A picture after each frame the program reports, before it draws many more, and the processor time as soon as
+    // the frame is logged.
     std::vector<testing::PresentedFrame> frames;
+    std::vector<double> cpu_at_frames;
     std::vector<PictureKey> pictures;
     while (const auto frame = log_.next(begun + answer_span)) {
         frames.push_back(*frame);
         take_logged_frames(frames);
+        cpu_at_frames.resize(frames.size(), cpu_seconds(program_->pid()).value_or(0));
         if (const auto picture = pictures_->now()) pictures.push_back(*picture);
     }
     const std::optional<CpuUse> used_after = cpu_use(program_->pid());
     const std::optional<PictureKey> shown = pictures_->now();
-    if (!used_before || !used_after || !before || !shown) return std::unexpected(failure("the program went away"));
+    if (!used_before || !used_after || !cpu_before || !before || !shown)
+        return std::unexpected(failure("the program went away"));
 
     Answer answer;
     answer.cpu_ms = (used_after->seconds - used_before->seconds) * 1e3;
@@ -147,8 +152,10 @@ std::expected<Answer, std::string> DrivenProgram::answer(const std::function<Clo
         std::size_t first = pictures.size();
         while (first > 0 && pictures[first - 1].key == shown->key) --first;
         if (first < pictures.size())
-            if (const testing::PresentedFrame* frame = frame_shown(frames, pictures[first]))
+            if (const testing::PresentedFrame* frame = frame_shown(frames, pictures[first])) {
                 answer.latency_ms = milliseconds_between(last_input, frame->presented);
+                answer.cpu_to_frame_ms = (cpu_at_frames[std::size_t(frame - frames.data())] - *cpu_before) * 1e3;
+            }
     }
     return answer;
 }

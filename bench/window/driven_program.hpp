@@ -30,8 +30,10 @@ struct Answer {
     // From the input's last event to the first frame that shows what the window shows at the span's end; none
     // when the window ends showing what it showed before.
     std::optional<double> latency_ms;
-    // All the program's threads together.
+    // All the program's threads together over the whole span.
     double cpu_ms = 0;
+    // All the program's threads together from the input to the moment the frame of `latency_ms` was logged.
+    std::optional<double> cpu_to_frame_ms;
     std::size_t frames = 0;
     std::string threads;
 };

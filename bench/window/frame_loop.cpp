@@ -3,7 +3,8 @@
 // test extension. For each action, the time from its last event to the first frame that shows what the window
 // comes to show (latency_ms, the benchmark's own time) and the processor time of all the program's threads over
 // the 10 s from the input (cpu_ms), against the same window given no input for 10 s (still_cpu_ms) in the same run,
-// and the difference (extra_cpu_ms).
+// and the difference (extra_cpu_ms); and the processor time of all its threads from the input to that first frame
+// (cpu_to_frame_ms).
 // One redraw of the still window (a button's hover outline on and off) is the yardstick: beyond_redraw_ms is an
 // action's latency less a redraw's, cpu_per_10_redraws ten redraws' processor time. The actions run once each, in
 // order, on one window: run the program whole, with no filter.
@@ -121,6 +122,7 @@ void report_answer(benchmark::State& state, Run& run, const std::string& name, c
     state.SetIterationTime(answer.latency_ms.value_or(0) / 1e3);
     state.counters["latency_ms"] = answer.latency_ms.value_or(0);
     state.counters["cpu_ms"] = answer.cpu_ms;
+    if (answer.cpu_to_frame_ms) state.counters["cpu_to_frame_ms"] = *answer.cpu_to_frame_ms;
     state.counters["frames"] = double(answer.frames);
     if (run.still) {
         state.counters["still_cpu_ms"] = run.still->cpu_ms;

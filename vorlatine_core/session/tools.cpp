@@ -63,25 +63,40 @@ const Grid* writable_cel(const Session& session, std::size_t frame) {
 }
 
 // The SetCells op writing new_cell(old) at the cells of the current layer in
-// `frame` whose indexes `indexes` lists in ascending order without repeats,
-// holding only the cells that really change, in row-major order.
-template <class Indexes, class NewCell>
-std::optional<Op> changes_op(const Session& session, std::size_t frame, const Grid& cel, Indexes&& indexes,
+// `frame` whose positions `positions` visits as (column, row) in row-major
+// order without repeats, holding only the cells that really change. The
+// positions come as the walks have them: a division per cell to find them from
+// an index would cost more than the rest of a whole-canvas edit.
+template <class Positions, class NewCell>
+std::optional<Op> changes_op(const Session& session, std::size_t frame, const Grid& cel, Positions&& positions,
                              NewCell&& new_cell) {
     const std::vector<Cell>& cells = *cel.cells;
+    const std::uint32_t width = cel.width;
     std::size_t count = 0;
-    indexes([&](std::uint32_t index) { count += new_cell(cells[index]) != cells[index]; });
+    positions([&](std::uint32_t column, std::uint32_t row) {
+        const Cell& old = cells[std::size_t{row} * width + column];
+        count += new_cell(old) != old;
+    });
     if (count == 0) return std::nullopt;
     // Exactly as many entries as change: the history counts reserved entries.
     std::vector<CellChange> changes;
     changes.reserve(count);
-    indexes([&](std::uint32_t index) {
-        const Cell cell = new_cell(cells[index]);
-        if (cell != cells[index])
-            changes.push_back(
-                {cell, static_cast<std::int32_t>(index % cel.width), static_cast<std::int32_t>(index / cel.width)});
+    positions([&](std::uint32_t column, std::uint32_t row) {
+        const Cell& old = cells[std::size_t{row} * width + column];
+        const Cell cell = new_cell(old);
+        if (cell != old) changes.push_back({cell, static_cast<std::int32_t>(column), static_cast<std::int32_t>(row)});
     });
     return Op{SetCells{std::move(changes), session.current_layer, frame}};
+}
+
+// Visits (column, row) of every cell of the cel, row-major, for which
+// `chosen(index)` holds.
+template <class Chosen, class Visit>
+void visit_chosen(const Grid& cel, Chosen&& chosen, Visit&& visit) {
+    std::size_t index = 0;
+    for (std::uint32_t row = 0; row < cel.height; ++row)
+        for (std::uint32_t column = 0; column < cel.width; ++column, ++index)
+            if (chosen(index)) visit(column, row);
 }
 
 // The SetCells op writing new_cell(old) at the points of the current layer in
@@ -102,7 +117,7 @@ std::optional<Op> cells_op(const Session& session, std::size_t frame, const Poin
     return changes_op(
         session, frame, *cel,
         [&](auto&& visit) {
-            for (const std::uint32_t index : indexes) visit(index);
+            for (const std::uint32_t index : indexes) visit(index % cel->width, index / cel->width);
         },
         new_cell);
 }
@@ -118,14 +133,13 @@ std::optional<Op> fill_op(const Session& session, std::size_t frame, std::int32_
     const auto paint = [&brush](const Cell& old) {
         return painted(old, brush.glyph, brush.glyph_color, brush.background, brush.writes);
     };
-    const auto size = static_cast<std::uint32_t>(cel->cells->size());
     if (session.fill_scope.everywhere) {
         const std::vector<Cell>& cells = *cel->cells;
         return changes_op(
             session, frame, *cel,
             [&](auto&& visit) {
-                for (std::uint32_t index = 0; index < size; ++index)
-                    if (cell_matches(cells[index], seed, session.writes)) visit(index);
+                visit_chosen(
+                    *cel, [&](std::size_t index) { return cell_matches(cells[index], seed, session.writes); }, visit);
             },
             paint);
     }
@@ -134,8 +148,8 @@ std::optional<Op> fill_op(const Session& session, std::size_t frame, std::int32_
     return changes_op(
         session, frame, *cel,
         [&](auto&& visit) {
-            for (std::uint32_t index = 0; index < size; ++index)
-                if (marks[index] != 0) visit(index);
+            visit_chosen(
+                *cel, [&](std::size_t index) { return marks[index] != 0; }, visit);
         },
         paint);
 }
@@ -257,7 +271,7 @@ std::optional<Op> Session::clear_rect_op(std::size_t frame, const CellRect& rect
         *this, frame, *cel,
         [&](auto&& visit) {
             for (std::uint32_t row = rect.y; row < bottom; ++row)
-                for (std::uint32_t column = rect.x; column < right; ++column) visit(row * width + column);
+                for (std::uint32_t column = rect.x; column < right; ++column) visit(column, row);
         },
         [&everything](const Cell& old) { return erased(old, everything); });
 }

@@ -1,13 +1,18 @@
-// Memory an edit frees is handed back warm to the next edit that asks for as much: writing it takes no fresh pages.
+// Memory an edit frees is handed back warm to the next edit that asks for as much, and memory an edit keeps is made
+// warm again for the next: writing it takes no fresh pages.
 
 #include "vorlatine_app/platform/heap_reuse.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "vorlatine_core/document.hpp"
 #include "vorlatine_core/op.hpp"
@@ -25,13 +30,18 @@ long page_faults() {
     return usage.ru_minflt;
 }
 
-// The page faults of writing every page of a block of `bytes` from the heap, which is freed after.
-long faults_writing_block(std::size_t bytes) {
-    const auto block = std::make_unique_for_overwrite<std::byte[]>(bytes);
-    volatile std::byte* const written = block.get();
+// The page faults of writing every page of the block.
+long faults_writing(std::byte* block, std::size_t bytes) {
+    volatile std::byte* const written = block;
     const long before = page_faults();
     for (std::size_t i = 0; i < bytes; i += page_bytes) written[i] = std::byte{1};
     return page_faults() - before;
+}
+
+// The page faults of writing every page of a block of `bytes` from the heap, which is freed after.
+long faults_writing_block(std::size_t bytes) {
+    const auto block = std::make_unique_for_overwrite<std::byte[]>(bytes);
+    return faults_writing(block.get(), bytes);
 }
 
 struct Block {
@@ -57,6 +67,35 @@ INSTANTIATE_TEST_SUITE_P(LargestBlocks, HeapReuse,
                                            Block{"ChangeListOfEveryCell", largest_cel_cells * sizeof(CellChange)},
                                            Block{"MarkPerCell", largest_cel_cells}),
                          [](const ::testing::TestParamInfo<Block>& info) { return std::string(info.param.name); });
+
+// Whether `done` comes to hold within a few seconds, asked again every few milliseconds.
+bool eventually(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+TEST(HeapWarmth, MemoryAnEditKeptIsWarmAgainForTheNextEdit) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators hold freed memory back on purpose";
+#endif
+    keep_freed_memory_for_reuse();
+    // The largest edit's blocks at once: a change list of every cell and a mark per cell.
+    const std::size_t bytes = largest_cel_cells * (sizeof(CellChange) + 1);
+    const long pages = long(bytes / page_bytes);
+    // Edits that keep what they take, as the history does, until one has found no warm memory left.
+    std::vector<std::unique_ptr<std::byte[]>> kept;
+    for (long faults = 0; faults < pages / 2;) {
+        ASSERT_LT(kept.size(), 32u) << "the heap never ran out of warm memory";
+        kept.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+        faults = faults_writing(kept.back().get(), bytes);
+    }
+    ASSERT_TRUE(eventually(keep_memory_warm_for_next_edit));
+    EXPECT_LT(faults_writing_block(bytes), pages / 10);
+}
 
 }  // namespace
 }  // namespace vorlatine
