@@ -45,6 +45,14 @@ constexpr auto warm_pause = std::chrono::milliseconds(300);
 
 std::atomic<bool> warming{false};
 
+// The sanitizers' allocators map each large block afresh and hold freed ones back, so memory touched ahead is never
+// reused: it would cost a thread and the block's pages every few frames.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitizers_allocate = true;
+#else
+constexpr bool sanitizers_allocate = false;
+#endif
+
 std::size_t page_size() { return std::size_t(sysconf(_SC_PAGESIZE)); }
 
 // Whether every page of the block is in memory.
@@ -79,6 +87,7 @@ void keep_freed_memory_for_reuse() {
 }
 
 bool keep_memory_warm_for_next_edit() {
+    if (sanitizers_allocate) return false;
     if (warming.load(std::memory_order_acquire)) return false;
     // Taken by the main thread, so that it comes from the main thread's heap; freed at once while it is warm.
     void* block = std::malloc(warm_bytes);
