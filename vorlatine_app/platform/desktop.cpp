@@ -59,8 +59,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// No vsync under Xvfb and on some drivers: at most one frame in this interval.
-constexpr auto min_frame_interval = std::chrono::milliseconds(16);
 // The screenshot is taken once the first frames have settled.
 constexpr std::uint64_t screenshot_frame = 3;
 
@@ -113,6 +111,14 @@ std::string sdl_error() {
     return error != nullptr && *error != '\0' ? error : "unknown SDL error";
 }
 
+// Whether a key or pointer button went down or up since the events were last taken (what the window system has
+// sent is fetched first).
+bool press_or_release_queued() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0 ||
+           SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) > 0;
+}
+
 // Owns SDL, the window, its OpenGL context and the GUI context, and releases them in reverse order.
 class DesktopShell {
 public:
@@ -163,6 +169,8 @@ private:
     Clock::time_point start_ = Clock::now();
     Clock::time_point last_frame_ = start_;
     std::uint64_t frame_number_ = 0;
+    // A press or release was waiting when the last frame ended: the next frame is not held to the frame interval.
+    bool press_waited_ = false;
     std::optional<std::string> screenshot_path_;
     bool exit_after_first_frame_ = false;
     // The descriptor VORLATINE_FRAME_LOG names; -1 without one. Frames whose picture did not change are not
@@ -345,9 +353,7 @@ std::expected<void, WindowError> DesktopShell::wait_for_frame() {
         }
         std::optional<Clock::time_point> due = input_.input_arrived() ? std::optional(now) : repaint_at_;
         if (due) {
-            if (frame_number_ > 0) {
-                due = std::max(*due, last_frame_ + min_frame_interval);
-            }
+            due = next_frame_due(*due, last_frame_, frame_number_ == 0, press_waited_);
             if (now >= *due) {
                 return {};
             }
@@ -445,6 +451,7 @@ bool DesktopShell::draw_frame(App& app) {
     if (plan.settle || screenshot_path_) {
         repaint_at_ = last_frame_;
     }
+    press_waited_ = press_or_release_queued();
     ++frame_number_;
     return !frame.closes();
 }

@@ -2,8 +2,24 @@
 // Whether a frame the shell has built is drawn on the window, and whether another follows at once to let the
 // interface settle. Drawing costs far more than building (a software renderer fills every pixel), so a frame that
 // shows what the window already shows is built and dropped.
+#include <algorithm>
+#include <chrono>
 
 namespace vorlatine {
+
+// No vertical sync under Xvfb and on some drivers: at most one frame in this interval.
+inline constexpr std::chrono::milliseconds min_frame_interval{16};
+
+// When the next frame is built, given when it is due (now for input, or when a repaint was asked for): no sooner
+// than the interval after the last frame began, so that a window without vertical sync does not draw faster than a
+// display shows. A press or release of a key or button that was already waiting when the last frame ended has
+// waited out that frame and is taken at once: a click, whose release has a frame of its own, and a shortcut, whose
+// keys do, would otherwise wait a whole interval more. Pointer moves stay paced: they come many a frame.
+template <class TimePoint>
+constexpr TimePoint next_frame_due(TimePoint due, TimePoint last_frame, bool first_frame, bool press_waited) {
+    if (first_frame || press_waited) return due;
+    return std::max(due, last_frame + min_frame_interval);
+}
 
 // What the shell knows of a frame once the application has built it.
 struct FrameOutcome {

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "support/headless_editor.hpp"
@@ -134,6 +135,34 @@ TEST(FramePacing, AnEditOfTheDocumentIsDrawnOnceInTheFrameThatShowsIt) {
     testing::stroke(window.editor().editor.document.session, 1, 1);
     EXPECT_TRUE(window.unasked_frame().draw);
     EXPECT_FALSE(window.unasked_frame().draw);
+}
+
+struct DueCase {
+    const char* name;
+    int due_ms;  // after the last frame began
+    bool first_frame;
+    bool press_waited;
+    int built_ms;
+};
+
+TEST(FramePacing, AFrameWaitsOutTheIntervalUnlessAPressWaitedThroughTheLastOne) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point last_frame{std::chrono::seconds(100)};
+    const int interval = static_cast<int>(min_frame_interval.count());
+    const DueCase cases[] = {
+        {"input at once after a frame", 0, false, false, interval},
+        {"a repaint asked for within the interval", 5, false, false, interval},
+        {"a repaint asked for after it", interval + 30, false, false, interval + 30},
+        {"the first frame", 0, true, false, 0},
+        {"a click's release that waited through its press's frame", 0, false, true, 0},
+        {"a repaint later than a waiting press asks for", 40, false, true, 40},
+    };
+    for (const DueCase& c : cases) {
+        const Clock::time_point due = last_frame + std::chrono::milliseconds(c.due_ms);
+        EXPECT_EQ(next_frame_due(due, last_frame, c.first_frame, c.press_waited),
+                  last_frame + std::chrono::milliseconds(c.built_ms))
+            << c.name;
+    }
 }
 
 }  // namespace
