@@ -24,16 +24,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "large_project.hpp"
 #include "program_heap.hpp"
 #include "ratio.hpp"
+#include "resident_memory.hpp"
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/files/project_file.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
@@ -44,24 +43,9 @@ namespace {
 
 using namespace vorlatine;
 
-std::uint64_t cells_bytes(const Document& document) {
-    std::set<const Cell*> counted;
-    std::uint64_t bytes = 0;
-    for (const Grid& cel : document.cels)
-        if (counted.insert(cel.cells->data()).second) bytes += cel.cells->size() * sizeof(Cell);
-    return bytes;
-}
-
-// The line "VmHWM:" of /proc/self/status (the most resident memory so far), in bytes.
-std::uint64_t peak_resident_bytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
-    return 0;
-}
-
-// From here on the peak counts from the memory resident now.
-void reset_peak_resident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using bench::cells_bytes;
+using bench::peak_resident_bytes;
+using bench::reset_peak_resident;
 
 // Runs `work` in a child process and hands back the numbers it gave; none when the child failed.
 std::optional<std::vector<std::uint64_t>> in_child(const std::function<std::vector<std::uint64_t>()>& work) {
