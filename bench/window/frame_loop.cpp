@@ -7,11 +7,13 @@
 // (cpu_to_frame_ms).
 // One redraw of the still window (a button's hover outline on and off) is the yardstick: beyond_redraw_ms is an
 // action's latency less a redraw's, cpu_per_10_redraws ten redraws' processor time. The actions run once each, in
-// order, on one window: run the program whole, with no filter.
+// order, on one window: run the program whole, with no filter. The peak resident memory comes last, after ten more
+// rounds of a whole-canvas delete, undo and redo.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -205,6 +207,41 @@ void register_all(Run& run) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+
+    // What ten more whole-canvas edits and their undoing leave for the peak: each round selects all, deletes,
+    // undoes, redoes and undoes again, so that the next round's delete has the cells to clear.
+    benchmark::RegisterBenchmark(
+        "DeleteUndoRedo10Rounds",
+        [&run](benchmark::State& state) {
+            for (auto _ : state) {
+                DrivenProgram* program = program_of(state, run);
+                if (program == nullptr) return;
+                const Clock::time_point began = Clock::now();
+                const auto round_step = [&](std::initializer_list<const char*> keys) {
+                    return program->prepare([&](XInput& input) { input.chord(keys); });
+                };
+                if (const auto ready = program->prepare([&](XInput& input) {
+                        move_to(input, program->canvas_center());
+                        input.chord({"Escape"});
+                    });
+                    !ready)
+                    return state.SkipWithError(ready.error().c_str());
+                for (int round = 0; round < 10; ++round) {
+                    for (const auto keys : {std::initializer_list<const char*>{"Control_L", "a"},
+                                            std::initializer_list<const char*>{"Delete"},
+                                            std::initializer_list<const char*>{"Control_L", "z"},
+                                            std::initializer_list<const char*>{"Control_L", "y"},
+                                            std::initializer_list<const char*>{"Control_L", "z"}}) {
+                        if (const auto done = round_step(keys); !done) return state.SkipWithError(done.error().c_str());
+                    }
+                }
+                state.SetIterationTime(std::chrono::duration<double>(Clock::now() - began).count());
+                program->keep_picture("DeleteUndoRedo10Rounds");
+            }
+        })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 
     benchmark::RegisterBenchmark("PeakResidentMemory",
                                  [&run](benchmark::State& state) {
