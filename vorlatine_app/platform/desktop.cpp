@@ -111,14 +111,6 @@ std::string sdl_error() {
     return error != nullptr && *error != '\0' ? error : "unknown SDL error";
 }
 
-// Whether a key or pointer button went down or up since the events were last taken (what the window system has
-// sent is fetched first).
-bool press_or_release_queued() {
-    SDL_PumpEvents();
-    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0 ||
-           SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) > 0;
-}
-
 // Owns SDL, the window, its OpenGL context and the GUI context, and releases them in reverse order.
 class DesktopShell {
 public:
@@ -451,7 +443,7 @@ bool DesktopShell::draw_frame(App& app) {
     if (plan.settle || screenshot_path_) {
         repaint_at_ = last_frame_;
     }
-    press_waited_ = press_or_release_queued();
+    press_waited_ = input_.press_or_release_waiting();
     ++frame_number_;
     return !frame.closes();
 }

@@ -396,6 +396,13 @@ bool SdlInput::take_queued_events() {
     return frame_closed_;
 }
 
+bool SdlInput::press_or_release_waiting() const {
+    if (split_press_) return true;
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0 ||
+           SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) > 0;
+}
+
 InputEvents SdlInput::take_events() {
     shown_down_ = keys_down_ | pressed_in_frame_;
     frame_closed_ = false;

@@ -56,6 +56,9 @@ public:
     bool take_picture_lost();
     bool take_close_request();
     bool input_arrived() const { return input_arrived_; }
+    // Whether a key or pointer button went down or up that no frame has taken yet: in SDL's queue (what the window
+    // system has sent is fetched first), or the press of a merged release and press.
+    bool press_or_release_waiting() const;
 
 private:
     void push_key(const SDL_KeyboardEvent& key);

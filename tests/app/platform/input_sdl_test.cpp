@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/headless_fields.hpp"
@@ -357,6 +358,36 @@ TEST(SdlInput, APointerButtonsChangeHasAFrameOfItsOwnWithThePointerWhereItHappen
     EXPECT_EQ(frames, expected);
     EXPECT_FALSE(input.take_queued_events());
     EXPECT_FALSE(input.input_arrived());
+}
+
+// The window shell draws the frame after a press or release that waited through the last one at once: it asks
+// whether one is still untaken once a frame has taken its events. Pointer moves do not count.
+TEST(SdlInput, APressOrReleaseNoFrameHasTakenIsWaiting) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    struct EventsQuit {
+        ~EventsQuit() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+    } events_quit;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (SDL_Event event : {pointer_event(SDL_MOUSEMOTION, 1, 1), pointer_event(SDL_MOUSEBUTTONDOWN, 2, 2),
+                            pointer_event(SDL_MOUSEBUTTONUP, 2, 2), pointer_event(SDL_MOUSEMOTION, 3, 3)})
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+
+    SdlInput input([] { return std::string(); });
+    std::vector<std::pair<std::string, bool>> frames;
+    for (int frame = 0; frame < 4; ++frame) {
+        static_cast<void>(input.take_queued_events());
+        const std::string words = frame_words(input);
+        frames.emplace_back(words, input.press_or_release_waiting());
+    }
+    const std::vector<std::pair<std::string, bool>> expected{{"move:1,1 | up at 1,1", true},
+                                                             {"press:2,2 | held at 2,2", true},
+                                                             {"release:2,2 | up at 2,2", false},
+                                                             {"move:3,3 | up at 3,3", false}};
+    EXPECT_EQ(frames, expected);
+
+    SDL_Event key = key_event(SDLK_a, true);
+    ASSERT_EQ(SDL_PushEvent(&key), 1) << SDL_GetError();
+    EXPECT_TRUE(input.press_or_release_waiting());
 }
 
 }  // namespace
