@@ -7,7 +7,6 @@
 #include "vorlatine_app/dialogs/dialog_layer.hpp"
 #include "vorlatine_app/dialogs/fonts/layout.hpp"
 #include "vorlatine_app/editor/editor.hpp"
-#include "vorlatine_app/platform/heap_reuse.hpp"
 #include "vorlatine_app/ui/buttons.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/modal_layer.hpp"
@@ -20,8 +19,6 @@ void Editor::shell_update(FrameContext& frame) {
     if (textures == nullptr || interface_fonts == nullptr) broken_invariant("the shell lent its textures and fonts");
     UiContext ui(frame, *textures, ui_memory, *interface_fonts);
     update(ui);
-    // After the frame's edits, so that the next one finds its memory warm.
-    keep_memory_warm_for_next_edit();
 }
 
 void Editor::update(UiContext& ui) {

@@ -3,6 +3,7 @@
 #include "vorlatine_app/platform/cursors_sdl.hpp"
 #include "vorlatine_app/platform/display_x11.hpp"
 #include "vorlatine_app/platform/font_texture_gl.hpp"
+#include "vorlatine_app/platform/heap_reuse.hpp"
 #include "vorlatine_app/platform/input_sdl.hpp"
 #include "vorlatine_app/platform/native_dialogs.hpp"
 #include "vorlatine_app/platform/screenshot.hpp"
@@ -421,6 +422,8 @@ bool DesktopShell::draw_frame(App& app) {
     const std::uint64_t dialogs_before = native_dialogs_closed();
     app.update(frame);
     if (native_dialogs_closed() != dialogs_before) take_input_after_native_dialog();
+    // After the frame's edits, so that the next one finds its memory warm.
+    keep_memory_warm_for_next_edit();
 
     ImGui::Render();
     const FrameChanges changes = output_.take(*gui_);
