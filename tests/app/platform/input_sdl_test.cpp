@@ -518,8 +518,10 @@ std::string field_text(const std::vector<std::vector<SDL_Event>>& arrivals) {
     SdlInput input([] { return std::string("clip"); });
     testing::TextFieldWindow field;
     const HeadlessGui::Body body = field.body();
-    gui.frame(body);
-    gui.frame(body);
+    // As in a window, which goes on drawing while a field that took the keyboard settles. The field is active from
+    // the second frame; Dear ImGui 1.90 gives it a shortcut such as Ctrl+V only in a frame after one in which the
+    // active field asked for it, so the keys come from the fourth frame on.
+    for (int frame = 0; frame < 3; ++frame) gui.frame(body);
     for (const std::vector<SDL_Event>& events : arrivals) {
         push_sdl_events(events);
         draw_queued_frames(input, [&](InputEvents frame_events) {
