@@ -336,9 +336,12 @@ bool SdlInput::starts_next_frame(const SDL_Event& event) const {
             // What came before the button's change is the frame before it.
             return input_arrived_;
         case SDL_KEYDOWN: {
-            const auto key = key_from(event.key.keysym.sym);
             // A repeat leaves the key held, as the toolkit saw it: it repeats a held key by its own clock.
-            if (!key || event.key.repeat != 0) return false;
+            if (event.key.repeat != 0) return false;
+            const auto key = key_from(event.key.keysym.sym);
+            // The toolkit sees the modifiers held at the frame's end with each of its keys and texts: Ctrl pressed
+            // after an A would make it Ctrl+A, and Dear ImGui drops text typed with Ctrl held.
+            if (!key) return (key_in_frame_ || text_in_frame_) && modifiers_from(event.key.keysym.mod) != modifiers_;
             const auto index = static_cast<std::size_t>(toolkit_key(*key, modifiers_from(event.key.keysym.mod)));
             // A key the frame before showed held, though let go since, is shown up in this frame first.
             return key_in_frame_ || text_in_frame_ || (shown_down_.test(index) && !keys_down_.test(index));

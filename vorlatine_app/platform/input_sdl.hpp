@@ -33,10 +33,12 @@ public:
     // a key or text event of the frame starts the next one, and so does the press of a key that the frame before
     // showed held though it has been let go since, so that the frame it ends, which may have no events, shows the
     // key up. A text starts the next frame after a text, and after a key event unless it is the text of the press
-    // just before. The system's repeats of a held key join any frame. SDL on X11 takes a release followed within
-    // two milliseconds of the server's clock by a press of the same key for the system's repeat and gives only the
-    // press, as a repeat: under load, quick presses arrive that way. A repeat sooner after the key's press than any
-    // system repeats a key is therefore taken as the release and the press it was.
+    // just before. The toolkit sees the modifiers held at the frame's end with all of its keys and text, so a press
+    // that changes the modifiers starts the next frame after a key or text event. The system's repeats of a held key
+    // join any frame. SDL on X11 takes a release followed within two milliseconds of the server's clock by a press of
+    // the same key for the system's repeat and gives only the press, as a repeat: under load, quick presses arrive that
+    // way. A repeat sooner after the key's press than any system repeats a key is therefore taken as the release and
+    // the press it was.
     bool take_queued_events();
 
     // The events since the last call, and whether anything arrived or the user asked to close since then.

@@ -397,8 +397,9 @@ namespace vorlatine {
 namespace {
 
 // Each frame's key events as words: "press:KEY", "repeat:KEY", "release:KEY", "paste:TEXT", "text:TEXT"; "" for a
-// frame without events, which lets a key pressed and let go in the frame before show as up. While a complete frame
-// waits for its time, the window shell asks for the queued events again.
+// frame without events, which lets a key pressed and let go in the frame before show as up; then "[ctrl]", "[shift]"
+// and "[alt]" for the modifiers held at the frame's end. While a complete frame waits for its time, the window shell
+// asks for the queued events again.
 std::vector<std::string> key_frames(const std::vector<SDL_Event>& events) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     // The first of a run of repeats comes after the system's delay.
@@ -424,6 +425,11 @@ std::vector<std::string> key_frames(const std::vector<SDL_Event>& events) {
         }
         static_cast<void>(input.take_input_arrived());
         if (!complete && words.empty()) break;
+        FrameInput held;
+        input.fill_held_state(held);
+        if (held.modifiers.ctrl) words += "[ctrl] ";
+        if (held.modifiers.shift) words += "[shift] ";
+        if (held.modifiers.alt) words += "[alt] ";
         frames.push_back(words);
         if (!complete) break;
     }
@@ -437,16 +443,28 @@ SDL_Event text_event(const char* text) {
     return event;
 }
 
+std::vector<SDL_Event> joined_events(std::initializer_list<std::vector<SDL_Event>> parts) {
+    std::vector<SDL_Event> all;
+    for (const std::vector<SDL_Event>& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 // Keys pressed faster than frames are drawn, as they wait in SDL's queue after a slow frame or come from a quick
 // hand: the GUI toolkit counts a key once a frame and takes a frame's text before its keys, so each press that
 // follows a key or text event, and each text that follows a text, has a frame of its own. The system's repeats of
-// a held key are no new presses for the toolkit, which repeats a held key by its own clock.
+// a held key are no new presses for the toolkit, which repeats a held key by its own clock. The toolkit sees the
+// modifiers held at the frame's end with all of its keys, so a modifier pressed after a key or text starts the next
+// frame too: a letter typed just before Ctrl+V would otherwise be Ctrl with that letter.
 TEST(SdlInput, AKeyPressOrTextAfterAnotherStartsTheNextFrame) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     struct EventsQuit {
         ~EventsQuit() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
     } events_quit;
     const std::string backspace = key_word("press:", Key::Backspace) + " " + key_word("release:", Key::Backspace) + " ";
+    const SDL_Event ctrl_down = key_event(SDLK_LCTRL, true, KMOD_LCTRL);
+    // As xdotool and many hands give it: Ctrl is let go before V.
+    const std::vector<SDL_Event> ctrl_v = {ctrl_down, key_event(SDLK_v, true, KMOD_LCTRL), key_event(SDLK_LCTRL, false),
+                                           key_event(SDLK_v, false)};
     const struct {
         const char* name;
         std::vector<SDL_Event> events;
@@ -475,7 +493,21 @@ TEST(SdlInput, AKeyPressOrTextAfterAnotherStartsTheNextFrame) {
          {key_event(SDLK_LCTRL, true, KMOD_LCTRL), key_event(SDLK_v, true, KMOD_LCTRL),
           key_event(SDLK_v, false, KMOD_LCTRL), key_event(SDLK_v, true, KMOD_LCTRL),
           key_event(SDLK_v, false, KMOD_LCTRL), key_event(SDLK_LCTRL, false)},
-         {"paste:clip ", "", "paste:clip "}},
+         {"paste:clip [ctrl] ", "[ctrl] ", "paste:clip "}},
+        {"a letter, then Ctrl+V",
+         joined_events({{key_event(SDLK_a, true), text_event("a"), key_event(SDLK_a, false)}, ctrl_v}),
+         {key_word("press:", Key::A) + " text:a " + key_word("release:", Key::A) + " ", "paste:clip "}},
+        {"text without a key, then Ctrl+V",
+         joined_events({{text_event("\u00e9")}, ctrl_v}),
+         {"text:\u00e9 ", "paste:clip "}},
+        {"Left, then Shift+Right",
+         {key_event(SDLK_LEFT, true), key_event(SDLK_LEFT, false), key_event(SDLK_LSHIFT, true, KMOD_LSHIFT),
+          key_event(SDLK_RIGHT, true, KMOD_LSHIFT), key_event(SDLK_RIGHT, false, KMOD_LSHIFT)},
+         {key_word("press:", Key::ArrowLeft) + " " + key_word("release:", Key::ArrowLeft) + " ",
+          key_word("press:", Key::ArrowRight) + " " + key_word("release:", Key::ArrowRight) + " [shift] "}},
+        {"Ctrl pressed before the frame's first key",
+         {ctrl_down, key_event(SDLK_z, true, KMOD_LCTRL), key_event(SDLK_z, false, KMOD_LCTRL)},
+         {key_word("press:", Key::Z) + " " + key_word("release:", Key::Z) + " [ctrl] "}},
     };
     for (const auto& c : cases) EXPECT_EQ(key_frames(c.events), c.expected) << c.name;
 }
@@ -518,8 +550,10 @@ std::string field_text(const std::vector<std::vector<SDL_Event>>& arrivals) {
     SdlInput input([] { return std::string("clip"); });
     testing::TextFieldWindow field;
     const HeadlessGui::Body body = field.body();
-    gui.frame(body);
-    gui.frame(body);
+    // As in a window, which goes on drawing while a field that took the keyboard settles. The field is active from
+    // the second frame; Dear ImGui 1.90 gives it a shortcut such as Ctrl+V only in a frame after one in which the
+    // active field asked for it, so the keys come from the fourth frame on.
+    for (int frame = 0; frame < 3; ++frame) gui.frame(body);
     for (const std::vector<SDL_Event>& events : arrivals) {
         push_sdl_events(events);
         draw_queued_frames(input, [&](InputEvents frame_events) {
@@ -536,12 +570,6 @@ std::vector<SDL_Event> key_typing(SDL_Keycode key, const char* text) {
 
 std::vector<SDL_Event> key_tap(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
     return {key_event(key, true, mod), key_event(key, false, mod)};
-}
-
-std::vector<SDL_Event> joined_events(std::initializer_list<std::vector<SDL_Event>> parts) {
-    std::vector<SDL_Event> all;
-    for (const std::vector<SDL_Event>& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
 }
 
 // However the presses fall into frames, the toolkit sees each key up before it is pressed again, one key a frame,
@@ -595,6 +623,10 @@ TEST(SdlInput, ATextFieldTakesEveryPressAndTextInTheOrderTheyCame) {
                          {key_event(SDLK_LSHIFT, true, KMOD_LSHIFT)},
                          key_tap(SDLK_INSERT, KMOD_LSHIFT)})},
          "clipclip"},
+        {"a letter whose key is let go after Ctrl is pressed for Ctrl+V, queued before one frame",
+         {{key_event(SDLK_w, true), text_event("w"), ctrl_down, key_event(SDLK_w, false, KMOD_LCTRL),
+           key_event(SDLK_v, true, KMOD_LCTRL), key_event(SDLK_v, false, KMOD_LCTRL), key_event(SDLK_LCTRL, false)}},
+         "wclip"},
     };
     for (const auto& c : cases) EXPECT_EQ(field_text(c.arrivals), c.text) << c.name;
 }
