@@ -63,9 +63,8 @@ float bar_scroll(const BarHandle& handle, float top, float visible, float conten
 
 void sized_scroll_area(std::string_view id, Vec2 size, ScrollBars bars, const std::function<void()>& body) {
     const std::string name(id);
-    const ImGuiWindowFlags flags = bars == ScrollBars::None   ? ImGuiWindowFlags_NoScrollbar
-                                   : bars == ScrollBars::Both ? ImGuiWindowFlags_HorizontalScrollbar
-                                                              : ImGuiWindowFlags_None;
+    const ImGuiWindowFlags flags =
+        bars == ScrollBars::Both ? ImGuiWindowFlags_HorizontalScrollbar : ImGuiWindowFlags_None;
     if (ImGui::BeginChild(name.c_str(), ImVec2(size.x, size.y), false, flags)) body();
     ImGui::EndChild();
 }

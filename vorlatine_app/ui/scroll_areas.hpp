@@ -16,9 +16,9 @@
 
 namespace vorlatine {
 
-// Which scroll bars an area shows when its content needs them; without any it still scrolls by the wheel and by
-// scroll_into_view.
-enum class ScrollBars : std::uint8_t { None, Vertical, Both };
+// Which scroll bars an area shows when its content needs them. There is no area without one: what scrolls shows
+// that it does.
+enum class ScrollBars : std::uint8_t { Vertical, Both };
 
 // An area `size` large at the layout's position (0 on an axis: the rest of the current area), its scroll offsets
 // kept under `id` from frame to frame. The body lays out the content, whose size Dear ImGui measures.
