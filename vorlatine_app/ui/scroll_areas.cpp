@@ -82,16 +82,7 @@ void margin_scroll_area(UiContext& ui, std::string_view id, float margin, const 
         scrolls ? bar_handle(visible, bar.content_height, bar.scroll, look.min_handle) : BarHandle{};
     const std::optional<Vec2>& pointer = ui.input().pointer;
     if (!ui.input().button_down(MouseButton::Primary) || !scrolls) bar.grab.reset();
-    for (const InputEvent& event : ui.input().events) {
-        const auto* press = std::get_if<PointerButtonEvent>(&event);
-        if (!scrolls || !press || !press->pressed || press->button != MouseButton::Primary ||
-            !strip.contains({press->x, press->y}) || !ui.input().button_down(MouseButton::Primary))
-            continue;
-        // A press on the handle holds it where it was pressed; one beside it brings the handle's middle there.
-        const float at = press->y - area.min.y;
-        const bool on_handle = at >= handle.top && at < handle.top + handle.length;
-        bar.grab = on_handle ? at - handle.top : handle.length / 2;
-    }
+    // A drag moves the handle from the frame after its press on: the offset must be set before the area begins.
     if (bar.grab && pointer) {
         const float scroll = bar_scroll(handle, pointer->y - area.min.y - *bar.grab, visible, bar.content_height);
         ImGui::SetNextWindowScroll(ImVec2(0, scroll));
@@ -103,6 +94,19 @@ void margin_scroll_area(UiContext& ui, std::string_view id, float margin, const 
         ImGui::Indent(margin);
         body();
         ImGui::Unindent(margin);
+    }
+    // Only a press that reaches the area counts: not one on a modal's backdrop or a menu over it.
+    const bool reached = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    for (const InputEvent& event : ui.input().events) {
+        const auto* press = std::get_if<PointerButtonEvent>(&event);
+        if (!scrolls || !reached || !press || !press->pressed || press->button != MouseButton::Primary ||
+            !strip.contains({press->x, press->y}) || !ui.input().button_down(MouseButton::Primary))
+            continue;
+        // A press on the handle holds it where it was pressed; one beside it brings the handle's middle there.
+        const float at = press->y - area.min.y;
+        const bool on_handle = at >= handle.top && at < handle.top + handle.length;
+        bar.grab = on_handle ? at - handle.top : handle.length / 2;
+        ui.request_repaint();
     }
     bar.scroll = ImGui::GetScrollY();
     bar.content_height = ImGui::GetScrollMaxY() + ImGui::GetWindowHeight();

@@ -11,6 +11,7 @@
 
 #include "support/draw_raster.hpp"
 #include "vorlatine_app/ui/buttons.hpp"
+#include "vorlatine_app/ui/modal_layer.hpp"
 #include "vorlatine_app/ui/panel.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
 #include "vorlatine_app/ui/theme.hpp"
@@ -35,6 +36,7 @@ protected:
                         sense_area(ui, "Row " + std::to_string(i), {available_space().x, row_height});
                 });
             });
+            if (covered) modal_layer(ui, "cover", [] {});
         };
     }
     void frames(InputEvents events = {}) {
@@ -46,6 +48,7 @@ protected:
 
     HeadlessGui gui{400, 300};
     std::size_t rows = 20;
+    bool covered = false;  // by a modal layer's backdrop
 };
 
 TEST_F(MarginScrollArea, TallContentShowsAHandleInTheRightMarginAndKeepsItsWidth) {
@@ -126,6 +129,24 @@ TEST_F(MarginScrollArea, APressOnTheContentDoesNotScroll) {
     frames({PointerButtonEvent{on_row.x, on_row.y + 80, MouseButton::Primary, false, {}}});
     EXPECT_EQ(handle()->rect.min.y, column.min.y);
     EXPECT_EQ(find("Row 0")->rect.min.y, column.min.y);
+}
+
+TEST_F(MarginScrollArea, APressOnAModalBackdropOverTheMarginDoesNotScroll) {
+    covered = true;
+    frames();
+    ASSERT_NE(handle(), nullptr);
+    const Vec2 at{handle()->rect.center().x, column.max.y - 10};
+    frames({PointerMoved{at.x, at.y}, PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, {}}});
+    frames({PointerMoved{at.x, at.y + 5}});
+    frames({PointerButtonEvent{at.x, at.y + 5, MouseButton::Primary, false, {}}});
+    EXPECT_EQ(handle()->rect.min.y, column.min.y);
+    EXPECT_EQ(find("Row 0")->rect.min.y, column.min.y);
+    // Without the backdrop the same press jumps there.
+    covered = false;
+    frames();
+    frames({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, {}}});
+    frames({PointerButtonEvent{at.x, at.y, MouseButton::Primary, false, {}}});
+    EXPECT_GT(handle()->rect.min.y, column.min.y);
 }
 
 }  // namespace
