@@ -100,12 +100,15 @@ void margin_scroll_area(UiContext& ui, std::string_view id, float margin, const 
     for (const InputEvent& event : ui.input().events) {
         const auto* press = std::get_if<PointerButtonEvent>(&event);
         if (!scrolls || !reached || !press || !press->pressed || press->button != MouseButton::Primary ||
-            !strip.contains({press->x, press->y}) || !ui.input().button_down(MouseButton::Primary))
+            !strip.contains({press->x, press->y}))
             continue;
-        // A press on the handle holds it where it was pressed; one beside it brings the handle's middle there.
+        // A press on the handle holds it where it was pressed; one beside it brings the handle's middle there at
+        // once, even for a click whose release came in the same frame.
         const float at = press->y - area.min.y;
         const bool on_handle = at >= handle.top && at < handle.top + handle.length;
-        bar.grab = on_handle ? at - handle.top : handle.length / 2;
+        const float grab = on_handle ? at - handle.top : handle.length / 2;
+        ImGui::SetScrollY(bar_scroll(handle, at - grab, visible, bar.content_height));
+        if (ui.input().button_down(MouseButton::Primary)) bar.grab = grab;
         ui.request_repaint();
     }
     bar.scroll = ImGui::GetScrollY();

@@ -114,10 +114,11 @@ TEST_F(MarginScrollArea, DraggingTheHandleScrollsAndAPressBesideItJumpsThere) {
     // Once the button is up the pointer moves the handle no more.
     frames({PointerMoved{grab.x, grab.y}});
     EXPECT_NEAR(handle()->rect.max.y, column.max.y, 1);
-    // A press in the margin above the handle brings the handle's middle there.
+    // A click in the margin above the handle brings the handle's middle there, even one whose press and release
+    // come in one frame.
     const float at = column.min.y + 60;
-    frames({PointerButtonEvent{grab.x, at, MouseButton::Primary, true, {}}});
-    frames({PointerButtonEvent{grab.x, at, MouseButton::Primary, false, {}}});
+    frames({PointerButtonEvent{grab.x, at, MouseButton::Primary, true, {}},
+            PointerButtonEvent{grab.x, at, MouseButton::Primary, false, {}}});
     EXPECT_NEAR(handle()->rect.center().y, at, 1);
 }
 
