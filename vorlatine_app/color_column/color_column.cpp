@@ -136,8 +136,8 @@ std::string swatch_hover_text(Rgb color) {
 
 void show_color_column(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas,
                        const SwapButton& swap, bool page_keyboard) {
-    sized_scroll_area("color_column", {0, 0}, ScrollBars::None,
-                      [&] { show_color_column_body(ui, session, state, atlas, swap, page_keyboard); });
+    margin_scroll_area(ui, "color_column", color_column_margin, ScrollBarLook{},
+                       [&] { show_color_column_body(ui, session, state, atlas, swap, page_keyboard); });
 }
 
 void show_color_column_body(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas,

@@ -22,6 +22,8 @@ inline constexpr float palette_swatch_size = 18.0f;
 inline constexpr float palette_max_height = 216.0f;
 inline constexpr float brush_preview_size = 48.0f;
 inline constexpr float target_swatch_height = 24.0f;
+// The room at each side of the column's content; the right one holds the column's scroll bar.
+inline constexpr float color_column_margin = 8.0f;
 
 // The colour a target shows: the picked colour, else its palette entry; none for a transparent background or an
 // index outside the palette.
@@ -35,8 +37,8 @@ struct SwapButton {
     std::function<void()> show;
 };
 
-// `page_keyboard`: no modal, window or text field has the keyboard, so an Escape of this frame ends a swatch
-// edit.
+// Fills the rest of the current area, its side margins included. `page_keyboard`: no modal, window or text field
+// has the keyboard, so an Escape of this frame ends a swatch edit.
 void show_color_column(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas,
                        const SwapButton& swap, bool page_keyboard);
 void show_color_column_body(UiContext& ui, Session& session, ColorColumnState& state, GlyphAtlas& atlas,

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,8 @@
 namespace vorlatine {
 
 namespace {
+
+constexpr float slider_width = 160;
 
 constexpr const char* refused_text = "The text was not added: the field cannot hold so many different rare characters.";
 
@@ -173,13 +176,25 @@ void number_drag(UiContext& ui, std::string_view name, float& value, float min, 
     outline_and_report_item(ui, name);
 }
 
-void byte_slider(UiContext& ui, std::string_view label, std::uint8_t& value, std::uint8_t min, std::uint8_t max) {
-    const std::string text(label);
+void byte_slider(UiContext& ui, std::string_view name, std::uint8_t& value, std::uint8_t min, std::uint8_t max) {
+    const std::string id = "##" + std::string(name);
     value = std::clamp(value, min, max);
-    ImGui::SetNextItemWidth(160);
-    ImGui::SliderScalar(text.c_str(), ImGuiDataType_U8, &value, &min, &max, "%u", ImGuiSliderFlags_AlwaysClamp);
+    // The grab passes under every place of the frame, so the value is written beside the frame, not in it; only
+    // while a Ctrl+click has the frame typed into does the frame show the number.
+    const bool typing = ImGui::TempInputIsActive(ImGui::GetID(id.c_str()));
+    if (!typing) ImGui::PushStyleColor(ImGuiCol_Text, to_imgui_color(colors::transparent));
+    ImGui::SetNextItemWidth(slider_width);
+    ImGui::SliderScalar(id.c_str(), ImGuiDataType_U8, &value, &min, &max, "%u", ImGuiSliderFlags_AlwaysClamp);
+    if (!typing) ImGui::PopStyleColor();
     value = std::clamp(value, min, max);
-    outline_and_report_item(ui, label);
+    outline_and_report_item(ui, name);
+    // The value stands right-aligned in the room of the widest, so that the name keeps its place.
+    const std::string shown = fmt::format("{}", value);
+    same_line(ImGui::GetStyle().ItemInnerSpacing.x);
+    set_cursor_x(cursor_x() + layout_text_size(fmt::format("{}", max)).x - layout_text_size(shown).x);
+    label(ui, shown);
+    same_line();
+    plain_text(name);
 }
 
 float number_field_width(std::string_view digits, std::string_view suffix) {

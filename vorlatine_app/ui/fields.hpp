@@ -44,8 +44,8 @@ DragFieldResponse drag_field(UiContext& ui, std::string_view label, std::uint32_
                              std::uint32_t high, float speed, std::string_view suffix, float width);
 // A number held to min..max, fractions allowed; `name` identifies the field and is its accessible name, not shown.
 void number_drag(UiContext& ui, std::string_view name, float& value, float min, float max, std::string_view suffix);
-// A slider over min..max in whole steps with its label shown to its right.
-void byte_slider(UiContext& ui, std::string_view label, std::uint8_t& value, std::uint8_t min, std::uint8_t max);
+// A slider over min..max in whole steps with its value, then `name`, to its right; the slider carries the name.
+void byte_slider(UiContext& ui, std::string_view name, std::uint8_t& value, std::uint8_t min, std::uint8_t max);
 // The width of a field that shows `digits` and then the suffix, points.
 float number_field_width(std::string_view digits, std::string_view suffix = {});
 

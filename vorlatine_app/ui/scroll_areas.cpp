@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "vorlatine_app/ui/painter.hpp"
 #include "vorlatine_app/ui/placement.hpp"
 #include "vorlatine_app/ui/saturate.hpp"
 
@@ -32,14 +33,98 @@ struct BarDrag {
     bool held = false;
 };
 
+// A margin_scroll_area's bar between frames: the content's height and the scroll offset the last frame showed,
+// and while a drag that began on the bar lasts, where in the handle it holds it.
+struct MarginBar {
+    float content_height = 0;
+    float scroll = 0;
+    std::optional<float> grab;
+};
+
+// The handle of a bar as long as the area, `visible` high over content `content` high scrolled by `scroll`: its
+// top from the area's top, and its length.
+struct BarHandle {
+    float top = 0;
+    float length = 0;
+};
+
+BarHandle bar_handle(float visible, float content, float scroll, float min_length) {
+    const float length = std::clamp(visible * visible / content, std::min(min_length, visible), visible);
+    return {(visible - length) * std::clamp(scroll / (content - visible), 0.0f, 1.0f), length};
+}
+
+// The scroll offset that puts the handle's top `top` below the area's top.
+float bar_scroll(const BarHandle& handle, float top, float visible, float content) {
+    const float travel = visible - handle.length;
+    return travel > 0 ? std::clamp(top / travel, 0.0f, 1.0f) * (content - visible) : 0.0f;
+}
+
 }  // namespace
 
 void sized_scroll_area(std::string_view id, Vec2 size, ScrollBars bars, const std::function<void()>& body) {
     const std::string name(id);
-    const ImGuiWindowFlags flags = bars == ScrollBars::None   ? ImGuiWindowFlags_NoScrollbar
-                                   : bars == ScrollBars::Both ? ImGuiWindowFlags_HorizontalScrollbar
-                                                              : ImGuiWindowFlags_None;
+    const ImGuiWindowFlags flags =
+        bars == ScrollBars::Both ? ImGuiWindowFlags_HorizontalScrollbar : ImGuiWindowFlags_None;
     if (ImGui::BeginChild(name.c_str(), ImVec2(size.x, size.y), false, flags)) body();
+    ImGui::EndChild();
+}
+
+void margin_scroll_area(UiContext& ui, std::string_view id, float margin, const ScrollBarLook& look,
+                        const std::function<void()>& body) {
+    const std::string name(id);
+    MarginBar& bar = ui.memory().get_or_insert(name, MarginBar{});
+    const Rect area = Rect::from_size(cursor_position(), available_space().x, available_space().y);
+    const Rect strip{{area.max.x - margin, area.min.y}, area.max};
+    const float visible = area.height();
+    // Measured in the last frame: the area knows whether it scrolls before its content is laid out again.
+    const bool scrolls = bar.content_height > visible && visible > 0;
+    const BarHandle handle =
+        scrolls ? bar_handle(visible, bar.content_height, bar.scroll, look.min_handle) : BarHandle{};
+    const std::optional<Vec2>& pointer = ui.input().pointer;
+    if (!ui.input().button_down(MouseButton::Primary) || !scrolls) bar.grab.reset();
+    // A drag moves the handle from the frame after its press on: the offset must be set before the area begins.
+    if (bar.grab && pointer) {
+        const float scroll = bar_scroll(handle, pointer->y - area.min.y - *bar.grab, visible, bar.content_height);
+        ImGui::SetNextWindowScroll(ImVec2(0, scroll));
+    }
+    // The content is as wide as the area less both margins: it never scrolls sideways, and the bar takes none of
+    // its width. Without a border the area has no padding of its own.
+    ImGui::SetNextWindowContentSize(ImVec2(std::max(area.width() - margin, 1.0f), 0));
+    if (ImGui::BeginChild(name.c_str(), ImVec2(0, 0), false, ImGuiWindowFlags_NoScrollbar)) {
+        ImGui::Indent(margin);
+        body();
+        ImGui::Unindent(margin);
+    }
+    // Only a press that reaches the area counts: not one on a modal's backdrop or a menu over it.
+    const bool reached = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+    for (const InputEvent& event : ui.input().events) {
+        const auto* press = std::get_if<PointerButtonEvent>(&event);
+        if (!scrolls || !reached || !press || !press->pressed || press->button != MouseButton::Primary ||
+            !strip.contains({press->x, press->y}))
+            continue;
+        // A press on the handle holds it where it was pressed; one beside it brings the handle's middle there at
+        // once, even for a click whose release came in the same frame.
+        const float at = press->y - area.min.y;
+        const bool on_handle = at >= handle.top && at < handle.top + handle.length;
+        const float grab = on_handle ? at - handle.top : handle.length / 2;
+        ImGui::SetScrollY(bar_scroll(handle, at - grab, visible, bar.content_height));
+        if (ui.input().button_down(MouseButton::Primary)) bar.grab = grab;
+        ui.request_repaint();
+    }
+    bar.scroll = ImGui::GetScrollY();
+    bar.content_height = ImGui::GetScrollMaxY() + ImGui::GetWindowHeight();
+    if (bar.content_height > visible && visible > 0) {
+        const BarHandle shown = bar_handle(visible, bar.content_height, bar.scroll, look.min_handle);
+        const float right = area.max.x - look.outer_margin;
+        const Rect track{{right - look.width, area.min.y}, {right, area.max.y}};
+        const Rect knob{{track.min.x, track.min.y + shown.top}, {track.max.x, track.min.y + shown.top + shown.length}};
+        const bool on_bar = bar.grab || (pointer && strip.contains(*pointer));
+        const Painter painter = ui.painter();
+        const float rounding = look.width / 2;
+        painter.rect_filled(track, rounding, look.track);
+        painter.rect_filled(knob, rounding, on_bar ? look.handle_active : look.handle);
+        ui.report_widget(name + " bar", knob, true);
+    }
     ImGui::EndChild();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Areas that scroll their content: one of a given size whose body lays the content out; a viewport over content
-// of a size the caller knows, which tells which part shows so that only that part is built; one as high as its
-// content up to a limit; and rows of one height of which only the visible are built, in an area of their own or
-// in the current one.
+// Areas that scroll their content: one of a given size whose body lays the content out; one whose bar stands in
+// the margin beside its content; a viewport over content of a size the caller knows, which tells which part
+// shows so that only that part is built; one as high as its content up to a limit; and rows of one height of
+// which only the visible are built, in an area of their own or in the current one.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,9 +16,9 @@
 
 namespace vorlatine {
 
-// Which scroll bars an area shows when its content needs them; without any it still scrolls by the wheel and by
-// scroll_into_view.
-enum class ScrollBars : std::uint8_t { None, Vertical, Both };
+// Which scroll bars an area shows when its content needs them. There is no area without one: what scrolls shows
+// that it does.
+enum class ScrollBars : std::uint8_t { Vertical, Both };
 
 // An area `size` large at the layout's position (0 on an axis: the rest of the current area), its scroll offsets
 // kept under `id` from frame to frame. The body lays out the content, whose size Dear ImGui measures.
@@ -56,8 +56,8 @@ void scroll_into_view(const Rect& rect);
 void rows_in_scroll_area(std::size_t count, float row_height,
                          const std::function<void(std::size_t first, std::size_t end)>& body);
 
-// A bar of its own for a row_scroll_area: solid (it takes room beside the content) and shown only near the
-// pointer.
+// A bar of its own for a row_scroll_area, solid (it takes room beside the content) and shown only near the
+// pointer; or for a margin_scroll_area, in the margin.
 struct ScrollBarLook {
     float width = 6;
     float min_handle = 12;
@@ -90,6 +90,14 @@ struct ScrollRows {
     // The rows [first, end) that meet the visible part from `scroll` down `visible` points.
     std::pair<std::size_t, std::size_t> visible(float scroll, float visible_height) const;
 };
+
+// A vertical scroll area over the rest of the current area whose content keeps `margin` points free at its left
+// and right edges: a narrow panel's content keeps its whole width, and while the content is taller than the area
+// the right margin shows a bar of that look (track and handle always, the handle brighter while the pointer is on
+// the margin or drags it), which a press in that margin grabs. The wheel scrolls the area as any other. Its
+// scroll offset lives under `id`; the handle is reported to the widget probe as "`id` bar".
+void margin_scroll_area(UiContext& ui, std::string_view id, float margin, const ScrollBarLook& look,
+                        const std::function<void()>& body);
 
 // A vertical scroll area over rows of one height that lays out only the rows meeting its visible part, so a
 // list of any length costs what its visible rows cost: as wide as the available width and as high as its rows,

@@ -47,7 +47,7 @@ void apply_theme(ImGuiContext* gui) {
     }
     c[ImGuiCol_TextSelectedBg] = style_color(colors::raised_fill);
     c[ImGuiCol_CheckMark] = style_color(colors::text);
-    // A slider's value is written over its grab: the grab must not wear the text's colour.
+    // A slider's grab stands out from its frame in the accent.
     c[ImGuiCol_SliderGrab] = style_color(colors::accent);
     c[ImGuiCol_SliderGrabActive] = style_color(colors::accent);
     c[ImGuiCol_Separator] = style_color(colors::outline);

@@ -122,12 +122,13 @@ std::optional<Command> show_main_layout(UiContext& ui, const Rect& root, Editor&
         show_timeline_panel(ui, editor.document.session, workspace.timeline);
     });
     workspace.timeline_height = timeline_panel_height(shown_height, height_left);
-    // Scrolled by the wheel in a short window: a bar would not fit beside the buttons.
-    panel(ui, "tools", rects.tools, {(tools_panel_width - icon_button_size) / 2, panel_margin}, PanelEdge::None, [&] {
-        sized_scroll_area("tools-scroll", {0, 0}, ScrollBars::None,
-                          [&] { show_tools_panel(ui, keyboard_in_page(), editor.document.session, slot); });
+    // The two narrow columns keep their side margins inside their scroll areas, whose bars stand in the right
+    // margin: a short window scrolls them without taking width from the buttons or the palette.
+    panel(ui, "tools", rects.tools, {0, panel_margin}, PanelEdge::None, [&] {
+        margin_scroll_area(ui, "tools-scroll", (tools_panel_width - icon_button_size) / 2, ScrollBarLook{},
+                           [&] { show_tools_panel(ui, keyboard_in_page(), editor.document.session, slot); });
     });
-    panel(ui, "colors", rects.colors, {panel_margin, panel_margin}, PanelEdge::None, [&] {
+    panel(ui, "colors", rects.colors, {0, panel_margin}, PanelEdge::None, [&] {
         Session& session = editor.document.session;
         const SwapButton swap{icon_button_size, [&] { command_button(ui, slot, session, Command::SwapColors); }};
         show_color_column(ui, session, workspace.color_column, workspace.glyph_atlas, swap,

@@ -1,18 +1,22 @@
 // The fields: a number typed below a field's range becomes its minimum, one above it its maximum; the text field
-// over a std::string keeps what is typed; a form's number fields are held to their range and line up.
+// over a std::string keeps what is typed; a form's number fields are held to their range and line up; a slider's
+// value is never under its grab.
 #include "vorlatine_app/ui/fields.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "support/draw_raster.hpp"
 #include "support/headless_fields.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
+#include "vorlatine_app/ui/theme.hpp"
 
 namespace vorlatine {
 namespace {
@@ -247,6 +251,103 @@ TEST(NumberField, TheFieldsOfOneWindowStartAtOneX) {
     ASSERT_NE(rows_field, nullptr);
     EXPECT_FLOAT_EQ(columns_field->rect.min.x, rows_field->rect.min.x);
     EXPECT_FLOAT_EQ(columns_field->rect.width(), rows_field->rect.width());
+}
+
+// The "Ink threshold" slider of 1..255 alone in a window, drawn with the program's theme.
+struct SliderWindow {
+    HeadlessGui gui{500, 100};
+    std::uint8_t value;
+
+    explicit SliderWindow(std::uint8_t start) : value(start) { apply_theme(gui.gui()); }
+
+    HeadlessGui::Body body() {
+        return [this](UiContext& ui) {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(500, 100));
+            ImGui::Begin("form", nullptr, ImGuiWindowFlags_NoDecoration);
+            byte_slider(ui, "Ink threshold", value, 1, 255);
+            ImGui::End();
+        };
+    }
+    RenderedImage picture() {
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(gui.gui());
+        RenderedImage image = testing::rasterize_draw_data(500, 100);
+        ImGui::SetCurrentContext(previous);
+        return image;
+    }
+};
+
+Color32 pixel(const RenderedImage& image, int x, int y) {
+    const std::uint8_t* p = image.rgba.data() + (std::size_t(y) * image.width + std::size_t(x)) * 4;
+    return Color32::rgb(p[0], p[1], p[2]);
+}
+
+// Text and its anti-aliased edges over the dark frame or the accent grab: brighter than either.
+bool text_pixel(Color32 c) { return c.r > 150 && c.g > 190; }
+
+// Pixels of text in the rectangle.
+int text_pixels(const RenderedImage& image, const Rect& rect) {
+    int count = 0;
+    for (int y = int(rect.min.y); y < int(rect.max.y); ++y) {
+        for (int x = int(rect.min.x); x < int(rect.max.x); ++x) count += text_pixel(pixel(image, x, y));
+    }
+    return count;
+}
+
+// Whatever colours they wear, a digit with the grab under it cannot be read ("1▌8"): the value is written beside
+// the slider's frame, and no digit lies over the grab wherever the value puts it.
+TEST(ByteSlider, TheValueIsWrittenClearOfTheGrabAtEveryValue) {
+    for (const int start : {1, 2, 64, 127, 128, 129, 200, 254, 255}) {
+        SliderWindow window(static_cast<std::uint8_t>(start));
+        window.gui.frame(window.body());
+        window.gui.frame(window.body());
+        ASSERT_EQ(window.value, start);
+        const ProbedWidget* slider = window.gui.probe().find("Ink threshold");
+        ASSERT_NE(slider, nullptr);
+        const RenderedImage image = window.picture();
+        // The grab: the accent's pixels in the slider's row.
+        Rect grab{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+        for (int y = int(slider->rect.min.y); y < int(slider->rect.max.y); ++y) {
+            for (int x = int(slider->rect.min.x); x < int(slider->rect.max.x); ++x) {
+                if (pixel(image, x, y) != colors::accent) continue;
+                grab = {{std::min(grab.min.x, float(x)), std::min(grab.min.y, float(y))},
+                        {std::max(grab.max.x, float(x + 1)), std::max(grab.max.y, float(y + 1))}};
+            }
+        }
+        ASSERT_LT(grab.min.x, grab.max.x) << "no grab at " << start;
+        EXPECT_EQ(text_pixels(image, grab), 0) << "a digit over the grab at " << start;
+        EXPECT_EQ(text_pixels(image, slider->rect), 0) << "text in the frame at " << start;
+        const ProbedWidget* shown = window.gui.probe().find(std::to_string(start));
+        if (shown == nullptr) {
+            ADD_FAILURE() << "the value " << start << " is not shown";
+            continue;
+        }
+        EXPECT_GE(shown->rect.min.x, slider->rect.max.x);
+        EXPECT_GT(text_pixels(image, shown->rect), 0) << "the value " << start << " is not drawn";
+    }
+}
+
+// While a Ctrl+click has the slider typed into, the frame shows the number being typed.
+TEST(ByteSlider, TypingShowsTheTypedNumberInTheFrame) {
+    SliderWindow window(128);
+    window.gui.frame(window.body());
+    const ProbedWidget* slider = window.gui.probe().find("Ink threshold");
+    ASSERT_NE(slider, nullptr);
+    const Rect frame = slider->rect;
+    Modifiers ctrl;
+    ctrl.ctrl = true;
+    ctrl.command = true;
+    const Vec2 at = frame.center();
+    window.gui.frame({PointerMoved{at.x, at.y}}, window.body());
+    window.gui.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, true, ctrl}}, window.body());
+    window.gui.frame({PointerButtonEvent{at.x, at.y, MouseButton::Primary, false, {}}}, window.body());
+    window.gui.frame({TextEvent{"96"}}, window.body());
+    window.gui.frame(window.body());
+    EXPECT_GT(text_pixels(window.picture(), frame), 10);
+    window.gui.frame({KeyEvent{Key::Enter, true, false, {}}, KeyEvent{Key::Enter, false, false, {}}}, window.body());
+    window.gui.frame(window.body());
+    EXPECT_EQ(window.value, 96);
 }
 
 }  // namespace
