@@ -181,6 +181,11 @@ std::optional<ColorId> palette_index(const Palette& palette, Rgb color) {
     return static_cast<ColorId>(found - palette.begin());
 }
 
+std::optional<std::string> name_length_error(std::string_view name) {
+    if (name.size() <= max_name_bytes) return std::nullopt;
+    return fmt::format("a name holds at most {} bytes", max_name_bytes);
+}
+
 std::optional<Rgb> parse_hex_color(std::string_view text) {
     if (text.size() != 6) return std::nullopt;
     std::uint8_t v[6];

@@ -43,6 +43,13 @@ inline std::size_t nameable_colors(const Palette& palette) {
     return static_cast<std::size_t>(std::min<std::uint64_t>(palette.size(), max_palette_size));
 }
 
+// The longest layer or tag name, in bytes: far past any name a person gives, and past the longest a name could
+// be in a project whose longest line was its widest cel row, so that every such project still reads.
+inline constexpr std::size_t max_name_bytes = 65536;
+
+// "a name holds at most {} bytes" for a name longer than max_name_bytes, else none.
+std::optional<std::string> name_length_error(std::string_view name);
+
 struct Layer {
     std::string name;
     bool visible = true;

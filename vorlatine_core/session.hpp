@@ -290,7 +290,9 @@ struct Session {
     void delete_layer();
     // Moves the current layer to `to`, and the current layer with it.
     void move_current_layer(std::size_t to);
-    void set_layer_properties(const Layer& layer);
+    // The current layer's name and flags as one undo step; a name longer than max_name_bytes is refused with
+    // name_length_error's message and nothing changes, so that no name reaches a file that could not read it.
+    std::expected<void, std::string> set_layer_properties(const Layer& layer);
 
     // ---- Brush colours, Writes and the shared-swatch edit (session/brush.cpp) ----
     // The brush's glyph and background colours change places with the picked colours; nothing happens without

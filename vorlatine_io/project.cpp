@@ -137,6 +137,9 @@ std::expected<Layer, FormatError> read_layer_line(TextLines& lines) {
     const bool well_formed =
         p.count >= 3 && p.at(0) == "layer" && (visible || p.at(1) == "hidden") && (locked || p.at(2) == "unlocked");
     if (!well_formed) return std::unexpected(lines.error("expected `layer <visible|hidden> <unlocked|locked> <name>`"));
+    // A longer name fits a line only while its words are short: the writer could not give it back once the layer
+    // is shown or unlocked.
+    if (auto too_long = name_length_error(p.at(3))) return std::unexpected(lines.error(std::move(*too_long)));
     return Layer{single_line_name(p.at(3)), visible, locked};
 }
 
@@ -149,6 +152,7 @@ std::expected<Tag, FormatError> read_tag_line(TextLines& lines, std::size_t posi
     if (!from) return std::unexpected(std::move(from.error()));
     auto to = parse_count_field(lines.line_number(), p.at(2));
     if (!to) return std::unexpected(std::move(to.error()));
+    if (auto too_long = name_length_error(p.at(3))) return std::unexpected(lines.error(std::move(*too_long)));
     Tag tag{single_line_name(p.at(3)), static_cast<std::size_t>(*from), static_cast<std::size_t>(*to)};
     if (*from > *to || *to >= frame_count)
         return std::unexpected(lines.error(document_message(DocumentError::BadTag, position)));

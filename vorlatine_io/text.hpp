@@ -1,8 +1,10 @@
 #pragma once
 // The line reader shared by the project and font text formats: line splitting,
 // tokens, the number rule and the one error type of both formats.
+#include <algorithm>
 #include <cstdint>
 #include <expected>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,12 +17,19 @@ namespace vorlatine {
 
 // The longest cell token of a project: three u32 values and two ':'.
 inline constexpr std::size_t max_cell_token_bytes = 3 * 10 + 2;
+// The widest cel row the writer gives, in bytes before its line feed: two
+// spaces, then the tokens of the widest canvas at their longest with a space
+// between each two.
+inline constexpr std::size_t max_row_bytes = 2 + std::size_t{max_canvas_size} * (max_cell_token_bytes + 1) - 1;
+// The longest name line the writer gives: a tag line ("tag ", then its two
+// frame numbers at their longest, each followed by a space) with the longest
+// name. A layer line's words before its name are shorter.
+inline constexpr std::size_t max_name_line_bytes =
+    4 + 2 * (std::numeric_limits<std::size_t>::digits10 + 1 + 1) + max_name_bytes;
 // The longest line a project or font text can hold, in bytes before its line
-// feed: the widest cel row the writer gives (two spaces, then the tokens of the
-// widest canvas at their longest with a space between each two) ending in a
-// CR. Every other line of either format is shorter, save a layer or tag name
-// longer than the row, which no valid file can hold.
-inline constexpr std::size_t max_line_bytes = 2 + std::size_t{max_canvas_size} * (max_cell_token_bytes + 1);
+// feed: the longest line the writer gives, ending in a CR. Every other line of
+// either format is shorter, so whatever the writer gives reads again.
+inline constexpr std::size_t max_line_bytes = std::max(max_row_bytes, max_name_line_bytes) + 1;
 
 // A problem in a project or font text, with the 1-based line it was found on.
 struct FormatError {

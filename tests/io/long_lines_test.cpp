@@ -2,12 +2,15 @@
 // reaches that length, in a text in memory and in a file read in pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "io/project_fixture.hpp"
 #include "support/hostile_projects.hpp"
+#include "vorlatine_core/session.hpp"
 #include "vorlatine_io/project.hpp"
 #include "vorlatine_io/text.hpp"
 
@@ -63,6 +66,117 @@ TEST(LongLines, TheWidestRowTheWriterGivesIsNoLongerThanTheLimit) {
     const auto read = read_project(text);
     ASSERT_TRUE(read) << read.error().display();
     EXPECT_TRUE(testing::documents_equal(*read, document));
+}
+
+// The 1-based number of the first line that starts so.
+std::uint64_t line_starting(const std::string& text, std::string_view start) {
+    const std::size_t at = text.find("\n" + std::string(start)) + 1;
+    return 1 +
+           static_cast<std::uint64_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// The project text with every line feed a CR LF, as a file edited elsewhere may hold it.
+std::string with_crlf(const std::string& text) {
+    std::string out;
+    for (const char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+// A small document whose first layer and first tag have these names and flags.
+Document named_document(const std::string& layer_name, const std::string& tag_name, bool visible, bool locked) {
+    Document document = testing::format_document(CellShape::Native);
+    document.layers[0] = Layer{layer_name, visible, locked};
+    document.tags[0].name = tag_name;
+    return document;
+}
+
+TEST(LongLines, EveryNameTheSessionTakesIsWrittenAsALineThatReadsAgain) {
+    const struct {
+        const char* what;
+        std::string name;
+    } cases[] = {
+        {"a pasted 40,000 characters", std::string(40'000, 'n')},
+        {"the longest name", std::string(max_name_bytes, 'n')},
+        {"the longest name in characters of four bytes",
+         [] {
+             std::string name;
+             while (name.size() + 4 <= max_name_bytes) name += "\U0001F600";
+             return name;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(name_length_error(c.name), std::nullopt);
+        // The longest words before a layer's name.
+        const Document document = named_document(c.name, c.name, true, false);
+        const std::string text = write_project(document);
+        for (const std::string& form : {text, with_crlf(text)}) {
+            const auto read = read_project(form);
+            ASSERT_TRUE(read) << read.error().display();
+            EXPECT_TRUE(testing::documents_equal(*read, document));
+        }
+    }
+}
+
+TEST(LongLines, ATagLineWithFrameNumbersAtTheirLongestIsNoLongerThanTheLimit) {
+    Document document = named_document("n", std::string(max_name_bytes, 'n'), true, false);
+    document.tags[0].from = document.tags[0].to = std::numeric_limits<std::size_t>::max();
+    const std::string text = with_crlf(write_project(document));
+    TextLines lines = TextLines::create(text);
+    for (std::size_t i = 0, n = lines.line_count(); i < n; ++i) {
+        auto line = lines.next_line();
+        ASSERT_TRUE(line) << line.error().display();
+    }
+}
+
+TEST(LongLines, ANameLongerThanTheSessionTakesIsRefusedOnItsLine) {
+    const std::string longest(max_name_bytes, 'n');
+    const std::string text = write_project(named_document(longest, longest, false, true));
+    const std::uint64_t layer_line = line_starting(text, "layer hidden locked ");
+    const std::uint64_t tag_line = line_starting(text, "tag 0 1 ");
+    const struct {
+        const char* what;
+        std::string from, to;
+        std::uint64_t line;
+    } cases[] = {
+        {"a layer name", "layer hidden locked " + longest, "layer hidden locked " + longest + "n", layer_line},
+        {"a tag name", "tag 0 1 " + longest, "tag 0 1 " + longest + "n", tag_line},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string longer = text;
+        longer.replace(longer.find(c.from), c.from.size(), c.to);
+        const auto read = read_project(longer);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error(), (FormatError{c.line, "a name holds at most 65536 bytes"}));
+    }
+}
+
+TEST(LongLines, TheLongestNamesAFileHeldBeforeStillRead) {
+    // Lines as long as the widest cel row, with the shortest words before the name.
+    const std::size_t row = max_row_bytes + 1;
+    const Document document = named_document(std::string(row - std::string("layer hidden locked ").size(), 'n'),
+                                             std::string(row - std::string("tag 0 1 ").size(), 'n'), false, true);
+    const auto read = read_project(write_project(document));
+    ASSERT_TRUE(read) << read.error().display();
+    EXPECT_TRUE(testing::documents_equal(*read, document));
+}
+
+TEST(LongLines, ADocumentReadWithTheLongestNamesIsWrittenAgainAsAFileThatReads) {
+    const std::string longest(max_name_bytes, 'n');
+    // Words that grow once the document is edited: a hidden, locked layer, a tag on one-digit frames.
+    Document document = named_document(longest, longest, false, true);
+    document.tags[0] = Tag{longest, 2, 2};
+    auto read = read_project(write_project(document));
+    ASSERT_TRUE(read) << read.error().display();
+    Session session = Session::create(std::move(*read));
+    ASSERT_TRUE(session.set_layer_properties(Layer{longest, true, false}));
+    session.current_frame = 0;
+    for (int i = 0; i < 10; ++i) session.insert_frame(false);
+    ASSERT_EQ(session.document.tags[0].from, 12u);
+    const auto again = read_project(write_project(session.document));
+    ASSERT_TRUE(again) << again.error().display();
+    EXPECT_TRUE(testing::documents_equal(*again, session.document));
 }
 
 TEST(LongLines, AFileReadInPiecesIsRefusedOnceTheOpenLinePassesTheLimit) {

@@ -10,7 +10,7 @@
 #include "vorlatine_core/utf8.hpp"
 #include "vorlatine_io/excerpt.hpp"
 #include "vorlatine_io/project.hpp"
-#include "vorlatine_io/text.hpp"
+#include "vorlatine_io/project_watch.hpp"
 
 namespace vorlatine {
 
@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view backup_extension = "vorlatine";
-constexpr std::string_view invalid_utf8_text = "stream did not contain valid UTF-8";
 
 IoError own_error(std::string_view text) { return IoError{IoError::InvalidInput, {}, std::string(text)}; }
 
@@ -40,18 +39,19 @@ std::expected<std::string, IoError> backup_stem(const fs::path& path) {
     return stem;
 }
 
-// The whole backup, or the message of why not: the system's error, or a line
-// longer than any a project holds, refused before the rest of the file is read.
+// The whole backup, or the message of why not: the system's error, or a start
+// that is no project or a line longer than any a project holds, refused before
+// the rest of the file is read as when the file is opened.
 std::expected<std::string, std::string> read_backup(const fs::path& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return std::unexpected(IoError::from_errno(errno).message());
     std::string bytes;
-    LineLengthWatch lines;
+    ProjectFileWatch watch;
     char buffer[64 * 1024];
     std::size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
         bytes.append(buffer, got);
-        if (auto checked = lines.check(bytes); !checked) {
+        if (auto checked = watch.check(bytes, false); !checked) {
             std::fclose(file);
             return std::unexpected(checked.error().display());
         }
@@ -59,6 +59,7 @@ std::expected<std::string, std::string> read_backup(const fs::path& path) {
     const int error = std::ferror(file) ? errno : 0;
     std::fclose(file);
     if (error != 0) return std::unexpected(IoError::from_errno(error).message());
+    if (auto checked = watch.check(bytes, true); !checked) return std::unexpected(checked.error().display());
     return bytes;
 }
 
@@ -87,7 +88,6 @@ std::expected<RecoveredBackup, std::string> Autosave::recover_backup(const fs::p
     if (!earlier) return std::unexpected(failure(path, earlier.error().message()));
     auto bytes = read_backup(path);
     if (!bytes) return std::unexpected(failure(path, bytes.error()));
-    if (!is_valid_utf8(*bytes)) return std::unexpected(failure(path, invalid_utf8_text));
     auto document = read_project(*bytes);
     if (!document) return std::unexpected(failure(path, document.error().display()));
     RecoveredBackup recovered{Session::create(std::move(*document)), std::nullopt};

@@ -77,6 +77,8 @@ struct DiscardThenAction {
 // The most recent earlier backup, recovered as unsaved work.
 struct RecoverBackupAction {
     Path path;
+    // The offer's backups that could not be recovered, offered again beside this one if it cannot be either.
+    std::vector<Path> unreadable{};
 };
 struct DiscardBackupsAction {
     std::vector<Path> paths;

@@ -26,9 +26,12 @@ struct UnsavedChangesModal {
 struct MessageModal {
     std::string text;
 };
-// Offered at start when earlier runs left backups.
+// Offered at start when earlier runs left backups, and again, saying why, when one of them could not be recovered.
 struct RecoveryModal {
     std::vector<Path> backups;  // in the order the runs started: the last is the most recent
+    // The backups this offer could not recover: not tried again, but discarded with the others.
+    std::vector<Path> unreadable{};
+    std::optional<std::string> failure{};  // why the last of them could not be recovered
 };
 // Every command's row, in table order, as the editor's bindings stand.
 struct ShortcutsModal {

@@ -69,7 +69,7 @@ void Editor::run_action(AppAction action) {
                        document.session.abandon_selection_drag();
                        run_pending(std::move(request.then));
                    },
-                   [&](AppAction::RecoverBackup& request) { recover_backup(request.path); },
+                   [&](AppAction::RecoverBackup& request) { recover_backup(request); },
                    [&](AppAction::DiscardBackups& request) { discard_backups(request.paths); },
                    [&](AppAction::WriteFile& request) {
                        if (auto written = write_export_file(request.target, *request.bytes); !written)

@@ -147,8 +147,9 @@ public:
     // At start, once the recovery folder is known: takes this run's slot and
     // offers the backups that earlier runs left.
     void offer_recovery(const std::filesystem::path& folder);
-    // Installs the backup as unsaved work; it becomes this run's backup.
-    void recover_backup(const std::filesystem::path& path);
+    // Installs the backup as unsaved work; it becomes this run's backup. A backup that cannot be recovered is
+    // offered again, with the earlier backups still there and the reason, to be discarded or kept for later.
+    void recover_backup(const AppAction::RecoverBackup& request);
     void discard_backups(const std::vector<std::filesystem::path>& paths);
 
 private:

@@ -2,6 +2,9 @@
 // backups of earlier runs, and recovering or discarding them.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/files/application_folder.hpp"
 
@@ -38,11 +41,18 @@ void Editor::offer_recovery(const std::filesystem::path& folder) {
     autosave = std::move(created);
 }
 
-void Editor::recover_backup(const std::filesystem::path& path) {
+void Editor::recover_backup(const AppAction::RecoverBackup& request) {
     if (!autosave) return;
-    auto recovered = autosave->recover_backup(path);
+    auto recovered = autosave->recover_backup(request.path);
     if (!recovered) {
-        show_message(std::move(recovered.error()));
+        // Offered again as the files now stand, so that a backup that cannot be read is discarded from here
+        // rather than met with the same failure at every start.
+        std::vector<std::filesystem::path> unreadable = request.unreadable;
+        unreadable.push_back(request.path);
+        std::vector<std::filesystem::path> left = autosave->earlier_backups();
+        std::erase_if(left,
+                      [&](const std::filesystem::path& path) { return std::ranges::count(unreadable, path) > 0; });
+        open_modal(Modal::Recovery{std::move(left), std::move(unreadable), std::move(recovered.error())});
         return;
     }
     // Never saved in this form: the work counts as unsaved until the user saves it.

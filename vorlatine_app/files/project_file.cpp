@@ -80,9 +80,8 @@ ProjectFileLoad::Step ProjectFileLoad::read_piece() {
         auto start = reading.file.read_onto(reading.bytes, project_start_bytes);
         if (!start) return Step::failed({std::move(start.error())});
         // A file that is no project (a 2 GiB file of zeros, say) is refused before more is read.
-        if (auto header = check_project_start(reading.bytes, *start < project_start_bytes); !header)
-            return Step::failed({std::move(header.error())});
-        if (auto lines = reading.lines.check(reading.bytes); !lines) return Step::failed({std::move(lines.error())});
+        if (auto checked = reading.watch.check(reading.bytes, *start < project_start_bytes); !checked)
+            return Step::failed({std::move(checked.error())});
         reserve_hint(reading.bytes, reading.file.stated_size());
         got = *start;
         wanted = *start < project_start_bytes ? 0 : project_read_step_bytes - project_start_bytes;
@@ -90,7 +89,8 @@ ProjectFileLoad::Step ProjectFileLoad::read_piece() {
     if (wanted > 0) {
         auto more = reading.file.read_onto(reading.bytes, wanted);
         if (!more) return Step::failed({std::move(more.error())});
-        if (auto lines = reading.lines.check(reading.bytes); !lines) return Step::failed({std::move(lines.error())});
+        if (auto checked = reading.watch.check(reading.bytes, *more < wanted); !checked)
+            return Step::failed({std::move(checked.error())});
         got += *more;
         if (*more == wanted) {
             ++read_steps_;

@@ -15,6 +15,7 @@
 #include "vorlatine_io/io_error.hpp"
 #include "vorlatine_io/job_step.hpp"
 #include "vorlatine_io/project.hpp"
+#include "vorlatine_io/project_watch.hpp"
 
 namespace vorlatine {
 
@@ -31,8 +32,6 @@ inline constexpr std::size_t project_text_step_bytes = std::size_t{16} << 10;
 inline constexpr std::chrono::nanoseconds project_step_time = std::chrono::milliseconds(8);
 // The clock a step reads its time from.
 using StepClock = std::chrono::steady_clock::time_point (*)();
-// What is read first and checked to begin a project before the rest is read.
-inline constexpr std::size_t project_start_bytes = 4096;
 
 // Why a project did not open: the system's error on its file, or the text's first fault.
 struct ProjectOpenError {
@@ -80,7 +79,7 @@ private:
     struct Reading {
         ReadableFile file;
         std::string bytes;
-        LineLengthWatch lines;  // refuses an overlong line before the rest of the file is read
+        ProjectFileWatch watch;  // refuses a file that is no project before the rest of it is read
     };
     std::optional<Reading> reading_;
     std::optional<ProjectLoad> load_;

@@ -1,8 +1,11 @@
 #include "vorlatine_app/timeline/timeline.hpp"
 
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "vorlatine_app/ui/buttons.hpp"
+#include "vorlatine_app/ui/color.hpp"
 #include "vorlatine_app/ui/fields.hpp"
 #include "vorlatine_app/ui/labels.hpp"
 #include "vorlatine_app/ui/placement.hpp"
@@ -46,12 +49,13 @@ void show_duration_field(UiContext& ui, Session& session, TimelineState& state) 
     }
 }
 
+// A name the session refuses keeps the field open with its text, beside the message that says why.
 void apply_layer_name(Session& session, TimelineState& state) {
     state.playback.stop();
     if (session.current_layer < session.document.layers.size()) {
         Layer edited = session.document.layers[session.current_layer];
         edited.name = state.layer_rename->name;
-        session.set_layer_properties(edited);
+        if (!session.set_layer_properties(edited)) return;
     }
     state.layer_rename.reset();
 }
@@ -61,9 +65,15 @@ void show_rename_field(UiContext& ui, Session& session, TimelineState& state, bo
     const TextFieldResponse field =
         text_field(ui, "Layer name", state.layer_rename->name, layer_name_field_width,
                    {.take_focus = opened_now, .select_on_focus = true, .color = std::nullopt});
+    // Said as soon as the name grows too long, so that nobody learns it only once the name is gone.
+    const std::optional<std::string> too_long = name_length_error(state.layer_rename->name);
     same_line();
-    const bool apply = button(ui, "Apply name");
-    if (apply || field.submitted) apply_layer_name(session, state);
+    const bool apply = button(ui, "Apply name", !too_long);
+    if (too_long) {
+        same_line();
+        colored_label(ui, *too_long, colors::error);
+    }
+    if (apply || (field.submitted && !too_long)) apply_layer_name(session, state);
 }
 
 }  // namespace

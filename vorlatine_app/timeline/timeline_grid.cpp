@@ -109,7 +109,8 @@ void show_layer_row(UiContext& ui, Session& session, TimelineState& state, const
         state.layer_rename.reset();
         state.playback.stop();
         switch_to_layer(session, layer);
-        session.set_layer_properties(flags);
+        // The layer's own name goes with the flags, so only they change and nothing is refused.
+        (void)session.set_layer_properties(flags);
     }
     for (std::size_t frame = frames.first; frame < frames.end; ++frame) {
         const IdScope cel_key(frame);

@@ -88,12 +88,14 @@ void Session::move_current_layer(std::size_t to) {
     current_layer = to;
 }
 
-void Session::set_layer_properties(const Layer& layer) {
+std::expected<void, std::string> Session::set_layer_properties(const Layer& layer) {
     if (current_layer >= document.layers.size()) broken_invariant("the current layer exists");
+    if (auto too_long = name_length_error(layer.name)) return std::unexpected(std::move(*too_long));
     const Layer& current = document.layers[current_layer];
-    if (current.name == layer.name && current.visible == layer.visible && current.locked == layer.locked) return;
+    if (current.name == layer.name && current.visible == layer.visible && current.locked == layer.locked) return {};
     settle_for_timeline_edit();
     apply_edit(SetLayer{current_layer, layer.name, layer.visible, layer.locked});
+    return {};
 }
 
 }  // namespace vorlatine

@@ -2,12 +2,15 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <optional>
+#include <random>
 
 #include "app/autosave/fixture.hpp"
 #include "support/child_process.hpp"
 #include "support/hostile_projects.hpp"
 #include "support/temp_folder.hpp"
 #include "vorlatine_app/autosave/autosave.hpp"
+#include "vorlatine_app/editor/open.hpp"
 #include "vorlatine_io/recovery.hpp"
 
 namespace vorlatine {
@@ -181,11 +184,47 @@ TEST(Recovery, ABackupWithALineLongerThanAnyValidLineIsRefusedBeforeTheRestIsRea
     EXPECT_FALSE(fs::exists(autosave.backup_path));
 }
 
-TEST(Recovery, ABackupThatIsNotTextIsRefused) {
+TEST(Recovery, ABackupIsReadAsTheSameFileOpenedWouldBe) {
+    std::mt19937 random(50);
+    std::string noise(200'000, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    std::string latin1_name = edited_project();
+    latin1_name.replace(latin1_name.find("layer visible unlocked ") + 23, 1, "\xe9");
+    const struct {
+        const char* what;
+        std::string text;
+        std::optional<std::string> refusal;  // none when it opens
+    } cases[] = {
+        {"random bytes", noise, "line 1: not an Vorlatine project file"},
+        {"no project, and no line feed before the longest line", std::string(100'000, 'x'),
+         "line 1: not an Vorlatine project file"},
+        {"a byte that is no UTF-8 where the canvas should be", "vorlatine 1\n\xff\n", "line 2: expected `canvas`"},
+        {"a byte that is no UTF-8 in a layer name", latin1_name, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root;
+        const fs::path backup = leave_backup(root.path(), "session-1", c.text);
+        const auto opened = open_project_file(backup);
+        Autosave autosave = Autosave::create(root.path());
+        const auto recovered = autosave.recover_backup(backup);
+        if (!c.refusal) {
+            ASSERT_TRUE(opened) << opened.error();
+            ASSERT_TRUE(recovered) << recovered.error();
+            EXPECT_EQ(write_project(recovered->session.document), write_project(opened->session.document));
+            continue;
+        }
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error(), backup.string() + ": " + *c.refusal);
+        ASSERT_FALSE(recovered);
+        EXPECT_EQ(recovered.error(), opened.error());
+        EXPECT_TRUE(fs::exists(backup)) << "the backup stays to be discarded";
+    }
+}
+
+TEST(Recovery, AMissingBackupNamesThePath) {
     TempFolder root;
-    const fs::path backup = leave_backup(root.path(), "session-1", "vorlatine 1\n\xff\n");
     Autosave autosave = Autosave::create(root.path());
-    EXPECT_EQ(autosave.recover_backup(backup).error(), backup.string() + ": stream did not contain valid UTF-8");
     EXPECT_EQ(autosave.recover_backup(root / "session-2.vorlatine").error(),
               (root / "session-2.vorlatine").string() + ": No such file or directory");
 }

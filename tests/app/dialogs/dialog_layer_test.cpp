@@ -190,5 +190,47 @@ TEST(DialogLayer, RecoveryOpensTheMostRecentBackupDiscardsAllOrWaits) {
     }
 }
 
+TEST(DialogLayer, RecoveryOfferedAgainSaysWhyAndNeverTriesTheUnreadableBackupAgain) {
+    const std::vector<std::filesystem::path> older = {"/r/a.vorlatine", "/r/b.vorlatine"};
+    const std::filesystem::path unreadable = "/r/c.vorlatine";
+    const std::string failure = "/r/c.vorlatine: line 3229: the line is too long";
+    const auto offer = [&](std::vector<std::filesystem::path> backups) {
+        return Modal::Recovery{std::move(backups), {unreadable}, failure};
+    };
+    {
+        DialogLayer layer(offer(older));
+        const ProbedWidget* why = layer.gui.probe().find("Could not recover a backup: " + failure);
+        const ProbedWidget* closed = layer.gui.probe().find("Vorlatine closed before this work was saved.");
+        ASSERT_NE(why, nullptr);
+        ASSERT_NE(closed, nullptr);
+        EXPECT_GE(why->rect.min.y, closed->rect.max.y);
+        EXPECT_NE(layer.gui.probe().find("2 backups were found; the most recent opens, the others wait."), nullptr)
+            << "counts only those still to try";
+        ASSERT_TRUE(layer.click("Recover"));
+        const auto* recover = layer.answered<AppAction::RecoverBackup>();
+        ASSERT_NE(recover, nullptr);
+        EXPECT_EQ(recover->path, older.back());
+        EXPECT_EQ(recover->unreadable, std::vector{unreadable});
+    }
+    {
+        DialogLayer layer(offer(older));
+        ASSERT_TRUE(layer.click("Discard backups"));
+        const auto* discard = layer.answered<AppAction::DiscardBackups>();
+        ASSERT_NE(discard, nullptr);
+        EXPECT_EQ(discard->paths, (std::vector<std::filesystem::path>{older[0], older[1], unreadable}));
+    }
+    {
+        DialogLayer layer(offer({}));
+        const ProbedWidget* recover = layer.gui.probe().find("Recover");
+        ASSERT_NE(recover, nullptr);
+        EXPECT_FALSE(recover->enabled) << "nothing is left to try";
+        ASSERT_TRUE(layer.click("Recover"));
+        EXPECT_FALSE(layer.answer);
+        ASSERT_TRUE(layer.click("Discard backups"));
+        ASSERT_NE(layer.answered<AppAction::DiscardBackups>(), nullptr);
+        EXPECT_EQ(layer.answered<AppAction::DiscardBackups>()->paths, std::vector{unreadable});
+    }
+}
+
 }  // namespace
 }  // namespace vorlatine

@@ -198,21 +198,52 @@ TEST(RecoverBackup, TheMostRecentBackupBecomesUnsavedWorkInThisRunsSlot) {
     EXPECT_EQ(read_file(start.backup()), project_of(editor));
 }
 
-TEST(RecoverBackup, ADamagedBackupIsReportedAndChangesNothing) {
+TEST(RecoverBackup, ABackupThatCannotBeRecoveredIsOfferedAgainWithWhyAndTheOthersStillOpen) {
     StartingEditor start;
-    const fs::path damaged = leave_backup(start.folder, "session-1", "vorlatine 1\nthis is not a project\n");
+    const std::string older_text = painted_project({1});
+    const fs::path older = leave_backup(start.folder, "session-00000000000000000001-7-0", older_text);
+    const fs::path damaged =
+        leave_backup(start.folder, "session-00000000000000000002-7-0", "vorlatine 1\nthis is not a project\n");
     Editor& editor = start.editor;
     editor.offer_recovery(start.folder);
+    ASSERT_NE(offer_in(editor), nullptr);
     const std::string before = project_of(editor);
 
-    editor.close_modal(AppAction::RecoverBackup{damaged});
-    ASSERT_TRUE(message_in(editor.modal));
-    EXPECT_TRUE(message_in(editor.modal)->starts_with(damaged.string() + ": line ")) << *message_in(editor.modal);
+    editor.close_modal(AppAction::RecoverBackup{offer_in(editor)->backups.back()});
+    const RecoveryModal* again = offer_in(editor);
+    ASSERT_NE(again, nullptr) << "offered again rather than met with a message";
+    EXPECT_EQ(again->failure, damaged.string() + ": line 2: expected `canvas`");
+    EXPECT_EQ(again->backups, std::vector{older});
+    EXPECT_EQ(again->unreadable, std::vector{damaged});
     EXPECT_EQ(project_of(editor), before);
     EXPECT_FALSE(editor.has_unsaved_changes());
     EXPECT_TRUE(fs::exists(damaged));
     EXPECT_TRUE(fs::exists(lock_of(damaged)));
     EXPECT_FALSE(fs::exists(start.backup()));
+
+    editor.close_modal(AppAction::RecoverBackup{again->backups.back(), again->unreadable});
+    EXPECT_FALSE(editor.modal);
+    EXPECT_TRUE(same_cells(editor.document.session.document, older_text));
+    EXPECT_TRUE(fs::exists(damaged)) << "left for the next start";
+}
+
+TEST(RecoverBackup, AnUnreadableBackupIsDiscardedFromTheOfferThatSaysWhy) {
+    StartingEditor start;
+    const fs::path damaged = leave_backup(start.folder, "session-1", "vorlatine 1\nthis is not a project\n");
+    Editor& editor = start.editor;
+    editor.offer_recovery(start.folder);
+    editor.close_modal(AppAction::RecoverBackup{damaged});
+    const RecoveryModal* again = offer_in(editor);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->backups.empty());
+    // What the offer's "Discard backups" hands back.
+    editor.close_modal(AppAction::DiscardBackups{again->unreadable});
+    EXPECT_FALSE(editor.modal);
+    EXPECT_EQ(folder_names(start.folder), std::vector{start.slot_lock().filename().string()});
+
+    ScriptedEditor next;
+    next.editor.offer_recovery(start.folder);
+    EXPECT_EQ(offer_in(next.editor), nullptr) << "not offered again";
 }
 
 TEST(RecoverBackup, AnEarlierFileThatCannotBeDeletedStillGivesTheWorkAndSaysSo) {

@@ -155,7 +155,10 @@ TEST(ProjectFileLoad, ALineLongerThanAnyValidLineIsRefusedInTheStepThatReadsThat
     auto load = ProjectFileLoad::open(folder / "sparse.vorlatine", one_piece);
     ASSERT_TRUE(load);
     ProjectFileLoad::Step step = load->step();
-    ASSERT_TRUE(step.is_failed()) << "the first piece reads 64 KiB, more than any valid line";
+    // Each piece reads 64 KiB: only the one that reads past the longest valid line refuses it.
+    for (; step.is_working(); step = load->step())
+        ASSERT_LE(load->steps_done * project_read_step_bytes, testing::valid_head_bytes + max_line_bytes);
+    ASSERT_TRUE(step.is_failed());
     EXPECT_EQ(step.error().display(), long_line_error(testing::sparse_project_open_line()).display());
 
     // A line that grows past the limit only in a later piece is refused by that piece: blank lines (which may

@@ -74,5 +74,19 @@ TEST_F(LayerNameWindowTest, GreekAndCyrillicAreKept) {
     close();
 }
 
+// As the clipboard held it: a name longer than the longest line a file could hold before names had a bound.
+TEST_F(LayerNameWindowTest, AFortyThousandCharacterPasteIsSavedAsAFileThatReadsBack) {
+    std::string pasted;
+    while (pasted.size() < 40'000) pasted += "Wide name ";
+    const XClipboardText clipboard(display_->name(), pasted);
+    ASSERT_NO_FATAL_FAILURE(open_rename());
+    xdotool("key --clearmodifiers ctrl+v");
+    const std::string name = applied_name();
+    EXPECT_EQ(name.size(), pasted.size());
+    EXPECT_TRUE(name == pasted);
+    keep_screenshot("layer-name-forty-thousand");
+    close();
+}
+
 }  // namespace
 }  // namespace vorlatine::testing

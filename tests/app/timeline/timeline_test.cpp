@@ -298,6 +298,36 @@ TEST_F(Renaming, EnterOrApplyNameIsOneStep) {
     }
 }
 
+TEST_F(Renaming, ANameLongerThanAFileHoldsSaysSoAndIsNotApplied) {
+    const std::string_view limit = "a name holds at most 65536 bytes";
+    const auto said = [&] { return gui.probe().find(limit) != nullptr; };
+    // The longest name, in characters of three bytes, then one character more.
+    std::string name;
+    while (name.size() + 3 <= max_name_bytes) name += "\u20AC";
+    type(name);
+    frame();
+    EXPECT_FALSE(said());
+    EXPECT_TRUE(widget("Apply name").enabled);
+    type("\u20AC");
+    frame();
+    EXPECT_TRUE(said()) << "said while the name is in the field";
+    EXPECT_FALSE(widget("Apply name").enabled);
+    frame(MainWindow::key(Key::Backspace));
+    frame();
+    EXPECT_FALSE(said());
+    type("\u20AC");
+    frame();
+
+    press_enter();
+    EXPECT_EQ(session().document.layers[0].name, "Layer 1");
+    EXPECT_EQ(undo_steps(), 0u);
+    ASSERT_TRUE(workspace.timeline.layer_rename.has_value()) << "the name typed is kept";
+    EXPECT_EQ(workspace.timeline.layer_rename->name.size(), name.size() + 3);
+    click("Apply name");
+    EXPECT_EQ(session().document.layers[0].name, "Layer 1");
+    EXPECT_TRUE(said());
+}
+
 TEST_F(Renaming, AClickOnAnotherLayersNameDropsItWithoutAStep) {
     type("Sea");
     click("Layer 2");

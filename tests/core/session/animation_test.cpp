@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "core/edit_fixture.hpp"
 #include "support/timeline_documents.hpp"
@@ -193,6 +194,21 @@ TEST_F(TimelineEditTest, UnchangedLayerPropertiesRecordNothingAndKeepTheSelectio
     s.set_layer_properties(Layer{"Layer 1", true, true});
     EXPECT_EQ(steps(), 1u);
     EXPECT_TRUE(s.document.layers[0].locked);
+}
+
+TEST_F(TimelineEditTest, ANameLongerThanAnyFileHoldsIsRefusedAndChangesNothing) {
+    s.selection = CellRect{1, 1, 1, 1};
+    const Layer before = s.document.layers[0];
+    const auto refused = s.set_layer_properties(Layer{std::string(max_name_bytes + 1, 'n'), false, true});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "a name holds at most 65536 bytes");
+    EXPECT_EQ(s.document.layers[0], before) << "neither the name nor the flags";
+    EXPECT_EQ(steps(), 0u);
+    EXPECT_TRUE(s.selection) << "nothing was settled";
+
+    ASSERT_TRUE(s.set_layer_properties(Layer{std::string(max_name_bytes, 'n'), false, true}));
+    EXPECT_EQ(s.document.layers[0].name.size(), max_name_bytes);
+    EXPECT_EQ(steps(), 1u);
 }
 
 TEST_F(TimelineEditTest, AnEditFirstDropsTheFloatingBlockAndCommitsTheColour) {

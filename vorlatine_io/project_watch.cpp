@@ -1,0 +1,18 @@
+#include "vorlatine_io/project_watch.hpp"
+
+#include "vorlatine_io/project.hpp"
+
+namespace vorlatine {
+
+std::expected<void, FormatError> ProjectFileWatch::check(std::string_view bytes, bool whole_file) {
+    if (!start_checked_) {
+        // No line is as long as the start, so nothing is missed while it comes.
+        const bool short_file = bytes.size() < project_start_bytes;
+        if (short_file && !whole_file) return {};
+        if (auto header = check_project_start(bytes.substr(0, project_start_bytes), short_file); !header) return header;
+        start_checked_ = true;
+    }
+    return lines_.check(bytes);
+}
+
+}  // namespace vorlatine
