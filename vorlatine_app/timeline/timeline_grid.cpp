@@ -19,6 +19,9 @@ namespace vorlatine {
 namespace {
 
 inline constexpr float min_column_width = 48;
+// A name may run to thousands of characters; past this its button shows only its start, so that the check boxes
+// and the cels stay in view.
+inline constexpr float max_name_column_width = 240;
 
 std::string frame_label(std::size_t frame, std::uint32_t duration_ms) {
     return fmt::format("Frame {}\n{} ms", frame + 1, duration_ms);
@@ -36,7 +39,7 @@ TimelineGridMetrics grid_metrics(const Document& document) {
     metrics.gap = item_spacing();
     float names = layout_text_size("Layers / Frames").x;
     for (const Layer& layer : document.layers) names = std::max(names, layout_text_size(layer.name).x + padding);
-    metrics.name_width = std::max(min_column_width, names);
+    metrics.name_width = std::clamp(names, min_column_width, max_name_column_width);
     metrics.visible_width = std::max(min_column_width, checkbox_width("Visible"));
     metrics.locked_width = std::max(min_column_width, checkbox_width("Locked"));
     // Every frame column is as wide as the widest label any of them holds, so a column's place is known without

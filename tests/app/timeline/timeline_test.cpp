@@ -273,6 +273,20 @@ TEST_F(Timeline, EqualNamesAreTwoRowsAndHashesShow) {
     EXPECT_EQ(session().current_layer, 0u);
 }
 
+TEST_F(Timeline, ALongNameKeepsTheCheckBoxesAndCelsInView) {
+    open({100, 100}, 2);
+    session().document.layers[1].name = std::string(40000, 'w');
+    frame();
+    const ProbedWidget& name = widget(session().document.layers[1].name);
+    EXPECT_LT(name.rect.width(), 300);
+    for (const char* label : {"Visible", "Locked", "L2 \u00b7 F2"}) {
+        const ProbedWidget& shown = widgets(label).front();
+        EXPECT_LT(shown.rect.max.x, float(default_window_width)) << label;
+    }
+    click_at(widgets("Locked").front().rect.center());
+    EXPECT_TRUE(session().document.layers[1].locked);
+}
+
 struct Renaming : Timeline {
     void SetUp() override {
         open({100}, 2);
