@@ -116,6 +116,7 @@ FailureReport window_error_report(const WindowError& error) {
         case WindowErrorKind::EventLoop:
         case WindowErrorKind::Fonts:
         case WindowErrorKind::DisplayLost:
+        case WindowErrorKind::WindowLost:
             text = window_text;
             break;
         case WindowErrorKind::GlContext:
@@ -132,6 +133,23 @@ std::optional<FailureReport> run_failure_report(const std::expected<void, Window
     if (shell_result == nullptr || shell_result->has_value()) return std::nullopt;
     return editor_created ? internal_error_report(shell_result->error().message())
                           : window_error_report(shell_result->error());
+}
+
+ReportBox report_box_after(const std::expected<void, WindowError>& shell_result) {
+    if (shell_result) return ReportBox::Shown;
+    switch (shell_result.error().kind) {
+        case WindowErrorKind::DisplayLost:
+        case WindowErrorKind::WindowLost:
+            return ReportBox::None;
+        case WindowErrorKind::CreatorFailed:
+        case WindowErrorKind::WindowCreation:
+        case WindowErrorKind::EventLoop:
+        case WindowErrorKind::Fonts:
+        case WindowErrorKind::GlContext:
+        case WindowErrorKind::GlPainter:
+            break;
+    }
+    return ReportBox::Shown;
 }
 
 void write_failure_report(const FailureReport& report, const std::filesystem::path& path) {

@@ -100,6 +100,9 @@ void print_failure_report(const FailureReport& report);
 void show_failure_report(const FailureReport& report);
 // Whether the report may be shown in a message box: not when the display it would appear on is gone.
 enum class ReportBox : bool { Shown, None };
+// None after the shell lost its display or its window: a box waits for the user, and until the process ends its
+// lock keeps the next start from offering the backup, which the report says is offered.
+ReportBox report_box_after(const std::expected<void, WindowError>& shell_result);
 // The report file when a test named one, else the user.
 void deliver_failure_report(const FailureReport& report, const std::optional<std::filesystem::path>& test_report,
                             ReportBox box = ReportBox::Shown);

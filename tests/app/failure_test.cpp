@@ -130,6 +130,8 @@ TEST(FailureReport, WindowErrorsByKind) {
         {WindowErrorKind::WindowCreation, window_intro + "the window could not be created: D"},
         {WindowErrorKind::EventLoop, window_intro + "the event loop failed: D"},
         {WindowErrorKind::Fonts, window_intro + "the interface fonts could not be read: D"},
+        {WindowErrorKind::DisplayLost, window_intro + "the connection to the display was lost: D"},
+        {WindowErrorKind::WindowLost, window_intro + "the window was destroyed by another program: D"},
         {WindowErrorKind::GlContext, opengl_intro + "no OpenGL 3 context could be created: D"},
         {WindowErrorKind::GlPainter, opengl_intro + "the OpenGL renderer could not start: D"},
     };
