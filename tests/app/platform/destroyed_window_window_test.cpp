@@ -64,11 +64,14 @@ protected:
         });
         ASSERT_TRUE(drawn.has_value()) << "the file chooser was never drawn";
         keep_screenshot("destroyed_window_chooser", *drawn);
-        xdotool("key --window " + std::to_string(dialog->id) + " Escape");
+        // Pressed and let go through the server as a keyboard does, so that no Escape stays held for the next
+        // start, whose offer it would dismiss.
+        xdotool("key --clearmodifiers Escape");
         ASSERT_TRUE(x_->wait_for_window_gone(*program_, "Save", window_deadline))
             << "the file chooser stayed after Escape" << describe_exit(*program_);
         // A window manager gives the focus back to the program's window; without one the test does.
         xdotool("windowfocus --sync " + std::to_string(window_));
+        ASSERT_EQ(x_->held_keys(), "");
     }
 
     // Destroys the window as another X client does, expects the report and the backup kept, and starts again: the
