@@ -33,19 +33,22 @@ int on_fatal_io_error(Display*) {
 // Only flags are set here: Xlib forbids a handler to talk to the display.
 int on_x_error(Display* display, XErrorEvent* error) {
     if (display == watched_display.load()) {
-        // What a request that names the window gets once it is gone, from the core protocol and from GLX alike.
+        // What a request that names the window gets once it is gone: BadWindow, or BadDrawable for drawing in it.
         const bool window_missing = error->resourceid == watched_window.load() &&
                                     (error->error_code == BadWindow || error->error_code == BadDrawable);
         if (window_missing) {
             const char* none = nullptr;
             window_end.compare_exchange_strong(none, missing_text);
         }
-        // Once the window is gone, whatever else still names it fails too, until the shell ends the run.
+        // Once the window is gone, every later error on its connection is taken to follow from it, until the shell
+        // ends the run.
         if (window_end.load() != nullptr) return 0;
     }
     return earlier_error_handler != nullptr ? earlier_error_handler(display, error) : 0;
 }
 
+// Runs on whichever thread pushes an event (a wake comes from other threads); only the system's own events, which
+// the main thread's pumping brings, are looked into.
 int on_sdl_event(void*, SDL_Event* event) {
     if (event->type != SDL_SYSWMEVENT) return 1;
     const SDL_SysWMmsg* message = event->syswm.msg;
@@ -85,7 +88,7 @@ void install_display_loss_hook() {
 }
 
 void watch_for_window_end() {
-    // SDL drops the events queued until now with the filter's arrival: none of them is the window's yet.
+    // Before the window exists, so that nothing of it is queued yet: SDL may drop what is queued when a filter comes.
     SDL_SetEventFilter(on_sdl_event, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
