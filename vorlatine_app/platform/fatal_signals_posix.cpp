@@ -65,7 +65,7 @@ static_assert(std::atomic<std::size_t>::is_always_lock_free, "the handler reads 
 PathText report_file_path{};
 bool has_report_file = false;
 
-std::atomic<bool> unsaved{false};
+std::atomic<bool> unsaved_changes{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the handler reads it");
 
 // Set by the first signal handled: a second one (on another thread, or a fault while writing) ends the process
@@ -97,7 +97,7 @@ PathText path_text(const std::filesystem::path& path) {
 // The backup thread renames its file into place whenever it is done, so only a look at the disk now tells whether
 // a backup was written.
 UnsavedWork unsaved_work_now(const PreparedTexts& texts) {
-    if (!unsaved.load(std::memory_order_relaxed)) return UnsavedWork::None;
+    if (!unsaved_changes.load(std::memory_order_relaxed)) return UnsavedWork::None;
     const bool backed_up = texts.backup[0] != '\0' && ::access(texts.backup.data(), F_OK) == 0;
     return backed_up ? UnsavedWork::BackedUp : UnsavedWork::NotKept;
 }
@@ -158,6 +158,6 @@ void prepare_fatal_signal_texts(const FatalSignalTextsOf& texts_of, const std::f
     published.store(next, std::memory_order_release);
 }
 
-void note_unsaved_work(bool now) { unsaved.store(now, std::memory_order_relaxed); }
+void note_unsaved_work(bool unsaved) { unsaved_changes.store(unsaved, std::memory_order_relaxed); }
 
 }  // namespace vorlatine
