@@ -116,6 +116,7 @@ FailureReport window_error_report(const WindowError& error) {
         case WindowErrorKind::EventLoop:
         case WindowErrorKind::Fonts:
         case WindowErrorKind::DisplayLost:
+        case WindowErrorKind::WindowLost:
             text = window_text;
             break;
         case WindowErrorKind::GlContext:
@@ -132,6 +133,23 @@ std::optional<FailureReport> run_failure_report(const std::expected<void, Window
     if (shell_result == nullptr || shell_result->has_value()) return std::nullopt;
     return editor_created ? internal_error_report(shell_result->error().message())
                           : window_error_report(shell_result->error());
+}
+
+ReportBox report_box_after(const std::expected<void, WindowError>& shell_result) {
+    if (shell_result) return ReportBox::Shown;
+    switch (shell_result.error().kind) {
+        case WindowErrorKind::DisplayLost:
+        case WindowErrorKind::WindowLost:
+            return ReportBox::None;
+        case WindowErrorKind::CreatorFailed:
+        case WindowErrorKind::WindowCreation:
+        case WindowErrorKind::EventLoop:
+        case WindowErrorKind::Fonts:
+        case WindowErrorKind::GlContext:
+        case WindowErrorKind::GlPainter:
+            break;
+    }
+    return ReportBox::Shown;
 }
 
 void write_failure_report(const FailureReport& report, const std::filesystem::path& path) {
@@ -168,11 +186,21 @@ void deliver_failure_report(const FailureReport& report, const std::optional<std
     }
 }
 
-FailureReport fatal_signal_report(std::string_view signal, bool editor_created, const std::filesystem::path& backup) {
+FailureReport fatal_signal_report(std::string_view signal, bool editor_created, const std::filesystem::path& backup,
+                                  UnsavedWork work) {
     std::string details = fmt::format("fatal signal {}", signal);
     if (!editor_created)
         return {"Vorlatine can't start", fmt::format("Vorlatine could not start.\n\nDetails: {}", details)};
-    if (!backup.empty()) details += fmt::format("; unsaved changes are backed up in {}", backup.string());
+    switch (work) {
+        case UnsavedWork::None:
+            break;
+        case UnsavedWork::BackedUp:
+            details += fmt::format("; unsaved changes are backed up in {}", backup.string());
+            break;
+        case UnsavedWork::NotKept:
+            details += "; the last changes could not be kept: no backup of them had been written yet";
+            break;
+    }
     return internal_error_report(details);
 }
 
@@ -183,10 +211,12 @@ void install_fatal_signal_report(const std::optional<std::filesystem::path>& tes
 }
 
 void prepare_fatal_signal_report(bool editor_created, const std::filesystem::path& backup) {
-    prepare_fatal_signal_texts([&](std::string_view signal) {
-        const FailureReport report = fatal_signal_report(signal, editor_created, backup);
-        return FatalSignalTexts{printed_text(report), file_text(report)};
-    });
+    prepare_fatal_signal_texts(
+        [&](std::string_view signal, UnsavedWork work) {
+            const FailureReport report = fatal_signal_report(signal, editor_created, backup, work);
+            return FatalSignalTexts{printed_text(report), file_text(report)};
+        },
+        backup);
 }
 
 void leave_process(int exit_code) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "vorlatine_app/platform/desktop.hpp"
+#include "vorlatine_app/platform/fatal_signals.hpp"
 
 namespace vorlatine {
 
@@ -100,19 +101,25 @@ void print_failure_report(const FailureReport& report);
 void show_failure_report(const FailureReport& report);
 // Whether the report may be shown in a message box: not when the display it would appear on is gone.
 enum class ReportBox : bool { Shown, None };
+// None after the shell lost its display or its window: a box waits for the user, and until the process ends its
+// lock keeps the next start from offering the backup, which the report says is offered.
+ReportBox report_box_after(const std::expected<void, WindowError>& shell_result);
 // The report file when a test named one, else the user.
 void deliver_failure_report(const FailureReport& report, const std::optional<std::filesystem::path>& test_report,
                             ReportBox box = ReportBox::Shown);
 
 // The report of a fatal signal (a fault inside a library, an assertion that aborts), named as the system names it
-// ("SIGSEGV"): "Vorlatine can't start" before the editor existed; after it "Vorlatine stopped", whose details name
-// this run's backup when it has a slot for one (`backup` not empty).
-FailureReport fatal_signal_report(std::string_view signal, bool editor_created, const std::filesystem::path& backup);
+// ("SIGSEGV"): "Vorlatine can't start" before the editor existed; after it "Vorlatine stopped", whose details say
+// what became of the unsaved work: nothing without any, this run's `backup` once it was written, else that the
+// changes could not be kept.
+FailureReport fatal_signal_report(std::string_view signal, bool editor_created, const std::filesystem::path& backup,
+                                  UnsavedWork work);
 // Makes a fatal signal end the process with its report, on standard error and, when a test named one, in the
 // report file, and with the signal's own exit status. No message box: nothing may wait once a signal has come.
 // Once per process, at the start of main.
 void install_fatal_signal_report(const std::optional<std::filesystem::path>& test_report);
-// Makes the report of a fatal signal from now on the one for these facts. Main thread only.
+// Makes the report of a fatal signal from now on the one for these facts; whether the document has unsaved changes
+// and whether the backup exists are told when the signal comes (note_unsaved_work). Main thread only.
 void prepare_fatal_signal_report(bool editor_created, const std::filesystem::path& backup);
 
 // Flushes the standard streams and ends the process without running static destructors, which could race the

@@ -50,13 +50,16 @@ int main(int argc, char** argv) {
     const WindowOptions options = startup_window_options(preferences, crash_test);
     StartupArgs args{std::move(preferences), std::move(preferences_file), startup_file_from_arguments(argc, argv),
                      editor_created, crash_test};
+    ReportBox box = ReportBox::Shown;
     const auto report = run_guarded(
         [&] {
-            return run_window(options, [&](CreationContext& creation) {
+            auto result = run_window(options, [&](CreationContext& creation) {
                 return std::expected<std::unique_ptr<App>, std::string>(create_editor(std::move(args), creation));
             });
+            box = report_box_after(result);
+            return result;
         },
         *editor_created);
-    if (report) deliver_failure_report(*report, report_path);
+    if (report) deliver_failure_report(*report, report_path, box);
     leave_process(report ? 1 : 0);
 }

@@ -6,6 +6,7 @@
 
 #include "vorlatine_app/editor/editor.hpp"
 #include "vorlatine_app/files/application_folder.hpp"
+#include "vorlatine_app/platform/fatal_signals.hpp"
 #include "vorlatine_app/ui/theme.hpp"
 #include "vorlatine_app/window/icon.hpp"
 #include "vorlatine_io/builtin.hpp"
@@ -23,6 +24,7 @@ public:
     void update(FrameContext& frame) override {
         if (crash_test_ == CrashTest::Frame) crash_test_frame();
         editor_.shell_update(frame);
+        note_unsaved_work(editor_.has_unsaved_changes());
         crash_test_after_frame(crash_test_);
     }
 

@@ -35,9 +35,10 @@ std::optional<std::filesystem::path> startup_file_from_arguments(int argc, const
 WindowOptions startup_window_options(const Preferences& preferences, CrashTest crash_test);
 
 // Builds the editor once the window exists and hands it to the shell, and from
-// then on a fatal signal reports that Vorlatine stopped, naming the backup. With
-// the frame crash test its per-frame entry is the crash instead; the signal crash
-// tests end the process after the first frame.
+// then on a fatal signal reports that Vorlatine stopped, naming the backup once
+// one was written while the document has unsaved changes (told after every
+// frame). With the frame crash test its per-frame entry is the crash instead; the
+// signal crash tests end the process after the first frame.
 std::unique_ptr<App> create_editor(StartupArgs args, const CreationContext& creation);
 
 }  // namespace vorlatine

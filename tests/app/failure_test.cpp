@@ -130,6 +130,8 @@ TEST(FailureReport, WindowErrorsByKind) {
         {WindowErrorKind::WindowCreation, window_intro + "the window could not be created: D"},
         {WindowErrorKind::EventLoop, window_intro + "the event loop failed: D"},
         {WindowErrorKind::Fonts, window_intro + "the interface fonts could not be read: D"},
+        {WindowErrorKind::DisplayLost, window_intro + "the connection to the display was lost: D"},
+        {WindowErrorKind::WindowLost, window_intro + "the window was destroyed by another program: D"},
         {WindowErrorKind::GlContext, opengl_intro + "no OpenGL 3 context could be created: D"},
         {WindowErrorKind::GlPainter, opengl_intro + "the OpenGL renderer could not start: D"},
     };
@@ -155,29 +157,42 @@ TEST(FailureReport, RunGuardedCatchesEveryKindOfFailure) {
     EXPECT_FALSE(run_guarded([] { return std::expected<void, WindowError>(); }, created).has_value());
 }
 
-TEST(FailureReport, AFatalSignalIsReportedByNameAndNamesTheBackupOnceTheEditorExists) {
+TEST(FailureReport, AFatalSignalIsReportedByNameAndSaysWhatBecameOfTheUnsavedWork) {
     const std::filesystem::path backup = "/home/u/.config/Vorlatine/recovery/session-1-2-0.vorlatine";
+    const FailureReport at_start{"Vorlatine can't start", "Vorlatine could not start.\n\nDetails: fatal signal SIGBUS"};
+    const FailureReport not_kept{
+        "Vorlatine stopped",
+        stopped_intro +
+            "fatal signal SIGBUS; the last changes could not be kept: no backup of them had been written yet"};
     struct Case {
+        const char* what;
         bool editor_created;
         std::filesystem::path backup;
+        UnsavedWork work;
         FailureReport expected;
     };
     const Case cases[] = {
-        {false, {}, {"Vorlatine can't start", "Vorlatine could not start.\n\nDetails: fatal signal SIGBUS"}},
+        {"at start", false, {}, UnsavedWork::None, at_start},
         // Nothing is backed up before the editor exists.
-        {false, backup, {"Vorlatine can't start", "Vorlatine could not start.\n\nDetails: fatal signal SIGBUS"}},
-        // Without an application folder or a free slot the run has no backup to name.
-        {true, {}, {"Vorlatine stopped", stopped_intro + "fatal signal SIGBUS"}},
-        {true,
+        {"at start, with a slot", false, backup, UnsavedWork::BackedUp, at_start},
+        {"no unsaved changes",
+         true,
          backup,
+         UnsavedWork::None,
+         {"Vorlatine stopped", stopped_intro + "fatal signal SIGBUS"}},
+        {"backed up",
+         true,
+         backup,
+         UnsavedWork::BackedUp,
          {"Vorlatine stopped",
           stopped_intro + "fatal signal SIGBUS; unsaved changes are backed up in " + backup.string()}},
+        {"changes not yet backed up", true, backup, UnsavedWork::NotKept, not_kept},
+        // Without an application folder or a free slot the run has no backup to name.
+        {"no slot", true, {}, UnsavedWork::NotKept, not_kept},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.editor_created ? "editor created" : "at start");
-        const FailureReport report = fatal_signal_report("SIGBUS", c.editor_created, c.backup);
-        EXPECT_EQ(report.title, c.expected.title);
-        EXPECT_EQ(report.message, c.expected.message);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fatal_signal_report("SIGBUS", c.editor_created, c.backup, c.work), c.expected);
     }
 }
 

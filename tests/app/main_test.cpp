@@ -1,6 +1,5 @@
 // The real program's entry under the X server of the test run: the crash tests and their report files, a
 // report that cannot be written, and a close that leaves the preferences behind.
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -13,6 +12,7 @@
 #include "support/no_core_files.hpp"
 #include "support/temp_folder.hpp"
 #include "support/window_process.hpp"
+#include "vorlatine_io/recovery.hpp"
 
 namespace vorlatine::testing {
 namespace {
@@ -72,9 +72,10 @@ TEST_F(ProgramEntryTest, AReportThatCannotBeWrittenLeavesOneLineOnStandardError)
     EXPECT_EQ(read_file(errors), "Vorlatine: cannot write " + report.string() + ": No such file or directory\n");
 }
 
-TEST_F(ProgramEntryTest, ASignalCrashTestEndsByItsSignalWithTheReportNamingTheBackup) {
+TEST_F(ProgramEntryTest, ASignalCrashTestEndsByItsSignalWithTheReport) {
     // A fault, an abort and a stack overflow from inside the program once its first frame is drawn: it ends by the
-    // signal within the deadline, with the report on standard error and in the report file.
+    // signal within the deadline, with the report on standard error and in the report file. Nothing was changed,
+    // so the report names no backup, and none was written.
     struct Case {
         const char* crash_test;
         int signal;
@@ -99,15 +100,12 @@ TEST_F(ProgramEntryTest, ASignalCrashTestEndsByItsSignalWithTheReportNamingTheBa
         ASSERT_TRUE(status.has_value()) << "the program did not end";
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << describe_exit(program);
 
-        // This run's slot: the start time, the process and the first attempt.
-        const std::string message = stopped_message + "fatal signal " + c.name + "; unsaved changes are backed up in " +
-                                    (program.application_folder() / "Vorlatine" / "recovery" / "session-").string();
-        const std::string slot_end = fmt::format("-{}-0.vorlatine", program.pid());
         const std::string title = "Vorlatine stopped";
-        const std::string text = read_file(report);
-        ASSERT_TRUE(text.starts_with(title + "\n\n" + message) && text.ends_with(slot_end)) << text;
+        const std::string message = stopped_message + "fatal signal " + c.name;
+        EXPECT_EQ(read_file(report), title + "\n\n" + message);
         const std::string printed = read_file(errors);
-        EXPECT_NE(printed.find(title + "\n" + text.substr(title.size() + 2) + "\n"), std::string::npos) << printed;
+        EXPECT_NE(printed.find(title + "\n" + message + "\n"), std::string::npos) << printed;
+        EXPECT_TRUE(list_recovery_files(program.application_folder() / "Vorlatine" / "recovery").empty());
     }
 }
 

@@ -52,6 +52,8 @@ std::string WindowError::message() const {
             return fmt::format("the interface fonts could not be read: {}", details);
         case WindowErrorKind::DisplayLost:
             return fmt::format("the connection to the display was lost: {}", details);
+        case WindowErrorKind::WindowLost:
+            return fmt::format("the window was destroyed by another program: {}", details);
     }
     return details;
 }
@@ -137,9 +139,10 @@ private:
     [[noreturn]] void exit_once_shown();
 
     bool sdl_started_ = false;
-    // Set once the display server has gone: nothing of SDL, OpenGL or the application is released any more,
-    // since every such call would talk to the closed connection (and Xlib ends the process on the first one).
-    bool display_lost_ = false;
+    // Set once the display server or the window has gone: nothing of SDL, OpenGL or the application is released
+    // any more, since every such call would talk to the closed connection (and Xlib ends the process on the first
+    // one) or to the window that is no more.
+    bool window_gone_ = false;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     // Shared with the GUI context, which does not free it.
@@ -176,7 +179,7 @@ DesktopShell::~DesktopShell() {
     if (wake_) {
         wake_->close();
     }
-    if (display_lost_) {
+    if (window_gone_) {
         static_cast<void>(textures_.release());
         return;
     }
@@ -214,6 +217,7 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
     std::optional<AtlasBuild> atlas_build = begin_atlas_build(options.prepare);
     sdl_started_ = true;
     install_display_loss_hook();
+    watch_for_window_end();
     wake_ = std::make_shared<WindowWake>(push_wake_event);
 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -231,6 +235,7 @@ std::expected<void, WindowError> DesktopShell::open(const WindowOptions& options
     if (window_ == nullptr) {
         return std::unexpected(WindowError{WindowErrorKind::WindowCreation, sdl_error()});
     }
+    watch_window(window_);
     SDL_SetWindowMinimumSize(window_, options.min_width, options.min_height);
     if (is_texture_image(options.icon, 4096)) {
         // SDL copies the pixels into the window's icon property.
@@ -317,11 +322,12 @@ std::expected<void, WindowError> DesktopShell::run(const AppCreator& create) {
     repaint_at_ = Clock::now();
     for (;;) {
         if (auto waited = wait_for_frame(); !waited) {
-            if (waited.error().kind == WindowErrorKind::DisplayLost) {
-                // The application's end would free textures on the lost display; the process ends with the
-                // failure report next, and the open document's backup stays for the next start. A wake would
+            if (waited.error().kind == WindowErrorKind::DisplayLost ||
+                waited.error().kind == WindowErrorKind::WindowLost) {
+                // The application's end would free textures on the lost display or window; the process ends with
+                // the failure report next, and the open document's backup stays for the next start. A wake would
                 // reach the closed connection too, through SDL's own wake of its wait.
-                display_lost_ = true;
+                window_gone_ = true;
                 wake_->close();
                 static_cast<void>(app->release());
             }
@@ -339,6 +345,10 @@ std::expected<void, WindowError> DesktopShell::wait_for_frame() {
             return std::unexpected(WindowError{WindowErrorKind::DisplayLost, "the X server closed the connection"});
         }
         const bool complete = input_.take_queued_events();
+        // After the events, which bring the window's end, and before a frame would draw on what is no more.
+        if (const char* destroyed = window_destroyed()) {
+            return std::unexpected(WindowError{WindowErrorKind::WindowLost, destroyed});
+        }
         const auto now = Clock::now();
         // A wake asks for a frame now, as a repaint request does.
         if (input_.take_wake()) {

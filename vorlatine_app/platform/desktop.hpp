@@ -20,6 +20,7 @@ enum class WindowErrorKind : std::uint8_t {
     GlPainter,       // the GUI's OpenGL renderer could not start
     Fonts,           // the interface fonts could not be read
     DisplayLost,     // the display server closed the window's connection
+    WindowLost,      // another program destroyed the window
 };
 
 struct WindowError {

@@ -6,32 +6,101 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <atomic>
+#include <optional>
+
 namespace vorlatine {
 
 namespace {
 
 DisplayLostHandler display_lost_handler = nullptr;
 
+// The watched window and its connection; Xlib may call the error handler on any thread that talks to a display.
+std::atomic<Display*> watched_display{nullptr};
+std::atomic<::Window> watched_window{0};
+std::atomic<const char*> window_end{nullptr};
+// The error handler in place before ours: Xlib's default, or GDK's once GTK has opened its display.
+XErrorHandler earlier_error_handler = nullptr;
+
+constexpr const char* destroyed_text = "the X server reported it destroyed";
+constexpr const char* missing_text = "the X server reported it missing";
+
 int on_fatal_io_error(Display*) {
     if (display_lost_handler != nullptr) display_lost_handler("the X server closed the connection");
     return 0;  // Xlib ends the process when a handler returns
 }
 
-// The window's X connection; none for a window on any other video system.
-Display* x_display(SDL_Window* window) {
+// Only flags are set here: Xlib forbids a handler to talk to the display.
+int on_x_error(Display* display, XErrorEvent* error) {
+    if (display == watched_display.load()) {
+        // What a request that names the window gets once it is gone: BadWindow, or BadDrawable for drawing in it.
+        const bool window_missing = error->resourceid == watched_window.load() &&
+                                    (error->error_code == BadWindow || error->error_code == BadDrawable);
+        if (window_missing) {
+            const char* none = nullptr;
+            window_end.compare_exchange_strong(none, missing_text);
+        }
+        // Once the window is gone, every later error on its connection is taken to follow from it, until the shell
+        // ends the run.
+        if (window_end.load() != nullptr) return 0;
+    }
+    return earlier_error_handler != nullptr ? earlier_error_handler(display, error) : 0;
+}
+
+// Runs on whichever thread pushes an event (a wake comes from other threads); only the system's own events, which
+// the main thread's pumping brings, are looked into.
+int on_sdl_event(void*, SDL_Event* event) {
+    if (event->type != SDL_SYSWMEVENT) return 1;
+    const SDL_SysWMmsg* message = event->syswm.msg;
+    if (message != nullptr && message->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = message->msg.x11.event;
+        if (x.type == DestroyNotify && x.xdestroywindow.window == watched_window.load()) {
+            const char* none = nullptr;
+            window_end.compare_exchange_strong(none, destroyed_text);
+        }
+    }
+    return 0;
+}
+
+// The window's X connection and X window; none for a window on any other video system.
+std::optional<SDL_SysWMinfo> x_window(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-        return nullptr;
+        return std::nullopt;
     }
-    return info.info.x11.display;
+    return info;
+}
+
+Display* x_display(SDL_Window* window) {
+    const std::optional<SDL_SysWMinfo> info = x_window(window);
+    return info ? info->info.x11.display : nullptr;
 }
 
 }  // namespace
 
 void set_display_lost_handler(DisplayLostHandler handler) { display_lost_handler = handler; }
 
-void install_display_loss_hook() { XSetIOErrorHandler(on_fatal_io_error); }
+void install_display_loss_hook() {
+    XSetIOErrorHandler(on_fatal_io_error);
+    if (const XErrorHandler earlier = XSetErrorHandler(on_x_error); earlier != on_x_error)
+        earlier_error_handler = earlier;
+}
+
+void watch_for_window_end() {
+    // Before the window exists, so that nothing of it is queued yet: SDL may drop what is queued when a filter comes.
+    SDL_SetEventFilter(on_sdl_event, nullptr);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void watch_window(SDL_Window* window) {
+    const std::optional<SDL_SysWMinfo> info = x_window(window);
+    if (!info) return;
+    watched_window.store(info->info.x11.window);
+    watched_display.store(info->info.x11.display);
+}
+
+const char* window_destroyed() { return window_end.load(); }
 
 void wait_for_display(SDL_Window* window) {
     if (Display* display = x_display(window)) XSync(display, False);

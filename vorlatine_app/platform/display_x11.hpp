@@ -1,5 +1,5 @@
 #pragma once
-// The X server behind the window: waiting for it, and what happens when it goes away.
+// The X server behind the window: waiting for it, and what happens when it or the window goes away.
 struct SDL_Window;
 
 namespace vorlatine {
@@ -17,9 +17,23 @@ void wait_for_display(SDL_Window* window);
 
 // The handler that Xlib's fatal I/O error is to end through (in place of Xlib's own exit without a word).
 void set_display_lost_handler(DisplayLostHandler handler);
-// Puts that handler in place as Xlib's I/O error handler, which is process-wide: the shell calls it once its
-// window exists, and again whenever GTK may have put its own in place (once GTK has opened its display, and when a
-// native dialog returns).
+// Puts that handler in place as Xlib's I/O error handler, and the watch of the window's end (below) as its error
+// handler; both are process-wide. The shell calls it once SDL has started, and again whenever GTK may have put its
+// own in place (once GTK has opened its display, and when a native dialog returns). Errors that are not about the
+// watched window go on to the error handler that was in place before.
 void install_display_loss_hook();
+
+// Another X client can destroy the window while the connection lives on. SDL then says nothing, Xlib's default
+// error handler ends the process with a bare "BadWindow" at the next request that names the window, and GDK's
+// (once a file dialog has opened GTK) drops the error, leaving a process without a window. From this call on the
+// X server's word of the window's end, its DestroyNotify or an error that finds the window missing, is kept for
+// window_destroyed() instead; the errors that follow it on the window's connection are dropped. SDL's events of
+// the system itself (which the shell does not read otherwise) are looked at for it and then discarded. Once, after
+// SDL has started and before the window exists.
+void watch_for_window_end();
+// Names the window whose end is watched for, once it exists; nothing is watched on any other video system.
+void watch_window(SDL_Window* window);
+// What the X server said of the watched window once it has gone; null while it exists.
+const char* window_destroyed();
 
 }  // namespace vorlatine

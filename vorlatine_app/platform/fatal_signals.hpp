@@ -4,6 +4,7 @@
 // signal is handled nothing may allocate, format or take a lock, so the report's texts are made beforehand on the
 // main thread, and the handler only writes them out and ends the process by the same signal.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,8 +19,15 @@ struct FatalSignalTexts {
     std::string file_text;
 };
 
-// The texts for the signal of that name, as the system names it ("SIGSEGV").
-using FatalSignalTextsOf = std::function<FatalSignalTexts(std::string_view signal)>;
+// What can truly be said of the document's unsaved work when the signal comes.
+enum class UnsavedWork : std::uint8_t {
+    None,      // the document has no unsaved changes
+    BackedUp,  // it has, and this run's backup file exists
+    NotKept,   // it has, and no backup of it exists: the run had none, or had not written one yet
+};
+
+// The texts for the signal of that name, as the system names it ("SIGSEGV"), and that state of the unsaved work.
+using FatalSignalTextsOf = std::function<FatalSignalTexts(std::string_view signal, UnsavedWork work)>;
 
 // Makes the signals that end a process for a fault or an abort (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) write
 // the texts prepared last, the file text into `report_file` too when there is one, and then end the process by
@@ -28,8 +36,13 @@ using FatalSignalTextsOf = std::function<FatalSignalTexts(std::string_view signa
 // later calls do nothing.
 void install_fatal_signal_handler(const std::optional<std::filesystem::path>& report_file);
 
-// Replaces the texts with those `texts_of` gives for every signal the handler covers; a text longer than 8 KiB is
-// cut there. Main thread only. A signal that comes meanwhile, on any thread, still finds the whole earlier texts.
-void prepare_fatal_signal_texts(const FatalSignalTextsOf& texts_of);
+// Replaces the texts with those `texts_of` gives for every signal the handler covers and every state of the
+// unsaved work; a text longer than 8 KiB is cut there. `backup` is this run's backup file (empty: the run has none):
+// the handler looks whether it exists when the signal comes, since it is written on a thread of its own. Main
+// thread only. A signal that comes meanwhile, on any thread, still finds the whole earlier texts.
+void prepare_fatal_signal_texts(const FatalSignalTextsOf& texts_of, const std::filesystem::path& backup = {});
+
+// Whether the document has unsaved changes now; none until the first call. Main thread, after each frame.
+void note_unsaved_work(bool unsaved);
 
 }  // namespace vorlatine

@@ -1,5 +1,6 @@
-// A fatal signal sent from outside to a program with unsaved work: it ends by that signal at once, its report on
-// standard error names the backup, and the backup stays for the next start.
+// A fatal signal sent from outside to a program with unsaved work: it ends by that signal at once, and its report on
+// standard error says what became of the work: it names the backup, which stays for the next start, once one was
+// written, and otherwise says that the changes could not be kept.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -39,6 +40,36 @@ TEST_F(FatalSignalWindowTest, ASegmentationFaultFromOutsideEndsByItWithTheReport
         backups.front().string() + "\n";
     EXPECT_NE(printed.find(report), std::string::npos) << printed;
     EXPECT_EQ(list_recovery_files(recovery_folder()), backups) << "the backup of the unsaved work is gone";
+}
+
+TEST_F(FatalSignalWindowTest, ASegmentationFaultSoonAfterTheFirstChangeSaysTheChangesCouldNotBeKept) {
+    const NoCoreFiles no_core_files;
+    ASSERT_NO_FATAL_FAILURE(start(*Document::create(12, 5, builtin_fonts().front().font)));
+    click("Canvas");
+    wait_for_title(title(true));
+
+    // Long before the first backup, ten seconds after the start, on any but a very slow machine.
+    ASSERT_EQ(::kill(program_->pid(), SIGSEGV), 0);
+    const std::optional<int> status = program_->wait_for_exit(window_deadline);
+    ASSERT_TRUE(status.has_value()) << "the program lived on after the signal";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << describe_exit(*program_);
+    const std::string printed = read_file(folder_ / "stderr.txt");
+    const std::string report =
+        "Vorlatine stopped\nVorlatine stopped because of an internal error.\nIf your drawing had unsaved changes, "
+        "Vorlatine will offer to recover them the next time it starts (the last few seconds may be missing).\n\n"
+        "Details: fatal signal SIGSEGV; ";
+    const std::vector<std::filesystem::path> backups = list_recovery_files(recovery_folder());
+    if (backups.empty()) {
+        EXPECT_NE(printed.find(report + "the last changes could not be kept: no backup of them had been written yet\n"),
+                  std::string::npos)
+            << printed;
+    } else {
+        // The machine was slow enough for the first backup to come before the signal, or while it was reported.
+        EXPECT_TRUE(printed.find(report + "unsaved changes are backed up in " + backups.front().string() + "\n") !=
+                        std::string::npos ||
+                    printed.find(report + "the last changes could not be kept") != std::string::npos)
+            << printed;
+    }
 }
 
 }  // namespace
