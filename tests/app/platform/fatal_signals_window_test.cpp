@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/driven_window.hpp"
@@ -19,6 +20,12 @@ namespace vorlatine::testing {
 namespace {
 
 class FatalSignalWindowTest : public DrivenWindowTest {};
+
+// What standard error says of a SIGSEGV up to what became of the unsaved work.
+constexpr std::string_view report_start =
+    "Vorlatine stopped\nVorlatine stopped because of an internal error.\nIf your drawing had unsaved changes, "
+    "Vorlatine will offer to recover them the next time it starts (the last few seconds may be missing).\n\n"
+    "Details: fatal signal SIGSEGV; ";
 
 TEST_F(FatalSignalWindowTest, ASegmentationFaultFromOutsideEndsByItWithTheReportAndTheBackupStays) {
     const NoCoreFiles no_core_files;
@@ -34,10 +41,7 @@ TEST_F(FatalSignalWindowTest, ASegmentationFaultFromOutsideEndsByItWithTheReport
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << describe_exit(*program_);
     const std::string printed = read_file(folder_ / "stderr.txt");
     const std::string report =
-        "Vorlatine stopped\nVorlatine stopped because of an internal error.\nIf your drawing had unsaved changes, "
-        "Vorlatine will offer to recover them the next time it starts (the last few seconds may be missing).\n\n"
-        "Details: fatal signal SIGSEGV; unsaved changes are backed up in " +
-        backups.front().string() + "\n";
+        std::string(report_start) + "unsaved changes are backed up in " + backups.front().string() + "\n";
     EXPECT_NE(printed.find(report), std::string::npos) << printed;
     EXPECT_EQ(list_recovery_files(recovery_folder()), backups) << "the backup of the unsaved work is gone";
 }
@@ -54,10 +58,7 @@ TEST_F(FatalSignalWindowTest, ASegmentationFaultSoonAfterTheFirstChangeSaysTheCh
     ASSERT_TRUE(status.has_value()) << "the program lived on after the signal";
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << describe_exit(*program_);
     const std::string printed = read_file(folder_ / "stderr.txt");
-    const std::string report =
-        "Vorlatine stopped\nVorlatine stopped because of an internal error.\nIf your drawing had unsaved changes, "
-        "Vorlatine will offer to recover them the next time it starts (the last few seconds may be missing).\n\n"
-        "Details: fatal signal SIGSEGV; ";
+    const std::string report(report_start);
     const std::vector<std::filesystem::path> backups = list_recovery_files(recovery_folder());
     if (backups.empty()) {
         EXPECT_NE(printed.find(report + "the last changes could not be kept: no backup of them had been written yet\n"),
