@@ -4,10 +4,12 @@
 #include "vorlatine_app/platform/heap_reuse.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +30,18 @@ long page_faults() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
     return usage.ru_minflt;
+}
+
+// The pages of the block that are in memory, which a block the heap never touched (or gave back) has none of. Its
+// faults cannot tell: a page in memory faults too when written first after a fork, whose child shared it.
+long pages_in_memory(const std::byte* block, std::size_t bytes) {
+    const auto start = reinterpret_cast<std::uintptr_t>(block) / page_bytes * page_bytes;
+    const auto end = reinterpret_cast<std::uintptr_t>(block + bytes);
+    std::vector<unsigned char> pages((end - start + page_bytes - 1) / page_bytes);
+    if (mincore(reinterpret_cast<void*>(start), end - start, pages.data()) != 0) return -1;
+    long in = 0;
+    for (const unsigned char flags : pages) in += flags & 1;
+    return in;
 }
 
 // The page faults of writing every page of the block.
@@ -86,12 +100,15 @@ TEST(HeapWarmth, MemoryAnEditKeptIsWarmAgainForTheNextEdit) {
     // The largest edit's blocks at once: a change list of every cell and a mark per cell.
     const std::size_t bytes = largest_cel_cells * (sizeof(CellChange) + 1);
     const long pages = long(bytes / page_bytes);
-    // Edits that keep what they take, as the history does, until one has found no warm memory left.
+    // Edits that keep what they take, as the history does, until one has found no memory left that the heap had
+    // touched before, whatever the tests before this one left in it.
     std::vector<std::unique_ptr<std::byte[]>> kept;
-    for (long faults = 0; faults < pages / 2;) {
-        ASSERT_LT(kept.size(), 32u) << "the heap never ran out of warm memory";
+    for (long in_memory = pages; in_memory > pages / 2;) {
+        ASSERT_LT(kept.size(), 32u) << "the heap never ran out of touched memory";
         kept.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
-        faults = faults_writing(kept.back().get(), bytes);
+        in_memory = pages_in_memory(kept.back().get(), bytes);
+        ASSERT_GE(in_memory, 0) << "mincore failed";
+        faults_writing(kept.back().get(), bytes);
     }
     ASSERT_TRUE(eventually(keep_memory_warm_for_next_edit));
     EXPECT_LT(faults_writing_block(bytes), pages / 10);
