@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace vorlatine::bench {
@@ -51,6 +52,23 @@ std::string thread_breakdown(const CpuUse& before, const CpuUse& after) {
     for (const testing::StatTime& thread : used)
         text += fmt::format("{}{} {:.0f} ms", text.empty() ? "" : ", ", thread.name, thread.seconds * 1e3);
     return text.empty() ? "none" : text;
+}
+
+std::optional<std::uint64_t> main_thread_page_faults(pid_t pid) {
+    const std::string id = std::to_string(pid);
+    std::ifstream in("/proc/" + id + "/task/" + id + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return std::nullopt;
+    // The name sits in parentheses and may hold spaces; after it come state, ppid, pgrp, session, tty_nr, tpgid,
+    // flags and minflt.
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(close + 1));
+    std::string skipped;
+    for (int field = 0; field < 7; ++field) fields >> skipped;
+    std::uint64_t faults = 0;
+    if (!(fields >> faults)) return std::nullopt;
+    return faults;
 }
 
 std::optional<std::uint64_t> peak_resident_bytes(pid_t pid) {

@@ -1,6 +1,6 @@
 #pragma once
 // What a running process has used, read from /proc: its processor time, all its threads together and each thread
-// of those that run now, and its peak resident memory.
+// of those that run now, its main thread's page faults, and its peak resident memory.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -29,6 +29,10 @@ std::optional<double> cpu_seconds(pid_t pid);
 // Each thread's time from `before` to `after`, busiest first, as "name 12 ms" joined by commas; threads that used
 // less than a clock tick are left out, and those that ended within the span are counted together.
 std::string thread_breakdown(const CpuUse& before, const CpuUse& after);
+
+// The page faults the process's main thread has taken that needed no read from disk (minflt); none once the process
+// has gone.
+std::optional<std::uint64_t> main_thread_page_faults(pid_t pid);
 
 // VmHWM in bytes; none once the process has gone.
 std::optional<std::uint64_t> peak_resident_bytes(pid_t pid);

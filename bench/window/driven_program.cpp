@@ -125,6 +125,7 @@ std::expected<Answer, std::string> DrivenProgram::answer(const std::function<Clo
     const std::optional<PictureKey> before = pictures_->now();
     const std::optional<CpuUse> used_before = cpu_use(program_->pid());
     const std::optional<double> cpu_before = cpu_seconds(program_->pid());
+    const std::optional<std::uint64_t> faults_before = main_thread_page_faults(program_->pid());
     const auto begun = Clock::now();
     const Clock::time_point last_input = give(*input_);
     // A picture after each frame the program reports, before it draws many more, and the processor time as soon as
@@ -139,12 +140,14 @@ std::expected<Answer, std::string> DrivenProgram::answer(const std::function<Clo
         if (const auto picture = pictures_->now()) pictures.push_back(*picture);
     }
     const std::optional<CpuUse> used_after = cpu_use(program_->pid());
+    const std::optional<std::uint64_t> faults_after = main_thread_page_faults(program_->pid());
     const std::optional<PictureKey> shown = pictures_->now();
-    if (!used_before || !used_after || !cpu_before || !before || !shown)
+    if (!used_before || !used_after || !cpu_before || !faults_before || !faults_after || !before || !shown)
         return std::unexpected(failure("the program went away"));
 
     Answer answer;
     answer.cpu_ms = (used_after->seconds - used_before->seconds) * 1e3;
+    answer.main_faults = *faults_after - *faults_before;
     answer.frames = frames.size();
     answer.threads = thread_breakdown(*used_before, *used_after);
     if (shown->key != before->key) {

@@ -36,6 +36,8 @@ struct Answer {
     std::optional<double> cpu_to_frame_ms;
     std::size_t frames = 0;
     std::string threads;
+    // The main thread's page faults over the whole span: the pages an edit writes that were not warm.
+    std::uint64_t main_faults = 0;
 };
 
 // The window answering the pointer moving on and off a button: a redraw of a still window with one hover outline

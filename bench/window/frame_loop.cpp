@@ -4,7 +4,8 @@
 // comes to show (latency_ms, the benchmark's own time) and the processor time of all the program's threads over
 // the 10 s from the input (cpu_ms), against the same window given no input for 10 s (still_cpu_ms) in the same run,
 // and the difference (extra_cpu_ms); and the processor time of all its threads from the input to that first frame
-// (cpu_to_frame_ms).
+// (cpu_to_frame_ms), and the page faults of the program's main thread over the 10 s (main_faults: a whole-canvas
+// edit whose memory the heap kept warm takes next to none, one on fresh pages about 5000 for its change list).
 // One redraw of the still window (a button's hover outline on and off) is the yardstick: beyond_redraw_ms is an
 // action's latency less a redraw's, cpu_per_10_redraws ten redraws' processor time. The actions run once each, in
 // order, on one window: run the program whole, with no filter. The peak resident memory comes last, after ten more
@@ -126,6 +127,7 @@ void report_answer(benchmark::State& state, Run& run, const std::string& name, c
     state.counters["cpu_ms"] = answer.cpu_ms;
     if (answer.cpu_to_frame_ms) state.counters["cpu_to_frame_ms"] = *answer.cpu_to_frame_ms;
     state.counters["frames"] = double(answer.frames);
+    state.counters["main_faults"] = double(answer.main_faults);
     if (run.still) {
         state.counters["still_cpu_ms"] = run.still->cpu_ms;
         state.counters["extra_cpu_ms"] = answer.cpu_ms - run.still->cpu_ms;

@@ -15,10 +15,11 @@ namespace vorlatine {
 void keep_freed_memory_for_reuse();
 
 // Keeps the memory of the largest edit (a change list of every cell of the largest cel and a fill's marks) touched
-// and free in the heap, for the next such edit: the first one and each one after an edit kept what it took. Called
-// by the main thread once a frame, after keep_freed_memory_for_reuse: when it finds the memory it takes fresh, it
-// hands it to a thread of its own that touches it after a pause (the frame that shows the edit goes first) and frees
-// it. True once the memory is warm.
+// and free in the heap, for the next such edit: the first one, each one after an edit kept what it took, and each
+// one after a fork left the heap's pages shared with a child. Called by the main thread once a frame, after
+// keep_freed_memory_for_reuse: when it finds that the memory it takes would fault when written (fresh pages, or
+// pages in memory that fault all the same), it hands it to a thread of its own that touches it after a pause (the
+// frame that shows the edit goes first) and frees it. True once the memory is warm.
 bool keep_memory_warm_for_next_edit();
 
 }  // namespace vorlatine

@@ -1,10 +1,12 @@
 // glibc's malloc maps a block above its mmap threshold (128 KiB at first, raised to the size of each such block
 // freed) on its own and unmaps it when freed, and gives the free top of a heap back above its trim threshold:
 // either way the next block of that size starts on fresh pages. Both thresholds are set here, once. The first
-// block of a size, and each one after an edit kept the block it took, is touched ahead by a thread of its own.
+// block of a size, each one after an edit kept the block it took, and one whose pages fault when written although
+// they are in memory, is touched ahead by a thread of its own.
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,6 +44,8 @@ constexpr std::size_t warm_bytes = largest_cel_cells * (sizeof(CellChange) + 1);
 static_assert(warm_bytes < mmap_threshold);
 // The frame that shows an edit is drawn before its memory is touched again for the next.
 constexpr auto warm_pause = std::chrono::milliseconds(300);
+// Of memory in memory, one page in this many is written once a frame to find whether writing it faults.
+constexpr std::size_t probed_page_step = 16;
 
 std::atomic<bool> warming{false};
 
@@ -68,6 +72,25 @@ bool resident(const void* block, std::size_t bytes) {
     return true;
 }
 
+// The page faults the calling thread has taken so far.
+long page_faults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Whether writing the block, whose pages are in memory, takes no page fault, as written to one page in every
+// probed_page_step. A page in memory still faults when first written after a fork, whose child shared it (GIO forks
+// to start a session bus where none runs, at the program's start and when the first file dialog opens), or when it
+// was only read since the heap took it from the system, which maps the zero page.
+bool writable(void* block, std::size_t bytes) {
+    volatile unsigned char* const written = static_cast<unsigned char*>(block);
+    const std::size_t step = probed_page_step * page_size();
+    const long before = page_faults();
+    for (std::size_t at = 0; at < bytes; at += step) written[at] = 0;
+    return page_faults() == before;
+}
+
 // On its own thread: the block's pages written once each, then the block freed into the main heap it came from.
 void warm_and_free(void* block) {
     pthread_setname_np(pthread_self(), "vorlatine-warm");
@@ -92,7 +115,7 @@ bool keep_memory_warm_for_next_edit() {
     // Taken by the main thread, so that it comes from the main thread's heap; freed at once while it is warm.
     void* block = std::malloc(warm_bytes);
     if (block == nullptr) return false;
-    if (resident(block, warm_bytes)) {
+    if (resident(block, warm_bytes) && writable(block, warm_bytes)) {
         std::free(block);
         return true;
     }

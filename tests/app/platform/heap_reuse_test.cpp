@@ -1,15 +1,21 @@
-// Memory an edit frees is handed back warm to the next edit that asks for as much, and memory an edit keeps is made
-// warm again for the next: writing it takes no fresh pages.
+// Memory an edit frees is handed back warm to the next edit that asks for as much, and memory an edit keeps, or
+// memory that faults when written although it is in memory, is made warm again for the next: writing it takes no
+// page faults.
 
 #include "vorlatine_app/platform/heap_reuse.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +34,18 @@ long page_faults() {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
     return usage.ru_minflt;
+}
+
+// The pages of the block that are in memory, which a block the heap never touched (or gave back) has none of. Its
+// faults cannot tell: a page in memory faults too when written first after a fork, whose child shared it.
+long pages_in_memory(const std::byte* block, std::size_t bytes) {
+    const auto start = reinterpret_cast<std::uintptr_t>(block) / page_bytes * page_bytes;
+    const auto end = reinterpret_cast<std::uintptr_t>(block + bytes);
+    std::vector<unsigned char> pages((end - start + page_bytes - 1) / page_bytes);
+    if (mincore(reinterpret_cast<void*>(start), end - start, pages.data()) != 0) return -1;
+    long in = 0;
+    for (const unsigned char flags : pages) in += flags & 1;
+    return in;
 }
 
 // The page faults of writing every page of the block.
@@ -78,24 +96,87 @@ bool eventually(const std::function<bool()>& done) {
     return true;
 }
 
+// The largest edit's blocks at once: a change list of every cell and a mark per cell.
+constexpr std::size_t edit_bytes = largest_cel_cells * (sizeof(CellChange) + 1);
+constexpr long edit_pages = long(edit_bytes / page_bytes);
+
+using Kept = std::vector<std::unique_ptr<std::byte[]>>;
+
+// Edits that keep what they take, as the history does, until one has found no memory left that the heap had touched
+// before, whatever the tests before this one left in it.
+Kept edits_until_the_heap_has_no_touched_memory() {
+    Kept kept;
+    for (long in_memory = edit_pages; in_memory > edit_pages / 2;) {
+        if (kept.size() == 32) {
+            ADD_FAILURE() << "the heap never ran out of touched memory";
+            break;
+        }
+        kept.push_back(std::make_unique_for_overwrite<std::byte[]>(edit_bytes));
+        in_memory = pages_in_memory(kept.back().get(), edit_bytes);
+        if (in_memory < 0) {
+            ADD_FAILURE() << "mincore failed";
+            break;
+        }
+        faults_writing(kept.back().get(), edit_bytes);
+    }
+    return kept;
+}
+
 TEST(HeapWarmth, MemoryAnEditKeptIsWarmAgainForTheNextEdit) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers' allocators hold freed memory back on purpose";
 #endif
     keep_freed_memory_for_reuse();
-    // The largest edit's blocks at once: a change list of every cell and a mark per cell.
-    const std::size_t bytes = largest_cel_cells * (sizeof(CellChange) + 1);
-    const long pages = long(bytes / page_bytes);
-    // Edits that keep what they take, as the history does, until one has found no warm memory left.
-    std::vector<std::unique_ptr<std::byte[]>> kept;
-    for (long faults = 0; faults < pages / 2;) {
-        ASSERT_LT(kept.size(), 32u) << "the heap never ran out of warm memory";
-        kept.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
-        faults = faults_writing(kept.back().get(), bytes);
-    }
+    const Kept kept = edits_until_the_heap_has_no_touched_memory();
     ASSERT_TRUE(eventually(keep_memory_warm_for_next_edit));
-    EXPECT_LT(faults_writing_block(bytes), pages / 10);
+    EXPECT_LT(faults_writing_block(edit_bytes), edit_pages / 10);
 }
+
+// What leaves the memory of the next edit in memory and yet faulting when written; returns the blocks that must stay
+// taken until that edit.
+struct Faulting {
+    const char* name;
+    Kept (*leave)();
+};
+
+void PrintTo(const Faulting& faulting, std::ostream* out) { *out << faulting.name; }
+
+class HeapWarmthOfPagesInMemory : public ::testing::TestWithParam<Faulting> {};
+
+TEST_P(HeapWarmthOfPagesInMemory, PagesThatFaultWhenWrittenAreWarmAgainForTheNextEdit) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators hold freed memory back on purpose";
+#endif
+    keep_freed_memory_for_reuse();
+    const Kept kept = GetParam().leave();
+    ASSERT_TRUE(eventually(keep_memory_warm_for_next_edit));
+    EXPECT_LT(faults_writing_block(edit_bytes), edit_pages / 10);
+}
+
+// Warm memory, then a child forked and gone: each page the two shared faults when the parent writes it next.
+Kept shared_with_a_forked_child() {
+    EXPECT_TRUE(eventually(keep_memory_warm_for_next_edit));
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    EXPECT_GT(child, 0) << "fork failed";
+    if (child > 0) waitpid(child, nullptr, 0);
+    return {};
+}
+
+// A block of pages the heap had never touched, read and freed: reading maps the zero page, which faults when written.
+Kept only_read_since_the_heap_took_them() {
+    Kept kept = edits_until_the_heap_has_no_touched_memory();
+    const auto read = std::make_unique_for_overwrite<std::byte[]>(edit_bytes);
+    const volatile std::byte* const bytes = read.get();
+    for (std::size_t i = 0; i < edit_bytes; i += page_bytes) (void)bytes[i];
+    return kept;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeapWarmthOfPagesInMemory,
+                         ::testing::Values(Faulting{"SharedWithAForkedChild", shared_with_a_forked_child},
+                                           Faulting{"OnlyReadSinceTheHeapTookThem",
+                                                    only_read_since_the_heap_took_them}),
+                         [](const ::testing::TestParamInfo<Faulting>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vorlatine
