@@ -280,7 +280,7 @@ TEST_F(Timeline, ALongNameKeepsTheCheckBoxesAndCelsInView) {
     const ProbedWidget& name = widget(session().document.layers[1].name);
     EXPECT_LT(name.rect.width(), 300);
     for (const char* label : {"Visible", "Locked", "L2 \u00b7 F2"}) {
-        const ProbedWidget& shown = widgets(label).front();
+        const ProbedWidget shown = widgets(label).front();
         EXPECT_LT(shown.rect.max.x, float(default_window_width)) << label;
     }
     click_at(widgets("Locked").front().rect.center());
