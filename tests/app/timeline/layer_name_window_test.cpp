@@ -74,7 +74,7 @@ TEST_F(LayerNameWindowTest, GreekAndCyrillicAreKept) {
     close();
 }
 
-// As the clipboard held it: a name longer than the longest line a file could hold before names had a bound.
+// A pasted name longer than the longest line a file could hold before names had a bound.
 TEST_F(LayerNameWindowTest, AFortyThousandCharacterPasteIsSavedAsAFileThatReadsBack) {
     std::string pasted;
     while (pasted.size() < 40'000) pasted += "Wide name ";
