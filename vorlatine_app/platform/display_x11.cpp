@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <cstring>
 #include <optional>
 
 namespace vorlatine {
@@ -30,9 +31,17 @@ int on_fatal_io_error(Display*) {
     return 0;  // Xlib ends the process when a handler returns
 }
 
+// Whether the connection goes to the watched window's X server. SDL has a second connection of its own to it, on
+// which a wake from another thread is sent to the window.
+bool on_watched_server(Display* display) {
+    Display* const watched = watched_display.load();
+    return watched != nullptr &&
+           (display == watched || std::strcmp(DisplayString(display), DisplayString(watched)) == 0);
+}
+
 // Only flags are set here: Xlib forbids a handler to talk to the display.
 int on_x_error(Display* display, XErrorEvent* error) {
-    if (display == watched_display.load()) {
+    if (on_watched_server(display)) {
         // What a request that names the window gets once it is gone: BadWindow, or BadDrawable for drawing in it.
         const bool window_missing = error->resourceid == watched_window.load() &&
                                     (error->error_code == BadWindow || error->error_code == BadDrawable);
@@ -42,7 +51,7 @@ int on_x_error(Display* display, XErrorEvent* error) {
         }
         // Once the window is gone, every later error on its connection is taken to follow from it, until the shell
         // ends the run.
-        if (window_end.load() != nullptr) return 0;
+        if (window_missing || (window_end.load() != nullptr && display == watched_display.load())) return 0;
     }
     return earlier_error_handler != nullptr ? earlier_error_handler(display, error) : 0;
 }
