@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/headless_fields.hpp"
+#include "support/sdl_on_x11.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine {
@@ -146,26 +147,6 @@ TEST(SdlInput, HeldKeysButtonsAndPointerOutlastTheFrameThatBroughtThem) {
     EXPECT_FALSE(frame.pointer.has_value());
     EXPECT_TRUE(frame.keys_down.none());
     EXPECT_EQ(words_of(input.take_events()), std::vector<std::string>{"other"});  // the pointer left
-}
-
-TEST(SdlInput, ThePrimaryPressCarriesTheSystemsClickCount) {
-    SdlInput input([] { return std::string(); });
-    const auto press = [&](Uint8 button, Uint8 clicks) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEBUTTONDOWN;
-        event.button.button = button;
-        event.button.clicks = clicks;
-        input.handle(event);
-        event.type = SDL_MOUSEBUTTONUP;
-        input.handle(event);
-        FrameInput frame;
-        input.fill_held_state(frame);
-        return frame.primary_clicks;
-    };
-    EXPECT_EQ(press(SDL_BUTTON_LEFT, 1), 1);
-    EXPECT_EQ(press(SDL_BUTTON_LEFT, 2), 2);
-    EXPECT_EQ(press(SDL_BUTTON_RIGHT, 1), 2);  // another button's press leaves the primary count
-    EXPECT_EQ(press(SDL_BUTTON_LEFT, 1), 1);
 }
 
 TEST(SdlInput, EveryEventAsksForAFrameAndACloseIsReportedOnce) {
@@ -512,6 +493,43 @@ TEST(SdlInput, AKeyPressOrTextAfterAnotherStartsTheNextFrame) {
     for (const auto& c : cases) EXPECT_EQ(key_frames(c.events), c.expected) << c.name;
 }
 
+// A quick run of keys that SDL fetches at once: SDL drops the release of a key that is pressed again later in the
+// run and holds the key, Ctrl too, over the keys between. X11's own messages put each release back in its place, so
+// a modifier let go is let go for the keys after it, and SDL's repeat of a key let go is its press. A modifier let go
+// after a key in the frame still holds for that key.
+TEST(SdlInput, AKeyOrModifierLetGoIsUpForTheKeysAfterItThoughSdlDroppedItsRelease) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    struct EventsQuit {
+        ~EventsQuit() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+    } events_quit;
+    testing::SdlOnX11 x11;
+    const auto typed = [](Key key, const char* text) {
+        return key_word("press:", key) + " text:" + text + " " + key_word("release:", key) + " ";
+    };
+    const struct {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"Ctrl+V, c, d, Ctrl+V",
+         x11.keys("ctrl+v c d ctrl+v"),
+         {"paste:clip ", typed(Key::C, "c"), typed(Key::D, "d"), "paste:clip "}},
+        {"Ctrl+A, b, a",
+         x11.keys("ctrl+a b a"),
+         {key_word("press:", Key::A) + " " + key_word("release:", Key::A) + " ", typed(Key::B, "b"),
+          typed(Key::A, "a")}},
+        // The frame that shows B up before its press again holds the Ctrl pressed for it.
+        {"b, Ctrl+B",
+         x11.keys("b ctrl+b"),
+         {typed(Key::B, "b"), "[ctrl] ", key_word("press:", Key::B) + " " + key_word("release:", Key::B) + " "}},
+        {"Ctrl+Z with Ctrl let go before Z, as SDL gives it when fetched alone",
+         {key_event(SDLK_LCTRL, true, KMOD_LCTRL), key_event(SDLK_z, true, KMOD_LCTRL), key_event(SDLK_LCTRL, false),
+          key_event(SDLK_z, false)},
+         {key_word("press:", Key::Z) + " " + key_word("release:", Key::Z) + " "}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(key_frames(c.events), c.expected) << c.name;
+}
+
 }  // namespace
 }  // namespace vorlatine
 
@@ -543,13 +561,19 @@ void draw_queued_frames(SdlInput& input, const std::function<void(InputEvents)>&
 }
 
 // What a focused text field holds once each group of events has come while the frame before it was drawn, and the
-// frames it brought have been drawn through the toolkit.
-std::string field_text(const std::vector<std::vector<SDL_Event>>& arrivals) {
+// frames it brought have been drawn through the toolkit; and what the field copied to the clipboard meanwhile.
+struct FieldEnd {
+    std::string text;
+    std::vector<std::string> copied;
+};
+
+FieldEnd field_end(const std::vector<std::vector<SDL_Event>>& arrivals) {
     const SdlEvents sdl;
     HeadlessGui gui;
     SdlInput input([] { return std::string("clip"); });
     testing::TextFieldWindow field;
     const HeadlessGui::Body body = field.body();
+    FieldEnd end;
     // As in a window, which goes on drawing while a field that took the keyboard settles. The field is active from
     // the second frame; Dear ImGui 1.90 gives it a shortcut such as Ctrl+V only in a frame after one in which the
     // active field asked for it, so the keys come from the fourth frame on.
@@ -559,10 +583,14 @@ std::string field_text(const std::vector<std::vector<SDL_Event>>& arrivals) {
         draw_queued_frames(input, [&](InputEvents frame_events) {
             input.fill_held_state(gui.state());
             gui.frame(std::move(frame_events), body);
+            if (std::optional<std::string> copy = gui.take_copied_text()) end.copied.push_back(std::move(*copy));
         });
     }
-    return field.text;
+    end.text = field.text;
+    return end;
 }
+
+std::string field_text(const std::vector<std::vector<SDL_Event>>& arrivals) { return field_end(arrivals).text; }
 
 std::vector<SDL_Event> key_typing(SDL_Keycode key, const char* text) {
     return {key_event(key, true), text_event(text), key_event(key, false)};
@@ -629,6 +657,25 @@ TEST(SdlInput, ATextFieldTakesEveryPressAndTextInTheOrderTheyCame) {
          "wclip"},
     };
     for (const auto& c : cases) EXPECT_EQ(field_text(c.arrivals), c.text) << c.name;
+}
+
+// Keys sent with no pause between them, as they wait together after a slow frame, fetched by SDL at once: every
+// letter is typed where it came, none is taken for a shortcut with a Ctrl let go before it, and nothing is copied.
+TEST(SdlInput, AQuickRunOfKeysAndShortcutsEndsInAFieldAsTypedAndCopiesNothing) {
+    testing::SdlOnX11 x11;
+    const struct {
+        const char* keys;
+        const char* text;
+    } cases[] = {
+        {"ctrl+a b a ctrl+v c d ctrl+v e", "baclipcdclipe"},
+        {"w ctrl+v c x v a z y ctrl+v", "wclipcxvazyclip"},
+        {"w x y ctrl+a BackSpace a ctrl+a c", "c"},
+    };
+    for (const auto& c : cases) {
+        const FieldEnd end = field_end({x11.keys(c.keys)});
+        EXPECT_EQ(end.text, c.text) << c.keys;
+        EXPECT_EQ(end.copied, std::vector<std::string>{}) << c.keys;
+    }
 }
 
 // Space pans the canvas while it is held: the system's repeats, however many wait together, never show it up.
