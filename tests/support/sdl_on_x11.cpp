@@ -71,18 +71,26 @@ SdlOnX11::SdlOnX11() : messages_(std::make_unique<std::deque<SDL_SysWMmsg>>()) {
 
 SdlOnX11::~SdlOnX11() = default;
 
-SDL_Event SdlOnX11::message(int type, unsigned code) {
+SDL_Event SdlOnX11::message(int type, unsigned code, std::uint32_t time) {
     SDL_SysWMmsg& message = messages_->emplace_back();
     SDL_VERSION(&message.version);
     message.subsystem = SDL_SYSWM_X11;
     XEvent& x = message.msg.x11.event;
     x.type = type;
-    x.xkey.keycode = code;
+    if (type == ButtonPress) {
+        x.xbutton.button = code;
+        x.xbutton.time = time;
+    } else {
+        x.xkey.keycode = code;
+        x.xkey.time = time;
+    }
     SDL_Event event{};
     event.type = SDL_SYSWMEVENT;
     event.syswm.msg = &message;
     return event;
 }
+
+SDL_Event SdlOnX11::button_message(unsigned button, std::uint32_t time) { return message(ButtonPress, button, time); }
 
 std::vector<SDL_Event> SdlOnX11::keys(std::string_view keys) {
     const std::vector<Stroke> strokes = strokes_of(keys);
@@ -93,7 +101,7 @@ std::vector<SDL_Event> SdlOnX11::keys(std::string_view keys) {
     for (std::size_t i = 0; i < strokes.size(); ++i) {
         const Stroke& stroke = strokes[i];
         const bool held = std::ranges::find(sdl_held, stroke.key) != sdl_held.end();
-        events.push_back(message(stroke.pressed ? KeyPress : KeyRelease, x_code(stroke.key)));
+        events.push_back(message(stroke.pressed ? KeyPress : KeyRelease, x_code(stroke.key), 0));
         if (stroke.pressed) {
             if (!held) sdl_held.push_back(stroke.key);
             sdl_mod |= modifier_of(stroke.key);

@@ -5,6 +5,7 @@
 // press as a repeat, and holds the key meanwhile, in its modifiers too when it is one.
 #include <SDL.h>
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string_view>
@@ -25,9 +26,11 @@ public:
     // a chord presses its keys in order and lets them go in the same order, as xdotool does. Letters type themselves
     // unless Ctrl is held.
     std::vector<SDL_Event> keys(std::string_view strokes);
+    // X11's message of a press of that pointer button (1 the primary) at the server's `time`, in milliseconds.
+    SDL_Event button_message(unsigned button, std::uint32_t time);
 
 private:
-    SDL_Event message(int type, unsigned code);
+    SDL_Event message(int type, unsigned code, std::uint32_t time);
 
     // SDL copies a message that is pushed; until then it is kept here.
     std::unique_ptr<std::deque<SDL_SysWMmsg>> messages_;

@@ -70,7 +70,7 @@ int on_sdl_event(void*, SDL_Event* event) {
             window_end.compare_exchange_strong(none, destroyed_text);
         }
     }
-    // The input reads X11's own word of each key event (platform/input_sdl); no one reads the others.
+    // The input reads X11's own word of each key and button event (platform/input_sdl); no one reads the others.
     return system_input_message(*event).has_value() ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #include "vorlatine_app/platform/system_input_x11.hpp"
 #include "vorlatine_app/platform/window_wake_sdl.hpp"
 
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -225,6 +226,7 @@ void SdlInput::handle(const SDL_Event& event) {
     }
     // The key press message is of the event that comes right after it.
     const std::optional<unsigned> system_press = std::exchange(system_press_, std::nullopt);
+    const std::optional<std::uint32_t> system_click = std::exchange(system_click_, std::nullopt);
     after_key_press_ = false;
     switch (event.type) {
         case SDL_QUIT:
@@ -258,7 +260,8 @@ void SdlInput::handle(const SDL_Event& event) {
                 const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
                 pointer_ = Vec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
                 buttons_down_[static_cast<std::size_t>(*button)] = pressed;
-                if (pressed && *button == MouseButton::Primary) primary_clicks_ = event.button.clicks;
+                if (pressed && *button == MouseButton::Primary)
+                    count_primary_press(system_click.value_or(event.button.timestamp), *pointer_);
                 events_.emplace_back(PointerButtonEvent{pointer_->x, pointer_->y, *button, pressed, modifiers_});
             }
             break;
@@ -407,6 +410,9 @@ std::optional<SDL_Event> SdlInput::take_system_message(const SystemInputMessage&
         case SystemInputMessage::Kind::KeyDown:
             system_press_ = message.code;
             return std::nullopt;
+        case SystemInputMessage::Kind::ButtonDown:
+            system_click_ = message.time;
+            return std::nullopt;
         case SystemInputMessage::Kind::KeyUp:
             break;
     }
@@ -433,6 +439,18 @@ std::optional<SDL_Event> SdlInput::take_system_message(const SystemInputMessage&
     release.key.keysym.mod = sdl_modifiers_;
     release.key.timestamp = SDL_GetTicks();
     return release;
+}
+
+void SdlInput::count_primary_press(std::uint32_t at, Vec2 where) {
+    // As SDL counts them, but by the press's own time: SDL times a press by when the shell fetched it.
+    constexpr std::uint32_t double_click_ms = 500;
+    constexpr float double_click_radius = 32;
+    const bool repeated = primary_clicks_ > 0 && at - last_primary_press_at_ <= double_click_ms &&
+                          std::abs(where.x - last_primary_press_.x) <= double_click_radius &&
+                          std::abs(where.y - last_primary_press_.y) <= double_click_radius;
+    primary_clicks_ = repeated && primary_clicks_ < 255 ? static_cast<std::uint8_t>(primary_clicks_ + 1) : 1;
+    last_primary_press_at_ = at;
+    last_primary_press_ = where;
 }
 
 bool SdlInput::take_queued_events() {

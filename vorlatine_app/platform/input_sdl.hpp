@@ -41,7 +41,8 @@ public:
     // way. A repeat sooner after the key's press than any system repeats a key is therefore taken as the release and
     // the press it was. SDL does the same when the press comes later, after other keys, and then holds the key, a
     // modifier too, over the keys between: X11's own message of the release puts it back in its place, and SDL's
-    // repeat of a key let go is its press.
+    // repeat of a key let go is its press. A primary press is counted as the next of a multiple click by its own
+    // time, X11's where it gives one, not by when a frame took it.
     bool take_queued_events();
 
     // The events since the last call, and whether anything arrived or the user asked to close since then.
@@ -73,6 +74,8 @@ private:
     bool is_merged_press(const SDL_KeyboardEvent& key) const;
     // Notes what X11's message says of the event that follows it; the release that SDL dropped, if it dropped one.
     std::optional<SDL_Event> take_system_message(const SystemInputMessage& message);
+    // Counts a primary press at `at` milliseconds as the first of a click or the next of a multiple click.
+    void count_primary_press(std::uint32_t at, Vec2 where);
 
     ClipboardReader read_clipboard_;
     InputEvents events_;
@@ -82,6 +85,8 @@ private:
     Modifiers modifiers_;
     std::array<bool, mouse_button_count> buttons_down_{};
     std::uint8_t primary_clicks_ = 0;
+    std::uint32_t last_primary_press_at_ = 0;
+    Vec2 last_primary_press_;
     std::optional<Vec2> pointer_;
     bool input_arrived_ = false;
     bool woken_ = false;
@@ -99,9 +104,10 @@ private:
     std::bitset<key_count> shown_down_;
     // When each key was last pressed, not repeated, in SDL's milliseconds.
     std::array<Uint32, key_count> pressed_at_{};
-    // What X11's messages said: the keycode of a press whose SDL event comes next, and the key SDL gave for each
-    // keycode held (SDLK_UNKNOWN for one not held).
+    // What X11's messages said: the keycode of a key press and the time of a button press whose SDL event comes next,
+    // and the key SDL gave for each keycode held (SDLK_UNKNOWN for one not held).
     std::optional<unsigned> system_press_;
+    std::optional<std::uint32_t> system_click_;
     std::array<SDL_Keysym, 256> system_keys_{};
     // The modifiers of SDL's last key event, and those of them whose keys were let go though SDL holds them.
     Uint16 sdl_modifiers_ = 0;

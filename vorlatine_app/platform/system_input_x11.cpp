@@ -14,6 +14,9 @@ std::optional<SystemInputMessage> system_input_message(const SDL_Event& event) {
             return SystemInputMessage{
                 x.type == KeyPress ? SystemInputMessage::Kind::KeyDown : SystemInputMessage::Kind::KeyUp,
                 x.xkey.keycode, static_cast<std::uint32_t>(x.xkey.time)};
+        case ButtonPress:
+            return SystemInputMessage{SystemInputMessage::Kind::ButtonDown, x.xbutton.button,
+                                      static_cast<std::uint32_t>(x.xbutton.time)};
         default:
             return std::nullopt;
     }

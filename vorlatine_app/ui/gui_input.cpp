@@ -109,6 +109,7 @@ void GuiInput::feed(ImGuiIO& io, const FrameInput& input) {
     std::array<bool, mouse_button_count> buttons = input.buttons_down;
     Modifiers modifiers = input.modifiers;
     bool clipboard_shortcut = false;
+    std::optional<ImVec2> primary_press;
     float wheel_x = 0;
     float wheel_y = 0;
     for (const InputEvent& event : input.events) {
@@ -117,6 +118,7 @@ void GuiInput::feed(ImGuiIO& io, const FrameInput& input) {
             hold(modifiers, key->modifiers);
         } else if (const auto* button = std::get_if<PointerButtonEvent>(&event); button && button->pressed) {
             buttons[static_cast<std::size_t>(button->button)] = true;
+            if (button->button == MouseButton::Primary) primary_press = ImVec2(button->x, button->y);
             // A Ctrl+click whose Ctrl is let go before the frame ends is still a Ctrl+click.
             hold(modifiers, button->modifiers);
         } else if (const auto* wheel = std::get_if<WheelEvent>(&event)) {
@@ -149,6 +151,14 @@ void GuiInput::feed(ImGuiIO& io, const FrameInput& input) {
         keys.reset(index(Key::Delete));
     }
     modifiers.shift = modifiers.shift && !clipboard_shortcut;
+    // The shell counts a double click by the presses' own times; Dear ImGui would by the times of the frames that
+    // took them, which a slow frame moves apart or together. Its count is set to come out as the shell's.
+    if (primary_press && input.primary_clicks > 0) {
+        const bool repeated = input.primary_clicks > 1;
+        io.MouseClickedLastCount[ImGuiMouseButton_Left] = static_cast<ImU16>(input.primary_clicks - 1);
+        io.MouseClickedTime[ImGuiMouseButton_Left] = repeated ? ImGui::GetTime() + io.DeltaTime : -FLT_MAX;
+        io.MouseClickedPos[ImGuiMouseButton_Left] = *primary_press;
+    }
     set_frame_state(io, keys, modifiers, buttons,
                     input.pointer ? ImVec2(input.pointer->x, input.pointer->y) : ImVec2(-FLT_MAX, -FLT_MAX), wheel_x,
                     wheel_y);

@@ -371,6 +371,66 @@ TEST(SdlInput, APressOrReleaseNoFrameHasTakenIsWaiting) {
     EXPECT_TRUE(input.press_or_release_waiting());
 }
 
+// A double click is two primary presses close together in time and place, timed by X11's own clock: a slow frame
+// takes the presses long after they came, both at once or one long after the other. SDL's own count, which times
+// them by when it fetched them, is left aside.
+TEST(SdlInput, APrimaryPressIsCountedAsTheNextOfAMultipleClickByItsOwnTime) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    struct EventsQuit {
+        ~EventsQuit() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+    } events_quit;
+    struct Press {
+        Uint8 button;
+        std::uint32_t server_time;
+        std::int32_t x;
+        // Milliseconds the shell takes to fetch it after the press before; SDL counts by that.
+        int fetched_after = 0;
+        Uint8 sdl_clicks = 1;
+    };
+    const struct {
+        const char* name;
+        std::vector<Press> presses;
+        std::vector<int> counts;
+    } cases[] = {
+        {"two presses 80 ms apart, fetched one right after the other", {{1, 1000, 10}, {1, 1080, 10, 0, 2}}, {1, 2}},
+        {"two presses 80 ms apart, the second fetched 700 ms after the first",
+         {{1, 1000, 10}, {1, 1080, 10, 700, 1}},
+         {1, 2}},
+        {"three presses 100 ms apart", {{1, 1000, 10}, {1, 1100, 10, 0, 2}, {1, 1200, 10, 0, 3}}, {1, 2, 3}},
+        {"two presses 800 ms apart, fetched one right after the other", {{1, 1000, 10}, {1, 1800, 10, 0, 2}}, {1, 1}},
+        {"two presses 80 ms apart and 40 points apart", {{1, 1000, 10}, {1, 1080, 50}}, {1, 1}},
+        {"a secondary press between two primary ones", {{1, 1000, 10}, {3, 1040, 10}, {1, 1080, 10, 0, 2}}, {1, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        testing::SdlOnX11 x11;
+        SdlInput input([] { return std::string(); });
+        std::vector<int> counts;
+        for (const Press& press : c.presses) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(press.fetched_after));
+            SDL_Event message = x11.button_message(press.button, press.server_time);
+            SDL_Event down = pointer_event(SDL_MOUSEBUTTONDOWN, press.x, 10);
+            down.button.button = press.button;
+            down.button.clicks = press.sdl_clicks;
+            down.button.timestamp = SDL_GetTicks();
+            SDL_Event up = pointer_event(SDL_MOUSEBUTTONUP, press.x, 10);
+            up.button.button = press.button;
+            for (SDL_Event* event : {&message, &down, &up}) ASSERT_EQ(SDL_PushEvent(event), 1) << SDL_GetError();
+            for (int frame = 0; frame < 2; ++frame) {
+                static_cast<void>(input.take_queued_events());
+                static_cast<void>(input.take_events());
+                static_cast<void>(input.take_input_arrived());
+                if (frame == 0) {
+                    FrameInput held;
+                    input.fill_held_state(held);
+                    counts.push_back(held.primary_clicks);
+                }
+            }
+        }
+        EXPECT_EQ(counts, c.counts) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace vorlatine
 
