@@ -279,7 +279,7 @@ void SdlInput::handle(const SDL_Event& event) {
             break;
         case SDL_TEXTINPUT:
             if (event.text.text[0] != '\0') {
-                events_.emplace_back(TextEvent{event.text.text});
+                events_.emplace_back(TextEvent{event.text.text, modifiers_});
                 text_in_frame_ = true;
             }
             break;
@@ -316,16 +316,16 @@ void SdlInput::push_key(const SDL_KeyboardEvent& key) {
     switch (clipboard_shortcut(*logical, modifiers_)) {
         case ClipboardShortcut::Copy:
             shortcut_keys_.set(index);
-            events_.emplace_back(CopyEvent{});
+            events_.emplace_back(CopyEvent{modifiers_});
             return;
         case ClipboardShortcut::Cut:
             shortcut_keys_.set(index);
-            events_.emplace_back(CutEvent{});
+            events_.emplace_back(CutEvent{modifiers_});
             return;
         case ClipboardShortcut::Paste:
             shortcut_keys_.set(index);
             if (std::string text = read_clipboard_(); !text.empty()) {
-                events_.emplace_back(PasteEvent{std::move(text)});
+                events_.emplace_back(PasteEvent{std::move(text), modifiers_});
                 text_in_frame_ = true;
             }
             return;
