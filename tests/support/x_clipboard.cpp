@@ -18,7 +18,8 @@ Display* display_of(void* display) { return static_cast<Display*>(display); }
 
 }  // namespace
 
-XClipboardText::XClipboardText(const std::string& display, std::string text) : text_(std::move(text)) {
+XClipboardText::XClipboardText(const std::string& display, std::string text)
+    : text_(std::move(text)), display_name_(display) {
     Display* x = XOpenDisplay(display.c_str());
     if (x == nullptr) {
         ADD_FAILURE() << "no connection to the X server " << display;
@@ -40,6 +41,14 @@ XClipboardText::~XClipboardText() {
     stop_ = true;
     if (server_.joinable()) server_.join();
     if (display_ != nullptr) XCloseDisplay(display_of(display_));
+}
+
+bool XClipboardText::still_owned() const {
+    Display* x = XOpenDisplay(display_name_.c_str());
+    if (x == nullptr) return false;
+    const bool owned = window_ != 0 && XGetSelectionOwner(x, XInternAtom(x, "CLIPBOARD", False)) == window_;
+    XCloseDisplay(x);
+    return owned;
 }
 
 void XClipboardText::serve() {

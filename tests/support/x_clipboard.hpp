@@ -17,11 +17,15 @@ public:
 
     // How many times a program has been given the text so far; the X server has passed on each by then.
     int times_handed_out() const { return handed_out_.load(); }
+    // Whether the clipboard is still this object's: a program that copies takes it over. Asked of the server on a
+    // connection of its own, so it counts every request that a program's later answers came after.
+    bool still_owned() const;
 
 private:
     void serve();
 
     std::string text_;
+    std::string display_name_;
     void* display_ = nullptr;
     unsigned long window_ = 0;
     std::atomic<bool> stop_{false};

@@ -1,5 +1,7 @@
 #include "vorlatine_app/platform/display_x11.hpp"
 
+#include "vorlatine_app/platform/system_input_x11.hpp"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -68,7 +70,8 @@ int on_sdl_event(void*, SDL_Event* event) {
             window_end.compare_exchange_strong(none, destroyed_text);
         }
     }
-    return 0;
+    // The input reads X11's own word of each key and button event (platform/input_sdl); no one reads the others.
+    return system_input_message(*event).has_value() ? 1 : 0;
 }
 
 // The window's X connection and X window; none for a window on any other video system.

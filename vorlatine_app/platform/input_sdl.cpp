@@ -1,7 +1,9 @@
 #include "vorlatine_app/platform/input_sdl.hpp"
 
+#include "vorlatine_app/platform/system_input_x11.hpp"
 #include "vorlatine_app/platform/window_wake_sdl.hpp"
 
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -16,6 +18,30 @@ Modifiers modifiers_from(Uint16 mod) {
     m.shift = (mod & KMOD_SHIFT) != 0;
     m.command = m.ctrl;
     return m;
+}
+
+// The modifier a modifier key holds, as SDL's modifier state has it; 0 for any other key.
+Uint16 modifier_of(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_LCTRL:
+            return KMOD_LCTRL;
+        case SDLK_RCTRL:
+            return KMOD_RCTRL;
+        case SDLK_LSHIFT:
+            return KMOD_LSHIFT;
+        case SDLK_RSHIFT:
+            return KMOD_RSHIFT;
+        case SDLK_LALT:
+            return KMOD_LALT;
+        case SDLK_RALT:
+            return KMOD_RALT;
+        case SDLK_LGUI:
+            return KMOD_LGUI;
+        case SDLK_RGUI:
+            return KMOD_RGUI;
+        default:
+            return 0;
+    }
 }
 
 std::optional<Key> key_from(SDL_Keycode code) {
@@ -198,6 +224,9 @@ void SdlInput::handle(const SDL_Event& event) {
         woken_ = true;
         return;
     }
+    // The key press message is of the event that comes right after it.
+    const std::optional<unsigned> system_press = std::exchange(system_press_, std::nullopt);
+    const std::optional<std::uint32_t> system_click = std::exchange(system_click_, std::nullopt);
     after_key_press_ = false;
     switch (event.type) {
         case SDL_QUIT:
@@ -231,7 +260,8 @@ void SdlInput::handle(const SDL_Event& event) {
                 const bool pressed = event.type == SDL_MOUSEBUTTONDOWN;
                 pointer_ = Vec2{static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
                 buttons_down_[static_cast<std::size_t>(*button)] = pressed;
-                if (pressed && *button == MouseButton::Primary) primary_clicks_ = event.button.clicks;
+                if (pressed && *button == MouseButton::Primary)
+                    count_primary_press(system_click.value_or(event.button.timestamp), *pointer_);
                 events_.emplace_back(PointerButtonEvent{pointer_->x, pointer_->y, *button, pressed, modifiers_});
             }
             break;
@@ -243,11 +273,13 @@ void SdlInput::handle(const SDL_Event& event) {
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            if (system_press && event.type == SDL_KEYDOWN)
+                system_keys_[*system_press % system_keys_.size()] = event.key.keysym;
             push_key(event.key);
             break;
         case SDL_TEXTINPUT:
             if (event.text.text[0] != '\0') {
-                events_.emplace_back(TextEvent{event.text.text});
+                events_.emplace_back(TextEvent{event.text.text, modifiers_});
                 text_in_frame_ = true;
             }
             break;
@@ -259,13 +291,18 @@ void SdlInput::handle(const SDL_Event& event) {
 }
 
 void SdlInput::push_key(const SDL_KeyboardEvent& key) {
+    // A modifier whose release SDL dropped is held in its record until the key is pressed again.
+    if (key.type == SDL_KEYDOWN) dropped_modifiers_ &= static_cast<Uint16>(~modifier_of(key.keysym.sym));
+    sdl_modifiers_ = key.keysym.mod;
     // SDL gives the modifiers as they are once this event is counted, the modifier keys' own events included.
-    modifiers_ = modifiers_from(key.keysym.mod);
+    modifiers_ = modifiers_from(key.keysym.mod & ~dropped_modifiers_);
     const auto logical = key_from(key.keysym.sym);
     if (!logical) return;
     const auto index = static_cast<std::size_t>(*logical);
     const bool pressed = key.type == SDL_KEYDOWN;
-    if (pressed && key.repeat == 0) pressed_at_[index] = key.timestamp;
+    // SDL's repeat of a key whose release it dropped is a press.
+    const bool repeat = pressed && key.repeat != 0 && keys_down_.test(index);
+    if (pressed && !repeat) pressed_at_[index] = key.timestamp;
     keys_down_.set(index, pressed);
     key_in_frame_ = true;
     after_key_press_ = pressed;
@@ -279,16 +316,16 @@ void SdlInput::push_key(const SDL_KeyboardEvent& key) {
     switch (clipboard_shortcut(*logical, modifiers_)) {
         case ClipboardShortcut::Copy:
             shortcut_keys_.set(index);
-            events_.emplace_back(CopyEvent{});
+            events_.emplace_back(CopyEvent{modifiers_});
             return;
         case ClipboardShortcut::Cut:
             shortcut_keys_.set(index);
-            events_.emplace_back(CutEvent{});
+            events_.emplace_back(CutEvent{modifiers_});
             return;
         case ClipboardShortcut::Paste:
             shortcut_keys_.set(index);
             if (std::string text = read_clipboard_(); !text.empty()) {
-                events_.emplace_back(PasteEvent{std::move(text)});
+                events_.emplace_back(PasteEvent{std::move(text), modifiers_});
                 text_in_frame_ = true;
             }
             return;
@@ -297,7 +334,7 @@ void SdlInput::push_key(const SDL_KeyboardEvent& key) {
     }
     // A key held down from a shortcut whose modifier was let go goes on as a shortcut key until released.
     if (shortcut_keys_.test(index)) return;
-    events_.emplace_back(KeyEvent{*logical, true, key.repeat != 0, modifiers_});
+    events_.emplace_back(KeyEvent{*logical, true, repeat, modifiers_});
 }
 
 void SdlInput::take_held_state(const Uint8* scancodes, int scancode_count, SDL_Keymod modifiers, Uint32 mouse_buttons) {
@@ -309,7 +346,7 @@ void SdlInput::take_held_state(const Uint8* scancodes, int scancode_count, SDL_K
     }
     // A clipboard shortcut's key that is no longer held has had its release.
     shortcut_keys_ &= keys_down_;
-    modifiers_ = modifiers_from(static_cast<Uint16>(modifiers));
+    modifiers_ = modifiers_from(static_cast<Uint16>(modifiers) & ~dropped_modifiers_);
     buttons_down_[static_cast<std::size_t>(MouseButton::Primary)] = (mouse_buttons & SDL_BUTTON_LMASK) != 0;
     buttons_down_[static_cast<std::size_t>(MouseButton::Secondary)] = (mouse_buttons & SDL_BUTTON_RMASK) != 0;
     buttons_down_[static_cast<std::size_t>(MouseButton::Middle)] = (mouse_buttons & SDL_BUTTON_MMASK) != 0;
@@ -336,13 +373,16 @@ bool SdlInput::starts_next_frame(const SDL_Event& event) const {
             // What came before the button's change is the frame before it.
             return input_arrived_;
         case SDL_KEYDOWN: {
-            // A repeat leaves the key held, as the toolkit saw it: it repeats a held key by its own clock.
-            if (event.key.repeat != 0) return false;
+            const Modifiers after =
+                modifiers_from((event.key.keysym.mod & ~dropped_modifiers_) | modifier_of(event.key.keysym.sym));
             const auto key = key_from(event.key.keysym.sym);
             // The toolkit sees the modifiers held at the frame's end with each of its keys and texts: Ctrl pressed
             // after an A would make it Ctrl+A, and Dear ImGui drops text typed with Ctrl held.
-            if (!key) return (key_in_frame_ || text_in_frame_) && modifiers_from(event.key.keysym.mod) != modifiers_;
-            const auto index = static_cast<std::size_t>(toolkit_key(*key, modifiers_from(event.key.keysym.mod)));
+            if (!key) return (key_in_frame_ || text_in_frame_) && after != modifiers_;
+            // A repeat leaves the key held, as the toolkit saw it: it repeats a held key by its own clock. SDL's repeat
+            // of a key whose release it dropped is a press.
+            if (event.key.repeat != 0 && keys_down_.test(static_cast<std::size_t>(*key))) return false;
+            const auto index = static_cast<std::size_t>(toolkit_key(*key, after));
             // A key the frame before showed held, though let go since, is shown up in this frame first.
             return key_in_frame_ || text_in_frame_ || (shown_down_.test(index) && !keys_down_.test(index));
         }
@@ -364,18 +404,72 @@ bool SdlInput::is_merged_press(const SDL_KeyboardEvent& key) const {
     return keys_down_.test(index) && key.timestamp - pressed_at_[index] < earliest_system_repeat_ms;
 }
 
+std::optional<SDL_Event> SdlInput::take_system_message(const SystemInputMessage& message) {
+    const std::size_t code = message.code % system_keys_.size();
+    switch (message.kind) {
+        case SystemInputMessage::Kind::KeyDown:
+            system_press_ = message.code;
+            return std::nullopt;
+        case SystemInputMessage::Kind::ButtonDown:
+            system_click_ = message.time;
+            return std::nullopt;
+        case SystemInputMessage::Kind::KeyUp:
+            break;
+    }
+    const SDL_Keysym key = std::exchange(system_keys_[code], SDL_Keysym{});
+    // The events SDL made of the message are queued with it.
+    SDL_Event next{};
+    const bool any = SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
+    if (any && next.type == SDL_KEYUP) return std::nullopt;
+    if (const auto following = any ? system_input_message(next) : std::nullopt;
+        following && following->kind == SystemInputMessage::Kind::KeyDown && following->code == message.code) {
+        // A release right before a press of the same key, which SDL gives as one repeat: the system's own repeat, or
+        // a quick second press that `is_merged_press` finds.
+        system_keys_[code] = key;
+        return std::nullopt;
+    }
+    // SDL dropped the release of a key it had given the press of: it comes here, in its place.
+    if (key.sym == SDLK_UNKNOWN) return std::nullopt;
+    dropped_modifiers_ |= modifier_of(key.sym);
+    SDL_Event release{};
+    release.type = SDL_KEYUP;
+    release.key.type = SDL_KEYUP;
+    release.key.state = SDL_RELEASED;
+    release.key.keysym = key;
+    release.key.keysym.mod = sdl_modifiers_;
+    release.key.timestamp = SDL_GetTicks();
+    return release;
+}
+
+void SdlInput::count_primary_press(std::uint32_t at, Vec2 where) {
+    // As SDL counts them, but by the press's own time: SDL times a press by when the shell fetched it.
+    constexpr std::uint32_t double_click_ms = 500;
+    constexpr float double_click_radius = 32;
+    const bool repeated = primary_clicks_ > 0 && at - last_primary_press_at_ <= double_click_ms &&
+                          std::abs(where.x - last_primary_press_.x) <= double_click_radius &&
+                          std::abs(where.y - last_primary_press_.y) <= double_click_radius;
+    primary_clicks_ = repeated && primary_clicks_ < 255 ? static_cast<std::uint8_t>(primary_clicks_ + 1) : 1;
+    last_primary_press_at_ = at;
+    last_primary_press_ = where;
+}
+
 bool SdlInput::take_queued_events() {
     SDL_PumpEvents();
     SDL_Event event;
     while (!frame_closed_) {
-        if (split_press_) {
-            event = *split_press_;
+        if (made_event_) {
+            event = *made_event_;
         } else if (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) {
             break;
+        } else if (event.type == SDL_SYSWMEVENT) {
+            const std::optional<SystemInputMessage> message = system_input_message(event);
+            SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+            if (message) made_event_ = take_system_message(*message);
+            continue;
         } else if (event.type == SDL_KEYDOWN && is_merged_press(event.key)) {
             SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-            split_press_ = event;
-            split_press_->key.repeat = 0;
+            made_event_ = event;
+            made_event_->key.repeat = 0;
             // The release joins the frame, as any release does; the press then comes as any press does.
             event.type = SDL_KEYUP;
             event.key.state = SDL_RELEASED;
@@ -389,8 +483,8 @@ bool SdlInput::take_queued_events() {
             frame_closed_ = true;
             break;
         }
-        if (split_press_)
-            split_press_.reset();
+        if (made_event_)
+            made_event_.reset();
         else
             SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         handle(event);
@@ -400,7 +494,7 @@ bool SdlInput::take_queued_events() {
 }
 
 bool SdlInput::press_or_release_waiting() const {
-    if (split_press_) return true;
+    if (made_event_) return true;
     SDL_PumpEvents();
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0 ||
            SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) > 0;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "vorlatine_app/platform/system_input_x11.hpp"
 #include "vorlatine_app/shell/shell.hpp"
 
 namespace vorlatine {
@@ -38,7 +39,10 @@ public:
     // join any frame. SDL on X11 takes a release followed within two milliseconds of the server's clock by a press of
     // the same key for the system's repeat and gives only the press, as a repeat: under load, quick presses arrive that
     // way. A repeat sooner after the key's press than any system repeats a key is therefore taken as the release and
-    // the press it was.
+    // the press it was. SDL does the same when the press comes later, after other keys, and then holds the key, a
+    // modifier too, over the keys between: X11's own message of the release puts it back in its place, and SDL's
+    // repeat of a key let go is its press. A primary press is counted as the next of a multiple click by its own
+    // time, X11's where it gives one, not by when a frame took it.
     bool take_queued_events();
 
     // The events since the last call, and whether anything arrived or the user asked to close since then.
@@ -68,6 +72,10 @@ private:
     bool starts_next_frame(const SDL_Event& event) const;
     // Whether SDL's repeat of a key came too soon after its press to be the system's repeat.
     bool is_merged_press(const SDL_KeyboardEvent& key) const;
+    // Notes what X11's message says of the event that follows it; the release that SDL dropped, if it dropped one.
+    std::optional<SDL_Event> take_system_message(const SystemInputMessage& message);
+    // Counts a primary press at `at` milliseconds as the first of a click or the next of a multiple click.
+    void count_primary_press(std::uint32_t at, Vec2 where);
 
     ClipboardReader read_clipboard_;
     InputEvents events_;
@@ -77,6 +85,8 @@ private:
     Modifiers modifiers_;
     std::array<bool, mouse_button_count> buttons_down_{};
     std::uint8_t primary_clicks_ = 0;
+    std::uint32_t last_primary_press_at_ = 0;
+    Vec2 last_primary_press_;
     std::optional<Vec2> pointer_;
     bool input_arrived_ = false;
     bool woken_ = false;
@@ -94,8 +104,17 @@ private:
     std::bitset<key_count> shown_down_;
     // When each key was last pressed, not repeated, in SDL's milliseconds.
     std::array<Uint32, key_count> pressed_at_{};
-    // The press of a merged release and press, once its release is taken: it comes next, in the frame it starts.
-    std::optional<SDL_Event> split_press_;
+    // What X11's messages said: the keycode of a key press and the time of a button press whose SDL event comes next,
+    // and the key SDL gave for each keycode held (SDLK_UNKNOWN for one not held).
+    std::optional<unsigned> system_press_;
+    std::optional<std::uint32_t> system_click_;
+    std::array<SDL_Keysym, 256> system_keys_{};
+    // The modifiers of SDL's last key event, and those of them whose keys were let go though SDL holds them.
+    Uint16 sdl_modifiers_ = 0;
+    Uint16 dropped_modifiers_ = 0;
+    // An event that comes before what SDL's queue holds: the press of a merged release and press once its release is
+    // taken, in the frame it starts, or a release that SDL dropped.
+    std::optional<SDL_Event> made_event_;
 };
 
 // SDL's clipboard text with Windows line breaks made "\n".

@@ -181,17 +181,24 @@ struct KeyEvent {
     Modifiers modifiers;
 };
 
-// Typed text, UTF-8.
+// Typed text, UTF-8. Like a key event, a text and a clipboard event carry the modifiers held when they came, which
+// may not be those held at the frame's end.
 struct TextEvent {
     std::string text;
+    Modifiers modifiers{};
 };
 
-struct CopyEvent {};
-struct CutEvent {};
+struct CopyEvent {
+    Modifiers modifiers{};
+};
+struct CutEvent {
+    Modifiers modifiers{};
+};
 
 // The paste shortcut with the system clipboard's text (line breaks as "\n"); never sent for an empty clipboard.
 struct PasteEvent {
     std::string text;
+    Modifiers modifiers{};
 };
 
 using InputEvent = std::variant<PointerMoved, PointerButtonEvent, PointerGone, WheelEvent, KeyEvent, TextEvent,

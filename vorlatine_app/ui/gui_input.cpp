@@ -47,11 +47,12 @@ constexpr std::pair<ImGuiKey, Key> key_map[] = {
 
 std::size_t index(Key key) { return static_cast<std::size_t>(key); }
 
-// The frame sees the modifiers held at any of its presses, even those let go before it ends.
-void hold(Modifiers& held, const Modifiers& at_press) {
-    held.ctrl = held.ctrl || at_press.ctrl;
-    held.shift = held.shift || at_press.shift;
-    held.alt = held.alt || at_press.alt;
+// Adds the modifiers held in `more`.
+void hold(Modifiers& held, const Modifiers& more) {
+    held.alt = held.alt || more.alt;
+    held.ctrl = held.ctrl || more.ctrl;
+    held.shift = held.shift || more.shift;
+    held.mac_cmd = held.mac_cmd || more.mac_cmd;
 }
 
 // Gives Dear ImGui this frame's keys, modifiers and pointer in one go.
@@ -107,35 +108,49 @@ void GuiInput::feed(ImGuiIO& io, const FrameInput& input) {
 
     std::bitset<key_count> keys = input.keys_down;
     std::array<bool, mouse_button_count> buttons = input.buttons_down;
+    // The toolkit sees one set of modifiers a frame: those its presses, texts and clipboard events came with, even
+    // where they were let go before it ended or another was pressed after them; those held at its end when it has
+    // none. The shell gives a frame's keys and texts one set between them.
     Modifiers modifiers = input.modifiers;
+    bool came_with_events = false;
+    const auto came_with = [&](const Modifiers& at) {
+        if (!std::exchange(came_with_events, true)) modifiers = {};
+        hold(modifiers, at);
+    };
     bool clipboard_shortcut = false;
+    std::optional<ImVec2> primary_press;
     float wheel_x = 0;
     float wheel_y = 0;
     for (const InputEvent& event : input.events) {
         if (const auto* key = std::get_if<KeyEvent>(&event); key && key->pressed) {
             keys.set(index(key->key));
-            hold(modifiers, key->modifiers);
+            came_with(key->modifiers);
         } else if (const auto* button = std::get_if<PointerButtonEvent>(&event); button && button->pressed) {
             buttons[static_cast<std::size_t>(button->button)] = true;
+            if (button->button == MouseButton::Primary) primary_press = ImVec2(button->x, button->y);
             // A Ctrl+click whose Ctrl is let go before the frame ends is still a Ctrl+click.
-            hold(modifiers, button->modifiers);
+            came_with(button->modifiers);
         } else if (const auto* wheel = std::get_if<WheelEvent>(&event)) {
             wheel_x += wheel->x;
             wheel_y += wheel->y;
         } else if (const auto* text = std::get_if<TextEvent>(&event)) {
+            came_with(text->modifiers);
             // Text that Dear ImGui's input would change is left to the text field that has the keyboard
             // (ui/fields). Dear ImGui decodes NUL-terminated text and reads past the end of a sequence cut
             // short there, so it only ever gets well-formed UTF-8.
             if (const std::string typed = to_utf8_lossy(text->text); toolkit_takes(typed))
                 io.AddInputCharactersUTF8(typed.c_str());
-        } else if (std::holds_alternative<CopyEvent>(event)) {
+        } else if (const auto* copy = std::get_if<CopyEvent>(&event)) {
             keys.set(index(Key::C));
+            came_with(copy->modifiers);
             clipboard_shortcut = true;
-        } else if (std::holds_alternative<CutEvent>(event)) {
+        } else if (const auto* cut = std::get_if<CutEvent>(&event)) {
             keys.set(index(Key::X));
+            came_with(cut->modifiers);
             clipboard_shortcut = true;
         } else if (const auto* paste = std::get_if<PasteEvent>(&event)) {
             keys.set(index(Key::V));
+            came_with(paste->modifiers);
             // Nothing to paste for Dear ImGui when the text field pastes the text itself.
             paste_text_ = to_utf8_lossy(paste->text);
             if (!toolkit_takes(paste_text_)) paste_text_.clear();
@@ -149,6 +164,14 @@ void GuiInput::feed(ImGuiIO& io, const FrameInput& input) {
         keys.reset(index(Key::Delete));
     }
     modifiers.shift = modifiers.shift && !clipboard_shortcut;
+    // The shell counts a double click by the presses' own times; Dear ImGui would by the times of the frames that
+    // took them, which a slow frame moves apart or together. Its count is set to come out as the shell's.
+    if (primary_press && input.primary_clicks > 0) {
+        const bool repeated = input.primary_clicks > 1;
+        io.MouseClickedLastCount[ImGuiMouseButton_Left] = static_cast<ImU16>(input.primary_clicks - 1);
+        io.MouseClickedTime[ImGuiMouseButton_Left] = repeated ? ImGui::GetTime() + io.DeltaTime : -FLT_MAX;
+        io.MouseClickedPos[ImGuiMouseButton_Left] = *primary_press;
+    }
     set_frame_state(io, keys, modifiers, buttons,
                     input.pointer ? ImVec2(input.pointer->x, input.pointer->y) : ImVec2(-FLT_MAX, -FLT_MAX), wheel_x,
                     wheel_y);

@@ -19,7 +19,8 @@ public:
     // object must outlive the context's use.
     void attach(ImGuiIO& io);
     // Before ImGui::NewFrame: display size and scale, time step, keys, modifiers, buttons, pointer, wheel and
-    // text. A paste shortcut's text is what Dear ImGui's text fields paste in this frame.
+    // text. A paste shortcut's text is what Dear ImGui's text fields paste in this frame. A primary press counts as
+    // the frame input's `primary_clicks` says, where it says.
     void feed(ImGuiIO& io, const FrameInput& input);
     // The text a Dear ImGui text field copied or cut in the frame, for the system clipboard.
     std::optional<std::string> take_copied_text();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/headless_fields.hpp"
+#include "support/sdl_on_x11.hpp"
 #include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine {
@@ -146,26 +147,6 @@ TEST(SdlInput, HeldKeysButtonsAndPointerOutlastTheFrameThatBroughtThem) {
     EXPECT_FALSE(frame.pointer.has_value());
     EXPECT_TRUE(frame.keys_down.none());
     EXPECT_EQ(words_of(input.take_events()), std::vector<std::string>{"other"});  // the pointer left
-}
-
-TEST(SdlInput, ThePrimaryPressCarriesTheSystemsClickCount) {
-    SdlInput input([] { return std::string(); });
-    const auto press = [&](Uint8 button, Uint8 clicks) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEBUTTONDOWN;
-        event.button.button = button;
-        event.button.clicks = clicks;
-        input.handle(event);
-        event.type = SDL_MOUSEBUTTONUP;
-        input.handle(event);
-        FrameInput frame;
-        input.fill_held_state(frame);
-        return frame.primary_clicks;
-    };
-    EXPECT_EQ(press(SDL_BUTTON_LEFT, 1), 1);
-    EXPECT_EQ(press(SDL_BUTTON_LEFT, 2), 2);
-    EXPECT_EQ(press(SDL_BUTTON_RIGHT, 1), 2);  // another button's press leaves the primary count
-    EXPECT_EQ(press(SDL_BUTTON_LEFT, 1), 1);
 }
 
 TEST(SdlInput, EveryEventAsksForAFrameAndACloseIsReportedOnce) {
@@ -390,6 +371,66 @@ TEST(SdlInput, APressOrReleaseNoFrameHasTakenIsWaiting) {
     EXPECT_TRUE(input.press_or_release_waiting());
 }
 
+// A double click is two primary presses close together in time and place, timed by X11's own clock: a slow frame
+// takes the presses long after they came, both at once or one long after the other. SDL's own count, which times
+// them by when it fetched them, is left aside.
+TEST(SdlInput, APrimaryPressIsCountedAsTheNextOfAMultipleClickByItsOwnTime) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    struct EventsQuit {
+        ~EventsQuit() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+    } events_quit;
+    struct Press {
+        Uint8 button;
+        std::uint32_t server_time;
+        std::int32_t x;
+        // Milliseconds the shell takes to fetch it after the press before; SDL counts by that.
+        int fetched_after = 0;
+        Uint8 sdl_clicks = 1;
+    };
+    const struct {
+        const char* name;
+        std::vector<Press> presses;
+        std::vector<int> counts;
+    } cases[] = {
+        {"two presses 80 ms apart, fetched one right after the other", {{1, 1000, 10}, {1, 1080, 10, 0, 2}}, {1, 2}},
+        {"two presses 80 ms apart, the second fetched 700 ms after the first",
+         {{1, 1000, 10}, {1, 1080, 10, 700, 1}},
+         {1, 2}},
+        {"three presses 100 ms apart", {{1, 1000, 10}, {1, 1100, 10, 0, 2}, {1, 1200, 10, 0, 3}}, {1, 2, 3}},
+        {"two presses 800 ms apart, fetched one right after the other", {{1, 1000, 10}, {1, 1800, 10, 0, 2}}, {1, 1}},
+        {"two presses 80 ms apart and 40 points apart", {{1, 1000, 10}, {1, 1080, 50}}, {1, 1}},
+        {"a secondary press between two primary ones", {{1, 1000, 10}, {3, 1040, 10}, {1, 1080, 10, 0, 2}}, {1, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        testing::SdlOnX11 x11;
+        SdlInput input([] { return std::string(); });
+        std::vector<int> counts;
+        for (const Press& press : c.presses) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(press.fetched_after));
+            SDL_Event message = x11.button_message(press.button, press.server_time);
+            SDL_Event down = pointer_event(SDL_MOUSEBUTTONDOWN, press.x, 10);
+            down.button.button = press.button;
+            down.button.clicks = press.sdl_clicks;
+            down.button.timestamp = SDL_GetTicks();
+            SDL_Event up = pointer_event(SDL_MOUSEBUTTONUP, press.x, 10);
+            up.button.button = press.button;
+            for (SDL_Event* event : {&message, &down, &up}) ASSERT_EQ(SDL_PushEvent(event), 1) << SDL_GetError();
+            for (int frame = 0; frame < 2; ++frame) {
+                static_cast<void>(input.take_queued_events());
+                static_cast<void>(input.take_events());
+                static_cast<void>(input.take_input_arrived());
+                if (frame == 0) {
+                    FrameInput held;
+                    input.fill_held_state(held);
+                    counts.push_back(held.primary_clicks);
+                }
+            }
+        }
+        EXPECT_EQ(counts, c.counts) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace vorlatine
 
@@ -512,6 +553,43 @@ TEST(SdlInput, AKeyPressOrTextAfterAnotherStartsTheNextFrame) {
     for (const auto& c : cases) EXPECT_EQ(key_frames(c.events), c.expected) << c.name;
 }
 
+// A quick run of keys that SDL fetches at once: SDL drops the release of a key that is pressed again later in the
+// run and holds the key, Ctrl too, over the keys between. X11's own messages put each release back in its place, so
+// a modifier let go is let go for the keys after it, and SDL's repeat of a key let go is its press. A modifier let go
+// after a key in the frame still holds for that key.
+TEST(SdlInput, AKeyOrModifierLetGoIsUpForTheKeysAfterItThoughSdlDroppedItsRelease) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    struct EventsQuit {
+        ~EventsQuit() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+    } events_quit;
+    testing::SdlOnX11 x11;
+    const auto typed = [](Key key, const char* text) {
+        return key_word("press:", key) + " text:" + text + " " + key_word("release:", key) + " ";
+    };
+    const struct {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"Ctrl+V, c, d, Ctrl+V",
+         x11.keys("ctrl+v c d ctrl+v"),
+         {"paste:clip ", typed(Key::C, "c"), typed(Key::D, "d"), "paste:clip "}},
+        {"Ctrl+A, b, a",
+         x11.keys("ctrl+a b a"),
+         {key_word("press:", Key::A) + " " + key_word("release:", Key::A) + " ", typed(Key::B, "b"),
+          typed(Key::A, "a")}},
+        // The frame that shows B up before its press again holds the Ctrl pressed for it.
+        {"b, Ctrl+B",
+         x11.keys("b ctrl+b"),
+         {typed(Key::B, "b"), "[ctrl] ", key_word("press:", Key::B) + " " + key_word("release:", Key::B) + " "}},
+        {"Ctrl+Z with Ctrl let go before Z, as SDL gives it when fetched alone",
+         {key_event(SDLK_LCTRL, true, KMOD_LCTRL), key_event(SDLK_z, true, KMOD_LCTRL), key_event(SDLK_LCTRL, false),
+          key_event(SDLK_z, false)},
+         {key_word("press:", Key::Z) + " " + key_word("release:", Key::Z) + " "}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(key_frames(c.events), c.expected) << c.name;
+}
+
 }  // namespace
 }  // namespace vorlatine
 
@@ -543,13 +621,19 @@ void draw_queued_frames(SdlInput& input, const std::function<void(InputEvents)>&
 }
 
 // What a focused text field holds once each group of events has come while the frame before it was drawn, and the
-// frames it brought have been drawn through the toolkit.
-std::string field_text(const std::vector<std::vector<SDL_Event>>& arrivals) {
+// frames it brought have been drawn through the toolkit; and what the field copied to the clipboard meanwhile.
+struct FieldEnd {
+    std::string text;
+    std::vector<std::string> copied;
+};
+
+FieldEnd field_end(const std::vector<std::vector<SDL_Event>>& arrivals) {
     const SdlEvents sdl;
     HeadlessGui gui;
     SdlInput input([] { return std::string("clip"); });
     testing::TextFieldWindow field;
     const HeadlessGui::Body body = field.body();
+    FieldEnd end;
     // As in a window, which goes on drawing while a field that took the keyboard settles. The field is active from
     // the second frame; Dear ImGui 1.90 gives it a shortcut such as Ctrl+V only in a frame after one in which the
     // active field asked for it, so the keys come from the fourth frame on.
@@ -559,10 +643,14 @@ std::string field_text(const std::vector<std::vector<SDL_Event>>& arrivals) {
         draw_queued_frames(input, [&](InputEvents frame_events) {
             input.fill_held_state(gui.state());
             gui.frame(std::move(frame_events), body);
+            if (std::optional<std::string> copy = gui.take_copied_text()) end.copied.push_back(std::move(*copy));
         });
     }
-    return field.text;
+    end.text = field.text;
+    return end;
 }
+
+std::string field_text(const std::vector<std::vector<SDL_Event>>& arrivals) { return field_end(arrivals).text; }
 
 std::vector<SDL_Event> key_typing(SDL_Keycode key, const char* text) {
     return {key_event(key, true), text_event(text), key_event(key, false)};
@@ -629,6 +717,25 @@ TEST(SdlInput, ATextFieldTakesEveryPressAndTextInTheOrderTheyCame) {
          "wclip"},
     };
     for (const auto& c : cases) EXPECT_EQ(field_text(c.arrivals), c.text) << c.name;
+}
+
+// Keys sent with no pause between them, as they wait together after a slow frame, fetched by SDL at once: every
+// letter is typed where it came, none is taken for a shortcut with a Ctrl let go before it, and nothing is copied.
+TEST(SdlInput, AQuickRunOfKeysAndShortcutsEndsInAFieldAsTypedAndCopiesNothing) {
+    testing::SdlOnX11 x11;
+    const struct {
+        const char* keys;
+        const char* text;
+    } cases[] = {
+        {"ctrl+a b a ctrl+v c d ctrl+v e", "baclipcdclipe"},
+        {"w ctrl+v c x v a z y ctrl+v", "wclipcxvazyclip"},
+        {"w x y ctrl+a BackSpace a ctrl+a c", "c"},
+    };
+    for (const auto& c : cases) {
+        const FieldEnd end = field_end({x11.keys(c.keys)});
+        EXPECT_EQ(end.text, c.text) << c.keys;
+        EXPECT_EQ(end.copied, std::vector<std::string>{}) << c.keys;
+    }
 }
 
 // Space pans the canvas while it is held: the system's repeats, however many wait together, never show it up.

@@ -62,6 +62,17 @@ TEST_F(LayerNameWindowTest, APastedEmojiAndTabAreKept) {
     close();
 }
 
+// Keys with no pause between them, as they wait together after a slow frame: each comes with the modifiers held
+// when it was pressed, a letter typed after a Ctrl+V is no Ctrl+letter, and the clipboard changes only by a copy.
+TEST_F(LayerNameWindowTest, KeysAndShortcutsWithNoPauseBetweenThemAllCountAsTheyCame) {
+    const XClipboardText clipboard(display_->name(), "XYZ");
+    ASSERT_NO_FATAL_FAILURE(open_rename());
+    xdotool("key --delay 0 ctrl+a b a ctrl+v c d ctrl+v e");
+    EXPECT_EQ(applied_name(), "baXYZcdXYZe");
+    EXPECT_TRUE(clipboard.still_owned()) << "the program took over the clipboard";
+    close();
+}
+
 // Pasted: xdotool types a character outside the keyboard's map by remapping a key, which races with the
 // program's look-up of it.
 TEST_F(LayerNameWindowTest, GreekAndCyrillicAreKept) {

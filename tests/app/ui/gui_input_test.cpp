@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "vorlatine_app/ui/testing/headless.hpp"
 
 namespace vorlatine {
@@ -112,6 +115,39 @@ TEST(GuiInput, APressKeepsTheModifiersHeldAtItWhenTheyAreLetGoWithinTheFrame) {
     EXPECT_TRUE(ctrl_click);
     EXPECT_TRUE(shift);
     gui.frame([&](UiContext&) { EXPECT_FALSE(ImGui::GetIO().KeyCtrl); });
+}
+
+// The shell counts a double click by the presses' own times; the frames that take them may come far apart after a
+// slow frame, or one right after the other for presses long apart. Dear ImGui's own count agrees with the shell's.
+TEST(GuiInput, APrimaryPressCountsAsTheFrameInputSaysWhateverTheFramesTimes) {
+    const struct {
+        const char* name;
+        double seconds_between_frames;
+        std::uint8_t second_press_clicks;
+        bool double_click;
+    } cases[] = {
+        {"a double click taken by frames two seconds apart", 2.0, 2, true},
+        {"two clicks far apart taken by frames one right after the other", 0.0, 1, false},
+    };
+    for (const auto& c : cases) {
+        HeadlessGui gui;
+        int count = 0;
+        bool double_clicked = false;
+        const auto body = [&](UiContext&) {
+            count = std::max(count, ImGui::GetMouseClickedCount(ImGuiMouseButton_Left));
+            double_clicked = double_clicked || ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+        };
+        gui.frame({PointerMoved{10, 10}}, body);
+        const std::uint8_t clicks[] = {1, c.second_press_clicks};
+        for (const std::uint8_t press_clicks : clicks) {
+            gui.state().primary_clicks = press_clicks;
+            gui.frame({PointerButtonEvent{10, 10, MouseButton::Primary, true, {}}}, body);
+            gui.frame({PointerButtonEvent{10, 10, MouseButton::Primary, false, {}}}, body);
+            gui.state().time += c.seconds_between_frames;
+        }
+        EXPECT_EQ(double_clicked, c.double_click) << c.name;
+        EXPECT_EQ(count, c.double_click ? 2 : 1) << c.name;
+    }
 }
 
 TEST(GuiInput, PointerWheelAndDisplayReachDearImGui) {

@@ -2,7 +2,8 @@
 
 // Dear ImGui without a window, for tests: its own GUI context with the interface fonts built, a recording
 // texture store, per-identifier memory and a widget probe. Frames run on scripted input; the driver keeps what
-// is held (pointer, buttons, keys) from frame to frame as the window shell does.
+// is held (pointer, buttons, keys, modifiers) from frame to frame as the window shell does, and runs the keys and
+// texts of one script in as many frames as the shell would.
 
 #include <functional>
 #include <string_view>
@@ -27,6 +28,11 @@ public:
 
     // Runs one frame: the events (in order) on top of what is held, then the body between Dear ImGui's
     // NewFrame and Render. Returns what the frame asked of the shell. Time moves on by 1/60 s a frame.
+    // Keys and texts that the toolkit cannot take in one frame get frames of their own, as the window shell gives
+    // them (platform/input_sdl): a key press after a key or text event, a text after a text or after a key event
+    // other than its own press, a press of a key the frame before showed held though it is up now (after a frame
+    // that shows it up), and a key, text or clipboard event that came with other modifiers than those before it;
+    // the requests are then those of all of them, the later ones winning.
     FrameRequests frame(InputEvents events, const Body& body);
     FrameRequests frame(const Body& body) { return frame({}, body); }
 
@@ -48,6 +54,9 @@ public:
     std::optional<std::string> take_copied_text() { return input_.take_copied_text(); }
 
 private:
+    // One frame of the toolkit's.
+    FrameRequests toolkit_frame(InputEvents events, const Body& body);
+
     ImGuiContext* gui_ = nullptr;
     InterfaceFonts fonts_;
     RecordingTextureStore textures_;
@@ -56,6 +65,8 @@ private:
     WidgetProbe probe_;
     GuiInput input_;
     FrameInput state_;
+    // The keys the last frame showed held: those held at its end and those pressed in it.
+    std::bitset<key_count> shown_down_;
 };
 
 // What the events leave held: pointer position, buttons, keys and modifiers, as the window shell tracks them.
