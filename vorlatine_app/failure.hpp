@@ -109,9 +109,9 @@ void deliver_failure_report(const FailureReport& report, const std::optional<std
                             ReportBox box = ReportBox::Shown);
 
 // The report of a fatal signal (a fault inside a library, an assertion that aborts), named as the system names it
-// ("SIGSEGV"): "Vorlatine can't start" before the editor existed; after it "Vorlatine stopped", whose details say
-// what became of the unsaved work: nothing without any, this run's `backup` once it was written, else that the
-// changes could not be kept.
+// ("SIGSEGV"): "Vorlatine can't start" before the editor existed; after it "Vorlatine stopped", which says what
+// became of the unsaved work, and so promises a recovery only once this run's `backup` was written; the details
+// name it, or say that the changes could not be kept.
 FailureReport fatal_signal_report(std::string_view signal, bool editor_created, const std::filesystem::path& backup,
                                   UnsavedWork work);
 // Makes a fatal signal end the process with its report, on standard error and, when a test named one, in the

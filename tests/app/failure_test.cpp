@@ -16,6 +16,13 @@ namespace {
 const std::string stopped_intro =
     "Vorlatine stopped because of an internal error.\nIf your drawing had unsaved changes, Vorlatine will offer to "
     "recover them the next time it starts (the last few seconds may be missing).\n\nDetails: ";
+// "Vorlatine stopped" when what became of the unsaved work is known.
+const std::string internal_error = "Vorlatine stopped because of an internal error.\n";
+const std::string nothing_unsaved = "Your drawing had no unsaved changes.\n\nDetails: ";
+const std::string kept_earlier =
+    "Your unsaved changes are kept in a backup: Vorlatine will offer to recover them the next time it starts (the "
+    "last few seconds may be missing).\n\nDetails: ";
+const std::string not_kept = "Your unsaved changes could not be kept.\n\nDetails: ";
 const std::string window_intro = "Vorlatine could not open its window.\n\nDetails: ";
 const std::string opengl_intro =
     "Your computer could not open Vorlatine's window: it needs a graphics driver with OpenGL 2.0 or later.\n"
@@ -160,9 +167,9 @@ TEST(FailureReport, RunGuardedCatchesEveryKindOfFailure) {
 TEST(FailureReport, AFatalSignalIsReportedByNameAndSaysWhatBecameOfTheUnsavedWork) {
     const std::filesystem::path backup = "/home/u/.config/Vorlatine/recovery/session-1-2-0.vorlatine";
     const FailureReport at_start{"Vorlatine can't start", "Vorlatine could not start.\n\nDetails: fatal signal SIGBUS"};
-    const FailureReport not_kept{
+    const FailureReport none_kept{
         "Vorlatine stopped",
-        stopped_intro +
+        internal_error + not_kept +
             "fatal signal SIGBUS; the last changes could not be kept: no backup of them had been written yet"};
     struct Case {
         const char* what;
@@ -179,16 +186,16 @@ TEST(FailureReport, AFatalSignalIsReportedByNameAndSaysWhatBecameOfTheUnsavedWor
          true,
          backup,
          UnsavedWork::None,
-         {"Vorlatine stopped", stopped_intro + "fatal signal SIGBUS"}},
+         {"Vorlatine stopped", internal_error + nothing_unsaved + "fatal signal SIGBUS"}},
         {"backed up",
          true,
          backup,
          UnsavedWork::BackedUp,
          {"Vorlatine stopped",
-          stopped_intro + "fatal signal SIGBUS; unsaved changes are backed up in " + backup.string()}},
-        {"changes not yet backed up", true, backup, UnsavedWork::NotKept, not_kept},
+          internal_error + kept_earlier + "fatal signal SIGBUS; unsaved changes are backed up in " + backup.string()}},
+        {"changes not yet backed up", true, backup, UnsavedWork::NotKept, none_kept},
         // Without an application folder or a free slot the run has no backup to name.
-        {"no slot", true, {}, UnsavedWork::NotKept, not_kept},
+        {"no slot", true, {}, UnsavedWork::NotKept, none_kept},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -22,10 +22,13 @@ namespace {
 class FatalSignalWindowTest : public DrivenWindowTest {};
 
 // What standard error says of a SIGSEGV up to what became of the unsaved work.
-constexpr std::string_view report_start =
-    "Vorlatine stopped\nVorlatine stopped because of an internal error.\nIf your drawing had unsaved changes, "
-    "Vorlatine will offer to recover them the next time it starts (the last few seconds may be missing).\n\n"
-    "Details: fatal signal SIGSEGV; ";
+constexpr std::string_view report_start = "Vorlatine stopped\nVorlatine stopped because of an internal error.\n";
+// Then, as the unsaved work was kept or not.
+constexpr std::string_view backed_up =
+    "Your unsaved changes are kept in a backup: Vorlatine will offer to recover them the next time it starts (the "
+    "last few seconds may be missing).\n\nDetails: fatal signal SIGSEGV; unsaved changes are backed up in ";
+constexpr std::string_view not_kept =
+    "Your unsaved changes could not be kept.\n\nDetails: fatal signal SIGSEGV; the last changes could not be kept";
 
 TEST_F(FatalSignalWindowTest, ASegmentationFaultFromOutsideEndsByItWithTheReportAndTheBackupStays) {
     const NoCoreFiles no_core_files;
@@ -40,8 +43,7 @@ TEST_F(FatalSignalWindowTest, ASegmentationFaultFromOutsideEndsByItWithTheReport
     ASSERT_TRUE(status.has_value()) << "the program lived on after the signal";
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << describe_exit(*program_);
     const std::string printed = read_file(folder_ / "stderr.txt");
-    const std::string report =
-        std::string(report_start) + "unsaved changes are backed up in " + backups.front().string() + "\n";
+    const std::string report = std::string(report_start) + std::string(backed_up) + backups.front().string() + "\n";
     EXPECT_NE(printed.find(report), std::string::npos) << printed;
     EXPECT_EQ(list_recovery_files(recovery_folder()), backups) << "the backup of the unsaved work is gone";
 }
@@ -61,14 +63,14 @@ TEST_F(FatalSignalWindowTest, ASegmentationFaultSoonAfterTheFirstChangeSaysTheCh
     const std::string report(report_start);
     const std::vector<std::filesystem::path> backups = list_recovery_files(recovery_folder());
     if (backups.empty()) {
-        EXPECT_NE(printed.find(report + "the last changes could not be kept: no backup of them had been written yet\n"),
+        EXPECT_NE(printed.find(report + std::string(not_kept) + ": no backup of them had been written yet\n"),
                   std::string::npos)
             << printed;
     } else {
         // The machine was slow enough for the first backup to come before the signal, or while it was reported.
-        EXPECT_TRUE(printed.find(report + "unsaved changes are backed up in " + backups.front().string() + "\n") !=
+        EXPECT_TRUE(printed.find(report + std::string(backed_up) + backups.front().string() + "\n") !=
                         std::string::npos ||
-                    printed.find(report + "the last changes could not be kept") != std::string::npos)
+                    printed.find(report + std::string(not_kept)) != std::string::npos)
             << printed;
     }
 }
