@@ -20,11 +20,15 @@ namespace {
 
 // "Vorlatine stopped" says what happened, then what became of the unsaved work, then the details.
 constexpr std::string_view internal_error_intro = "Vorlatine stopped because of an internal error.";
+constexpr std::string_view window_closed_intro = "Vorlatine stopped because another program closed its window.";
+constexpr std::string_view display_lost_intro = "Vorlatine stopped because the connection to the display was lost.";
 // When what became of the work is not known.
 constexpr std::string_view perhaps_kept_text =
     "If your drawing had unsaved changes, Vorlatine will offer to recover them the next time it starts (the last "
     "few seconds may be missing).";
 constexpr std::string_view nothing_unsaved_text = "Your drawing had no unsaved changes.";
+constexpr std::string_view kept_text =
+    "Your unsaved changes are kept in a backup: Vorlatine will offer to recover them the next time it starts.";
 // The automatic backup, written at most every few seconds.
 constexpr std::string_view kept_earlier_text =
     "Your unsaved changes are kept in a backup: Vorlatine will offer to recover them the next time it starts (the "
@@ -140,12 +144,32 @@ FailureReport window_error_report(const WindowError& error) {
     return {"Vorlatine can't start", fmt::format(fmt::runtime(text), error.message())};
 }
 
+FailureReport lost_window_report(const WindowError& error, const KeptWork& work) {
+    const std::string_view intro = error.kind == WindowErrorKind::WindowLost ? window_closed_intro : display_lost_intro;
+    std::string_view told = nothing_unsaved_text;
+    std::string details = error.message();
+    switch (work.state) {
+        case KeptWork::State::NothingUnsaved:
+            break;
+        case KeptWork::State::BackedUp:
+            told = kept_text;
+            details += fmt::format("; unsaved changes are backed up in {}", work.backup.string());
+            break;
+        case KeptWork::State::NotKept:
+            told = not_kept_text;
+            details += fmt::format("; the unsaved changes could not be kept: {}", work.why);
+            break;
+    }
+    return stopped_report(intro, told, details);
+}
+
 std::optional<FailureReport> run_failure_report(const std::expected<void, WindowError>* shell_result,
                                                 const std::exception_ptr& failure, bool editor_created) {
     if (failure) return editor_created ? internal_error_report(failure) : start_failure_report(failure);
     if (shell_result == nullptr || shell_result->has_value()) return std::nullopt;
-    return editor_created ? internal_error_report(shell_result->error().message())
-                          : window_error_report(shell_result->error());
+    const WindowError& error = shell_result->error();
+    if (!editor_created) return window_error_report(error);
+    return error.work ? lost_window_report(error, *error.work) : internal_error_report(error.message());
 }
 
 ReportBox report_box_after(const std::expected<void, WindowError>& shell_result) {

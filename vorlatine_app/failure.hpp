@@ -70,11 +70,15 @@ FailureReport start_failure_report(const std::exception_ptr& failure);
 FailureReport internal_error_report(const std::exception_ptr& failure);
 // "Vorlatine stopped" with the internal-error message around the given details.
 FailureReport internal_error_report(std::string_view details);
+// The display or the window lost once the editor existed: "Vorlatine stopped", saying which went and what became
+// of the unsaved work, with the error's own text and the backup or why none was written in the details.
+FailureReport lost_window_report(const WindowError& error, const KeptWork& work);
 // The window shell's error before the editor existed: "Vorlatine can't start", worded by the kind of error.
 FailureReport window_error_report(const WindowError& error);
 
 // What main reports once the shell has returned: nothing after a normal close. `failure` is the error caught
-// from the run (null when none); `editor_created` whether the editor was built.
+// from the run (null when none); `editor_created` whether the editor was built. A shell error that says what became
+// of the work is a lost display or window.
 std::optional<FailureReport> run_failure_report(const std::expected<void, WindowError>* shell_result,
                                                 const std::exception_ptr& failure, bool editor_created);
 
