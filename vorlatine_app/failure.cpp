@@ -18,9 +18,22 @@ namespace vorlatine {
 
 namespace {
 
-constexpr std::string_view internal_error_text =
-    "Vorlatine stopped because of an internal error.\nIf your drawing had unsaved changes, Vorlatine will offer to "
-    "recover them the next time it starts (the last few seconds may be missing).\n\nDetails: {}";
+// "Vorlatine stopped" says what happened, then what became of the unsaved work, then the details.
+constexpr std::string_view internal_error_intro = "Vorlatine stopped because of an internal error.";
+constexpr std::string_view window_closed_intro = "Vorlatine stopped because another program closed its window.";
+constexpr std::string_view display_lost_intro = "Vorlatine stopped because the connection to the display was lost.";
+// When what became of the work is not known.
+constexpr std::string_view perhaps_kept_text =
+    "If your drawing had unsaved changes, Vorlatine will offer to recover them the next time it starts (the last "
+    "few seconds may be missing).";
+constexpr std::string_view nothing_unsaved_text = "Your drawing had no unsaved changes.";
+constexpr std::string_view kept_text =
+    "Your unsaved changes are kept in a backup: Vorlatine will offer to recover them the next time it starts.";
+// The automatic backup, written at most every few seconds.
+constexpr std::string_view kept_earlier_text =
+    "Your unsaved changes are kept in a backup: Vorlatine will offer to recover them the next time it starts (the "
+    "last few seconds may be missing).";
+constexpr std::string_view not_kept_text = "Your unsaved changes could not be kept.";
 constexpr std::string_view window_text = "Vorlatine could not open its window.\n\nDetails: {}";
 constexpr std::string_view opengl_text =
     "Your computer could not open Vorlatine's window: it needs a graphics driver with OpenGL 2.0 or later.\n"
@@ -34,6 +47,10 @@ void raise_broken_invariant(std::string_view what, const std::source_location& w
 // The report as a report file holds it, and as standard error shows it.
 std::string file_text(const FailureReport& report) { return fmt::format("{}\n\n{}", report.title, report.message); }
 std::string printed_text(const FailureReport& report) { return fmt::format("{}\n{}\n", report.title, report.message); }
+
+FailureReport stopped_report(std::string_view intro, std::string_view work, std::string_view details) {
+    return {"Vorlatine stopped", fmt::format("{}\n{}\n\nDetails: {}", intro, work, details)};
+}
 
 // Nothing is mapped this low (the system keeps the first pages free), and the compiler cannot see the value.
 volatile std::uintptr_t unmapped_address = 16;
@@ -101,7 +118,7 @@ FailureReport start_failure_report(const std::exception_ptr& failure) {
 }
 
 FailureReport internal_error_report(std::string_view details) {
-    return {"Vorlatine stopped", fmt::format(fmt::runtime(internal_error_text), details)};
+    return stopped_report(internal_error_intro, perhaps_kept_text, details);
 }
 
 FailureReport internal_error_report(const std::exception_ptr& failure) {
@@ -127,12 +144,32 @@ FailureReport window_error_report(const WindowError& error) {
     return {"Vorlatine can't start", fmt::format(fmt::runtime(text), error.message())};
 }
 
+FailureReport lost_window_report(const WindowError& error, const KeptWork& work) {
+    const std::string_view intro = error.kind == WindowErrorKind::WindowLost ? window_closed_intro : display_lost_intro;
+    std::string_view told = nothing_unsaved_text;
+    std::string details = error.message();
+    switch (work.state) {
+        case KeptWork::State::NothingUnsaved:
+            break;
+        case KeptWork::State::BackedUp:
+            told = kept_text;
+            details += fmt::format("; unsaved changes are backed up in {}", work.backup.string());
+            break;
+        case KeptWork::State::NotKept:
+            told = not_kept_text;
+            details += fmt::format("; the unsaved changes could not be kept: {}", work.why);
+            break;
+    }
+    return stopped_report(intro, told, details);
+}
+
 std::optional<FailureReport> run_failure_report(const std::expected<void, WindowError>* shell_result,
                                                 const std::exception_ptr& failure, bool editor_created) {
     if (failure) return editor_created ? internal_error_report(failure) : start_failure_report(failure);
     if (shell_result == nullptr || shell_result->has_value()) return std::nullopt;
-    return editor_created ? internal_error_report(shell_result->error().message())
-                          : window_error_report(shell_result->error());
+    const WindowError& error = shell_result->error();
+    if (!editor_created) return window_error_report(error);
+    return error.work ? lost_window_report(error, *error.work) : internal_error_report(error.message());
 }
 
 ReportBox report_box_after(const std::expected<void, WindowError>& shell_result) {
@@ -191,17 +228,20 @@ FailureReport fatal_signal_report(std::string_view signal, bool editor_created, 
     std::string details = fmt::format("fatal signal {}", signal);
     if (!editor_created)
         return {"Vorlatine can't start", fmt::format("Vorlatine could not start.\n\nDetails: {}", details)};
+    std::string_view told = nothing_unsaved_text;
     switch (work) {
         case UnsavedWork::None:
             break;
         case UnsavedWork::BackedUp:
+            told = kept_earlier_text;
             details += fmt::format("; unsaved changes are backed up in {}", backup.string());
             break;
         case UnsavedWork::NotKept:
+            told = not_kept_text;
             details += "; the last changes could not be kept: no backup of them had been written yet";
             break;
     }
-    return internal_error_report(details);
+    return stopped_report(internal_error_intro, told, details);
 }
 
 void install_fatal_signal_report(const std::optional<std::filesystem::path>& test_report) {

@@ -70,11 +70,15 @@ FailureReport start_failure_report(const std::exception_ptr& failure);
 FailureReport internal_error_report(const std::exception_ptr& failure);
 // "Vorlatine stopped" with the internal-error message around the given details.
 FailureReport internal_error_report(std::string_view details);
+// The display or the window lost once the editor existed: "Vorlatine stopped", saying which went and what became
+// of the unsaved work, with the error's own text and the backup or why none was written in the details.
+FailureReport lost_window_report(const WindowError& error, const KeptWork& work);
 // The window shell's error before the editor existed: "Vorlatine can't start", worded by the kind of error.
 FailureReport window_error_report(const WindowError& error);
 
 // What main reports once the shell has returned: nothing after a normal close. `failure` is the error caught
-// from the run (null when none); `editor_created` whether the editor was built.
+// from the run (null when none); `editor_created` whether the editor was built. A shell error that says what became
+// of the work is a lost display or window.
 std::optional<FailureReport> run_failure_report(const std::expected<void, WindowError>* shell_result,
                                                 const std::exception_ptr& failure, bool editor_created);
 
@@ -109,9 +113,9 @@ void deliver_failure_report(const FailureReport& report, const std::optional<std
                             ReportBox box = ReportBox::Shown);
 
 // The report of a fatal signal (a fault inside a library, an assertion that aborts), named as the system names it
-// ("SIGSEGV"): "Vorlatine can't start" before the editor existed; after it "Vorlatine stopped", whose details say
-// what became of the unsaved work: nothing without any, this run's `backup` once it was written, else that the
-// changes could not be kept.
+// ("SIGSEGV"): "Vorlatine can't start" before the editor existed; after it "Vorlatine stopped", which says what
+// became of the unsaved work, and so promises a recovery only once this run's `backup` was written; the details
+// name it, or say that the changes could not be kept.
 FailureReport fatal_signal_report(std::string_view signal, bool editor_created, const std::filesystem::path& backup,
                                   UnsavedWork work);
 // Makes a fatal signal end the process with its report, on standard error and, when a test named one, in the

@@ -9,20 +9,18 @@
 #include "vorlatine_app/failure.hpp"
 #include "vorlatine_app/files/application_folder.hpp"
 #include "vorlatine_app/platform/desktop.hpp"
-#include "vorlatine_app/platform/display_x11.hpp"
 #include "vorlatine_app/platform/heap_reuse.hpp"
 #include "vorlatine_app/startup.hpp"
 
 namespace {
 
 // Where a lost display's report goes: Xlib calls the handler from deep inside a drawing or event call, so it
-// reads what it needs from here and ends the process itself. The backup of unsaved work stays for the next start.
+// reads what it needs from here and ends the process itself, once the editor has kept its work.
 std::optional<std::filesystem::path> display_lost_report_path;
 std::shared_ptr<bool> display_lost_editor_created;
 
-void report_lost_display(const char* details) {
+void report_lost_display(const vorlatine::WindowError& error) {
     using namespace vorlatine;
-    const WindowError error{WindowErrorKind::DisplayLost, details};
     const std::expected<void, WindowError> result = std::unexpected(error);
     // No message box: the display it would appear on is gone, and SDL's box forks a child here, inside Xlib's
     // handler, which can hang on a lock that another thread held at the fork.
@@ -44,7 +42,7 @@ int main(int argc, char** argv) {
     const auto editor_created = std::make_shared<bool>(false);
     display_lost_report_path = report_path;
     display_lost_editor_created = editor_created;
-    set_display_lost_handler(report_lost_display);
+    set_display_lost_end(report_lost_display);
     auto preferences_file = preferences_path();
     Preferences preferences = preferences_file ? load_preferences(*preferences_file) : Preferences{};
     const WindowOptions options = startup_window_options(preferences, crash_test);

@@ -1,5 +1,8 @@
 #include "vorlatine_app/startup.hpp"
 
+#include <exception>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -17,6 +20,9 @@ namespace {
 
 constexpr std::uint32_t icon_size = 256;
 
+constexpr std::string_view no_backup_folder_text =
+    "there is no application folder to keep a backup in (APPDATA, XDG_CONFIG_HOME and HOME are unset)";
+
 class EditorApp final : public App {
 public:
     EditorApp(Editor editor, CrashTest crash_test) : editor_(std::move(editor)), crash_test_(crash_test) {}
@@ -26,6 +32,25 @@ public:
         editor_.shell_update(frame);
         note_unsaved_work(editor_.has_unsaved_changes());
         crash_test_after_frame(crash_test_);
+    }
+
+    KeptWork keep_work() override {
+        try {
+            // What the window showed last is what is kept: a stroke under way ends and a floating selection is
+            // stamped, as before a save.
+            editor_.settle();
+            if (!editor_.has_unsaved_changes()) {
+                // As at a clean close: a backup from before the last save would be offered for work that is saved.
+                if (editor_.autosave) editor_.autosave->remove_backup();
+                return {};
+            }
+            if (!editor_.autosave) return {KeptWork::State::NotKept, {}, std::string(no_backup_folder_text)};
+            auto backup = editor_.autosave->back_up_now(editor_.document.session);
+            if (!backup) return {KeptWork::State::NotKept, {}, std::move(backup.error())};
+            return {KeptWork::State::BackedUp, std::move(*backup), {}};
+        } catch (...) {
+            return {KeptWork::State::NotKept, {}, panic_message(std::current_exception())};
+        }
     }
 
 private:

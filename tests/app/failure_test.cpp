@@ -16,6 +16,16 @@ namespace {
 const std::string stopped_intro =
     "Vorlatine stopped because of an internal error.\nIf your drawing had unsaved changes, Vorlatine will offer to "
     "recover them the next time it starts (the last few seconds may be missing).\n\nDetails: ";
+// "Vorlatine stopped" when what became of the unsaved work is known.
+const std::string internal_error = "Vorlatine stopped because of an internal error.\n";
+const std::string nothing_unsaved = "Your drawing had no unsaved changes.\n\nDetails: ";
+const std::string kept =
+    "Your unsaved changes are kept in a backup: Vorlatine will offer to recover them the next time it starts.\n\n"
+    "Details: ";
+const std::string kept_earlier =
+    "Your unsaved changes are kept in a backup: Vorlatine will offer to recover them the next time it starts (the "
+    "last few seconds may be missing).\n\nDetails: ";
+const std::string not_kept = "Your unsaved changes could not be kept.\n\nDetails: ";
 const std::string window_intro = "Vorlatine could not open its window.\n\nDetails: ";
 const std::string opengl_intro =
     "Your computer could not open Vorlatine's window: it needs a graphics driver with OpenGL 2.0 or later.\n"
@@ -160,9 +170,9 @@ TEST(FailureReport, RunGuardedCatchesEveryKindOfFailure) {
 TEST(FailureReport, AFatalSignalIsReportedByNameAndSaysWhatBecameOfTheUnsavedWork) {
     const std::filesystem::path backup = "/home/u/.config/Vorlatine/recovery/session-1-2-0.vorlatine";
     const FailureReport at_start{"Vorlatine can't start", "Vorlatine could not start.\n\nDetails: fatal signal SIGBUS"};
-    const FailureReport not_kept{
+    const FailureReport none_kept{
         "Vorlatine stopped",
-        stopped_intro +
+        internal_error + not_kept +
             "fatal signal SIGBUS; the last changes could not be kept: no backup of them had been written yet"};
     struct Case {
         const char* what;
@@ -179,21 +189,65 @@ TEST(FailureReport, AFatalSignalIsReportedByNameAndSaysWhatBecameOfTheUnsavedWor
          true,
          backup,
          UnsavedWork::None,
-         {"Vorlatine stopped", stopped_intro + "fatal signal SIGBUS"}},
+         {"Vorlatine stopped", internal_error + nothing_unsaved + "fatal signal SIGBUS"}},
         {"backed up",
          true,
          backup,
          UnsavedWork::BackedUp,
          {"Vorlatine stopped",
-          stopped_intro + "fatal signal SIGBUS; unsaved changes are backed up in " + backup.string()}},
-        {"changes not yet backed up", true, backup, UnsavedWork::NotKept, not_kept},
+          internal_error + kept_earlier + "fatal signal SIGBUS; unsaved changes are backed up in " + backup.string()}},
+        {"changes not yet backed up", true, backup, UnsavedWork::NotKept, none_kept},
         // Without an application folder or a free slot the run has no backup to name.
-        {"no slot", true, {}, UnsavedWork::NotKept, not_kept},
+        {"no slot", true, {}, UnsavedWork::NotKept, none_kept},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(fatal_signal_report("SIGBUS", c.editor_created, c.backup, c.work), c.expected);
     }
+}
+
+TEST(FailureReport, ALostWindowOrDisplaySaysWhichWentAndWhatBecameOfTheUnsavedWork) {
+    const std::filesystem::path backup = "/home/u/.config/Vorlatine/recovery/session-1-2-0.vorlatine";
+    const std::string window_closed = "Vorlatine stopped because another program closed its window.\n";
+    const std::string display_lost = "Vorlatine stopped because the connection to the display was lost.\n";
+    const std::string destroyed = "the window was destroyed by another program: the X server reported it destroyed";
+    const std::string closed = "the connection to the display was lost: the X server closed the connection";
+    const KeptWork nothing{};
+    const KeptWork backed_up{KeptWork::State::BackedUp, backup, {}};
+    const KeptWork failed{KeptWork::State::NotKept, {}, "No space left on device"};
+    struct Case {
+        const char* what;
+        WindowErrorKind kind;
+        const char* details;
+        KeptWork work;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"window, nothing unsaved", WindowErrorKind::WindowLost, "the X server reported it destroyed", nothing,
+         window_closed + nothing_unsaved + destroyed},
+        {"window, backed up", WindowErrorKind::WindowLost, "the X server reported it destroyed", backed_up,
+         window_closed + kept + destroyed + "; unsaved changes are backed up in " + backup.string()},
+        {"window, not kept", WindowErrorKind::WindowLost, "the X server reported it destroyed", failed,
+         window_closed + not_kept + destroyed + "; the unsaved changes could not be kept: No space left on device"},
+        {"display, nothing unsaved", WindowErrorKind::DisplayLost, "the X server closed the connection", nothing,
+         display_lost + nothing_unsaved + closed},
+        {"display, backed up", WindowErrorKind::DisplayLost, "the X server closed the connection", backed_up,
+         display_lost + kept + closed + "; unsaved changes are backed up in " + backup.string()},
+        {"display, not kept", WindowErrorKind::DisplayLost, "the X server closed the connection", failed,
+         display_lost + not_kept + closed + "; the unsaved changes could not be kept: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::expected<void, WindowError> lost = std::unexpected(WindowError{c.kind, c.details, c.work});
+        EXPECT_EQ(run_failure_report(&lost, nullptr, true), (FailureReport{"Vorlatine stopped", c.message}));
+        // Before the editor existed nothing had been drawn, and the window never came up whole.
+        EXPECT_EQ(run_failure_report(&lost, nullptr, false), window_error_report(lost.error()));
+    }
+    // An error that does not say what became of the work leaves it unknown.
+    const std::expected<void, WindowError> unknown =
+        std::unexpected(WindowError{WindowErrorKind::DisplayLost, "the X server closed the connection"});
+    EXPECT_EQ(run_failure_report(&unknown, nullptr, true),
+              (FailureReport{"Vorlatine stopped", stopped_intro + closed}));
 }
 
 TEST(FailureReport, ReportFileHoldsTitleEmptyLineAndMessage) {

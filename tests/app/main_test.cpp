@@ -21,6 +21,10 @@ const std::string stopped_message =
     "Vorlatine stopped because of an internal error.\nIf your drawing had unsaved changes, Vorlatine will offer to "
     "recover them the next time it starts (the last few seconds may be missing).\n\nDetails: ";
 
+// A report that knows the work: nothing had changed.
+const std::string nothing_unsaved_message =
+    "Vorlatine stopped because of an internal error.\nYour drawing had no unsaved changes.\n\nDetails: ";
+
 class ProgramEntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,7 +105,7 @@ TEST_F(ProgramEntryTest, ASignalCrashTestEndsByItsSignalWithTheReport) {
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << describe_exit(program);
 
         const std::string title = "Vorlatine stopped";
-        const std::string message = stopped_message + "fatal signal " + c.name;
+        const std::string message = nothing_unsaved_message + "fatal signal " + c.name;
         EXPECT_EQ(read_file(report), title + "\n\n" + message);
         const std::string printed = read_file(errors);
         EXPECT_NE(printed.find(title + "\n" + message + "\n"), std::string::npos) << printed;

@@ -190,6 +190,31 @@ std::expected<void, IoError> Autosave::spawn_worker(BackupSnapshot snapshot) {
     return {};
 }
 
+std::expected<fs::path, std::string> Autosave::back_up_now(const Session& session) {
+    if (worker) {
+        // A rename of its own after ours would put an older document in place.
+        worker->outcome->wait();
+        BackupWorker ended = std::move(*worker);
+        worker.reset();
+        auto result = ended.outcome->take();
+        if (ended.generation == generation && result && *result) backed_up = ended.change_counter;
+        // The thread is let go: it may still be waking a window that is gone.
+    }
+    waiting.reset();
+    if (backed_up == session.change_counter && file_exists(backup_path)) return backup_path;
+    if (auto locked = ensure_slot_lock(); !locked) return std::unexpected(locked.error().message());
+    fs::path backup_folder = backup_path.parent_path();
+    if (backup_folder.empty()) return std::unexpected(std::string(backup_directory_missing_text));
+    BackupOutcome outcome;
+    run_backup(
+        BackupWrite{session.snapshot_document(), std::move(backup_folder), slot_name, slot_lock, gate, generation, {}},
+        outcome);
+    // Nothing raised the generation since the write started: it was renamed into place unless it failed.
+    if (auto written = outcome.take(); !written) return std::unexpected(std::move(written.error()));
+    backed_up = session.change_counter;
+    return backup_path;
+}
+
 void Autosave::remove_backup() {
     invalidate();
     backed_up.reset();

@@ -137,6 +137,13 @@ struct Autosave {
     // The clean close and Quit: no backup of this run remains (an error of the
     // deletion is ignored).
     void remove_backup();
+    // The program ends without another frame (its window or its display has
+    // gone) while the session has unsaved changes: its document is written as
+    // this run's backup now, on this thread, with the same atomic write as the
+    // backup thread's, once a backup under way has finished; nothing is written
+    // when the backup holds it already. The backup's path, or why it could not
+    // be written. No tick may follow.
+    std::expected<std::filesystem::path, std::string> back_up_now(const Session& session);
 
     // The backups of earlier runs that can be recovered now, in path order:
     // the last is the most recent.

@@ -68,6 +68,11 @@ bool BackupOutcome::wait_until(std::chrono::steady_clock::time_point deadline) c
     return finished_.wait_until(lock, deadline, [&] { return done_; });
 }
 
+void BackupOutcome::wait() const {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return done_; });
+}
+
 void run_backup(BackupWrite write, BackupOutcome& outcome) {
     BackupOutcome::Result result;
     try {

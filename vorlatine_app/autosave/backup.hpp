@@ -67,8 +67,10 @@ public:
     bool finished() const;
     // Once finished, and only once.
     Result take();
-    // A bounded wait for tests and other observers; the interface thread never waits.
+    // A bounded wait for tests and other observers; the interface thread never waits while the program runs.
     bool wait_until(std::chrono::steady_clock::time_point deadline) const;
+    // The program's last backup, which must not race one under way, waits for as long as that takes.
+    void wait() const;
 
 private:
     mutable std::mutex mutex_;

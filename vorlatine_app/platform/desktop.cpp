@@ -32,6 +32,7 @@
 #include <future>
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace vorlatine {
@@ -124,6 +125,9 @@ public:
 
     std::expected<void, WindowError> open(const WindowOptions& options);
     std::expected<void, WindowError> run(const AppCreator& create);
+    // The display or the window has gone: from now on nothing is released, and the application, once it exists,
+    // keeps its work.
+    std::optional<KeptWork> keep_work_after_loss();
 
 private:
     std::expected<void, WindowError> wait_for_frame();
@@ -143,6 +147,8 @@ private:
     // any more, since every such call would talk to the closed connection (and Xlib ends the process on the first
     // one) or to the window that is no more.
     bool window_gone_ = false;
+    // Ended before what it was lent goes.
+    std::unique_ptr<App> app_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext gl_ = nullptr;
     // Shared with the GUI context, which does not free it.
@@ -175,13 +181,34 @@ private:
     std::uint64_t presented_frames_ = 0;
 };
 
-DesktopShell::~DesktopShell() {
-    if (wake_) {
-        wake_->close();
+// The shell that runs the window now, for a lost display that Xlib reports from inside a call; window thread only.
+DesktopShell* running_shell = nullptr;
+DisplayLostEnd display_lost_end = nullptr;
+std::thread::id window_thread;
+
+void on_display_lost(const char* details) {
+    if (std::this_thread::get_id() != window_thread) {
+        // Called from inside a call that may hold locks the window thread's way to the end takes (a wake holds
+        // its own and SDL's); that thread finds the loss in its next call on the display, or its next look.
+        for (;;) ::pause();
     }
+    WindowError error{WindowErrorKind::DisplayLost, details};
+    if (running_shell != nullptr) error.work = running_shell->keep_work_after_loss();
+    display_lost_end(error);
+}
+
+DesktopShell::~DesktopShell() {
+    if (running_shell == this) running_shell = nullptr;
     if (window_gone_) {
+        // Nor is the wake closed: a thread whose wake found the display lost waits inside it, with its lock held.
+        // Nothing waits in SDL any more, so a later wake only queues an event.
+        static_cast<void>(app_.release());
         static_cast<void>(textures_.release());
         return;
+    }
+    app_.reset();
+    if (wake_) {
+        wake_->close();
     }
     textures_.reset();
     if (gl_backend_) {
@@ -319,24 +346,27 @@ std::expected<void, WindowError> DesktopShell::run(const AppCreator& create) {
     if (!app) {
         return std::unexpected(WindowError{WindowErrorKind::CreatorFailed, app.error()});
     }
+    app_ = std::move(*app);
     repaint_at_ = Clock::now();
     for (;;) {
         if (auto waited = wait_for_frame(); !waited) {
             if (waited.error().kind == WindowErrorKind::DisplayLost ||
                 waited.error().kind == WindowErrorKind::WindowLost) {
-                // The application's end would free textures on the lost display or window; the process ends with
-                // the failure report next, and the open document's backup stays for the next start. A wake would
-                // reach the closed connection too, through SDL's own wake of its wait.
-                window_gone_ = true;
-                wake_->close();
-                static_cast<void>(app->release());
+                // The process ends with the failure report next.
+                waited.error().work = keep_work_after_loss();
             }
             return waited;
         }
-        if (!draw_frame(**app)) {
+        if (!draw_frame(*app_)) {
             return {};
         }
     }
+}
+
+std::optional<KeptWork> DesktopShell::keep_work_after_loss() {
+    window_gone_ = true;
+    if (!app_) return std::nullopt;
+    return app_->keep_work();
 }
 
 std::expected<void, WindowError> DesktopShell::wait_for_frame() {
@@ -538,8 +568,15 @@ void DesktopShell::exit_once_shown() {
 
 }  // namespace
 
+void set_display_lost_end(DisplayLostEnd end) {
+    display_lost_end = end;
+    window_thread = std::this_thread::get_id();
+    set_display_lost_handler(on_display_lost);
+}
+
 std::expected<void, WindowError> run_window(const WindowOptions& options, const AppCreator& create) {
     DesktopShell shell;
+    running_shell = &shell;
     if (auto opened = shell.open(options); !opened) {
         return opened;
     }

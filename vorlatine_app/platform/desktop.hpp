@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 
 namespace vorlatine {
@@ -26,12 +27,24 @@ enum class WindowErrorKind : std::uint8_t {
 struct WindowError {
     WindowErrorKind kind;
     std::string details;
+    // After a lost display or window once the application existed: what it did with its unsaved work.
+    std::optional<KeptWork> work = std::nullopt;
 
     std::string message() const;
 };
 
 // Opens the window, calls `create` once, then runs frames until the window closes. Returns when the window
-// has closed; an error when the window or the application could not be made.
+// has closed; an error when the window or the application could not be made, or when the display or the window
+// went, once the application has kept its work.
 std::expected<void, WindowError> run_window(const WindowOptions& options, const AppCreator& create);
+
+// Ends the process after a lost display that Xlib found inside a call, from which nothing returns to the run loop;
+// it must not return.
+using DisplayLostEnd = void (*)(const WindowError& error);
+// Makes such a loss end through `end` (a DisplayLost error) on the thread that calls this, the one that runs the
+// window, once the running application has kept its work. Another thread that finds the loss (a wake talks to the
+// display) waits for the process to end: the work is the window thread's to keep, which finds the loss too. Once,
+// at the start of main.
+void set_display_lost_end(DisplayLostEnd end);
 
 }  // namespace vorlatine

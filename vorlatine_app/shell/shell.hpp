@@ -7,6 +7,7 @@
 #include <bitset>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -154,11 +155,29 @@ private:
     FrameRequests requests_;
 };
 
+// What the application did with its unsaved work when its window or its display went.
+struct KeptWork {
+    enum class State : std::uint8_t {
+        NothingUnsaved,  // there was nothing to keep
+        BackedUp,        // `backup` holds it, for the next start to offer
+        NotKept,         // `why` says why it could not be kept
+    };
+    State state = State::NothingUnsaved;
+    std::filesystem::path backup;
+    std::string why;
+
+    friend bool operator==(const KeptWork&, const KeptWork&) = default;
+};
+
 // The application run by the shell; its update runs once per frame between the GUI's NewFrame and Render.
 class App {
 public:
     virtual ~App() = default;
     virtual void update(FrameContext& frame) = 0;
+    // The window or its display has gone and the process ends next, without another frame and perhaps from
+    // inside a call of this application's update: the unsaved work is put where the next start finds it. On the
+    // main thread; nothing of the window or the display may be touched.
+    virtual KeptWork keep_work() = 0;
 };
 
 // What the application creator gets once the window and its OpenGL context exist: the GUI context with the

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 
@@ -477,6 +480,99 @@ TEST(BackupGate, AThreadLetGoAtTheEndDeletesItsTemporaryFile) {
     ASSERT_TRUE(outcome->wait_until(deadline_from_now()));
     EXPECT_EQ(outcome->take(), false) << "stale";
     EXPECT_TRUE(folder_names(root.path()).empty()) << "no backup, no temporary file and no lock file";
+}
+
+// ---- The last backup, when the window or the display has gone ----
+
+TEST(AutosaveLastBackup, WritesTheDocumentNowAndTheNextStartOffersIt) {
+    TempFolder root;
+    fs::path backup;
+    {
+        Autosave autosave = make_autosave(root.path());
+        Session session = small_session();
+        draw(session, 0);
+        EXPECT_EQ(autosave.back_up_now(session), autosave.backup_path) << "long before the first check";
+        EXPECT_EQ(read_file(autosave.backup_path), write_project(session.document));
+        EXPECT_EQ(autosave.backed_up, session.change_counter);
+        EXPECT_FALSE(autosave.worker) << "written on this thread";
+        EXPECT_TRUE(temp_files(root.path()).empty());
+        EXPECT_TRUE(is_locked(root.path(), autosave.slot_name)) << "the slot stays this run's until its end";
+        backup = autosave.backup_path;
+    }
+    Autosave next = Autosave::create(root.path());
+    EXPECT_EQ(next.earlier_backups(), std::vector<fs::path>{backup});
+}
+
+TEST(AutosaveLastBackup, ABackupThatHoldsTheDocumentAlreadyIsNotWrittenAgain) {
+    TempFolder root;
+    Autosave autosave = make_autosave(root.path());
+    Session session = small_session();
+    draw(session, 0);
+    ASSERT_TRUE(backup_runs_at(autosave, session, 10.0));
+    // Changed by hand: a write would put the document back.
+    write_file(autosave.backup_path, "the automatic backup");
+    EXPECT_EQ(autosave.back_up_now(session), autosave.backup_path);
+    EXPECT_EQ(read_file(autosave.backup_path), "the automatic backup");
+
+    draw(session, 1);
+    EXPECT_EQ(autosave.back_up_now(session), autosave.backup_path);
+    EXPECT_EQ(read_file(autosave.backup_path), write_project(session.document)) << "the later change is written";
+}
+
+// The backup thread's rename must not come after the last backup's and put an older document in place.
+TEST(AutosaveLastBackup, WaitsForTheBackupUnderWayAndWritesTheLaterDocumentOverIt) {
+    TempFolder root;
+    Autosave autosave = make_autosave(root.path());
+    auto hold = GateHold::make();
+    autosave.hooks.before_gate = hold->hook();
+    Session session = small_session();
+    draw(session, 0);
+    autosave.tick(10.0, session, false);
+    const auto outcome = worker_outcome(autosave);
+    ASSERT_TRUE(outcome);
+    ASSERT_TRUE(hold->wait_for_arrivals(1));
+    draw(session, 1);
+
+    auto last = std::async(std::launch::async, [&] { return autosave.back_up_now(session); });
+    EXPECT_EQ(last.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+        << "returned while the backup thread was held before its rename";
+    hold->release();
+    ASSERT_EQ(last.wait_until(deadline_from_now()), std::future_status::ready);
+    EXPECT_EQ(last.get(), autosave.backup_path);
+    ASSERT_TRUE(outcome->wait_until(deadline_from_now()));
+    EXPECT_EQ(read_file(autosave.backup_path), write_project(session.document));
+    EXPECT_EQ(autosave.backed_up, session.change_counter);
+    EXPECT_TRUE(temp_files(root.path()).empty());
+}
+
+TEST(AutosaveLastBackup, SaysWhyItCouldNotBeWritten) {
+    TempFolder root;
+    // Every name answers "would block", as a lock on a broken network file system may: the run has no slot.
+    const fs::path no_slot = root / "no-slot";
+    std::vector<RecoverySlotLock> others;
+    for (std::uint32_t a = 0; a < max_slot_attempts; ++a) others.push_back(*lock_recovery_slot(no_slot, name_of(a)));
+    const fs::path not_a_folder = root / "not-a-folder";
+    write_file(not_a_folder, "a file where the folder should be");
+    struct Case {
+        const char* what;
+        fs::path folder;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"no free slot", no_slot, "no free recovery slot after 256 attempts"},
+        {"a file where the folder should be", not_a_folder, "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Autosave autosave = make_autosave(c.folder);
+        Session session = small_session();
+        draw(session, 0);
+        const auto written = autosave.back_up_now(session);
+        ASSERT_FALSE(written.has_value());
+        EXPECT_EQ(written.error(), c.why);
+        EXPECT_FALSE(autosave.backed_up);
+        EXPECT_TRUE(list_recovery_files(c.folder).empty());
+    }
 }
 
 // ---- The end of the program ----

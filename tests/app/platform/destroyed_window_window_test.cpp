@@ -83,7 +83,7 @@ protected:
         ASSERT_TRUE(WIFEXITED(*status)) << "the program did not exit by itself" << describe_exit(*program_);
         EXPECT_EQ(WEXITSTATUS(*status), 1);
         const std::string printed = read_file(folder_ / "stderr.txt");
-        EXPECT_NE(printed.find("Vorlatine stopped\nVorlatine stopped because of an internal error.\n"),
+        EXPECT_NE(printed.find("Vorlatine stopped\nVorlatine stopped because another program closed its window.\n"),
                   std::string::npos)
             << printed;
         EXPECT_NE(printed.find("Details: the window was destroyed by another program: the X server reported it "),

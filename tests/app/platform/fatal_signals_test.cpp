@@ -56,7 +56,8 @@ struct ChildSteps {
 };
 
 // In the child: standard error into `printed`, the texts prepared (first earlier ones, then the ones to be
-// written), the handler installed, the steps, and the crash. Returns only when the crash did not end the child.
+// written), the handler installed, no unsaved changes (whatever a test before left in the process), the steps, and
+// the crash. Returns only when the crash did not end the child.
 std::string crash_in_child(const fs::path& printed, const std::optional<fs::path>& report,
                            const std::function<void()>& crash, const ChildSteps& steps = {}) {
     const rlimit no_core{0, 0};
@@ -68,6 +69,7 @@ std::string crash_in_child(const fs::path& printed, const std::optional<fs::path
     install_fatal_signal_handler(report);
     prepare_fatal_signal_texts(
         [](std::string_view signal, UnsavedWork work) { return texts_saying("last", signal, work); }, steps.backup);
+    note_unsaved_work(false);
     steps.before_crash();
     crash();
     return "the crash returned";
