@@ -195,9 +195,9 @@ TEST(Recovery, ABackupIsReadAsTheSameFileOpenedWouldBe) {
         std::string text;
         std::optional<std::string> refusal;  // none when it opens
     } cases[] = {
-        {"random bytes", noise, "line 1: not an Vorlatine project file"},
+        {"random bytes", noise, "line 1: not a Vorlatine project file"},
         {"no project, and no line feed before the longest line", std::string(100'000, 'x'),
-         "line 1: not an Vorlatine project file"},
+         "line 1: not a Vorlatine project file"},
         {"a byte that is no UTF-8 where the canvas should be", "vorlatine 1\n\xff\n", "line 2: expected `canvas`"},
         {"a byte that is no UTF-8 in a layer name", latin1_name, std::nullopt},
     };
