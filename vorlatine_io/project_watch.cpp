@@ -6,7 +6,9 @@ namespace vorlatine {
 
 std::expected<void, FormatError> ProjectFileWatch::check(std::string_view bytes, bool whole_file) {
     if (!start_checked_) {
-        // No line is as long as the start, so nothing is missed while it comes.
+        // The start is shorter than the longest line allowed, so no line is too long before the
+        // start is whole: the line watch misses nothing by waiting for it.
+        static_assert(project_start_bytes < max_line_bytes);
         const bool short_file = bytes.size() < project_start_bytes;
         if (short_file && !whole_file) return {};
         if (auto header = check_project_start(bytes.substr(0, project_start_bytes), short_file); !header) return header;

@@ -174,7 +174,7 @@ std::expected<std::uint32_t, FormatError> TextLines::read_header(std::string_vie
     const std::string_view word = tokens.next();
     const std::optional<std::uint32_t> version = parse_unsigned<std::uint32_t>(tokens.next());
     if (word != magic || !version || *version == 0)
-        return std::unexpected(error(fmt::format("not an Vorlatine {} file", kind)));
+        return std::unexpected(error(fmt::format("not a Vorlatine {} file", kind)));
     if (*version > maximum)
         return std::unexpected(
             error(fmt::format("this {} file needs a newer version of Vorlatine (format {})", kind, *version)));

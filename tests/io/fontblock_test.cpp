@@ -104,8 +104,8 @@ TEST(FontFile, FormatErrorsNameTheLine) {
     };
     const std::string one = "vorlafont 1\nfont 2 1 1\n";
     const Case cases[] = {
-        {"", 1, "not an Vorlatine font file"},
-        {"vorlatine 1\n", 1, "not an Vorlatine font file"},
+        {"", 1, "not a Vorlatine font file"},
+        {"vorlatine 1\n", 1, "not a Vorlatine font file"},
         {"vorlafont 2\n", 1, "this font file needs a newer version of Vorlatine (format 2)"},
         {"vorlafont 1", 2, "unexpected end of file"},
         {"vorlafont 1\n", 2, "expected `font`"},
@@ -236,7 +236,7 @@ TEST(FontFileLoad, SmallTextsAndFailures) {
     EXPECT_EQ(empty.steps_total, 1u);
     const FontFileLoad::Step failed = empty.step();
     ASSERT_TRUE(failed.is_failed());
-    EXPECT_EQ(failed.error(), (FormatError{1, "not an Vorlatine font file"}));
+    EXPECT_EQ(failed.error(), (FormatError{1, "not a Vorlatine font file"}));
     EXPECT_EQ(empty.steps_done, 0u);
     EXPECT_EQ(empty.step().error(), (FormatError{1, "the font was already read"}));
 

@@ -209,8 +209,9 @@ TEST(LongLines, AFileReadInPiecesIsRefusedOnceTheOpenLinePassesTheLimit) {
     }
 }
 
-TEST(LongLines, TheIssuesTwoGibibyteFileIsRefusedOnTheLineTheZerosOpen) {
-    // The reader's message in memory: the line the watch refuses when it reads the file in pieces.
+TEST(LongLines, ZerosAfterASoundHeadAreRefusedInMemoryOnTheLineTheyOpen) {
+    // The sparse project's text read whole: the reader refuses the line that the watch refuses when the file is
+    // read in pieces.
     const std::string text = write_project(*Document::create(80, 25, builtin_fonts().front().font));
     std::string head = text.substr(0, testing::valid_head_bytes) + std::string(max_line_bytes + 1, '\0');
     EXPECT_EQ(read_project(head).error(), long_line_error(testing::sparse_project_open_line()));

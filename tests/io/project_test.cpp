@@ -241,8 +241,8 @@ TEST(ProjectFormat, FormatErrorsNameTheLine) {
     using E = Edit;
     const Case cases[] = {
         {{{1, E::Replace, "vorlatine 3"}}, 1, "this project file needs a newer version of Vorlatine (format 3)"},
-        {{{1, E::Replace, "vorlafont 1"}}, 1, "not an Vorlatine project file"},
-        {{{1, E::Replace, "vorlatine 0"}}, 1, "not an Vorlatine project file"},
+        {{{1, E::Replace, "vorlafont 1"}}, 1, "not a Vorlatine project file"},
+        {{{1, E::Replace, "vorlatine 0"}}, 1, "not a Vorlatine project file"},
         {{{2, E::Replace, "canvas 0 1"}}, 2, "canvas must be 1 to 1024 cells per side"},
         {{{2, E::Replace, "canvas 2 1025"}}, 2, "canvas must be 1 to 1024 cells per side"},
         {{{2, E::Replace, "canvas 0 x"}}, 2, "`x` is not a valid number"},

@@ -66,6 +66,14 @@ struct RecoveredBackup {
     std::optional<std::string> deletion_error;
 };
 
+// Why a backup was not recovered ("path: text"). Only a backup that cannot be
+// read or parsed is unreadable; any other failure (the slot lock, writing this
+// run's slot) leaves it as good as before, to be recovered again.
+struct RecoveryFailure {
+    std::string text;
+    bool unreadable = false;
+};
+
 // Where tests step in. Production leaves them as they are.
 struct AutosaveHooks {
     // Handed to every backup thread (BackupWrite::before_gate).
@@ -148,8 +156,7 @@ struct Autosave {
     // The backups of earlier runs that can be recovered now, in path order:
     // the last is the most recent.
     std::vector<std::filesystem::path> earlier_backups() const;
-    // The error texts are "path: error".
-    std::expected<RecoveredBackup, std::string> recover_backup(const std::filesystem::path& path);
+    std::expected<RecoveredBackup, RecoveryFailure> recover_backup(const std::filesystem::path& path);
     // Tries every path; the first error that is not a missing file.
     std::expected<void, IoError> discard_backups(const std::vector<std::filesystem::path>& paths) const;
 

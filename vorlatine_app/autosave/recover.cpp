@@ -26,6 +26,12 @@ std::string failure(const fs::path& path, std::string_view text) {
     return fmt::format("{}: {}", excerpt(to_utf8_lossy(path.native()), max_quoted_path_bytes), text);
 }
 
+// A backup that cannot be read or parsed.
+RecoveryFailure unreadable(const fs::path& path, std::string_view text) { return {failure(path, text), true}; }
+
+// Any other failure: the backup, if it is one, stays as good as it was.
+RecoveryFailure other_failure(const fs::path& path, std::string_view text) { return {failure(path, text), false}; }
+
 // The file name before its last '.', when the text after it is the backup
 // extension; a name whose only '.' is its first character has no extension.
 std::expected<std::string, IoError> backup_stem(const fs::path& path) {
@@ -82,22 +88,23 @@ std::vector<fs::path> Autosave::earlier_backups() const {
     return kept;
 }
 
-std::expected<RecoveredBackup, std::string> Autosave::recover_backup(const fs::path& path) {
+std::expected<RecoveredBackup, RecoveryFailure> Autosave::recover_backup(const fs::path& path) {
     // Held until the end, so that no other instance recovers the same backup meanwhile.
     auto earlier = check_backup_path(*this, path);
-    if (!earlier) return std::unexpected(failure(path, earlier.error().message()));
+    if (!earlier) return std::unexpected(other_failure(path, earlier.error().message()));
     auto bytes = read_backup(path);
-    if (!bytes) return std::unexpected(failure(path, bytes.error()));
+    if (!bytes) return std::unexpected(unreadable(path, bytes.error()));
     auto document = read_project(*bytes);
-    if (!document) return std::unexpected(failure(path, document.error().display()));
+    if (!document) return std::unexpected(unreadable(path, document.error().display()));
     RecoveredBackup recovered{Session::create(std::move(*document)), std::nullopt};
 
     invalidate();
-    if (auto locked = ensure_slot_lock(); !locked) return std::unexpected(failure(path, locked.error().message()));
+    if (auto locked = ensure_slot_lock(); !locked)
+        return std::unexpected(other_failure(path, locked.error().message()));
     // The recovered backup becomes this run's backup before the earlier file goes.
     const auto data = std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
     if (auto written = write_recovery_slot(folder, slot_name, data); !written)
-        return std::unexpected(failure(path, written.error().message()));
+        return std::unexpected(other_failure(path, written.error().message()));
     backed_up = recovered.session.change_counter;
 
     const std::string stem = path.stem().string();

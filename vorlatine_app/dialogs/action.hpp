@@ -77,7 +77,7 @@ struct DiscardThenAction {
 // The most recent earlier backup, recovered as unsaved work.
 struct RecoverBackupAction {
     Path path;
-    // The offer's backups that could not be recovered, offered again beside this one if it cannot be either.
+    // The offer's backups found unreadable, set aside again, and this one beside them if it is unreadable too.
     std::vector<Path> unreadable{};
 };
 struct DiscardBackupsAction {

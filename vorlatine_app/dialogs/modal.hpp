@@ -29,9 +29,10 @@ struct MessageModal {
 // Offered at start when earlier runs left backups, and again, saying why, when one of them could not be recovered.
 struct RecoveryModal {
     std::vector<Path> backups;  // in the order the runs started: the last is the most recent
-    // The backups this offer could not recover: not tried again, but discarded with the others.
+    // The backups this offer found unreadable (they cannot be read or parsed): not tried again, but discarded
+    // with the others. A backup that failed otherwise stays among `backups`.
     std::vector<Path> unreadable{};
-    std::optional<std::string> failure{};  // why the last of them could not be recovered
+    std::optional<std::string> failure{};  // why the last recovery failed
 };
 // Every command's row, in table order, as the editor's bindings stand.
 struct ShortcutsModal {

@@ -46,13 +46,14 @@ void Editor::recover_backup(const AppAction::RecoverBackup& request) {
     auto recovered = autosave->recover_backup(request.path);
     if (!recovered) {
         // Offered again as the files now stand, so that a backup that cannot be read is discarded from here
-        // rather than met with the same failure at every start.
+        // rather than met with the same failure at every start. Any other backup stays to be recovered: it may
+        // hold the only copy of the work.
         std::vector<std::filesystem::path> unreadable = request.unreadable;
-        unreadable.push_back(request.path);
+        if (recovered.error().unreadable) unreadable.push_back(request.path);
         std::vector<std::filesystem::path> left = autosave->earlier_backups();
         std::erase_if(left,
                       [&](const std::filesystem::path& path) { return std::ranges::count(unreadable, path) > 0; });
-        open_modal(Modal::Recovery{std::move(left), std::move(unreadable), std::move(recovered.error())});
+        open_modal(Modal::Recovery{std::move(left), std::move(unreadable), std::move(recovered.error().text)});
         return;
     }
     // Never saved in this form: the work counts as unsaved until the user saves it.

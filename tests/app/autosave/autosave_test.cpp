@@ -11,6 +11,7 @@
 #include "app/autosave/fixture.hpp"
 #include "support/counted_wakes.hpp"
 #include "support/temp_folder.hpp"
+#include "support/thread_stacks.hpp"
 
 namespace vorlatine {
 namespace {
@@ -159,6 +160,7 @@ TEST(AutosaveTick, TheFirstBackupIsWrittenAfterTenSecondsOfGuiTimeOnItsOwnThread
     EXPECT_EQ(autosave.tick(0.0, session, false), 10.0);
     EXPECT_EQ(autosave.tick(4.0, session, false), 6.0);
     EXPECT_FALSE(autosave.worker);
+    ASSERT_TRUE(leave_cached_stack_of(2u * 1024 * 1024));
     EXPECT_EQ(autosave.tick(10.0, session, false), 10.0)
         << "nothing to poll: with no window to wake, the next check joins it";
     ASSERT_TRUE(autosave.worker);

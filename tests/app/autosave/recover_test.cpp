@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <random>
 
@@ -117,7 +118,8 @@ TEST(Recovery, ASecondInstancesSlotIsNeitherOfferedNorTouched) {
     EXPECT_EQ(check_backup_path(mine, theirs).error().kind, IoError::WouldBlock);
     auto recovered = mine.recover_backup(theirs);
     ASSERT_FALSE(recovered);
-    EXPECT_EQ(recovered.error(), theirs.string() + ": Resource temporarily unavailable");
+    EXPECT_EQ(recovered.error().text, theirs.string() + ": Resource temporarily unavailable");
+    EXPECT_FALSE(recovered.error().unreadable) << "it is theirs, not damaged";
     auto discarded = mine.discard_backups({theirs});
     ASSERT_FALSE(discarded);
     EXPECT_EQ(discarded.error().kind, IoError::WouldBlock);
@@ -142,7 +144,7 @@ TEST(Recovery, ACrashedRunIsOfferedAndRecoveringMovesItIntoThisRunsSlot) {
     Autosave mine = Autosave::create(folder);
     ASSERT_EQ(mine.earlier_backups(), std::vector<fs::path>{theirs});
     auto recovered = mine.recover_backup(theirs);
-    ASSERT_TRUE(recovered) << recovered.error();
+    ASSERT_TRUE(recovered) << recovered.error().text;
     EXPECT_FALSE(recovered->deletion_error);
     EXPECT_EQ(write_project(recovered->session.document), text);
     EXPECT_FALSE(fs::exists(theirs));
@@ -162,7 +164,8 @@ TEST(Recovery, ADamagedBackupNamesThePathAndTheLine) {
     Autosave autosave = Autosave::create(folder);
     auto recovered = autosave.recover_backup(damaged);
     ASSERT_FALSE(recovered);
-    EXPECT_EQ(recovered.error(), damaged.string() + ": line 2: `wide` is not a valid number");
+    EXPECT_EQ(recovered.error().text, damaged.string() + ": line 2: `wide` is not a valid number");
+    EXPECT_TRUE(recovered.error().unreadable);
     EXPECT_TRUE(fs::exists(damaged));
     EXPECT_FALSE(fs::exists(autosave.backup_path));
     EXPECT_EQ(autosave.generation, 0u);
@@ -179,7 +182,8 @@ TEST(Recovery, ABackupWithALineLongerThanAnyValidLineIsRefusedBeforeTheRestIsRea
     // The reader refuses the text in memory too: only the memory held tells a read that stopped from a whole one.
     EXPECT_LT(peak_resident_bytes(), peak_before + (std::uint64_t{256} << 20)) << "the backup was read on";
     ASSERT_FALSE(recovered);
-    EXPECT_EQ(recovered.error(), damaged.string() + ": " + long_line_error(sparse_project_open_line()).display());
+    EXPECT_EQ(recovered.error().text, damaged.string() + ": " + long_line_error(sparse_project_open_line()).display());
+    EXPECT_TRUE(recovered.error().unreadable);
     EXPECT_TRUE(fs::exists(damaged)) << "the backup stays to be discarded";
     EXPECT_FALSE(fs::exists(autosave.backup_path));
 }
@@ -195,9 +199,9 @@ TEST(Recovery, ABackupIsReadAsTheSameFileOpenedWouldBe) {
         std::string text;
         std::optional<std::string> refusal;  // none when it opens
     } cases[] = {
-        {"random bytes", noise, "line 1: not an Vorlatine project file"},
+        {"random bytes", noise, "line 1: not a Vorlatine project file"},
         {"no project, and no line feed before the longest line", std::string(100'000, 'x'),
-         "line 1: not an Vorlatine project file"},
+         "line 1: not a Vorlatine project file"},
         {"a byte that is no UTF-8 where the canvas should be", "vorlatine 1\n\xff\n", "line 2: expected `canvas`"},
         {"a byte that is no UTF-8 in a layer name", latin1_name, std::nullopt},
     };
@@ -210,14 +214,15 @@ TEST(Recovery, ABackupIsReadAsTheSameFileOpenedWouldBe) {
         const auto recovered = autosave.recover_backup(backup);
         if (!c.refusal) {
             ASSERT_TRUE(opened) << opened.error();
-            ASSERT_TRUE(recovered) << recovered.error();
+            ASSERT_TRUE(recovered) << recovered.error().text;
             EXPECT_EQ(write_project(recovered->session.document), write_project(opened->session.document));
             continue;
         }
         ASSERT_FALSE(opened);
         EXPECT_EQ(opened.error(), backup.string() + ": " + *c.refusal);
         ASSERT_FALSE(recovered);
-        EXPECT_EQ(recovered.error(), opened.error());
+        EXPECT_EQ(recovered.error().text, opened.error());
+        EXPECT_TRUE(recovered.error().unreadable);
         EXPECT_TRUE(fs::exists(backup)) << "the backup stays to be discarded";
     }
 }
@@ -225,8 +230,10 @@ TEST(Recovery, ABackupIsReadAsTheSameFileOpenedWouldBe) {
 TEST(Recovery, AMissingBackupNamesThePath) {
     TempFolder root;
     Autosave autosave = Autosave::create(root.path());
-    EXPECT_EQ(autosave.recover_backup(root / "session-2.vorlatine").error(),
-              (root / "session-2.vorlatine").string() + ": No such file or directory");
+    const auto recovered = autosave.recover_backup(root / "session-2.vorlatine");
+    ASSERT_FALSE(recovered);
+    EXPECT_EQ(recovered.error().text, (root / "session-2.vorlatine").string() + ": No such file or directory");
+    EXPECT_TRUE(recovered.error().unreadable);
 }
 
 TEST(Recovery, AnEarlierFileThatCannotBeDeletedStillGivesTheWork) {
@@ -239,13 +246,56 @@ TEST(Recovery, AnEarlierFileThatCannotBeDeletedStillGivesTheWork) {
         return std::unexpected(IoError::from_errno(EPERM));
     };
     auto recovered = autosave.recover_backup(earlier);
-    ASSERT_TRUE(recovered) << recovered.error();
+    ASSERT_TRUE(recovered) << recovered.error().text;
     EXPECT_EQ(write_project(recovered->session.document), text);
     EXPECT_EQ(recovered->deletion_error, earlier.string() + ": Operation not permitted");
     EXPECT_EQ(read_file(autosave.backup_path), text) << "safe in this run's slot";
     EXPECT_EQ(autosave.backed_up, recovered->session.change_counter);
     EXPECT_TRUE(fs::exists(earlier));
     EXPECT_TRUE(fs::exists(lock_of(earlier))) << "still marks the earlier backup";
+}
+
+TEST(Recovery, ABackupThatFailsOnlyToBeInstalledIsNotUnreadableAndIsRecoveredOnceItCanBe) {
+    // A folder where this run's file goes: no mode stops root, but nothing opens a folder as a file or renames a
+    // file over it, as a full disk or a read-only folder would refuse the write. The lock is taken at start and
+    // the slot's name is skipped while its file exists, so each is put in the way at the time it still matters.
+    const struct {
+        const char* what;
+        std::string_view blocked_extension;
+        bool before_start;
+    } cases[] = {
+        {"the slot's lock cannot be taken", ".lock", true},
+        {"this run's slot cannot be written", ".vorlatine", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root;
+        const fs::path folder = root.path();
+        const std::string text = edited_project();
+        const fs::path earlier = leave_backup(folder, "session-1", text);
+        const auto started = std::chrono::system_clock::time_point(std::chrono::seconds(1));
+        const std::string slot_name = backup_slot_name(nanoseconds_since_1970(started), 7, 0);
+        const fs::path blocked = folder / (slot_name + std::string(c.blocked_extension));
+        if (c.before_start) fs::create_directory(blocked);
+        Autosave autosave = Autosave::create(folder, started, 7);
+        ASSERT_EQ(autosave.slot_name, slot_name);
+        if (!c.before_start) fs::create_directory(blocked);
+
+        const auto failed = autosave.recover_backup(earlier);
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(failed.error().text, earlier.string() + ": Is a directory");
+        EXPECT_FALSE(failed.error().unreadable) << "the backup was read and parsed";
+        EXPECT_EQ(read_file(earlier), text);
+        EXPECT_TRUE(fs::exists(lock_of(earlier)));
+        EXPECT_EQ(autosave.earlier_backups(), std::vector{earlier}) << "still to be recovered";
+
+        fs::remove(blocked);
+        const auto recovered = autosave.recover_backup(earlier);
+        ASSERT_TRUE(recovered) << recovered.error().text;
+        EXPECT_EQ(write_project(recovered->session.document), text);
+        EXPECT_EQ(read_file(autosave.backup_path), text);
+        EXPECT_FALSE(fs::exists(earlier));
+    }
 }
 
 // ---- Discarding ----

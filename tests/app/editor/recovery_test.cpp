@@ -227,6 +227,35 @@ TEST(RecoverBackup, ABackupThatCannotBeRecoveredIsOfferedAgainWithWhyAndTheOther
     EXPECT_TRUE(fs::exists(damaged)) << "left for the next start";
 }
 
+TEST(RecoverBackup, ABackupWhoseCopyIntoThisRunsSlotFailsStaysReadyToRecoverWithWhy) {
+    StartingEditor start;
+    const std::string text = painted_project({3});
+    const fs::path earlier = leave_backup(start.folder, "session-1", text);
+    Editor& editor = start.editor;
+    editor.offer_recovery(start.folder);
+    ASSERT_NE(offer_in(editor), nullptr);
+    // A folder where this run's slot file goes: no rename replaces it, not even root's, so the copy fails as it
+    // would on a full disk or in a read-only folder.
+    fs::create_directory(start.backup());
+    const std::string before = project_of(editor);
+
+    editor.close_modal(AppAction::RecoverBackup{offer_in(editor)->backups.back()});
+    const RecoveryModal* again = offer_in(editor);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->failure, earlier.string() + ": Is a directory");
+    ASSERT_EQ(again->backups, std::vector{earlier}) << "Recover is offered for it again";
+    EXPECT_EQ(again->unreadable, std::vector<fs::path>{}) << "not set aside";
+    EXPECT_EQ(project_of(editor), before);
+    EXPECT_EQ(read_file(earlier), text);
+
+    fs::remove(start.backup());
+    editor.close_modal(AppAction::RecoverBackup{again->backups.back(), again->unreadable});
+    EXPECT_FALSE(editor.modal);
+    EXPECT_TRUE(same_cells(editor.document.session.document, text));
+    EXPECT_EQ(read_file(start.backup()), text);
+    EXPECT_FALSE(fs::exists(earlier));
+}
+
 TEST(RecoverBackup, AnUnreadableBackupIsDiscardedFromTheOfferThatSaysWhy) {
     StartingEditor start;
     const fs::path damaged = leave_backup(start.folder, "session-1", "vorlatine 1\nthis is not a project\n");

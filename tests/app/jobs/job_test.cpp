@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "support/job_spawners.hpp"
+#include "support/thread_stacks.hpp"
 
 namespace vorlatine {
 namespace {
@@ -100,6 +101,7 @@ bool wait_until_destroyed(Script& script) {
 
 TEST(Jobs, DoneOnTheFirstStep) {
     auto s = script({"done 42"});
+    ASSERT_TRUE(testing::leave_cached_stack_of(2u * 1024 * 1024));
     auto job = spawn_job(ScriptedTask(s));
     ASSERT_TRUE(job);
     RecordingRepaint repaint;
