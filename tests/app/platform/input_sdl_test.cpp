@@ -197,15 +197,16 @@ namespace {
 // Ctrl+S opened a native dialog, whose Return closed it: the releases went to the dialog.
 TEST(SdlInput, SdlsRecordReplacesWhatTheEventsLeftHeld) {
     // Scancodes become keys through SDL's keymap, which its video system sets up; the dummy driver needs no display.
-    // Its hint is reset afterwards, so no later test sees it.
+    // Its hint is reset afterwards, so no later test sees it. A video system an earlier test started stays up and
+    // serves: quitting it under its user would leave SDL counting a video system that is gone.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     struct VideoQuit {
         ~VideoQuit() {
-            SDL_VideoQuit();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
             SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         }
     } video_quit;
-    ASSERT_EQ(SDL_VideoInit("dummy"), 0) << SDL_GetError();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SdlInput input([] { return std::string(); });
     input.handle(key_event(SDLK_LCTRL, true, KMOD_LCTRL));
     input.handle(key_event(SDLK_s, true, KMOD_LCTRL));
