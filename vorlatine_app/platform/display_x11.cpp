@@ -20,8 +20,9 @@ DisplayLostHandler display_lost_handler = nullptr;
 std::atomic<Display*> watched_display{nullptr};
 std::atomic<::Window> watched_window{0};
 std::atomic<const char*> window_end{nullptr};
-// The error handler in place before ours: Xlib's default, or GDK's once GTK has opened its display.
-XErrorHandler earlier_error_handler = nullptr;
+// The error handler in place before ours: SDL's, or GDK's once GTK has opened its display. Read on whichever
+// thread Xlib reports an error on, replaced on the main thread after each dialog.
+std::atomic<XErrorHandler> earlier_error_handler{nullptr};
 
 constexpr const char* destroyed_text = "the X server reported it destroyed";
 constexpr const char* missing_text = "the X server reported it missing";
@@ -53,7 +54,8 @@ int on_x_error(Display* display, XErrorEvent* error) {
         // ends the run.
         if (window_missing || (window_end.load() != nullptr && display == watched_display.load())) return 0;
     }
-    return earlier_error_handler != nullptr ? earlier_error_handler(display, error) : 0;
+    const XErrorHandler earlier = earlier_error_handler.load();
+    return earlier != nullptr ? earlier(display, error) : 0;
 }
 
 // Runs on whichever thread pushes an event (a wake comes from other threads); only the system's own events, which
@@ -93,7 +95,7 @@ void set_display_lost_handler(DisplayLostHandler handler) { display_lost_handler
 void install_display_loss_hook() {
     XSetIOErrorHandler(on_fatal_io_error);
     if (const XErrorHandler earlier = XSetErrorHandler(on_x_error); earlier != on_x_error)
-        earlier_error_handler = earlier;
+        earlier_error_handler.store(earlier);
 }
 
 void watch_for_window_end() {

@@ -20,7 +20,8 @@ void set_display_lost_handler(DisplayLostHandler handler);
 // Puts that handler in place as Xlib's I/O error handler, and the watch of the window's end (below) as its error
 // handler; both are process-wide. The shell calls it once SDL has started, and again whenever GTK may have put its
 // own in place (once GTK has opened its display, and when a native dialog returns). Errors that are not about the
-// watched window go on to the error handler that was in place before.
+// watched window go on to the error handler that was in place before: SDL's, which hands them to Xlib's default
+// (the process's end with the error's bare name), or GDK's once a dialog has opened GTK.
 void install_display_loss_hook();
 
 // Another X client can destroy the window while the connection lives on. SDL then says nothing, Xlib's default
