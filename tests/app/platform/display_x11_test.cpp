@@ -1,5 +1,7 @@
-// The watch of the main window's end, against a real X server: the window destroyed by another client, then a
-// request naming it on another connection of SDL's, as a wake from another thread sends one.
+// The watch of the main window's end, against a real X server: which errors are taken as the window's end and
+// which go on to the error handler that was in place before. Each case runs in a process started afresh, so that
+// neither SDL nor the process-wide X handlers of the tests before it reach it, and says on standard error how it
+// ended.
 #include "vorlatine_app/platform/display_x11.hpp"
 
 // Before X11's headers, whose macros (None, Bool) clash with its names.
@@ -8,53 +10,137 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ostream>
+#include <string>
 
 namespace vorlatine {
 namespace {
 
-// In a child of its own, so that neither SDL nor the process-wide X handlers outlive it: 0 when the watch saw the
-// end and the process lived on, 3 when it lived on without seeing it, 4 when it could not set up; Xlib's own
-// handler would have ended it with 1.
-int watch_a_window_destroyed_and_then_named() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 4;
-    install_display_loss_hook();
-    watch_for_window_end();
-    SDL_Window* window = SDL_CreateWindow("watched", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-    if (window == nullptr) return 4;
-    watch_window(window);
+int end_in_the_earlier_handler(Display*, XErrorEvent* error) {
+    std::fprintf(stderr, "the earlier handler: error %d naming %#lx\n", error->error_code, error->resourceid);
+    std::_Exit(0);
+}
+
+[[noreturn]] void end_for(const char* reason) {
+    std::fprintf(stderr, "%s\n", reason);
+    std::_Exit(0);
+}
+
+struct XWindow {
+    Display* display;
+    ::Window id;
+};
+
+XWindow x_window_of(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 4;
-    const ::Window xwindow = info.info.x11.window;
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        end_for("no X11 window could be made");
+    return {info.info.x11.display, info.info.x11.window};
+}
 
+// As the shell starts: SDL, the watch's handlers over the case's own earlier one, and then the window, watched.
+SDL_Window* start_watching(Uint32 window_flags) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) end_for("SDL could not start");
+    XSetErrorHandler(end_in_the_earlier_handler);
+    install_display_loss_hook();
+    watch_for_window_end();
+    SDL_Window* window = SDL_CreateWindow("watched", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | window_flags);
+    watch_window(window);
+    // What SDL has sent of the window is handled before the case acts, so that only the case's request fails.
+    XSync(x_window_of(window).display, False);
+    return window;
+}
+
+// Another X client's window, destroyed at once: its id names nothing any more.
+::Window a_destroyed_window_of_another_client() {
     Display* other_client = XOpenDisplay(nullptr);
-    Display* second_connection = XOpenDisplay(nullptr);
-    if (other_client == nullptr || second_connection == nullptr) return 4;
-    XDestroyWindow(other_client, xwindow);
+    if (other_client == nullptr) end_for("no other connection could be opened");
+    const ::Window window = XCreateSimpleWindow(other_client, DefaultRootWindow(other_client), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(other_client, window);
     XSync(other_client, False);
+    return window;
+}
+
+void destroy_by_another_client(::Window window) {
+    Display* other_client = XOpenDisplay(nullptr);
+    if (other_client == nullptr) end_for("no other connection could be opened");
+    XDestroyWindow(other_client, window);
+    XSync(other_client, False);
+}
+
+// A wake as SDL sends one from another thread, on a connection of its own.
+void send_a_wake_on_another_connection(::Window window) {
+    Display* connection = XOpenDisplay(nullptr);
+    if (connection == nullptr) end_for("no other connection could be opened");
     XEvent wake{};
     wake.xclient.type = ClientMessage;
-    wake.xclient.window = xwindow;
+    wake.xclient.window = window;
     wake.xclient.format = 32;
-    XSendEvent(second_connection, xwindow, False, NoEventMask, &wake);
-    XSync(second_connection, False);
-    return window_destroyed() != nullptr ? 0 : 3;
+    XSendEvent(connection, window, False, NoEventMask, &wake);
+    XSync(connection, False);
 }
 
-TEST(WindowEndWatch, AWindowNamedOnAnotherConnectionOnceDestroyedIsSeenGoneAndTheProcessLivesOn) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) _exit(watch_a_window_destroyed_and_then_named());
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: Xlib's handler ended the process; 3: the end went unseen";
+void name_the_destroyed_window_on_another_connection() {
+    const XWindow window = x_window_of(start_watching(0));
+    destroy_by_another_client(window.id);
+    send_a_wake_on_another_connection(window.id);
 }
+
+void name_another_clients_destroyed_window() {
+    const XWindow window = x_window_of(start_watching(0));
+    XMapWindow(window.display, a_destroyed_window_of_another_client());
+    XSync(window.display, False);
+}
+
+struct WatchCase {
+    const char* name;
+    void (*act)();
+};
+
+void PrintTo(const WatchCase& watch_case, std::ostream* out) { *out << watch_case.name; }
+
+class WindowEndWatch : public ::testing::TestWithParam<WatchCase> {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+        // The case's process is started afresh, not forked from this one with its SDL and its handlers.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+
+    static void run_to_its_end(void (*act)()) {
+        act();
+        end_for(window_destroyed() != nullptr ? "the process went on, the window's end seen" : "the process went on");
+    }
+};
+
+std::string case_name(const ::testing::TestParamInfo<WatchCase>& info) { return info.param.name; }
+
+class WindowEndWatchEnd : public WindowEndWatch {};
+
+TEST_P(WindowEndWatchEnd, IsSeenAsTheWindowsEndAndTheProcessLivesOn) {
+    EXPECT_EXIT(run_to_its_end(GetParam().act), ::testing::ExitedWithCode(0),
+                "the process went on, the window's end seen");
+}
+
+INSTANTIATE_TEST_SUITE_P(ErrorsFindingTheWindowGone, WindowEndWatchEnd,
+                         ::testing::Values(WatchCase{"DestroyedWindowNamedOnAnotherConnection",
+                                                     name_the_destroyed_window_on_another_connection}),
+                         case_name);
+
+class WindowEndWatchOther : public WindowEndWatch {};
+
+TEST_P(WindowEndWatchOther, ReachesTheEarlierHandler) {
+    EXPECT_EXIT(run_to_its_end(GetParam().act), ::testing::ExitedWithCode(0), "the earlier handler: error ");
+}
+
+INSTANTIATE_TEST_SUITE_P(ErrorsNotAboutTheWindowsEnd, WindowEndWatchOther,
+                         ::testing::Values(WatchCase{"AnotherClientsDestroyedWindowNamed",
+                                                     name_another_clients_destroyed_window}),
+                         case_name);
 
 }  // namespace
 }  // namespace vorlatine
