@@ -15,22 +15,26 @@
 
 namespace {
 
-// Where a lost display's report goes: Xlib calls the handler from deep inside a drawing or event call, so it
-// reads what it needs from here and ends the process itself. The backup of unsaved work stays for the next start.
+// Where a lost display's or window's report goes: Xlib calls the handlers from deep inside a drawing or event
+// call, so they read what they need from here and end the process themselves. The backup of unsaved work stays for
+// the next start.
 std::optional<std::filesystem::path> display_lost_report_path;
 std::shared_ptr<bool> display_lost_editor_created;
 
-void report_lost_display(const char* details) {
+[[noreturn]] void report_loss(vorlatine::WindowErrorKind kind, const char* details) {
     using namespace vorlatine;
-    const WindowError error{WindowErrorKind::DisplayLost, details};
+    const WindowError error{kind, details};
     const std::expected<void, WindowError> result = std::unexpected(error);
-    // No message box: the display it would appear on is gone, and SDL's box forks a child here, inside Xlib's
-    // handler, which can hang on a lock that another thread held at the fork.
+    // No message box, as after the shell's own report of either loss (report_box_after); SDL's box would also fork
+    // a child here, inside Xlib's handler, which can hang on a lock that another thread held at the fork.
     if (auto report = run_failure_report(&result, nullptr, *display_lost_editor_created)) {
         deliver_failure_report(*report, display_lost_report_path, ReportBox::None);
     }
     leave_process(1);
 }
+
+void report_lost_display(const char* details) { report_loss(vorlatine::WindowErrorKind::DisplayLost, details); }
+void report_lost_window(const char* details) { report_loss(vorlatine::WindowErrorKind::WindowLost, details); }
 
 }  // namespace
 
@@ -45,6 +49,7 @@ int main(int argc, char** argv) {
     display_lost_report_path = report_path;
     display_lost_editor_created = editor_created;
     set_display_lost_handler(report_lost_display);
+    set_window_lost_handler(report_lost_window);
     auto preferences_file = preferences_path();
     Preferences preferences = preferences_file ? load_preferences(*preferences_file) : Preferences{};
     const WindowOptions options = startup_window_options(preferences, crash_test);

@@ -15,6 +15,7 @@ namespace vorlatine {
 namespace {
 
 DisplayLostHandler display_lost_handler = nullptr;
+DisplayLostHandler window_lost_handler = nullptr;
 
 // The watched window and its connection; Xlib may call the error handler on any thread that talks to a display.
 std::atomic<Display*> watched_display{nullptr};
@@ -40,19 +41,27 @@ bool on_watched_server(Display* display) {
            (display == watched || std::strcmp(DisplayString(display), DisplayString(watched)) == 0);
 }
 
-// Only flags are set here: Xlib forbids a handler to talk to the display.
+// What a request naming the window gets once it is gone: BadWindow, or BadDrawable for drawing in it.
+bool finds_the_window_gone(const XErrorEvent& error) {
+    const ::Window window = watched_window.load();
+    return window != 0 && error.resourceid == window &&
+           (error.error_code == BadWindow || error.error_code == BadDrawable);
+}
+
+// Xlib forbids a handler to talk to the display; the window lost handler only writes the report and ends the
+// process.
 int on_x_error(Display* display, XErrorEvent* error) {
     if (on_watched_server(display)) {
-        // What a request that names the window gets once it is gone: BadWindow, or BadDrawable for drawing in it.
-        const bool window_missing = error->resourceid == watched_window.load() &&
-                                    (error->error_code == BadWindow || error->error_code == BadDrawable);
-        if (window_missing) {
+        const bool window_gone = finds_the_window_gone(*error);
+        if (window_gone) {
             const char* none = nullptr;
             window_end.compare_exchange_strong(none, missing_text);
         }
-        // Once the window is gone, every later error on its connection is taken to follow from it, until the shell
-        // ends the run.
-        if (window_missing || (window_end.load() != nullptr && display == watched_display.load())) return 0;
+        // Once the window is gone, every later error on its connection is taken to follow from it.
+        if (const char* end = window_end.load(); end != nullptr && (window_gone || display == watched_display.load())) {
+            if (window_lost_handler != nullptr) window_lost_handler(end);
+            return 0;
+        }
     }
     const XErrorHandler earlier = earlier_error_handler.load();
     return earlier != nullptr ? earlier(display, error) : 0;
@@ -91,6 +100,8 @@ Display* x_display(SDL_Window* window) {
 }  // namespace
 
 void set_display_lost_handler(DisplayLostHandler handler) { display_lost_handler = handler; }
+
+void set_window_lost_handler(DisplayLostHandler handler) { window_lost_handler = handler; }
 
 void install_display_loss_hook() {
     XSetIOErrorHandler(on_fatal_io_error);

@@ -1,13 +1,14 @@
-// The watch of the main window's end, against a real X server: which errors are taken as the window's end and
-// which go on to the error handler that was in place before. Each case runs in a process started afresh, so that
-// neither SDL nor the process-wide X handlers of the tests before it reach it, and says on standard error how it
-// ended.
+// The watch of the main window's end, against a real X server: which errors end the process as the window's loss
+// and which go on to the error handler that was in place before. Each case runs in a process started afresh, so
+// that neither SDL nor the process-wide X handlers of the tests before it reach it, and ends it through one of
+// the two handlers, each of which says so on standard error.
 #include "vorlatine_app/platform/display_x11.hpp"
 
 // Before X11's headers, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
@@ -18,6 +19,11 @@
 
 namespace vorlatine {
 namespace {
+
+[[noreturn]] void end_as_the_window_lost(const char* details) {
+    std::fprintf(stderr, "the window lost handler: %s\n", details);
+    std::_Exit(0);
+}
 
 int end_in_the_earlier_handler(Display*, XErrorEvent* error) {
     std::fprintf(stderr, "the earlier handler: error %d naming %#lx\n", error->error_code, error->resourceid);
@@ -46,6 +52,7 @@ XWindow x_window_of(SDL_Window* window) {
 SDL_Window* start_watching(Uint32 window_flags) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) end_for("SDL could not start");
     XSetErrorHandler(end_in_the_earlier_handler);
+    set_window_lost_handler(end_as_the_window_lost);
     install_display_loss_hook();
     watch_for_window_end();
     SDL_Window* window = SDL_CreateWindow("watched", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | window_flags);
@@ -90,6 +97,22 @@ void name_the_destroyed_window_on_another_connection() {
     send_a_wake_on_another_connection(window.id);
 }
 
+// The first drawing after a swap asks the server for the window's size, which Mesa's software OpenGL takes from
+// the failed request unset.
+void draw_a_frame_on_the_destroyed_window() {
+    // The drawing threads of Mesa's software driver are of no use here.
+    setenv("LP_NUM_THREADS", "0", 1);
+    SDL_Window* window = start_watching(SDL_WINDOW_OPENGL);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr || SDL_GL_MakeCurrent(window, context) != 0) end_for("no OpenGL context could be made");
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+    glFinish();
+    destroy_by_another_client(x_window_of(window).id);
+    glClear(GL_COLOR_BUFFER_BIT);
+    end_for("the frame went on to draw on the destroyed window");
+}
+
 void name_another_clients_destroyed_window() {
     const XWindow window = x_window_of(start_watching(0));
     XMapWindow(window.display, a_destroyed_window_of_another_client());
@@ -113,7 +136,7 @@ protected:
 
     static void run_to_its_end(void (*act)()) {
         act();
-        end_for(window_destroyed() != nullptr ? "the process went on, the window's end seen" : "the process went on");
+        end_for("the process went on");
     }
 };
 
@@ -121,14 +144,16 @@ std::string case_name(const ::testing::TestParamInfo<WatchCase>& info) { return 
 
 class WindowEndWatchEnd : public WindowEndWatch {};
 
-TEST_P(WindowEndWatchEnd, IsSeenAsTheWindowsEndAndTheProcessLivesOn) {
+TEST_P(WindowEndWatchEnd, EndsTheProcessThroughTheWindowLostHandler) {
     EXPECT_EXIT(run_to_its_end(GetParam().act), ::testing::ExitedWithCode(0),
-                "the process went on, the window's end seen");
+                "the window lost handler: the X server reported it missing");
 }
 
 INSTANTIATE_TEST_SUITE_P(ErrorsFindingTheWindowGone, WindowEndWatchEnd,
                          ::testing::Values(WatchCase{"DestroyedWindowNamedOnAnotherConnection",
-                                                     name_the_destroyed_window_on_another_connection}),
+                                                     name_the_destroyed_window_on_another_connection},
+                                           WatchCase{"FrameDrawnOnTheDestroyedWindow",
+                                                     draw_a_frame_on_the_destroyed_window}),
                          case_name);
 
 class WindowEndWatchOther : public WindowEndWatch {};
