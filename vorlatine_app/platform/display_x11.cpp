@@ -41,11 +41,15 @@ bool on_watched_server(Display* display) {
            (display == watched || std::strcmp(DisplayString(display), DisplayString(watched)) == 0);
 }
 
-// What a request naming the window gets once it is gone: BadWindow, or BadDrawable for drawing in it.
+// What a request naming the window gets once it is gone: BadWindow, BadDrawable for drawing in it, or an
+// extension's own error (GLX's GLXBadDrawable or GLXBadWindow for a driver's request of its drawable). A core
+// error of another kind that names it (BadMatch for the focus given to a window not shown) says the request was
+// wrong, not that the window has gone.
 bool finds_the_window_gone(const XErrorEvent& error) {
     const ::Window window = watched_window.load();
     return window != 0 && error.resourceid == window &&
-           (error.error_code == BadWindow || error.error_code == BadDrawable);
+           (error.error_code == BadWindow || error.error_code == BadDrawable ||
+            error.error_code >= FirstExtensionError);
 }
 
 // Xlib forbids a handler to talk to the display; the window lost handler only writes the report and ends the

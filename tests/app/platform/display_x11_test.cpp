@@ -17,6 +17,11 @@
 #include <ostream>
 #include <string>
 
+// For a request of GLX's own. Last: Xlibint's min and max macros break the standard headers.
+#include <X11/Xlibint.h>
+// After the protocol types that Xlibint brings.
+#include <GL/glxproto.h>
+
 namespace vorlatine {
 namespace {
 
@@ -91,10 +96,33 @@ void send_a_wake_on_another_connection(::Window window) {
     XSync(connection, False);
 }
 
+// A request of GLX's own that names the window as a GLX window: the server answers with GLXBadWindow, an error
+// code of the extension's, naming it.
+void send_a_glx_request_naming(const XWindow& window) {
+    int opcode = 0;
+    int first_event = 0;
+    int first_error = 0;
+    if (!XQueryExtension(window.display, "GLX", &opcode, &first_event, &first_error)) end_for("the server has no GLX");
+    LockDisplay(window.display);
+    auto* request =
+        static_cast<xGLXDestroyWindowReq*>(_XGetRequest(window.display, X_GLXDestroyWindow, sz_xGLXDestroyWindowReq));
+    request->reqType = static_cast<CARD8>(opcode);
+    request->glxCode = X_GLXDestroyWindow;
+    request->glxwindow = static_cast<CARD32>(window.id);
+    UnlockDisplay(window.display);
+    XSync(window.display, False);
+}
+
 void name_the_destroyed_window_on_another_connection() {
     const XWindow window = x_window_of(start_watching(0));
     destroy_by_another_client(window.id);
     send_a_wake_on_another_connection(window.id);
+}
+
+void name_the_destroyed_window_in_a_glx_request() {
+    const XWindow window = x_window_of(start_watching(0));
+    destroy_by_another_client(window.id);
+    send_a_glx_request_naming(window);
 }
 
 // The first drawing after a swap asks the server for the window's size, which Mesa's software OpenGL takes from
@@ -116,6 +144,13 @@ void draw_a_frame_on_the_destroyed_window() {
 void name_another_clients_destroyed_window() {
     const XWindow window = x_window_of(start_watching(0));
     XMapWindow(window.display, a_destroyed_window_of_another_client());
+    XSync(window.display, False);
+}
+
+// The server answers BadMatch, naming the window, which lives on.
+void give_the_focus_to_the_hidden_window() {
+    const XWindow window = x_window_of(start_watching(0));
+    XSetInputFocus(window.display, window.id, RevertToNone, CurrentTime);
     XSync(window.display, False);
 }
 
@@ -149,12 +184,13 @@ TEST_P(WindowEndWatchEnd, EndsTheProcessThroughTheWindowLostHandler) {
                 "the window lost handler: the X server reported it missing");
 }
 
-INSTANTIATE_TEST_SUITE_P(ErrorsFindingTheWindowGone, WindowEndWatchEnd,
-                         ::testing::Values(WatchCase{"DestroyedWindowNamedOnAnotherConnection",
-                                                     name_the_destroyed_window_on_another_connection},
-                                           WatchCase{"FrameDrawnOnTheDestroyedWindow",
-                                                     draw_a_frame_on_the_destroyed_window}),
-                         case_name);
+INSTANTIATE_TEST_SUITE_P(
+    ErrorsFindingTheWindowGone, WindowEndWatchEnd,
+    ::testing::Values(WatchCase{"DestroyedWindowNamedOnAnotherConnection",
+                                name_the_destroyed_window_on_another_connection},
+                      WatchCase{"DestroyedWindowNamedInAGlxRequest", name_the_destroyed_window_in_a_glx_request},
+                      WatchCase{"FrameDrawnOnTheDestroyedWindow", draw_a_frame_on_the_destroyed_window}),
+    case_name);
 
 class WindowEndWatchOther : public WindowEndWatch {};
 
@@ -162,10 +198,11 @@ TEST_P(WindowEndWatchOther, ReachesTheEarlierHandler) {
     EXPECT_EXIT(run_to_its_end(GetParam().act), ::testing::ExitedWithCode(0), "the earlier handler: error ");
 }
 
-INSTANTIATE_TEST_SUITE_P(ErrorsNotAboutTheWindowsEnd, WindowEndWatchOther,
-                         ::testing::Values(WatchCase{"AnotherClientsDestroyedWindowNamed",
-                                                     name_another_clients_destroyed_window}),
-                         case_name);
+INSTANTIATE_TEST_SUITE_P(
+    ErrorsNotAboutTheWindowsEnd, WindowEndWatchOther,
+    ::testing::Values(WatchCase{"AnotherClientsDestroyedWindowNamed", name_another_clients_destroyed_window},
+                      WatchCase{"FocusGivenToTheHiddenWindow", give_the_focus_to_the_hidden_window}),
+    case_name);
 
 }  // namespace
 }  // namespace vorlatine
