@@ -10,6 +10,9 @@
 #include <cstring>
 #include <optional>
 
+// For the hook of a connection's close. Last: its min and max macros break the standard headers.
+#include <X11/Xlibint.h>
+
 namespace vorlatine {
 
 namespace {
@@ -71,6 +74,14 @@ int on_x_error(Display* display, XErrorEvent* error) {
     return earlier != nullptr ? earlier(display, error) : 0;
 }
 
+// Xlib calls it while it closes the watched window's connection: nothing of the watch may outlive it.
+int on_watched_display_closed(Display*, XExtCodes*) {
+    watched_display.store(nullptr);
+    watched_window.store(0);
+    window_end.store(nullptr);
+    return 0;
+}
+
 // Runs on whichever thread pushes an event (a wake comes from other threads); only the system's own events, which
 // the main thread's pumping brings, are looked into.
 int on_sdl_event(void*, SDL_Event* event) {
@@ -122,8 +133,11 @@ void watch_for_window_end() {
 void watch_window(SDL_Window* window) {
     const std::optional<SDL_SysWMinfo> info = x_window(window);
     if (!info) return;
+    Display* const display = info->info.x11.display;
+    if (XExtCodes* codes = XAddExtension(display))
+        XESetCloseDisplay(display, codes->extension, on_watched_display_closed);
     watched_window.store(info->info.x11.window);
-    watched_display.store(info->info.x11.display);
+    watched_display.store(display);
 }
 
 const char* window_destroyed() { return window_end.load(); }

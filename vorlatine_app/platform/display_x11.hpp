@@ -38,7 +38,8 @@ void install_display_loss_hook();
 // error is kept for window_destroyed() as well, and dropped. Once, after SDL has started and before the window
 // exists.
 void watch_for_window_end();
-// Names the window whose end is watched for, once it exists; nothing is watched on any other video system.
+// Names the window whose end is watched for, once it exists; nothing is watched on any other video system. The
+// watch ends when the window's connection closes (SDL closes it when it quits).
 void watch_window(SDL_Window* window);
 // What the X server said of the watched window once it has gone; null while it exists.
 const char* window_destroyed();

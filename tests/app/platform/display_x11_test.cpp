@@ -154,6 +154,19 @@ void give_the_focus_to_the_hidden_window() {
     XSync(window.display, False);
 }
 
+// As a second start in the same process would: SDL closes the first window's connection when it quits (and puts
+// Xlib's error handler back), the next start puts the watch's in place again, and a request naming the next window,
+// not watched yet, fails. The server may give it the id the first one had: the watch must neither take the error
+// for the first window's end nor read the closed connection.
+void name_the_next_window_after_the_first_ones_display_closed() {
+    SDL_DestroyWindow(start_watching(0));
+    SDL_Quit();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) end_for("SDL could not start again");
+    XSetErrorHandler(end_in_the_earlier_handler);
+    install_display_loss_hook();
+    send_a_glx_request_naming(x_window_of(SDL_CreateWindow("next", 0, 0, 64, 64, SDL_WINDOW_HIDDEN)));
+}
+
 struct WatchCase {
     const char* name;
     void (*act)();
@@ -201,7 +214,9 @@ TEST_P(WindowEndWatchOther, ReachesTheEarlierHandler) {
 INSTANTIATE_TEST_SUITE_P(
     ErrorsNotAboutTheWindowsEnd, WindowEndWatchOther,
     ::testing::Values(WatchCase{"AnotherClientsDestroyedWindowNamed", name_another_clients_destroyed_window},
-                      WatchCase{"FocusGivenToTheHiddenWindow", give_the_focus_to_the_hidden_window}),
+                      WatchCase{"FocusGivenToTheHiddenWindow", give_the_focus_to_the_hidden_window},
+                      WatchCase{"NextWindowNamedAfterTheFirstOnesDisplayClosed",
+                                name_the_next_window_after_the_first_ones_display_closed}),
     case_name);
 
 }  // namespace
