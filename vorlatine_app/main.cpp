@@ -14,16 +14,16 @@
 
 namespace {
 
-// Where a lost display's report goes: Xlib calls the handler from deep inside a drawing or event call, so it
-// reads what it needs from here and ends the process itself, once the editor has kept its work.
+// Where a lost display's or window's report goes: Xlib calls the handlers from deep inside a drawing or event
+// call, so they read what they need from here and end the process themselves, once the editor has kept its work.
 std::optional<std::filesystem::path> display_lost_report_path;
 std::shared_ptr<bool> display_lost_editor_created;
 
 void report_lost_display(const vorlatine::WindowError& error) {
     using namespace vorlatine;
     const std::expected<void, WindowError> result = std::unexpected(error);
-    // No message box: the display it would appear on is gone, and SDL's box forks a child here, inside Xlib's
-    // handler, which can hang on a lock that another thread held at the fork.
+    // No message box, as after the shell's own report of either loss (report_box_after); SDL's box would also fork
+    // a child here, inside Xlib's handler, which can hang on a lock that another thread held at the fork.
     if (auto report = run_failure_report(&result, nullptr, *display_lost_editor_created)) {
         deliver_failure_report(*report, display_lost_report_path, ReportBox::None);
     }

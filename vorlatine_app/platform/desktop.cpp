@@ -186,15 +186,25 @@ DesktopShell* running_shell = nullptr;
 DisplayLostEnd display_lost_end = nullptr;
 std::thread::id window_thread;
 
+void end_after_loss(WindowError error) {
+    if (running_shell != nullptr) error.work = running_shell->keep_work_after_loss();
+    display_lost_end(error);
+}
+
 void on_display_lost(const char* details) {
     if (std::this_thread::get_id() != window_thread) {
         // Called from inside a call that may hold locks the window thread's way to the end takes (a wake holds
         // its own and SDL's); that thread finds the loss in its next call on the display, or its next look.
         for (;;) ::pause();
     }
-    WindowError error{WindowErrorKind::DisplayLost, details};
-    if (running_shell != nullptr) error.work = running_shell->keep_work_after_loss();
-    display_lost_end(error);
+    end_after_loss(WindowError{WindowErrorKind::DisplayLost, details});
+}
+
+void on_window_lost(const char* details) {
+    // Another thread's request (a wake names the window) fails harmlessly; the window thread finds the end at its
+    // next look.
+    if (std::this_thread::get_id() != window_thread) return;
+    end_after_loss(WindowError{WindowErrorKind::WindowLost, details});
 }
 
 DesktopShell::~DesktopShell() {
@@ -572,6 +582,7 @@ void set_display_lost_end(DisplayLostEnd end) {
     display_lost_end = end;
     window_thread = std::this_thread::get_id();
     set_display_lost_handler(on_display_lost);
+    set_window_lost_handler(on_window_lost);
 }
 
 std::expected<void, WindowError> run_window(const WindowOptions& options, const AppCreator& create) {

@@ -38,13 +38,13 @@ struct WindowError {
 // went, once the application has kept its work.
 std::expected<void, WindowError> run_window(const WindowOptions& options, const AppCreator& create);
 
-// Ends the process after a lost display that Xlib found inside a call, from which nothing returns to the run loop;
-// it must not return.
+// Ends the process after a lost display or window that Xlib found inside a call, from which nothing returns to the
+// run loop; it must not return.
 using DisplayLostEnd = void (*)(const WindowError& error);
-// Makes such a loss end through `end` (a DisplayLost error) on the thread that calls this, the one that runs the
-// window, once the running application has kept its work. Another thread that finds the loss (a wake talks to the
-// display) waits for the process to end: the work is the window thread's to keep, which finds the loss too. Once,
-// at the start of main.
+// Makes such a loss end through `end` (a DisplayLost or WindowLost error) on the thread that calls this, the one
+// that runs the window, once the running application has kept its work. Another thread that finds the display lost
+// (a wake talks to the display) waits for the process to end, and one whose request finds the window gone goes on:
+// the work is the window thread's to keep, which finds the loss too. Once, at the start of main.
 void set_display_lost_end(DisplayLostEnd end);
 
 }  // namespace vorlatine

@@ -12,18 +12,23 @@
 #include <cstring>
 #include <optional>
 
+// For the hook of a connection's close. Last: its min and max macros break the standard headers.
+#include <X11/Xlibint.h>
+
 namespace vorlatine {
 
 namespace {
 
 DisplayLostHandler display_lost_handler = nullptr;
+WindowLostHandler window_lost_handler = nullptr;
 
 // The watched window and its connection; Xlib may call the error handler on any thread that talks to a display.
 std::atomic<Display*> watched_display{nullptr};
 std::atomic<::Window> watched_window{0};
 std::atomic<const char*> window_end{nullptr};
-// The error handler in place before ours: Xlib's default, or GDK's once GTK has opened its display.
-XErrorHandler earlier_error_handler = nullptr;
+// The error handler in place before ours: SDL's, or GDK's once GTK has opened its display. Read on whichever
+// thread Xlib reports an error on, replaced on the main thread after each dialog.
+std::atomic<XErrorHandler> earlier_error_handler{nullptr};
 
 constexpr const char* destroyed_text = "the X server reported it destroyed";
 constexpr const char* missing_text = "the X server reported it missing";
@@ -41,21 +46,42 @@ bool on_watched_server(Display* display) {
            (display == watched || std::strcmp(DisplayString(display), DisplayString(watched)) == 0);
 }
 
-// Only flags are set here: Xlib forbids a handler to talk to the display.
+// What a request naming the window gets once it is gone: BadWindow, BadDrawable for drawing in it, or an
+// extension's own error (GLX's GLXBadDrawable or GLXBadWindow for a driver's request of its drawable). A core
+// error of another kind that names it (BadMatch for the focus given to a window not shown) says the request was
+// wrong, not that the window has gone.
+bool finds_the_window_gone(const XErrorEvent& error) {
+    const ::Window window = watched_window.load();
+    return window != 0 && error.resourceid == window &&
+           (error.error_code == BadWindow || error.error_code == BadDrawable ||
+            error.error_code >= FirstExtensionError);
+}
+
+// Xlib forbids a handler to talk to the display; the window lost handler keeps the work, writes the report and
+// ends the process, none of which does.
 int on_x_error(Display* display, XErrorEvent* error) {
     if (on_watched_server(display)) {
-        // What a request that names the window gets once it is gone: BadWindow, or BadDrawable for drawing in it.
-        const bool window_missing = error->resourceid == watched_window.load() &&
-                                    (error->error_code == BadWindow || error->error_code == BadDrawable);
-        if (window_missing) {
+        const bool window_gone = finds_the_window_gone(*error);
+        if (window_gone) {
             const char* none = nullptr;
             window_end.compare_exchange_strong(none, missing_text);
         }
-        // Once the window is gone, every later error on its connection is taken to follow from it, until the shell
-        // ends the run.
-        if (window_missing || (window_end.load() != nullptr && display == watched_display.load())) return 0;
+        // Once the window is gone, every later error on its connection is taken to follow from it.
+        if (const char* end = window_end.load(); end != nullptr && (window_gone || display == watched_display.load())) {
+            if (window_lost_handler != nullptr) window_lost_handler(end);
+            return 0;
+        }
     }
-    return earlier_error_handler != nullptr ? earlier_error_handler(display, error) : 0;
+    const XErrorHandler earlier = earlier_error_handler.load();
+    return earlier != nullptr ? earlier(display, error) : 0;
+}
+
+// Xlib calls it while it closes the watched window's connection: nothing of the watch may outlive it.
+int on_watched_display_closed(Display*, XExtCodes*) {
+    watched_display.store(nullptr);
+    watched_window.store(0);
+    window_end.store(nullptr);
+    return 0;
 }
 
 // Runs on whichever thread pushes an event (a wake comes from other threads); only the system's own events, which
@@ -93,10 +119,12 @@ Display* x_display(SDL_Window* window) {
 
 void set_display_lost_handler(DisplayLostHandler handler) { display_lost_handler = handler; }
 
+void set_window_lost_handler(WindowLostHandler handler) { window_lost_handler = handler; }
+
 void install_display_loss_hook() {
     XSetIOErrorHandler(on_fatal_io_error);
     if (const XErrorHandler earlier = XSetErrorHandler(on_x_error); earlier != on_x_error)
-        earlier_error_handler = earlier;
+        earlier_error_handler.store(earlier);
 }
 
 void watch_for_window_end() {
@@ -108,8 +136,11 @@ void watch_for_window_end() {
 void watch_window(SDL_Window* window) {
     const std::optional<SDL_SysWMinfo> info = x_window(window);
     if (!info) return;
+    Display* const display = info->info.x11.display;
+    if (XExtCodes* codes = XAddExtension(display))
+        XESetCloseDisplay(display, codes->extension, on_watched_display_closed);
     watched_window.store(info->info.x11.window);
-    watched_display.store(info->info.x11.display);
+    watched_display.store(display);
 }
 
 const char* window_destroyed() { return window_end.load(); }

@@ -80,9 +80,11 @@ protected:
         xdotool("windowclose " + std::to_string(window_));
         const std::optional<int> status = program_->wait_for_exit(window_deadline);
         ASSERT_TRUE(status.has_value()) << "the program lived on without its window";
-        ASSERT_TRUE(WIFEXITED(*status)) << "the program did not exit by itself" << describe_exit(*program_);
-        EXPECT_EQ(WEXITSTATUS(*status), 1);
         const std::string printed = read_file(folder_ / "stderr.txt");
+        ASSERT_TRUE(WIFEXITED(*status)) << "the program did not exit by itself" << describe_exit(*program_)
+                                        << "; it printed:\n"
+                                        << printed;
+        EXPECT_EQ(WEXITSTATUS(*status), 1) << printed;
         EXPECT_NE(printed.find("Vorlatine stopped\nVorlatine stopped because another program closed its window.\n"),
                   std::string::npos)
             << printed;
