@@ -41,7 +41,7 @@ void show_palette_swatch(UiContext& ui, std::size_t i, Rgb color, Session& sessi
     const Painter painter = ui.painter();
     painter.rect_filled(response.rect, 0, opaque(color));
     const auto index = static_cast<ColorId>(i);
-    if (response.pressed && first_press_of_click(ui)) state.first_pressed_swatch = index;
+    if (response.pressed && first_press_of_click()) state.first_pressed_swatch = index;
     const bool background = selection.background == index;
     if (background) painter.rect_stroke(response.rect, 0, {swatch_marker, colors::text}, StrokeKind::Inside);
     if (selection.glyph == index) {
@@ -192,7 +192,7 @@ void show_palette_grid(UiContext& ui, std::size_t items, const Palette& palette,
                        ColorColumnState& state, PaletteSelection selection) {
     // A double click edits the swatch its first press hit: when that click ends an edit, the column becomes
     // shorter and can pull the palette under the pointer before the second press.
-    if (first_press_of_click(ui)) state.first_pressed_swatch.reset();
+    if (first_press_of_click()) state.first_pressed_swatch.reset();
     // Only the rows in view are built: nothing limits a palette's length.
     const std::size_t rows = (items + palette_columns - 1) / palette_columns;
     row_scroll_area(ui, "palette", std::nullopt, palette_max_height, {rows, palette_swatch_size, 0},

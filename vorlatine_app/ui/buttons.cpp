@@ -13,11 +13,9 @@ namespace vorlatine {
 
 namespace {
 
-// The count of the latest primary press: 2 for the second press of a double click. The system's count comes
-// first, as Dear ImGui counts by frame times.
-int primary_click_count(const UiContext& ui) {
-    return std::max<int>(ui.input().primary_clicks, ImGui::GetIO().MouseClickedLastCount[ImGuiMouseButton_Left]);
-}
+// The count of the latest primary press: 2 for the second press of a double click. The GUI input gives Dear ImGui
+// the shell's count, taken by the presses' own times.
+int primary_click_count() { return ImGui::GetIO().MouseClickedLastCount[ImGuiMouseButton_Left]; }
 
 // Enter, pressed without modifiers in this frame, for the focused window when no text field has the keyboard.
 bool enter_for_window(const UiContext& ui) {
@@ -152,7 +150,7 @@ Response sense_area(UiContext& ui, std::string_view label, Vec2 size, bool enabl
         response.clicked = released && ImGui::IsMouseReleased(ImGuiMouseButton_Left);
         response.secondary_clicked = released && ImGui::IsMouseReleased(ImGuiMouseButton_Right);
         // The press began a multiple click; its release is the click that counts.
-        response.double_clicked = response.clicked && primary_click_count(ui) >= 2;
+        response.double_clicked = response.clicked && primary_click_count() >= 2;
         response.dragged = ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left);
         response.hovered = ImGui::IsItemHovered();
     } else {
@@ -211,9 +209,7 @@ Vec2 primary_press_origin() {
     return {origin.x, origin.y};
 }
 
-bool first_press_of_click(const UiContext& ui) {
-    return ImGui::IsMouseClicked(ImGuiMouseButton_Left) && primary_click_count(ui) == 1;
-}
+bool first_press_of_click() { return ImGui::IsMouseClicked(ImGuiMouseButton_Left) && primary_click_count() == 1; }
 
 void outline_hovered_item(UiContext& ui) {
     if (!ImGui::IsItemHovered() && !ImGui::IsItemActive()) return;

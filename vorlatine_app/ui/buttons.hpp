@@ -86,7 +86,7 @@ std::optional<Vec2> mouse_movement();
 Vec2 primary_press_origin();
 // The primary button went down in this frame for a click of its own: not for the second or a later click of a
 // multiple click.
-bool first_press_of_click(const UiContext& ui);
+bool first_press_of_click();
 
 // Outlines the last widget in the accent colour while it is hovered or held, as the theme asks.
 void outline_hovered_item(UiContext& ui);
