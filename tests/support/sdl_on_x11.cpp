@@ -54,6 +54,8 @@ Uint16 modifier_of(SDL_Keycode key) {
     }
 }
 
+}  // namespace
+
 SDL_Event key_event(SDL_Keycode key, bool pressed, Uint16 mod, bool repeat) {
     SDL_Event event{};
     event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
@@ -64,8 +66,6 @@ SDL_Event key_event(SDL_Keycode key, bool pressed, Uint16 mod, bool repeat) {
     event.key.keysym.mod = mod;
     return event;
 }
-
-}  // namespace
 
 SdlOnX11::SdlOnX11() : messages_(std::make_unique<std::deque<SDL_SysWMmsg>>()) {}
 

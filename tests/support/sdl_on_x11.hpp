@@ -15,6 +15,9 @@ struct SDL_SysWMmsg;
 
 namespace vorlatine::testing {
 
+// SDL's event of a key's press or release with those modifiers; a repeat when `repeat`.
+SDL_Event key_event(SDL_Keycode key, bool pressed, Uint16 mod = KMOD_NONE, bool repeat = false);
+
 class SdlOnX11 {
 public:
     SdlOnX11();

@@ -25,16 +25,7 @@
 namespace vorlatine {
 namespace {
 
-SDL_Event key_event(SDL_Keycode key, bool pressed, Uint16 mod = KMOD_NONE, bool repeat = false) {
-    SDL_Event event{};
-    event.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.type = event.type;
-    event.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = repeat ? 1 : 0;
-    event.key.keysym.sym = key;
-    event.key.keysym.mod = mod;
-    return event;
-}
+using testing::key_event;
 
 // The system repeats a held key only some time after its press, and SDL stamps each event as it is queued: a
 // repeat queued sooner is taken for a press whose release SDL merged away.
