@@ -230,8 +230,11 @@ TEST_F(WindowTest, FrameLogVariableWritesALinePerPresentedFrameOnTheMonotonicClo
     };
     ASSERT_TRUE(frame_after(launched).has_value()) << "the program logged no frame" << describe_exit(program);
 
+    // By a point beside it first: a pointer that an earlier test left on the button would not move, and no frame
+    // would answer.
     const std::string move =
-        fmt::format("DISPLAY={} xdotool mousemove --window {} 24 22", std::getenv("DISPLAY"), window->id);
+        fmt::format("DISPLAY={0} xdotool mousemove --window {1} 25 23 mousemove --window {1} 24 22",
+                    std::getenv("DISPLAY"), window->id);
     const auto moved = std::chrono::steady_clock::now();
     ASSERT_EQ(std::system(move.c_str()), 0) << move;
     EXPECT_TRUE(frame_after(moved).has_value()) << "no frame answered the pointer" << describe_exit(program);
