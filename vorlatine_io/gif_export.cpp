@@ -8,9 +8,9 @@ namespace vorlatine {
 
 namespace {
 
-using Step = JobStep<GifExportOutput, GifExportError>;
+using GifStep = JobStep<GifExportOutput, GifExportError>;
 
-Step could_not_render() { return Step::failed(GifExportError::other("could not render frame")); }
+GifStep could_not_render() { return GifStep::failed(GifExportError::other("could not render frame")); }
 
 std::uint64_t pixel_count(const RenderedImage& image) { return std::uint64_t{image.width} * image.height; }
 
@@ -43,8 +43,8 @@ std::uint64_t GifExportJob::image_work() const {
     return pixels + 3 * (pixels / (std::uint64_t{scale} * scale));
 }
 
-Step GifExportJob::step() {
-    Step result = Step::failed(GifExportError{GifExportError::AlreadyFinished});
+GifStep GifExportJob::step() {
+    GifStep result = GifStep::failed(GifExportError{GifExportError::AlreadyFinished});
     if (auto* preparing = std::get_if<GifPreparing>(&phase))
         result = prepare(*preparing);
     else if (auto* writing = std::get_if<GifWriting>(&phase))
@@ -53,7 +53,7 @@ Step GifExportJob::step() {
     return result;
 }
 
-Step GifExportJob::prepare(GifPreparing& preparing) {
+GifStep GifExportJob::prepare(GifPreparing& preparing) {
     auto image = render_frame(*document, preparing.next_frame, 1);
     if (!image) return could_not_render();
     if (has_transparent_pixel(*image)) preparing.has_transparency = true;
@@ -61,7 +61,7 @@ Step GifExportJob::prepare(GifPreparing& preparing) {
     ++preparing.next_frame;
     ++steps_done;
     const std::uint64_t work = pixel_count(*image);
-    if (preparing.next_frame < document->frames.size()) return Step::working(work);
+    if (preparing.next_frame < document->frames.size()) return GifStep::working(work);
 
     std::optional<ExactColorTable>& global = preparing.global_table;
     if (global && preparing.has_transparency) {
@@ -75,15 +75,15 @@ Step GifExportJob::prepare(GifPreparing& preparing) {
     std::span<const std::uint8_t> global_rgb;
     if (global) global_rgb = global->rgb;
     auto encoder = GifEncoder::start(LimitedBuffer{}, width, height, global_rgb, looping);
-    if (!encoder) return Step::failed(gif_error_from_io(encoder.error()));
+    if (!encoder) return GifStep::failed(gif_error_from_io(encoder.error()));
 
     auto state = std::make_unique<GifEncodeState>(
         GifEncodeState{std::move(*encoder), std::move(global), preparing.has_transparency});
     phase = GifWriting{std::move(state)};
-    return Step::working(work);
+    return GifStep::working(work);
 }
 
-Step GifExportJob::write(GifWriting& writing) {
+GifStep GifExportJob::write(GifWriting& writing) {
     GifEncodeState& state = *writing.state;
     if (state.next_frame < document->frames.size()) {
         auto image = render_frame(*document, state.next_frame, 1);
@@ -93,7 +93,7 @@ Step GifExportJob::write(GifWriting& writing) {
         if (!state.pending || state.pending->image != *image) {
             if (state.pending) {
                 if (auto written = write_gif_frame(state, std::move(*state.pending), &*image, scale); !written)
-                    return Step::failed(written.error());
+                    return GifStep::failed(written.error());
                 work += image_work();
             }
             state.pending = PreparedFrame{std::move(*image), 0};
@@ -101,19 +101,19 @@ Step GifExportJob::write(GifWriting& writing) {
         state.pending->duration_ms += document->frames[state.next_frame].duration_ms;
         ++state.next_frame;
         ++steps_done;
-        return Step::working(work);
+        return GifStep::working(work);
     }
 
     const std::unique_ptr<GifEncodeState> finishing = std::move(writing.state);
     phase = GifFinished{};
     if (finishing->pending) {
         if (auto written = write_gif_frame(*finishing, std::move(*finishing->pending), nullptr, scale); !written)
-            return Step::failed(written.error());
+            return GifStep::failed(written.error());
     }
     auto bytes = finishing->encoder.finish();
-    if (!bytes) return Step::failed(gif_error_from_io(bytes.error()));
+    if (!bytes) return GifStep::failed(gif_error_from_io(bytes.error()));
     ++steps_done;
-    return Step::done(GifExportOutput{std::move(*bytes), finishing->timing_adjusted}, image_work());
+    return GifStep::done(GifExportOutput{std::move(*bytes), finishing->timing_adjusted}, image_work());
 }
 
 }  // namespace vorlatine

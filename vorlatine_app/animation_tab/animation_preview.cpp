@@ -18,21 +18,21 @@ namespace vorlatine {
 
 namespace {
 
-constexpr float checker_side = 8.0f;
+constexpr float preview_checker_side = 8.0f;
 
 float snap(float points, float pixels_per_point) { return std::round(points * pixels_per_point) / pixels_per_point; }
 
-void paint_checkerboard(const Painter& painter, const Rect& image) {
+void paint_preview_checkerboard(const Painter& painter, const Rect& image) {
     const Rect visible = image.intersect(painter.clip_rect());
     if (visible.is_empty()) return;
-    const auto first_i = static_cast<long>(std::floor(visible.min.x / checker_side));
-    const auto first_j = static_cast<long>(std::floor(visible.min.y / checker_side));
-    const auto end_i = static_cast<long>(std::ceil(visible.max.x / checker_side));
-    const auto end_j = static_cast<long>(std::ceil(visible.max.y / checker_side));
+    const auto first_i = static_cast<long>(std::floor(visible.min.x / preview_checker_side));
+    const auto first_j = static_cast<long>(std::floor(visible.min.y / preview_checker_side));
+    const auto end_i = static_cast<long>(std::ceil(visible.max.x / preview_checker_side));
+    const auto end_j = static_cast<long>(std::ceil(visible.max.y / preview_checker_side));
     for (long j = first_j; j < end_j; ++j) {
         for (long i = first_i; i < end_i; ++i) {
-            const Vec2 at{static_cast<float>(i) * checker_side, static_cast<float>(j) * checker_side};
-            const Rect square = Rect::from_size(at, checker_side, checker_side).intersect(visible);
+            const Vec2 at{static_cast<float>(i) * preview_checker_side, static_cast<float>(j) * preview_checker_side};
+            const Rect square = Rect::from_size(at, preview_checker_side, preview_checker_side).intersect(visible);
             if (square.is_empty()) continue;
             painter.rect_filled(square, 0, (i + j) % 2 != 0 ? colors::raised_fill : colors::dark_fill);
         }
@@ -88,7 +88,7 @@ void paint_preview_frame(UiContext& ui, AnimationTabState& preview, Session& ses
     const Response response = sense_area(ui, "Animation preview", size, false);
     const Vec2 corner{snap(response.rect.min.x, pixels_per_point), snap(response.rect.min.y, pixels_per_point)};
     const Painter painter = ui.painter();
-    paint_checkerboard(painter, Rect::from_size(corner, size.x, size.y));
+    paint_preview_checkerboard(painter, Rect::from_size(corner, size.x, size.y));
     const PicturePlacement placement = preview_placement(preview, corner, painter.clip_rect(), pixels_per_point);
     if (!update_visible_pictures(preview.pictures, false, ui.textures(), session, preview.square_cells, placement))
         return;
